@@ -1,0 +1,42 @@
+#pragma once
+// Private-profile files (the classic sectioned "key=value" format).
+//
+// Sections and keys match without regard to letter case; values are trimmed.
+// A missing file reads as one in which every key is missing. Every write keeps
+// all other lines (comments included) and replaces the file atomically, so a
+// failed write leaves the old file whole. Parsed files are cached and re-read
+// when they change on disk. Text is UTF-8 in memory and Windows-1252 on disk.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ProfileService {
+public:
+    ProfileService();
+    ~ProfileService();
+    ProfileService(const ProfileService&) = delete;
+    ProfileService& operator=(const ProfileService&) = delete;
+
+    std::string ReadString(const std::filesystem::path& file, std::string_view section,
+                           std::string_view key, std::string_view defaultValue);
+    // Keys of a section in file order (empty when the section is missing).
+    std::vector<std::string> ReadKeys(const std::filesystem::path& file, std::string_view section);
+    std::vector<std::string> ReadSections(const std::filesystem::path& file);
+
+    // Each returns false when the file could not be written; the old file is then untouched.
+    bool WriteString(const std::filesystem::path& file, std::string_view section,
+                     std::string_view key, std::string_view value);
+    bool DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
+    bool DeleteSection(const std::filesystem::path& file, std::string_view section);
+    bool DeleteFile(const std::filesystem::path& file);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// The converter's settings file, reached only through these key operations.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Profile.h"
+
+namespace platform {
+
+class ISettings {
+public:
+    virtual ~ISettings() = default;
+    virtual std::string ReadSetting(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) = 0;
+    // False when the file could not be written (the old file is then whole).
+    virtual bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) = 0;
+    virtual bool DeleteSettingKey(std::string_view section, std::string_view key) = 0;
+    virtual bool DeleteSettingsFile() = 0;
+    virtual std::filesystem::path SettingsPath() const = 0;
+};
+
+// ISettings over one profile file.
+class ProfileSettings : public ISettings {
+public:
+    ProfileSettings(ProfileService& profiles, std::filesystem::path file)
+        : profiles_(profiles), file_(std::move(file)) {}
+
+    std::string ReadSetting(std::string_view section, std::string_view key,
+                            std::string_view defaultValue) override {
+        return profiles_.ReadString(file_, section, key, defaultValue);
+    }
+    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) override {
+        return profiles_.WriteString(file_, section, key, value);
+    }
+    bool DeleteSettingKey(std::string_view section, std::string_view key) override {
+        return profiles_.DeleteKey(file_, section, key);
+    }
+    bool DeleteSettingsFile() override { return profiles_.DeleteFile(file_); }
+    std::filesystem::path SettingsPath() const override { return file_; }
+
+private:
+    ProfileService& profiles_;
+    std::filesystem::path file_;
+};
+
+}  // namespace platform
