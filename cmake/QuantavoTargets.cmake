@@ -13,6 +13,12 @@ function(quantavo_library name)
   quantavo_warnings(${name})
 endfunction()
 
+# quantavo_qt_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]): the same, with moc.
+function(quantavo_qt_library name)
+  quantavo_library(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
 # quantavo_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds])
 # QT: the test main creates a QApplication on the offscreen platform.
 function(quantavo_test name)
@@ -22,6 +28,7 @@ function(quantavo_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE quantavo_test_main_qt)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

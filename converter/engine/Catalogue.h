@@ -1,0 +1,81 @@
+#pragma once
+// The catalogue: which conversion type is current, its unit table, and the remembered
+// From/To selections of every type.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "converter/engine/UnitTables.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+
+namespace quantavo {
+
+struct UnitRow {
+    std::string name;
+    std::string factor;  // kept as text; converted each time a conversion uses it
+    std::string abbreviation;
+};
+
+inline constexpr int kFromList = 0;
+inline constexpr int kToList = 1;
+
+// What the catalogue needs of the converter window.
+class ICatalogueView {
+public:
+    virtual ~ICatalogueView() = default;
+    virtual void ClearBoxes() = 0;  // empty the input and the result box
+    virtual void ClearUnitList(int list) = 0;
+    virtual void AppendUnitName(int list, const std::string& name) = 0;
+    virtual int UnitListCount(int list) const = 0;
+    // Must run the window's unit-selection handling synchronously, as a user's selection does.
+    virtual void SelectUnit(int list, int position) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+};
+
+class Catalogue;
+
+// What the catalogue needs of the user-defined type storage.
+class IUserDefinedUnits {
+public:
+    virtual ~IUserDefinedUnits() = default;
+    // Sets ConvTypeName to UDTypeNames[slot] and fills UnitTable and LastUnitIndex from the
+    // stored records of that slot, in stored order.
+    virtual void LoadUserDefinedUnits(int slot, Catalogue& catalogue) = 0;
+};
+
+class Catalogue {
+public:
+    Catalogue(IUserDefinedUnits& userDefined, platform::IMessageBox& messages);
+
+    // The window is created after the catalogue; it attaches itself before the first load.
+    void AttachView(ICatalogueView& view) { view_ = &view; }
+
+    void LoadConversionType(int index);
+    void FillUnitLists();
+    void LoadRememberedUnits(platform::ISettings& settings);
+    // UDConvType0..3 of [UserDefConvTypes], default "User-Defined #" + (k + 1).
+    void LoadUDTypeNames(platform::ISettings& settings);
+
+    // The display name of any type index: the built-in name or UDTypeNames[index - 15].
+    std::string TypeNameOf(int index) const;
+
+    // Fills UnitTable from unit records, splitting each with SplitFields at "|".
+    void SetUnitRecords(const std::string& typeName, const std::vector<std::string>& records);
+
+    int CurrentConvType = 0;
+    std::string ConvTypeName;
+    int LastUnitIndex = -1;
+    std::vector<UnitRow> UnitTable;
+    std::array<std::array<int, 2>, kConvTypeCount> RememberedUnits{};
+    std::array<std::string, kUserDefinedTypeCount> UDTypeNames;
+    bool UDDataChanged = false;
+    int UDTypeEdited = 0;
+
+private:
+    IUserDefinedUnits& userDefined_;
+    platform::IMessageBox& messages_;
+    ICatalogueView* view_ = nullptr;
+};
+
+}  // namespace quantavo

@@ -1,0 +1,54 @@
+#pragma once
+// The conversion arithmetic: DoCalc, TempConvert, Clear and the display checks.
+#include <string>
+#include <string_view>
+
+#include "converter/engine/Catalogue.h"
+#include "platform/MessageBox.h"
+
+namespace quantavo {
+
+// What a conversion needs of the converter window.
+class IConverterView {
+public:
+    virtual ~IConverterView() = default;
+    virtual std::string InputText() const = 0;
+    virtual std::string ResultText() const = 0;
+    virtual void SetResultText(const std::string& text) = 0;
+    virtual void SetRawResultText(const std::string& text) = 0;  // the result box's hidden tag
+    // Selected position of the From (0) or To (1) list, -1 when none.
+    virtual int SelectedUnit(int list) const = 0;
+    virtual std::string SelectedUnitName(int list) const = 0;
+    // Enable both boxes and empty them.
+    virtual void EnableAndEmptyBoxes() = 0;
+    // Focus to the input box; the window ignores it until it has been activated.
+    virtual void FocusInput() = 0;
+    virtual bool IsCompactLayout() const = 0;
+    virtual void SetBoxesBold(bool bold) = 0;
+};
+
+class Conversion {
+public:
+    Conversion(Catalogue& catalogue, IConverterView& view, platform::IMessageBox& messages);
+
+    void DoCalc(int convType);
+    // pair: From unit name immediately followed by the To unit name.
+    double TempConvert(double value, std::string_view pair);
+    // The Clear command: boxes enabled and emptied, ConvResult 0, focus to the input box.
+    void Clear();
+    // The last step of every DoCalc: display overflow, then the compact-layout bold rule.
+    void FinishDisplay();
+    // Sets ResultFormat to the pattern of accuracy index 0-14.
+    void SelectAccuracyFormat(int index);
+
+    double ConvResult = 0.0;
+    bool SwapInProgress = false;
+    std::string ResultFormat;
+
+private:
+    Catalogue& catalogue_;
+    IConverterView& view_;
+    platform::IMessageBox& messages_;
+};
+
+}  // namespace quantavo
