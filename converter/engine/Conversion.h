@@ -29,7 +29,10 @@ public:
 
 class Conversion {
 public:
-    Conversion(Catalogue& catalogue, IConverterView& view, platform::IMessageBox& messages);
+    Conversion(Catalogue& catalogue, platform::IMessageBox& messages);
+
+    // The window is created after the engine; it attaches itself before the first conversion.
+    void AttachView(IConverterView& view) { view_ = &view; }
 
     void DoCalc(int convType);
     // pair: From unit name immediately followed by the To unit name.
@@ -47,7 +50,7 @@ public:
 
 private:
     Catalogue& catalogue_;
-    IConverterView& view_;
+    IConverterView* view_ = nullptr;
     platform::IMessageBox& messages_;
 };
 

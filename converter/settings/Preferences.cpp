@@ -1,0 +1,47 @@
+#include "converter/settings/Preferences.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "converter/engine/Format.h"
+
+namespace quantavo {
+
+namespace {
+std::string_view Trimmed(std::string_view text) {
+    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
+    const auto first = std::find_if(text.begin(), text.end(), notBlank);
+    const auto last = std::find_if(text.rbegin(), text.rend(), notBlank).base();
+    return first < last ? std::string_view(first, last) : std::string_view();
+}
+}  // namespace
+
+bool ReadsAsTrue(std::string_view text) {
+    const auto value = Trimmed(text);
+    const bool isTrueWord = std::ranges::equal(value, std::string_view("true"), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    return isTrueWord || ReadsAsInt(value, 0) != 0;
+}
+
+int ReadsAsInt(std::string_view text, int fallback) {
+    auto value = Trimmed(text);
+    if (!value.empty() && value.front() == '+') {
+        value.remove_prefix(1);
+    }
+    int result = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
+    return (error == std::errc() && end == value.data() + value.size() && !value.empty()) ? result : fallback;
+}
+
+bool CommittedPreferences::Bold() const { return ReadsAsTrue(FontBold); }
+bool CommittedPreferences::ClearOnUnitChange() const { return ReadsAsInt(ClrUnitChg, 1) != 0; }
+bool CommittedPreferences::ClearOnUnitSwap() const { return ReadsAsInt(ClrSwapChg, 1) != 0; }
+
+int CommittedPreferences::AccuracyIndex() const {
+    const int index = ReadsAsInt(AccFormat, kFloatingDecimalFormat);
+    return (index >= 0 && index < kAccuracyFormatCount) ? index : kFloatingDecimalFormat;
+}
+
+}  // namespace quantavo
