@@ -1,0 +1,67 @@
+#pragma once
+// "Preferences": accuracy format, read-out colours and boldness, clear-on-change options.
+#include <QColor>
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "converter/engine/Conversion.h"
+#include "converter/settings/Preferences.h"
+#include "converter/shell/ConverterHost.h"
+#include "converter/shell/WindowCoordination.h"
+#include "platform/Help.h"
+
+class QComboBox;
+class QLineEdit;
+class QCheckBox;
+class QRadioButton;
+class QPushButton;
+
+namespace quantavo {
+
+// Picks a colour: starts from `initial`, nothing when the user cancels. The dialog offers help
+// topic 5460.
+using ColorChooser = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
+
+class dfrmPrefs : public QDialog {
+    Q_OBJECT
+public:
+    dfrmPrefs(Conversion& conversion, CommittedPreferences& committed, WindowCoordination& coordination,
+              platform::IHelp& help, QWidget* parent = nullptr);
+
+    void AttachHost(IConverterHost& host) { host_ = &host; }
+    // Tests replace the platform's colour dialog.
+    void SetColorChooser(ColorChooser chooser) { chooseColor_ = std::move(chooser); }
+
+    // Used by the settings load (the dialog is hidden then).
+    void SetSampleColors(const QColor& fore, const QColor& back);
+    void SetSampleBold(bool bold);
+    void SetClearChecks(int clearUnitChange, int clearUnitSwap);
+    // Selects an entry of cboFormat; runs cboFormat_Click.
+    void SelectFormat(int index);
+
+    // Sets ResultFormat to the selected pattern and shows the sample in it.
+    void cboFormat_Click();
+    // 0 OK, 1 Cancel, 2 Help. OK also works while the dialog is hidden (accuracy shortcut keys).
+    void cmdOK_Click(int index);
+
+    // Centres the dialog on the screen and shows it modally.
+    void ShowModal();
+
+    int SelectedFormat() const;
+
+protected:
+    void changeEvent(QEvent* event) override;  // activation steps
+    void keyPressEvent(QKeyEvent* event) override;  // F1, Esc
+    void reject() override;  // Esc and the close box act as Cancel
+
+private:
+    Conversion& conversion_;
+    CommittedPreferences& committed_;
+    WindowCoordination& coordination_;
+    platform::IHelp& help_;
+    IConverterHost* host_ = nullptr;
+    ColorChooser chooseColor_;
+};
+
+}  // namespace quantavo
