@@ -1,0 +1,71 @@
+#pragma once
+// What the setup engine needs of the setup program's windows: message boxes, the busy
+// pointer and the end of the run. The setup driver implements ISetupUi; tests use
+// setup::testing::ScriptedSetupUi (setup/engine/testing/).
+#include <string>
+#include <string_view>
+
+#include "platform/MessageBox.h"
+
+namespace setup {
+
+// Exit codes of the setup program.
+enum ExitCode : int {
+    kExitUserCancel = 3,  // the user asked to exit
+    kExitAbort = 4,       // Abort answered, or an unexpected error cancelled
+    kExitFatal = 5,
+    kExitSuccess = 6,
+};
+
+// Mouse pointer kinds understood by SetBusyPointer.
+enum PointerKind : int {
+    kPointerDefault = 0,
+    kPointerHourglass = 11,
+};
+
+// Buttons, icon and default button of one message box.
+struct MessageStyle {
+    platform::MessageButtons buttons = platform::MessageButtons::OK;
+    platform::MessageIcon icon = platform::MessageIcon::None;
+    int defaultButton = 1;  // 1-based position among the buttons
+};
+
+// Thrown by EndSetup implementations once the run is over (after the final message), so
+// the program's top level can leave with the exit code without returning into the engine.
+struct SetupEnded {
+    int exitCode;
+};
+
+class ISetupUi {
+public:
+    virtual ~ISetupUi() = default;
+
+    // Modal box; returns the platform::MessageResult of the button chosen. The pointer is
+    // the normal arrow while the box is up and restored afterwards.
+    virtual int ShowMessage(std::string_view text, const MessageStyle& style,
+                            std::string_view title) = 0;
+
+    // kPointerHourglass / kPointerDefault count busy requests up and down (see
+    // BusyPointerCount); any other kind is shown directly.
+    virtual void SetBusyPointer(int kind) = 0;
+
+    // Codes 3 and 4 ask for confirmation first and return when the user declines; every
+    // other path cleans up, shows the final message and throws SetupEnded.
+    virtual void EndSetup(int exitCode) = 0;
+};
+
+// Ends the run with the fatal code; never returns, even from an implementation that does.
+[[noreturn]] void EndSetupFatally(ISetupUi& ui);
+
+// The bookkeeping behind SetBusyPointer, shared by every implementation.
+class BusyPointerCount {
+public:
+    // Applies one request; returns the pointer kind to show now.
+    int Apply(int kind);
+    int BusyCount() const { return busyCount_; }
+
+private:
+    int busyCount_ = 0;
+};
+
+}  // namespace setup
