@@ -1,0 +1,184 @@
+#pragma once
+// Drives and Windows paths for the setup program.
+//
+// Each drive letter maps to a host directory and a drive type. The map comes
+// from platform.ini in the Windows directory:
+//   [Drives]      A=/media/disk1        (host directory per letter)
+//   [DriveTypes]  A=removable           (fixed, removable, remote or cdrom; default fixed)
+//   [Platform]    Kind=NT               (NT, 95 or 3.1; default NT)
+// Defaults: W: = the Windows directory, C: = ${XDG_DATA_HOME:-$HOME/.local/share}/quantavo/drive_c,
+// Z: = /. A mapped letter overrides its default.
+//
+// Paths keep their Windows form ("C:\APPS\QUANTAVO.EXE") in the programs. Each
+// component is matched without regard to letter case; components that do not
+// exist yet keep the case given. "/" is accepted as a separator, "." and ".."
+// are resolved, and ".." never climbs above the drive root. The current drive
+// and the current directory of every drive are state of this object; the
+// process's own working directory is never changed.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/WindowsDirectory.h"
+
+namespace platform {
+
+class ProfileService;
+
+// The Windows drive-type numbers.
+enum class DriveType : int {
+    Unknown = 0,    // cannot be determined
+    NoRootDir = 1,  // letter not mapped, or its directory is missing
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+};
+
+enum class PlatformKind { Windows3x, Windows95, WindowsNT };
+
+struct DriveMapping {
+    std::filesystem::path root;  // host directory
+    DriveType type = DriveType::Fixed;
+};
+
+struct DriveConfig {
+    std::array<std::optional<DriveMapping>, 26> drives;  // index 0 is A:
+    PlatformKind kind = PlatformKind::WindowsNT;
+};
+
+// W:, C: and Z: as described above.
+DriveConfig DefaultDriveConfig(const std::filesystem::path& windowsDirectory);
+// The defaults with platform.ini of the Windows directory applied over them.
+DriveConfig ReadDriveConfig(ProfileService& profiles, const std::filesystem::path& windowsDirectory);
+
+// What a volume reports (statvfs): the allocation unit and the blocks free to us.
+struct VolumeStats {
+    std::uint64_t fragmentSize = 0;  // f_frsize
+    std::uint64_t blockSize = 0;     // f_bsize, used when f_frsize is 0
+    std::uint64_t availableBlocks = 0;  // f_bavail
+};
+// Fills the stats of the volume holding a host directory; false (with the error) on failure.
+using VolumeQuery = std::function<bool(const std::filesystem::path& hostDirectory, VolumeStats& stats,
+                                       std::error_code& error)>;
+VolumeQuery StatvfsVolumeQuery();
+
+// Bytes per allocation unit; 0 when the volume reports none.
+std::uint64_t AllocationUnitBytes(const VolumeStats& stats);
+// Free bytes, saturating at the largest 64-bit value instead of wrapping.
+std::uint64_t FreeBytes(const VolumeStats& stats);
+
+// A file's last-write time in local time; compares chronologically.
+struct LocalDateTime {
+    int year = 0;
+    int month = 0;  // 1-12
+    int day = 0;    // 1-31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    auto operator<=>(const LocalDateTime&) const = default;
+};
+
+struct TempFileName {
+    unsigned number = 0;  // the unique number used (never 0)
+    std::string path;     // Windows path, "Z:\TMP\~QSTA3F1.TMP"
+};
+
+// Bit 0x80 of the drive argument of GetTempFileName: use the root of that drive
+// rather than the temporary directory.
+inline constexpr unsigned char kTempForceDrive = 0x80;
+
+// Error descriptions in the words the setup messages expect ("Path not found",
+// "Permission denied", "Device unavailable", ...).
+std::string ErrorDescription(const std::error_code& error);
+
+class DrivePlatform {
+public:
+    // Reads platform.ini from the Windows directory, once, here.
+    explicit DrivePlatform(ProfileService& profiles,
+                           std::filesystem::path windowsDirectory = WindowsDirectory());
+    DrivePlatform(DriveConfig config, std::filesystem::path windowsDirectory,
+                  VolumeQuery volumeQuery = StatvfsVolumeQuery());
+    ~DrivePlatform();
+    DrivePlatform(const DrivePlatform&) = delete;
+    DrivePlatform& operator=(const DrivePlatform&) = delete;
+
+    // --- The drive map ---
+    // Letter in either case; nullptr when unmapped or not a letter.
+    const DriveMapping* Mapping(char letter) const;
+    PlatformKind Kind() const;
+    const std::filesystem::path& WindowsDirectoryHost() const;
+    // GetWindowsDirectory / GetSystemDirectory in Windows form: "W:\" and "W:\SYSTEM".
+    std::string WindowsDirectoryPath() const;
+    std::string SystemDirectoryPath() const;
+
+    // --- Paths ---
+    // OpenFile with OF_PARSE: the fully qualified Windows path ("C:\APPS\SUB"; a root keeps
+    // its "\"), with the drive letter in upper case and "." and ".." resolved; nothing is
+    // opened. nullopt for text that is no valid path (empty, "\\server\share", wildcards,
+    // a misplaced ":").
+    std::optional<std::string> QualifyPath(std::string_view windowsPath) const;
+    // The host path a Windows path stands for (case-insensitive match per component).
+    // nullopt when the path is invalid or its drive is not mapped.
+    std::optional<std::filesystem::path> HostPath(std::string_view windowsPath,
+                                                  std::error_code* error = nullptr) const;
+    // The Windows path of a host path: the mapped root that is the longest prefix wins;
+    // relative host paths are taken against the process's working directory. Empty when
+    // no mapped root contains it.
+    std::string DrivePath(const std::filesystem::path& hostPath) const;
+
+    // --- Current drive and directories ---
+    char CurrentDrive() const;  // upper-case letter; initially that of the Windows directory
+    // ChDrive: fails (current drive unchanged) when the letter is unmapped or its root missing.
+    bool SetCurrentDrive(char letter, std::error_code* error = nullptr);
+    // CurDir: "C:\" or "C:\APPS" - of the current drive, or of the given drive.
+    std::string CurrentDirectory() const;
+    std::string CurrentDirectory(char letter) const;
+    // ChDir: makes an existing directory current on its drive (the current drive stays).
+    bool ChangeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
+    // MkDir: creates one directory; its parent must exist.
+    bool MakeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
+
+    // --- Drive queries ---
+    // GetDriveType for drive number 0 (A:) to 25 (Z:).
+    DriveType GetDriveType(int driveNumber) const;
+    // Free bytes and bytes per allocation unit of a drive's volume (64-bit).
+    std::optional<std::uint64_t> FreeSpace(char letter, std::error_code* error = nullptr) const;
+    std::optional<std::uint64_t> AllocationUnit(char letter, std::error_code* error = nullptr) const;
+
+    // --- Files ---
+    // OpenFile with OF_EXIST: true when the path (one trailing "\" removed) opens for
+    // reading as a file (directories do not).
+    bool PathOpensAsFile(std::string_view windowsPath) const;
+    // The directory can be listed ("*.*", directories included).
+    bool DirectoryListable(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
+    // A file "QSJNTEMP.CCT" can be created in the directory; it is deleted again. An
+    // existing file of that name is never touched (a uniquely named probe is used then).
+    bool DirectoryWritable(std::string_view windowsDirectory) const;
+    // OpenFile with OF_SEARCH | OF_EXIST: a bare name is looked for in the current
+    // directory, the Windows directory, the system directory and the directories of PATH;
+    // a name with a directory part is only checked where it points. The Windows path found.
+    std::optional<std::string> SearchFile(std::string_view name) const;
+    std::optional<std::uint64_t> FileLength(std::string_view windowsPath) const;
+    std::optional<LocalDateTime> FileDateTime(std::string_view windowsPath) const;
+
+    // GetTempFileName: drive 0 means the temporary directory (TMPDIR, else /tmp); a letter
+    // with kTempForceDrive means that drive's root. The name is "~" + up to three prefix
+    // characters + four hex digits + ".TMP". With unique 0 a fresh number is chosen and the
+    // file is created empty so the name stays taken; otherwise the name is only formed.
+    // nullopt when no name could be made (the Windows call's result 0).
+    std::optional<TempFileName> GetTempFileName(unsigned char drive, std::string_view prefix,
+                                                unsigned unique) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

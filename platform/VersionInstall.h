@@ -1,0 +1,85 @@
+#pragma once
+// The version-aware install call (VerInstallFile).
+//
+// The source is copied to a temporary file in the destination directory, then
+// renamed over the destination; the destination is never half-written, and a
+// failed or cancelled install leaves the old file as it was. Versions come from
+// the files' version blocks (platform/VersionResource.h).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+class DrivePlatform;
+
+// Install flag: install even when the source is older or of another type.
+inline constexpr std::uint32_t VIFF_FORCEINSTALL = 0x1;
+
+// Result bits; 0 means installed.
+enum VerInstallBit : std::uint32_t {
+    VifTempFile = 0x1,               // a temporary copy was left; its name is in the buffer
+    VifMismatch = 0x2,               // VifDiffLang, VifDiffCodePage or VifDiffType is set
+    VifSourceOld = 0x4,              // the source is older than the destination
+    VifDiffLang = 0x8,
+    VifDiffCodePage = 0x10,
+    VifDiffType = 0x20,              // executable against library, say
+    VifWriteProtected = 0x40,        // the destination is read-only
+    VifFileInUse = 0x80,             // another program holds a lock on the destination
+    VifOutOfSpace = 0x100,
+    VifAccessViolation = 0x200,
+    VifSharingViolation = 0x400,
+    VifCannotCreate = 0x800,         // the temporary file could not be created
+    VifCannotDelete = 0x1000,        // the destination is in the way (a directory)
+    VifCannotRename = 0x2000,
+    VifCannotDeleteCurrent = 0x4000,
+    VifOutOfMemory = 0x8000,
+    VifCannotReadSource = 0x10000,
+    VifCannotReadDest = 0x20000,
+    VifBufferTooSmall = 0x40000,     // the temporary name did not fit; no temporary file is left
+};
+
+// Called after every chunk copied with the bytes copied so far and the total. A
+// non-zero errno value stops the copy as if writing had failed with it (ECANCELED
+// to cancel); the temporary file is removed and the destination is untouched.
+using CopyObserver = std::function<int(std::uint64_t copied, std::uint64_t total)>;
+
+class IVersionInstaller {
+public:
+    virtual ~IVersionInstaller() = default;
+    // Directories are Windows paths, with or without a trailing "\"; an empty current
+    // directory is the usual case. On VifTempFile the temporary file's full Windows path
+    // is stored in tempName (when it fits in tempNameCapacity characters plus the NUL).
+    virtual std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
+                                         std::string_view destName, std::string_view sourceDir,
+                                         std::string_view destDir, std::string_view currentDir,
+                                         std::string& tempName, std::size_t tempNameCapacity) = 0;
+};
+
+class VersionInstaller : public IVersionInstaller {
+public:
+    explicit VersionInstaller(DrivePlatform& drives);
+
+    // Without VIFF_FORCEINSTALL: VifSourceOld when both files carry versions and the
+    // destination's is higher, VifDiffType | VifMismatch when their file types differ; the
+    // destination is then left alone and no copy is made. Copies are made with
+    // copy_file_range (falling back to large-buffer reads and writes) and keep the source's
+    // permissions and last-write time.
+    std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
+                                 std::string_view destName, std::string_view sourceDir,
+                                 std::string_view destDir, std::string_view currentDir,
+                                 std::string& tempName, std::size_t tempNameCapacity) override;
+
+    void SetCopyObserver(CopyObserver observer);
+    // The system error behind the last failing result (empty after success).
+    const std::error_code& LastError() const;
+
+private:
+    DrivePlatform& drives_;
+    CopyObserver observer_;
+    std::error_code lastError_;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// The setup support library: allocation unit and free space of the current drive,
+// the platform kind, and self-registration of libraries.
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+class DrivePlatform;
+}
+
+namespace setup {
+
+// GetWinPlatform flags; neither bit set means Windows 3.x.
+inline constexpr std::int32_t kWinPlatform95 = 1;
+inline constexpr std::int32_t kWinPlatformNT = 2;
+
+// DLLSelfRegister results beside 0 (success); any other value is a general failure.
+inline constexpr std::int16_t kSelfRegisterOk = 0;
+inline constexpr std::int16_t kSelfRegisterOleFailed = 2;
+inline constexpr std::int16_t kSelfRegisterLoadFailed = 3;
+inline constexpr std::int16_t kSelfRegisterNoEntryPoint = 4;
+inline constexpr std::int16_t kSelfRegisterEntryFailed = 5;
+
+class SupportLibrary {
+public:
+    explicit SupportLibrary(platform::DrivePlatform& drives);
+
+    // Bytes per allocation unit of the current drive; -1 on failure. 64-bit: today's
+    // volumes overflow the original 32-bit results.
+    std::int64_t AllocUnit();
+    // Free bytes on the current drive; -1 on failure.
+    std::int64_t DiskSpaceFree();
+    // kWinPlatform95, kWinPlatformNT or 0, from the [Platform] Kind of platform.ini.
+    std::int32_t GetWinPlatform() const;
+    // Loads the library (a Windows path) and calls its DllRegisterServer. A path that does
+    // not resolve through the drive map counts as a library that failed to load.
+    std::int16_t DLLSelfRegister(std::string_view filePath);
+
+    // Why the last AllocUnit or DiskSpaceFree call failed (empty after success).
+    const std::error_code& LastError() const;
+
+private:
+    platform::DrivePlatform& drives_;
+    std::error_code lastError_;
+};
+
+}  // namespace setup
