@@ -1,0 +1,289 @@
+#include "platform/Profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <new>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/Cp1252.h"
+#include "platform/ProfileDocument.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What identifies one version of a file on disk: a write by anyone changes at least one.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const struct stat& info) {
+    return {true, info.st_dev, info.st_ino, info.st_size, static_cast<long long>(info.st_mtim.tv_sec),
+            info.st_mtim.tv_nsec};
+}
+
+enum class FileState { Missing, Loaded, Unreadable };
+
+struct CachedFile {
+    bool known = false;
+    FileStamp stamp;
+    FileState state = FileState::Missing;
+    ProfileDocument document;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool ReadAll(int fd, std::string& bytes) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) {
+            return true;
+        }
+        if (got < 0 && errno != EINTR) {
+            return false;
+        }
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno != EINTR) {
+            return false;
+        }
+        if (put > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+        }
+    }
+    return true;
+}
+
+void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
+    cached = {true, stamp, FileState::Unreadable, {}};
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return;
+    }
+    try {
+        std::string bytes;
+        if (ReadAll(fd.get(), bytes)) {
+            cached.document = ProfileDocument(bytes);
+            cached.stamp = StampOf(info);
+            cached.state = FileState::Loaded;
+        }
+    } catch (const std::bad_alloc&) {
+        cached.document = {};  // too large to hold: reads as unreadable rather than ending the program
+    }
+}
+
+// A symbolic link stays a link: its target is the file that gets replaced.
+fs::path WriteTarget(const fs::path& file) {
+    std::error_code error;
+    if (fs::is_symlink(file, error)) {
+        if (auto target = fs::weakly_canonical(file, error); !error) {
+            return target;
+        }
+    }
+    return file;
+}
+
+fs::path TemporaryNameBeside(const fs::path& target, unsigned attempt) {
+    return target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                                   "-" + std::to_string(attempt));
+}
+
+void SyncDirectory(const fs::path& directory) {
+    const FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());  // best effort: the rename itself has already succeeded
+    }
+}
+
+// The new contents go to a temporary file beside the target, reach the disk, and only then
+// replace the target by rename, so the target is always either the old file or the new one.
+bool ReplaceAtomically(const fs::path& target, std::string_view bytes) {
+    std::error_code error;
+    if (const auto directory = target.parent_path(); !directory.empty()) {
+        fs::create_directories(directory, error);
+        if (error) {
+            return false;
+        }
+    }
+    constexpr unsigned kAttempts = 100;
+    fs::path temporary;
+    int raw = -1;
+    for (unsigned attempt = 0; attempt < kAttempts && raw < 0; ++attempt) {
+        temporary = TemporaryNameBeside(target, attempt);
+        raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (raw < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    FileDescriptor fd(raw);
+    if (fd.get() < 0) {
+        return false;
+    }
+    struct stat old {};
+    const bool keepMode = ::stat(target.c_str(), &old) == 0;
+    const bool written = (!keepMode || ::fchmod(fd.get(), old.st_mode & 07777) == 0) &&
+                         WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!fd.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncDirectory(target.parent_path());
+    return true;
+}
+
+std::string CacheKey(const fs::path& file) {
+    std::error_code error;
+    const auto absolute = fs::absolute(file, error);
+    return (error ? file : absolute).lexically_normal().string();
+}
+
+}  // namespace
+
+struct ProfileService::Impl {
+    std::unordered_map<std::string, CachedFile> files;
+
+    CachedFile& Current(const fs::path& file) {
+        auto& cached = files[CacheKey(file)];
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) {
+            const bool absent = errno == ENOENT || errno == ENOTDIR;
+            const FileStamp missing;
+            if (!cached.known || cached.stamp != missing || !absent) {
+                cached = {true, missing, absent ? FileState::Missing : FileState::Unreadable, {}};
+            }
+        } else if (!cached.known || cached.stamp != StampOf(info)) {
+            Load(file, cached, StampOf(info));
+        }
+        return cached;
+    }
+
+    const ProfileDocument* Readable(const fs::path& file) {
+        auto& cached = Current(file);
+        return cached.state == FileState::Loaded ? &cached.document : nullptr;
+    }
+
+    // Applies an edit to the cached document and writes the result. A file that cannot be
+    // read is never overwritten: what it holds would be lost.
+    bool Modify(const fs::path& file, const std::function<bool(ProfileDocument&)>& edit) {
+        auto& cached = Current(file);
+        if (cached.state == FileState::Unreadable) {
+            return false;
+        }
+        if (!edit(cached.document)) {
+            return true;
+        }
+        if (!ReplaceAtomically(WriteTarget(file), cached.document.Bytes())) {
+            cached.known = false;  // the file is as it was: read it again next time
+            return false;
+        }
+        struct stat info {};
+        cached.known = ::stat(file.c_str(), &info) == 0;
+        cached.stamp = cached.known ? StampOf(info) : FileStamp{};
+        cached.state = FileState::Loaded;
+        return true;
+    }
+};
+
+ProfileService::ProfileService() : impl_(std::make_unique<Impl>()) {}
+ProfileService::~ProfileService() = default;
+
+std::string ProfileService::ReadString(const fs::path& file, std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) {
+    const auto* document = impl_->Readable(file);
+    const auto value = document ? document->Value(Utf8ToCp1252(section), Utf8ToCp1252(key)) : std::nullopt;
+    return value ? Cp1252ToUtf8(*value) : std::string(defaultValue);
+}
+
+std::vector<std::string> ProfileService::ReadKeys(const fs::path& file, std::string_view section) {
+    std::vector<std::string> keys;
+    if (const auto* document = impl_->Readable(file)) {
+        for (const auto& key : document->Keys(Utf8ToCp1252(section))) {
+            keys.push_back(Cp1252ToUtf8(key));
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> ProfileService::ReadSections(const fs::path& file) {
+    std::vector<std::string> sections;
+    if (const auto* document = impl_->Readable(file)) {
+        for (const auto& section : document->Sections()) {
+            sections.push_back(Cp1252ToUtf8(section));
+        }
+    }
+    return sections;
+}
+
+bool ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,
+                                 std::string_view value) {
+    const auto diskSection = Utf8ToCp1252(section);
+    const auto diskKey = Utf8ToCp1252(key);
+    const auto diskValue = Utf8ToCp1252(value);
+    if (!ProfileDocument::CanStore(diskSection, diskKey, diskValue)) {
+        return false;
+    }
+    return impl_->Modify(file, [&](ProfileDocument& document) {
+        return document.Set(diskSection, diskKey, diskValue);
+    });
+}
+
+bool ProfileService::DeleteKey(const fs::path& file, std::string_view section, std::string_view key) {
+    return impl_->Modify(file, [&](ProfileDocument& document) {
+        return document.RemoveKey(Utf8ToCp1252(section), Utf8ToCp1252(key));
+    });
+}
+
+bool ProfileService::DeleteSection(const fs::path& file, std::string_view section) {
+    return impl_->Modify(file, [&](ProfileDocument& document) {
+        return document.RemoveSection(Utf8ToCp1252(section));
+    });
+}
+
+bool ProfileService::DeleteFile(const fs::path& file) {
+    impl_->files.erase(CacheKey(file));
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace platform

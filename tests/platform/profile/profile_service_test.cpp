@@ -1,0 +1,270 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+
+#include <gmock/gmock.h>
+
+#include "ProfileFixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::string section;
+    std::string key;
+    std::string expected;  // "<missing>" when the default must come back
+};
+
+class ProfileRead : public ProfileFixture, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ProfileRead, FindsTheValueWindowsWould) {
+    const auto& c = GetParam();
+    Put(file_, c.file);
+    EXPECT_EQ(profiles_.ReadString(file_, c.section, c.key, "<missing>"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(
+        ReadCase{"SectionAndKeyIgnoreCase", "[Quantavo]\r\nSaveSettings=True\r\n", "QUANTAVO", "savesettings", "True"},
+        ReadCase{"AccentedSectionFoldsToo", "[\xC4rger]\r\nK=1\r\n", "\xC3\xA4RGER", "k", "1"},
+        ReadCase{"BlanksAroundEqualsTrimmed", "[S]\r\n  Top  =  1200 \t\r\n", "S", "Top", "1200"},
+        ReadCase{"IndentedHeaderAndBlanksInBrackets", "  [ S ]  \nK=v\n", "s", "K", "v"},
+        ReadCase{"EmptyValueIsNotMissing", "[S]\r\nTop=\r\n", "S", "Top", ""},
+        ReadCase{"MatchingQuotesStripped", "[S]\r\nK=\" padded \"\r\n", "S", "K", " padded "},
+        ReadCase{"LoneQuoteKept", "[S]\r\nK=\"open\r\n", "S", "K", "\"open"},
+        ReadCase{"OnlyTheFirstEqualsSplits", "[S]\r\nK=a=b\r\n", "S", "K", "a=b"},
+        ReadCase{"FirstDuplicateKeyWins", "[S]\r\nK=first\r\nk=second\r\n", "S", "K", "first"},
+        ReadCase{"FirstDuplicateSectionWins", "[S]\r\nK=first\r\n[s]\r\nK=second\r\n", "S", "K", "first"},
+        ReadCase{"CommentLineIsNoKey", "[S]\r\n;K=commented\r\n", "S", "K", "<missing>"},
+        ReadCase{"IndentedCommentIsNoKey", "[S]\r\n   ;K=commented\r\n", "S", "K", "<missing>"},
+        ReadCase{"LineWithoutEqualsIsNoKey", "[S]\r\nK\r\n", "S", "K", "<missing>"},
+        ReadCase{"KeyBeforeAnySectionBelongsToNone", "K=stray\r\n[S]\r\n", "S", "K", "<missing>"},
+        ReadCase{"KeyOfAnotherSection", "[A]\r\nK=a\r\n[B]\r\nJ=b\r\n", "B", "K", "<missing>"},
+        ReadCase{"LastLineWithoutEnding", "[S]\r\nK=end", "S", "K", "end"},
+        ReadCase{"LoneLineFeedFile", "[S]\nK=lf\n", "S", "K", "lf"},
+        ReadCase{"NulBytesDoNotCut", std::string("[S]\nK=a\0b\n", 10), "S", "K", std::string("a\0b", 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFixture, MissingFileReadsAsAllKeysMissing) {
+    EXPECT_EQ(profiles_.ReadString(file_, "Quantavo", "Top", "dflt"), "dflt");
+    EXPECT_THAT(profiles_.ReadKeys(file_, "Quantavo"), IsEmpty());
+    EXPECT_THAT(profiles_.ReadSections(file_), IsEmpty());
+    EXPECT_TRUE(profiles_.DeleteKey(file_, "Quantavo", "Top"));
+    EXPECT_TRUE(profiles_.DeleteSection(file_, "Quantavo"));
+    EXPECT_FALSE(std::filesystem::exists(file_)) << "deleting from nothing must not create the file";
+}
+
+TEST_F(ProfileFixture, KeysAndSectionsInFileOrderOnceEach) {
+    Put(file_, "K=stray\r\n[B]\r\nz=1\r\n;c=2\r\nnoequals\r\nA=3\r\nZ=4\r\n[a]\r\n[b]\r\nq=5\r\n");
+    EXPECT_THAT(profiles_.ReadSections(file_), ElementsAre("B", "a"));
+    EXPECT_THAT(profiles_.ReadKeys(file_, "b"), ElementsAre("z", "A"));
+    EXPECT_THAT(profiles_.ReadKeys(file_, "A"), IsEmpty());
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    std::string section;
+    std::string key;
+    std::string value;
+    std::string after;
+};
+
+class ProfileWrite : public ProfileFixture, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ProfileWrite, ChangesOnlyWhatItMust) {
+    const auto& c = GetParam();
+    Put(file_, c.before);
+    ASSERT_TRUE(profiles_.WriteString(file_, c.section, c.key, c.value));
+    EXPECT_EQ(Get(file_), c.after);
+    EXPECT_EQ(profiles_.ReadString(file_, c.section, c.key, "<missing>"), c.value);
+}
+
+const std::string kLayout =
+    "; settings\r\n"
+    "\r\n"
+    "[Quantavo]\r\n"
+    "Top = 1200\r\n"
+    "  odd line\r\n"
+    "Left=0\r\n"
+    "; trailing comment\r\n"
+    "\r\n"
+    "[Preferences]\r\n"
+    "AccFormat=14\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrite,
+    ::testing::Values(
+        WriteCase{"ReplaceKeepsSpellingAndSpacing", kLayout, "QUANTAVO", "top", "99",
+                  "; settings\r\n\r\n[Quantavo]\r\nTop = 99\r\n  odd line\r\nLeft=0\r\n; trailing comment\r\n"
+                  "\r\n[Preferences]\r\nAccFormat=14\r\n"},
+        WriteCase{"NewKeyAfterLastKeyLine", kLayout, "Quantavo", "AOT", "False",
+                  "; settings\r\n\r\n[Quantavo]\r\nTop = 1200\r\n  odd line\r\nLeft=0\r\nAOT=False\r\n"
+                  "; trailing comment\r\n\r\n[Preferences]\r\nAccFormat=14\r\n"},
+        WriteCase{"NewSectionAtEndAfterBlankLine", kLayout, "Results", "Top", "1200",
+                  kLayout + "\r\n[Results]\r\nTop=1200\r\n"},
+        WriteCase{"NoSecondBlankLine", "[A]\r\nK=1\r\n\r\n", "B", "J", "2", "[A]\r\nK=1\r\n\r\n[B]\r\nJ=2\r\n"},
+        WriteCase{"UnendedLastLineGetsEnding", "[A]\r\nK=1", "A", "J", "2", "[A]\r\nK=1\r\nJ=2\r\n"},
+        WriteCase{"UnendedLastLineBeforeNewSection", "[A]\r\nK=1", "B", "J", "2", "[A]\r\nK=1\r\n\r\n[B]\r\nJ=2\r\n"},
+        WriteCase{"KeyIntoEmptySection", "[A]\r\n\r\n[B]\r\n", "a", "K", "v", "[A]\r\nK=v\r\n\r\n[B]\r\n"},
+        WriteCase{"LineFeedFileStaysLineFeed", "[A]\nK=1\n", "A", "J", "2", "[A]\nK=1\nJ=2\n"},
+        WriteCase{"ReplaceOnlyFirstDuplicate", "[A]\r\nK=1\r\nK=2\r\n", "A", "k", "3", "[A]\r\nK=3\r\nK=2\r\n"},
+        WriteCase{"EmptyValue", "[A]\r\nK=1\r\n", "A", "K", "", "[A]\r\nK=\r\n"},
+        WriteCase{"NewFileIsCrLf", "", "Application", "VerNo", "v3.00", "[Application]\r\nVerNo=v3.00\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFixture, FirstSaveCreatesSectionsInTheOrderWritten) {
+    const std::vector<std::array<std::string, 3>> writes = {
+        {"Application", "AppPath", "/opt/quantavo"}, {"Application", "VerNo", "v3.00"},
+        {"Quantavo", "Top", "1200"},                 {"Quantavo", "Left", "400"},
+        {"Conversions", "LastConvType", "0"},        {"Conversions", "ConvUnitSet0", "0;1"},
+        {"Preferences", "ForeColor", "65280"},       {"Preferences", "AccFormat", "14"}};
+    for (const auto& [section, key, value] : writes) {
+        ASSERT_TRUE(profiles_.WriteString(dir_ / "new" / "quantavo.ini", section, key, value));
+    }
+    EXPECT_EQ(Get(dir_ / "new" / "quantavo.ini"),
+              "[Application]\r\nAppPath=/opt/quantavo\r\nVerNo=v3.00\r\n\r\n"
+              "[Quantavo]\r\nTop=1200\r\nLeft=400\r\n\r\n"
+              "[Conversions]\r\nLastConvType=0\r\nConvUnitSet0=0;1\r\n\r\n"
+              "[Preferences]\r\nForeColor=65280\r\nAccFormat=14\r\n");
+}
+
+TEST_F(ProfileFixture, DeleteKeyRemovesEveryCopyInItsSectionOnly) {
+    Put(file_, "[A]\r\nK=1\r\n;K=comment\r\nJ=2\r\nk=3\r\n[B]\r\nK=4\r\n");
+    ASSERT_TRUE(profiles_.DeleteKey(file_, "a", "K"));
+    EXPECT_EQ(Get(file_), "[A]\r\n;K=comment\r\nJ=2\r\n[B]\r\nK=4\r\n");
+    EXPECT_EQ(profiles_.ReadString(file_, "A", "K", "gone"), "gone");
+    const auto unchanged = std::filesystem::last_write_time(file_);
+    ASSERT_TRUE(profiles_.DeleteKey(file_, "A", "Nope"));
+    EXPECT_EQ(std::filesystem::last_write_time(file_), unchanged);
+}
+
+TEST_F(ProfileFixture, DeleteSectionTakesItsLinesAndDuplicates) {
+    Put(file_, "; head\r\n[A]\r\nK=1\r\n\r\n[B]\r\nJ=2\r\n[a]\r\nK=3\r\n");
+    ASSERT_TRUE(profiles_.DeleteSection(file_, "A"));
+    EXPECT_EQ(Get(file_), "; head\r\n[B]\r\nJ=2\r\n");
+    EXPECT_THAT(profiles_.ReadSections(file_), ElementsAre("B"));
+}
+
+TEST_F(ProfileFixture, DeleteFileThenReadsAreDefaults) {
+    ASSERT_TRUE(profiles_.WriteString(file_, "Quantavo", "VerNo", "v2.00"));
+    ASSERT_TRUE(profiles_.DeleteFile(file_));
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    EXPECT_EQ(profiles_.ReadString(file_, "Quantavo", "VerNo", "9999"), "9999");
+    EXPECT_TRUE(profiles_.DeleteFile(file_)) << "an absent file is already deleted";
+}
+
+TEST_F(ProfileFixture, Windows1252OnDiskUtf8InMemory) {
+    ASSERT_TRUE(profiles_.WriteString(file_, "UserDefConv0", "Unit0", "\xC3\xA5ngstr\xC3\xB6m|1e-10|\xC3\x85"));
+    ASSERT_TRUE(profiles_.WriteString(file_, "UserDefConv0", "Unit1", "\xC2\xB5"));
+    ASSERT_TRUE(profiles_.WriteString(file_, "UserDefConv0", "Unit2", "\xE2\x86\x92 \xE2\x82\xAC"));
+    EXPECT_EQ(Get(file_), "[UserDefConv0]\r\nUnit0=\xE5ngstr\xF6m|1e-10|\xC5\r\nUnit1=\xB5\r\nUnit2=? \x80\r\n");
+
+    platform::ProfileService fresh;  // reads the bytes from disk, not from this cache
+    EXPECT_EQ(fresh.ReadString(file_, "userdefconv0", "UNIT0", ""), "\xC3\xA5ngstr\xC3\xB6m|1e-10|\xC3\x85");
+    EXPECT_EQ(fresh.ReadString(file_, "UserDefConv0", "Unit1", ""), "\xC2\xB5");
+    EXPECT_EQ(fresh.ReadString(file_, "UserDefConv0", "Unit2", ""), "? \xE2\x82\xAC");
+}
+
+TEST_F(ProfileFixture, EveryByteOfAForeignFileSurvivesAWrite) {
+    using namespace std::string_literals;
+    const auto odd = "[S]\nK=1\r\n\x81\x8D\x8F\x90\x9D\r\nbin\0ary\rstray\n\xFF"s;
+    Put(file_, odd);
+    ASSERT_TRUE(profiles_.WriteString(file_, "New", "K", "v"));
+    EXPECT_EQ(Get(file_), odd + "\n\n[New]\nK=v\n") << "new lines follow the file's first line ending";
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+class ProfileRefusal : public ProfileFixture, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(ProfileRefusal, InputThatWouldAddLinesIsRefused) {
+    const auto& c = GetParam();
+    const std::string before = "[S]\r\nK=1\r\n";
+    Put(file_, before);
+    EXPECT_FALSE(profiles_.WriteString(file_, c.section, c.key, c.value));
+    EXPECT_EQ(Get(file_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefusal,
+                         ::testing::Values(RefusedCase{"LineFeedInValue", "S", "K", "1\r\n[Evil]\r\nX=1"},
+                                           RefusedCase{"CarriageReturnInKey", "S", "K\rX", "1"},
+                                           RefusedCase{"LineFeedInSection", "S\nT", "K", "1"},
+                                           RefusedCase{"EqualsInKey", "S", "A=B", "1"},
+                                           RefusedCase{"CommentKey", "S", ";K", "1"},
+                                           RefusedCase{"HeaderKey", "S", "[K]", "1"},
+                                           RefusedCase{"BracketInSection", "S]x", "K", "1"},
+                                           RefusedCase{"EmptyKey", "S", " ", "1"},
+                                           RefusedCase{"EmptySection", "", "K", "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFixture, CacheNoticesOutsideChanges) {
+    Put(file_, "[S]\r\nK=one\r\n");
+    ASSERT_EQ(profiles_.ReadString(file_, "S", "K", ""), "one");
+
+    Put(file_, "[S]\r\nK=three\r\n");  // another size
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "three");
+
+    Put(dir_ / "other.ini", "[S]\r\nK=four!\r\n");  // same size, another inode
+    std::filesystem::rename(dir_ / "other.ini", file_);
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "four!");
+
+    Put(file_, "[S]\r\nK=five!\r\n");  // same size, same inode: only the time tells
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {4000000000, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file_.c_str(), later, 0), 0);
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "five!");
+
+    std::filesystem::remove(file_);
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", "gone"), "gone");
+}
+
+TEST_F(ProfileFixture, WritesOfAnotherServiceAreSeen) {
+    platform::ProfileService other;
+    ASSERT_EQ(profiles_.ReadString(file_, "S", "K", "none"), "none");
+    ASSERT_TRUE(other.WriteString(file_, "S", "K", "v"));
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", "none"), "v");
+    ASSERT_TRUE(profiles_.WriteString(file_, "S", "J", "w"));
+    EXPECT_EQ(Get(file_), "[S]\r\nK=v\r\nJ=w\r\n");
+}
+
+TEST_F(ProfileFixture, ManyKeysReadBack) {
+    std::string bytes = "[Big]\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        bytes += "Key" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+    }
+    Put(file_, bytes);
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(profiles_.ReadString(file_, "big", "KEY" + std::to_string(i), ""), std::to_string(i * 7));
+    }
+}
+
+TEST_F(ProfileFixture, SymbolicLinkStaysALink) {
+    Put(dir_ / "real.ini", "[S]\r\nK=1\r\n");
+    std::filesystem::create_symlink("real.ini", file_);
+    ASSERT_TRUE(profiles_.WriteString(file_, "S", "K", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(file_));
+    EXPECT_EQ(Get(dir_ / "real.ini"), "[S]\r\nK=2\r\n");
+}
+
+TEST_F(ProfileFixture, ReplacementKeepsPermissions) {
+    Put(file_, "[S]\r\nK=1\r\n");
+    std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                            std::filesystem::perms::group_read);
+    ASSERT_TRUE(profiles_.WriteString(file_, "S", "K", "2"));
+    EXPECT_EQ(std::filesystem::status(file_).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+}  // namespace
