@@ -73,6 +73,8 @@ public:
     int UDTypeEdited = 0;
 
 private:
+    void SelectRememberedUnits();
+
     IUserDefinedUnits& userDefined_;
     platform::IMessageBox& messages_;
     ICatalogueView* view_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // The conversion arithmetic: DoCalc, TempConvert, Clear and the display checks.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,16 @@ public:
     std::string ResultFormat;
 
 private:
+    void ConvertByFactors();
+    void ConvertTemperature();
+    bool SelectedRows(int& from, int& to) const;
+    // The factor of a row as a usable number; refuses the result when it is none.
+    std::optional<double> FactorOf(int row);
+    void ShowResult(double result);
+    // Empties the result, zeroes ConvResult and shows an "Input Error" message.
+    void RefuseResult(std::string_view text);
+    bool PassesAbsoluteZeroCheck();
+
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;
     platform::IMessageBox& messages_;

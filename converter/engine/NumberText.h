@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +15,19 @@ std::optional<double> NumberOfText(std::string_view text);
 // decimal point, exponent form ("3.085678E+26") for magnitudes too large or small for
 // plain notation. This is also the raw result text.
 std::string StandardNumberText(double value);
+
+// A finite number reduced to at most 15 significant decimal digits:
+// value = (negative ? -1 : 1) * digits[0].digits[1]...digits[count-1] * 10^exponent,
+// with no trailing zero digit. Zero has count 0.
+struct DecimalFigures {
+    bool negative = false;
+    int count = 0;
+    int exponent = 0;
+    std::array<char, 15> digits{};  // '0'-'9'
+};
+DecimalFigures FiguresOf(double value);
+
+// Appends "E", the sign ("+" or "-") and at least two exponent digits.
+void AppendExponentText(std::string& text, int exponent);
 
 }  // namespace quantavo

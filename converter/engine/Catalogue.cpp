@@ -1,0 +1,137 @@
+#include "converter/engine/Catalogue.h"
+
+#include <cmath>
+
+#include "converter/engine/CatalogueKeys.h"
+#include "converter/engine/Fields.h"
+#include "converter/engine/Messages.h"
+#include "converter/engine/NumberText.h"
+#include "converter/engine/Product.h"
+
+namespace quantavo {
+namespace {
+
+constexpr std::array<int, 2> kDefaultUnitPair = {0, 1};
+// Positions are 16-bit in the stored data.
+constexpr int kHighestPosition = 32767;
+
+// A stored list position; anything that is not a number of 0 or more reads as 0.
+int PositionOfText(std::string_view text) {
+    const auto value = NumberOfText(text);
+    if (!value || !(*value >= 0.0)) {
+        return 0;
+    }
+    return *value >= kHighestPosition ? kHighestPosition : static_cast<int>(std::lround(*value));
+}
+
+std::string FieldOrEmpty(const std::vector<std::string>& fields, std::size_t index) {
+    return index < fields.size() ? fields[index] : std::string{};
+}
+
+}  // namespace
+
+Catalogue::Catalogue(IUserDefinedUnits& userDefined, platform::IMessageBox& messages)
+    : userDefined_(userDefined), messages_(messages) {
+    RememberedUnits.fill(kDefaultUnitPair);
+    for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
+        UDTypeNames[static_cast<std::size_t>(slot)] = NumberedKey(kUDTypeNameDefault, slot + 1);
+    }
+}
+
+void Catalogue::LoadConversionType(int index) {
+    // A stored type outside the known range falls back to the first type.
+    CurrentConvType = IsConvType(index) ? index : 0;
+    if (IsUserDefinedType(CurrentConvType)) {
+        userDefined_.LoadUserDefinedUnits(CurrentConvType - kFirstUserDefinedType, *this);
+    } else {
+        const auto records = BuiltInUnitRecords(CurrentConvType);
+        SetUnitRecords(std::string(BuiltInTypeName(CurrentConvType)),
+                       std::vector<std::string>(records.begin(), records.end()));
+    }
+    if (view_ != nullptr) {
+        view_->ClearBoxes();
+    }
+    FillUnitLists();
+}
+
+void Catalogue::FillUnitLists() {
+    if (view_ != nullptr) {
+        for (const int list : {kFromList, kToList}) {
+            view_->ClearUnitList(list);
+        }
+        for (const UnitRow& row : UnitTable) {
+            view_->AppendUnitName(kFromList, row.name);
+            view_->AppendUnitName(kToList, row.name);
+        }
+        std::string caption(kCaptionBefore);
+        caption += ConvTypeName;
+        caption += kCaptionAfter;
+        caption += kProductName;
+        caption += ' ';
+        caption += kVersion;
+        view_->SetCaption(caption);
+        SelectRememberedUnits();
+    }
+    if (UDDataChanged && CurrentConvType == UDTypeEdited + kFirstUserDefinedType) {
+        messages_.Show({std::string(kResetUnitTypesTitle), std::string(kResetUnitTypesText),
+                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    }
+    UDDataChanged = false;
+}
+
+void Catalogue::SelectRememberedUnits() {
+    const int fromCount = view_->UnitListCount(kFromList);
+    const int toCount = view_->UnitListCount(kToList);
+    if (fromCount == 0 || toCount == 0) {
+        return;
+    }
+    // Both are read first: each selection stores itself back into RememberedUnits.
+    const auto [from, to] = RememberedUnits[static_cast<std::size_t>(CurrentConvType)];
+    if (from < 0 || to < 0 || from > fromCount - 1 || to > toCount - 1) {
+        view_->SelectUnit(kFromList, 0);
+        view_->SelectUnit(kToList, toCount == 1 ? 0 : 1);
+    } else {
+        view_->SelectUnit(kFromList, from);
+        view_->SelectUnit(kToList, to);
+    }
+}
+
+void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
+    std::vector<std::string> fields;
+    for (int type = 0; type < kConvTypeCount; ++type) {
+        const std::string value =
+            settings.ReadSetting(kConversionsSection, NumberedKey(kRememberedUnitsKey, type), kRememberedUnitsDefault);
+        SplitFields(value, kRememberedUnitsSeparator, fields);
+        RememberedUnits[static_cast<std::size_t>(type)] = {PositionOfText(FieldOrEmpty(fields, 0)),
+                                                           PositionOfText(FieldOrEmpty(fields, 1))};
+    }
+}
+
+void Catalogue::LoadUDTypeNames(platform::ISettings& settings) {
+    for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
+        UDTypeNames[static_cast<std::size_t>(slot)] = settings.ReadSetting(
+            kUDTypeNamesSection, NumberedKey(kUDTypeNameKey, slot), NumberedKey(kUDTypeNameDefault, slot + 1));
+    }
+}
+
+std::string Catalogue::TypeNameOf(int index) const {
+    if (IsUserDefinedType(index)) {
+        return UDTypeNames[static_cast<std::size_t>(index - kFirstUserDefinedType)];
+    }
+    return std::string(BuiltInTypeName(index));
+}
+
+void Catalogue::SetUnitRecords(const std::string& typeName, const std::vector<std::string>& records) {
+    ConvTypeName = typeName;
+    UnitTable.clear();
+    UnitTable.reserve(records.size());
+    std::vector<std::string> fields;
+    for (const std::string& record : records) {
+        SplitFields(record, kUnitFieldSeparator, fields);
+        // A record with fewer than three fields gets empty ones; fields after the third are ignored.
+        UnitTable.push_back({FieldOrEmpty(fields, 0), FieldOrEmpty(fields, 1), FieldOrEmpty(fields, 2)});
+    }
+    LastUnitIndex = static_cast<int>(UnitTable.size()) - 1;
+}
+
+}  // namespace quantavo

@@ -1,0 +1,235 @@
+#include "converter/engine/Conversion.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "converter/engine/Format.h"
+#include "converter/engine/Messages.h"
+#include "converter/engine/NumberText.h"
+#include "converter/engine/UnitTables.h"
+
+namespace quantavo {
+namespace {
+
+// Rows of the Temperature table.
+enum TemperatureScale { kCelsius = 0, kFahrenheit = 1, kRankine = 2, kKelvin = 3, kUnknownScale = -1 };
+
+struct AbsoluteZero {
+    int fromPosition;
+    double lowest;
+};
+// Checked in this order; the first failing one counts.
+constexpr std::array<AbsoluteZero, 4> kAbsoluteZeros = {{
+    {kFahrenheit, -459.67},
+    {kCelsius, -273.15},
+    {kKelvin, 0.0},
+    {kRankine, 0.0},
+}};
+
+std::string_view TemperatureName(int scale) {
+    const std::string_view record = BuiltInUnitRecords(kTemperatureType)[static_cast<std::size_t>(scale)];
+    return record.substr(0, record.find('|'));
+}
+
+// The scale whose name `text` starts with (exactly equals, when `whole`).
+int ScaleAtFront(std::string_view text, bool whole, std::size_t& length) {
+    for (int scale = kCelsius; scale <= kKelvin; ++scale) {
+        const std::string_view name = TemperatureName(scale);
+        if (whole ? text == name : text.starts_with(name)) {
+            length = name.size();
+            return scale;
+        }
+    }
+    return kUnknownScale;
+}
+
+// Evaluated left to right exactly as the formulas are written.
+double TemperatureFormula(int from, int to, double v) {
+    switch (from * 4 + to) {
+        case kFahrenheit * 4 + kCelsius: return (v - 32) / 1.8;
+        case kFahrenheit * 4 + kKelvin: return (v + 459.67) / 1.8;
+        case kFahrenheit * 4 + kRankine: return v + 459.67;
+        case kCelsius * 4 + kFahrenheit: return v * 1.8 + 32;
+        case kCelsius * 4 + kKelvin: return v + 273.15;
+        case kCelsius * 4 + kRankine: return (v + 273.15) * 1.8;
+        case kKelvin * 4 + kFahrenheit: return v * 1.8 - 459.67;
+        case kKelvin * 4 + kCelsius: return v - 273.15;
+        case kKelvin * 4 + kRankine: return v * 1.8;
+        case kRankine * 4 + kFahrenheit: return v - 459.67;
+        case kRankine * 4 + kCelsius: return v * (5.0 / 9.0) - 273.15;
+        case kRankine * 4 + kKelvin: return v * (5.0 / 9.0);
+        default: return v;  // same scale, or a name that is no temperature scale
+    }
+}
+
+platform::MessageRequest Exclamation(std::string_view title, std::string_view text) {
+    return {std::string(title), std::string(text), platform::MessageIcon::Exclamation,
+            platform::MessageButtons::OK};
+}
+
+}  // namespace
+
+Conversion::Conversion(Catalogue& catalogue, platform::IMessageBox& messages)
+    : catalogue_(catalogue), messages_(messages) {}
+
+void Conversion::DoCalc(int convType) {
+    if (view_ == nullptr) {
+        return;
+    }
+    if (convType == kTemperatureType) {
+        ConvertTemperature();
+    } else {
+        ConvertByFactors();
+    }
+    SwapInProgress = false;
+    FinishDisplay();
+}
+
+bool Conversion::SelectedRows(int& from, int& to) const {
+    from = view_->SelectedUnit(kFromList);
+    to = view_->SelectedUnit(kToList);
+    const int rows = static_cast<int>(catalogue_.UnitTable.size());
+    return from >= 0 && to >= 0 && from < rows && to < rows;
+}
+
+std::optional<double> Conversion::FactorOf(int row) {
+    const UnitRow& unit = catalogue_.UnitTable[static_cast<std::size_t>(row)];
+    const auto factor = NumberOfText(unit.factor);
+    if (!factor || *factor == 0.0 || !std::isfinite(*factor)) {
+        RefuseResult(BadFactorText(unit.name));
+        return std::nullopt;
+    }
+    return factor;
+}
+
+void Conversion::ConvertByFactors() {
+    int from = 0;
+    int to = 0;
+    if (!SelectedRows(from, to)) {
+        return;
+    }
+    const auto value = NumberOfText(SwapInProgress ? view_->ResultText() : view_->InputText());
+    if (!value) {
+        return;
+    }
+    if (!SwapInProgress && !(*value > 0.0)) {
+        Clear();
+        messages_.Show(Exclamation(kInputErrorTitle, kInputNotPositiveText));
+        return;
+    }
+    const auto fromFactor = FactorOf(from);
+    if (!fromFactor) {
+        return;
+    }
+    const auto toFactor = FactorOf(to);
+    if (!toFactor) {
+        return;
+    }
+    ShowResult(*value * *fromFactor / *toFactor);
+}
+
+void Conversion::ConvertTemperature() {
+    int from = 0;
+    int to = 0;
+    if (!SelectedRows(from, to)) {
+        return;
+    }
+    const auto value = NumberOfText(SwapInProgress ? view_->ResultText() : view_->InputText());
+    if (!value) {
+        return;
+    }
+    const std::string pair = view_->SelectedUnitName(kFromList) + view_->SelectedUnitName(kToList);
+    const double result = TempConvert(*value, pair);
+    if (!SwapInProgress && view_->InputText().empty()) {
+        // Below absolute zero: the converter was cleared and the result box stays empty.
+        view_->SetRawResultText(StandardNumberText(result));
+        view_->SetResultText({});
+        return;
+    }
+    ShowResult(result);
+}
+
+void Conversion::ShowResult(double result) {
+    if (!std::isfinite(result)) {
+        RefuseResult(kResultOutOfRangeText);
+        return;
+    }
+    ConvResult = result;
+    std::string raw = StandardNumberText(result);
+    view_->SetResultText(FormatResult(result, ResultFormat));
+    view_->SetRawResultText(std::move(raw));
+}
+
+void Conversion::RefuseResult(std::string_view text) {
+    ConvResult = 0.0;
+    view_->SetRawResultText({});
+    view_->SetResultText({});
+    messages_.Show(Exclamation(kInputErrorTitle, text));
+}
+
+bool Conversion::PassesAbsoluteZeroCheck() {
+    // The check reads the input box even when the value comes from the result box; an
+    // input box that holds no number (edited before a swap) is not checked.
+    const auto input = NumberOfText(view_->InputText());
+    if (!input) {
+        return true;
+    }
+    const int from = view_->SelectedUnit(kFromList);
+    for (const AbsoluteZero& zero : kAbsoluteZeros) {
+        if (from == zero.fromPosition && *input < zero.lowest) {
+            messages_.Beep();
+            messages_.Show(Exclamation(kTemperatureErrorTitle, kBelowAbsoluteZeroText));
+            ConvResult = 0.0;
+            if (from == kCelsius) {
+                view_->FocusInput();
+            }
+            Clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+double Conversion::TempConvert(double value, std::string_view pair) {
+    if (view_ != nullptr) {
+        PassesAbsoluteZeroCheck();
+    }
+    std::size_t fromLength = 0;
+    const int from = ScaleAtFront(pair, false, fromLength);
+    std::size_t toLength = 0;
+    const int to = from == kUnknownScale ? kUnknownScale : ScaleAtFront(pair.substr(fromLength), true, toLength);
+    ConvResult = to == kUnknownScale ? value : TemperatureFormula(from, to, value);
+    return ConvResult;
+}
+
+void Conversion::Clear() {
+    if (view_ != nullptr) {
+        view_->EnableAndEmptyBoxes();
+        view_->FocusInput();
+    }
+    ConvResult = 0.0;
+}
+
+void Conversion::FinishDisplay() {
+    if (view_ == nullptr) {
+        return;
+    }
+    const std::string shown = view_->ResultText();
+    if (shown.size() > kDisplayLimit) {
+        messages_.Show(Exclamation(kDisplayOverflowTitle, kDisplayOverflowText));
+        view_->SetResultText(FormatResult(shown, kFallbackPattern));
+    }
+    if (view_->IsCompactLayout()) {
+        view_->SetBoxesBold(false);
+    }
+}
+
+void Conversion::SelectAccuracyFormat(int index) {
+    if (index < 0 || index >= kAccuracyFormatCount) {
+        index = kFloatingDecimalFormat;
+    }
+    ResultFormat = std::string(kAccuracyFormats[static_cast<std::size_t>(index)].pattern);
+}
+
+}  // namespace quantavo

@@ -1,0 +1,32 @@
+#include "converter/engine/Fields.h"
+
+namespace quantavo {
+
+namespace {
+// Only the space counts as a blank: a tab is the editor's field separator.
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+int SplitFields(std::string_view text, char separator, std::vector<std::string>& fields) {
+    fields.clear();
+    text = TrimBlanks(text);
+    std::size_t start = 0;
+    for (;;) {
+        const auto next = text.find(separator, start);
+        if (next == std::string_view::npos) {
+            fields.emplace_back(text.substr(start));
+            break;
+        }
+        fields.emplace_back(text.substr(start, next - start));
+        start = next + 1;
+    }
+    return static_cast<int>(fields.size()) - 1;
+}
+
+}  // namespace quantavo

@@ -1,0 +1,47 @@
+#pragma once
+// Every message box text, title and caption piece of the conversion engine.
+#include <string>
+#include <string_view>
+
+namespace quantavo {
+
+inline constexpr std::string_view kInputErrorTitle = "Input Error";
+inline constexpr std::string_view kInputNotPositiveText =
+    "The input must be greater than zero. Please try again.";
+
+inline constexpr std::string_view kTemperatureErrorTitle = "Temperature Error!";
+inline constexpr std::string_view kBelowAbsoluteZeroText =
+    "The temperature cannot be below absolute zero.";
+
+inline constexpr std::string_view kDisplayOverflowTitle = "Display Overflow!";
+inline constexpr std::string_view kDisplayOverflowText =
+    "The calculated result is too large to display with the currently\r\n"
+    "selected format option and will be reformatted to fit.";
+
+inline constexpr std::string_view kResetUnitTypesTitle = "Reset Unit Types";
+inline constexpr std::string_view kResetUnitTypesText =
+    "A change was made to the data for the current user-defined conversion type. "
+    "Please reset the \"From and To\" unit types as necessary.";
+
+// Results the arithmetic cannot hold (beyond the double range) are refused under the
+// "Input Error" title, like other inputs the converter cannot use.
+inline constexpr std::string_view kResultOutOfRangeText =
+    "The result is too large to calculate. Please try a smaller value.";
+
+// A factor that is zero or not a number (only user-defined data can hold one).
+inline std::string BadFactorText(std::string_view unitName) {
+    std::string text = "The conversion factor of the unit \"";
+    text += unitName;
+    text += "\" is not a number other than zero. Please correct the user-defined data.";
+    return text;
+}
+
+// The text of a number beyond the double range (never shown by the converter itself,
+// which refuses such results before formatting).
+inline constexpr std::string_view kOverflowText = "Overflow";
+
+// Window caption: "* " + type name + " *  " + product name + " " + version.
+inline constexpr std::string_view kCaptionBefore = "* ";
+inline constexpr std::string_view kCaptionAfter = " *  ";
+
+}  // namespace quantavo

@@ -1,0 +1,198 @@
+#include "converter/engine/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "converter/engine/Messages.h"
+
+namespace quantavo {
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+// Plain notation from 1E-05 up to (not including) 1E+15, exponent form outside: the
+// familiar Basic rule, which keeps every 15-digit integer plain.
+constexpr int kLowestPlainExponent = -5;
+constexpr int kHighestPlainExponent = 14;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct NumberSyntax {
+    std::size_t begin = 0;  // sign (minus only), mantissa and exponent
+    std::size_t end = 0;
+    int magnitude = 0;  // rough decimal exponent, to tell overflow from underflow
+    bool allZero = true;
+};
+
+// Checks the text against the number rule and locates the part from_chars can read.
+std::optional<NumberSyntax> ScanNumber(std::string_view text) {
+    NumberSyntax syntax;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    // from_chars takes a minus sign but no plus sign.
+    if (i < n && text[i] == '+') {
+        syntax.begin = ++i;
+    } else {
+        syntax.begin = i;
+        if (i < n && text[i] == '-') ++i;
+    }
+    int integerDigits = 0;
+    int leadingFractionZeros = 0;
+    bool sawDigit = false;
+    for (; i < n && IsDigit(text[i]); ++i) {
+        sawDigit = true;
+        if (text[i] != '0') syntax.allZero = false;
+        if (!syntax.allZero) ++integerDigits;
+    }
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && IsDigit(text[i]); ++i) {
+            sawDigit = true;
+            if (syntax.allZero) {
+                if (text[i] == '0') {
+                    ++leadingFractionZeros;
+                } else {
+                    syntax.allZero = false;
+                }
+            }
+        }
+    }
+    if (!sawDigit) {
+        return std::nullopt;
+    }
+    long long exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        if (i == n || !IsDigit(text[i])) {
+            return std::nullopt;
+        }
+        for (; i < n && IsDigit(text[i]); ++i) {
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    syntax.end = i;
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) {
+        return std::nullopt;
+    }
+    syntax.magnitude = static_cast<int>(exponent) + (integerDigits > 0 ? integerDigits : -leadingFractionZeros);
+    return syntax;
+}
+
+std::string PlainText(const DecimalFigures& figures) {
+    std::string text;
+    if (figures.negative) text += '-';
+    const int e = figures.exponent;
+    if (e < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-e - 1), '0');
+        text.append(figures.digits.data(), static_cast<std::size_t>(figures.count));
+        return text;
+    }
+    const int integerDigits = e + 1;
+    for (int i = 0; i < integerDigits; ++i) {
+        text += i < figures.count ? figures.digits[static_cast<std::size_t>(i)] : '0';
+    }
+    if (figures.count > integerDigits) {
+        text += '.';
+        text.append(figures.digits.data() + integerDigits, static_cast<std::size_t>(figures.count - integerDigits));
+    }
+    return text;
+}
+
+std::string ExponentText(const DecimalFigures& figures) {
+    std::string text;
+    if (figures.negative) text += '-';
+    text += figures.digits[0];
+    if (figures.count > 1) {
+        text += '.';
+        text.append(figures.digits.data() + 1, static_cast<std::size_t>(figures.count - 1));
+    }
+    AppendExponentText(text, figures.exponent);
+    return text;
+}
+
+}  // namespace
+
+void AppendExponentText(std::string& text, int exponent) {
+    text += 'E';
+    text += exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+}
+
+std::optional<double> NumberOfText(std::string_view text) {
+    const auto syntax = ScanNumber(text);
+    if (!syntax) {
+        return std::nullopt;
+    }
+    const char* first = text.data() + syntax->begin;
+    const char* last = text.data() + syntax->end;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        const bool negative = *first == '-';
+        if (syntax->allZero || syntax->magnitude <= 0) {
+            return negative ? -0.0 : 0.0;
+        }
+        const double huge = std::numeric_limits<double>::infinity();
+        return negative ? -huge : huge;
+    }
+    if (error != std::errc{} || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+DecimalFigures FiguresOf(double value) {
+    DecimalFigures figures;
+    if (value == 0.0 || !std::isfinite(value)) {
+        return figures;
+    }
+    // "-d.dddddddddddddde-ddd" at most.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                      kSignificantDigits - 1);
+    const char* p = buffer;
+    if (*p == '-') {
+        figures.negative = true;
+        ++p;
+    }
+    int count = 0;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.') figures.digits[static_cast<std::size_t>(count++)] = *p;
+    }
+    ++p;  // 'e'
+    const bool negativeExponent = *p == '-';
+    int exponent = 0;
+    std::from_chars(p + 1, result.ptr, exponent);
+    figures.exponent = negativeExponent ? -exponent : exponent;
+    while (count > 0 && figures.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+    figures.count = count;
+    return figures;
+}
+
+std::string StandardNumberText(double value) {
+    if (!std::isfinite(value)) {
+        return std::string(kOverflowText);
+    }
+    const DecimalFigures figures = FiguresOf(value);
+    if (figures.count == 0) {
+        return "0";
+    }
+    if (figures.exponent < kLowestPlainExponent || figures.exponent > kHighestPlainExponent) {
+        return ExponentText(figures);
+    }
+    return PlainText(figures);
+}
+
+}  // namespace quantavo

@@ -1,0 +1,107 @@
+#include "converter/userdefined/UserDefinedStorage.h"
+
+#include <cmath>
+
+#include "converter/engine/CatalogueKeys.h"
+#include "converter/engine/Fields.h"
+#include "converter/engine/NumberText.h"
+
+namespace quantavo {
+namespace {
+
+bool IsSlot(int slot) { return slot >= 0 && slot < kUserDefinedTypeCount; }
+
+std::string SectionOf(int slot) { return NumberedKey(kUDUnitsSection, slot); }
+
+// "Unit" + row, "|1|#" + row: what a row that was never saved reads as.
+std::string DefaultRecord(int row) {
+    std::string record = NumberedKey(kUnitKey, row);
+    record += "|1|#";
+    record += std::to_string(row);
+    return record;
+}
+
+// The first three fields of `text` split at `separator`, joined with `joiner`; missing
+// fields are empty.
+std::string ThreeFields(std::string_view text, char separator, char joiner) {
+    std::vector<std::string> fields;
+    SplitFields(text, separator, fields);
+    fields.resize(3);
+    std::string joined = fields[0];
+    joined += joiner;
+    joined += fields[1];
+    joined += joiner;
+    joined += fields[2];
+    return joined;
+}
+
+}  // namespace
+
+int UserDefinedStorage::RowCountOfText(std::string_view text) {
+    const auto count = NumberOfText(text);
+    if (!count || !(*count >= 1.0)) {
+        return 1;
+    }
+    return *count >= kMaxRows ? kMaxRows : static_cast<int>(std::lround(*count));
+}
+
+std::vector<std::string> UserDefinedStorage::ReadRecords(int slot) {
+    const std::string section = SectionOf(slot);
+    const int count = RowCountOfText(settings_.ReadSetting(section, kUnitCountKey, kUnitCountDefault));
+    std::vector<std::string> records;
+    records.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        records.push_back(settings_.ReadSetting(section, NumberedKey(kUnitKey, row), DefaultRecord(row)));
+    }
+    return records;
+}
+
+void UserDefinedStorage::LoadUserDefinedUnits(int slot, Catalogue& catalogue) {
+    if (!IsSlot(slot)) {
+        return;
+    }
+    catalogue.SetUnitRecords(catalogue.UDTypeNames[static_cast<std::size_t>(slot)], ReadRecords(slot));
+}
+
+std::vector<std::string> UserDefinedStorage::ReadUserDefinedRows(int slot) {
+    std::vector<std::string> rows;
+    if (!IsSlot(slot)) {
+        return rows;
+    }
+    for (const std::string& record : ReadRecords(slot)) {
+        rows.push_back(ThreeFields(record, kUnitFieldSeparator, kEditorFieldSeparator));
+    }
+    return rows;
+}
+
+bool UserDefinedStorage::SaveUserDefinedType(int slot, const std::array<std::string, kUserDefinedTypeCount>& names,
+                                             const std::vector<std::string>& rows, Catalogue& catalogue) {
+    if (!IsSlot(slot)) {
+        return false;
+    }
+    bool written = true;
+    for (int t = 0; t < kUserDefinedTypeCount; ++t) {
+        const std::string& name = names[static_cast<std::size_t>(t)];
+        catalogue.UDTypeNames[static_cast<std::size_t>(t)] = name;
+        written &= settings_.WriteSetting(kUDTypeNamesSection, NumberedKey(kUDTypeNameKey, t), name);
+    }
+    if (IsUserDefinedType(catalogue.CurrentConvType)) {
+        catalogue.UDDataChanged = true;
+        catalogue.UDTypeEdited = slot;
+    }
+    const std::string section = SectionOf(slot);
+    const std::string oldCount = settings_.ReadSetting(section, kUnitCountKey, kUnitCountUnknown);
+    if (oldCount != kUnitCountUnknown) {
+        for (int row = 0, rowCount = RowCountOfText(oldCount); row < rowCount; ++row) {
+            written &= settings_.DeleteSettingKey(section, NumberedKey(kUnitKey, row));
+        }
+    }
+    written &= settings_.WriteSetting(section, kUnitCountKey, std::to_string(rows.size()));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        written &= settings_.WriteSetting(section, NumberedKey(kUnitKey, static_cast<int>(row)),
+                                          ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
+    }
+    return written;
+}
+
+}  // namespace quantavo
