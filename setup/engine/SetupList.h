@@ -187,6 +187,8 @@ public:
 
 private:
     [[noreturn]] void ReportInvalidLine(std::string_view section, std::string_view rawValue);
+    bool TrackSplit(const FileEntry& entry, bool stopsAfterNames);
+    bool ParseDestination(std::string_view line, std::size_t& position, FileEntry& entry);
 
     platform::ProfileService& profiles_;
     std::filesystem::path listFile_;
