@@ -34,15 +34,21 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;  // activation: ConvTypeDialogOpen, selection, captions
-    void keyPressEvent(QKeyEvent* event) override;  // F1, Enter, Esc
-    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // F1 (Enter and Esc reach OK and Cancel)
+    void reject() override;  // Esc and the close box act as Cancel
+    bool eventFilter(QObject* watched, QEvent* event) override;  // double-click on an option
 
 private:
+    void BuildControls();
+    void OnActivated();
+    void LeaveTopmostBand();
+
     Catalogue& catalogue_;
     WindowCoordination& coordination_;
     platform::IHelp& help_;
     IConverterHost* host_ = nullptr;
     std::array<QRadioButton*, kConvTypeCount> optConvType_{};
+    std::array<QPushButton*, 3> cmdOK_{};
 };
 
 }  // namespace quantavo

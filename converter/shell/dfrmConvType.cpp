@@ -1,0 +1,221 @@
+#include "converter/shell/dfrmConvType.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qt/AccessKeys.h"
+#include "platform/qt/ScreenPlacement.h"
+#include "platform/qt/Twips.h"
+#include "platform/qt/WindowBand.h"
+
+namespace quantavo {
+
+namespace {
+
+constexpr int kHelpTopic = 5230;
+constexpr int kLeftColumn = 210;
+constexpr int kRightColumn = 2415;
+constexpr int kOptionHeight = 255;
+constexpr double kDialogPointSize = 8.25;
+
+struct OptionPlace {
+    int index;
+    const char* caption;  // empty for the user-defined slots: their captions change
+    int left;
+    int top;
+    int width;
+};
+
+// Two columns in alphabetical order of the built-in names; the user-defined slots at the bottom
+// of the right column.
+constexpr OptionPlace kOptions[] = {
+    {5, "A&ngle", kLeftColumn, 315, 1800},
+    {1, "&Area", kLeftColumn, 630, 1800},
+    {8, "&Density", kLeftColumn, 945, 1800},
+    {11, "&Energy", kLeftColumn, 1260, 1800},
+    {13, "Flo&w (Mass/Time)", kLeftColumn, 1575, 2010},
+    {14, "Flow (Volume/Time)", kLeftColumn, 1890, 2175},
+    {7, "&Force", kLeftColumn, 2205, 1800},
+    {0, "&Linear", kLeftColumn, 2520, 1800},
+    {3, "Ma&ss", kLeftColumn, 2835, 1905},
+    {19, "&Power", kLeftColumn, 3150, 1800},
+    {12, "&Pressure", kLeftColumn, 3465, 1800},
+    {4, "&Temperature", kRightColumn, 315, 1800},
+    {9, "Ti&me", kRightColumn, 630, 1800},
+    {10, "T&orque", kRightColumn, 945, 1800},
+    {6, "Velo&city", kRightColumn, 1260, 1800},
+    {2, "&Volume", kRightColumn, 1575, 2175},
+    {15, "", kRightColumn, 2520, 2175},
+    {16, "", kRightColumn, 2835, 2175},
+    {17, "", kRightColumn, 3150, 2175},
+    {18, "", kRightColumn, 3465, 2175},
+};
+
+struct ButtonPlace {
+    const char* caption;
+    int top;
+};
+constexpr ButtonPlace kButtons[] = {{"OK", 210}, {"Cancel", 630}, {"&Help", 1050}};
+constexpr int kButtonLeft = 5040;
+constexpr int kButtonWidth = 1170;
+constexpr int kButtonHeight = 330;
+
+void SetCaption(QAbstractButton& button, const QString& caption) {
+    button.setText(caption);
+    button.setAccessibleName(platform::WithoutAccessKeys(caption));
+}
+
+QString PlaceholderCaption(int slot) { return QStringLiteral("UD #%1").arg(slot + 1); }
+
+}  // namespace
+
+dfrmConvType::dfrmConvType(Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
+                           QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      catalogue_(catalogue),
+      coordination_(coordination),
+      help_(help) {
+    setObjectName(QStringLiteral("dfrmConvType"));
+    setWindowTitle(QStringLiteral("Conversion Types"));
+    setAccessibleName(windowTitle());
+    QFont dialogFont = QApplication::font();
+    dialogFont.setPointSizeF(kDialogPointSize);
+    dialogFont.setBold(false);
+    setFont(dialogFont);
+    setFixedSize(platform::TwipsSize(6315, 4110));
+    BuildControls();
+}
+
+void dfrmConvType::BuildControls() {
+    auto* frame = new QGroupBox(QStringLiteral("Select Conversion Type "), this);
+    frame->setObjectName(QStringLiteral("fraConvType"));
+    frame->setAccessibleName(frame->title().trimmed());
+    platform::PlaceInTwips(*frame, 105, 105, 4845, 3900);
+
+    auto* label = new QLabel(QStringLiteral("User-Defined Types:"), frame);
+    label->setObjectName(QStringLiteral("lblUDTypes"));
+    label->setAccessibleName(label->text());
+    QFont underlined = label->font();
+    underlined.setUnderline(true);
+    label->setFont(underlined);
+    platform::PlaceInTwips(*label, 2415, 2205, 1935, 255);
+
+    for (const OptionPlace& place : kOptions) {
+        auto* option = new QRadioButton(frame);
+        option->setObjectName(QStringLiteral("optConvType%1").arg(place.index));
+        const bool userDefined = IsUserDefinedType(place.index);
+        SetCaption(*option, userDefined ? PlaceholderCaption(place.index - kFirstUserDefinedType)
+                                        : QString::fromLatin1(place.caption));
+        platform::PlaceInTwips(*option, place.left, place.top, place.width, kOptionHeight);
+        option->installEventFilter(this);
+        optConvType_.at(static_cast<std::size_t>(place.index)) = option;
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kButtons)); ++i) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("cmdOK%1").arg(i));
+        SetCaption(*button, QString::fromLatin1(kButtons[i].caption));
+        platform::PlaceInTwips(*button, kButtonLeft, kButtons[i].top, kButtonWidth, kButtonHeight);
+        button->setDefault(i == 0);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
+        cmdOK_.at(static_cast<std::size_t>(i)) = button;
+    }
+}
+
+void dfrmConvType::ShowModal() {
+    if (coordination_.OnTopActive) {
+        platform::SetWindowTopmost(*this, true);
+    }
+    platform::CenterOnScreen(*this);
+    exec();
+}
+
+void dfrmConvType::cmdOK_Click(int index) {
+    switch (index) {
+    case 0:
+        for (int type = 0; type < kConvTypeCount; ++type) {
+            if (optConvType(type)->isChecked()) {
+                catalogue_.CurrentConvType = type;
+                catalogue_.LoadConversionType(type);
+                break;
+            }
+        }
+        done(QDialog::Accepted);
+        LeaveTopmostBand();
+        break;
+    case 1:
+        QDialog::reject();
+        LeaveTopmostBand();
+        break;
+    case 2:
+        help_.HelpContext(kHelpTopic);
+        break;
+    default:
+        break;
+    }
+}
+
+// Done once the dialog is hidden, so changing its band does not show it again.
+void dfrmConvType::LeaveTopmostBand() {
+    if (!coordination_.OnTopActive) {
+        return;
+    }
+    platform::SetWindowTopmost(*this, false);
+    if (host_ != nullptr) {
+        host_->SetTopmost(true);
+    }
+}
+
+void dfrmConvType::OnActivated() {
+    coordination_.ConvTypeDialogOpen = true;
+    if (IsConvType(catalogue_.CurrentConvType)) {
+        optConvType(catalogue_.CurrentConvType)->setChecked(true);
+    }
+    cmdOK_[0]->setFocus();
+    if (coordination_.OnTopActive) {
+        platform::SetWindowTopmost(*this, true);
+    }
+    for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
+        SetCaption(*optConvType(kFirstUserDefinedType + slot),
+                   QString::fromStdString(catalogue_.UDTypeNames.at(static_cast<std::size_t>(slot))));
+    }
+}
+
+void dfrmConvType::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            OnActivated();
+        } else {
+            coordination_.ConvTypeDialogOpen = false;
+        }
+    }
+    QDialog::changeEvent(event);
+}
+
+void dfrmConvType::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        cmdOK_Click(2);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void dfrmConvType::reject() { cmdOK_Click(1); }
+
+bool dfrmConvType::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (option != nullptr && option->isEnabled()) {
+            option->setChecked(true);
+            cmdOK_Click(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace quantavo
