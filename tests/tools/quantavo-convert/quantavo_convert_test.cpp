@@ -1,0 +1,260 @@
+// Runs the built quantavo-convert as a user would: arguments, standard input, a Windows
+// directory of its own; checks exit status and the exact texts on both output streams.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outputs {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class QuantavoConvert : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quantavo-convert-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::create_directory(dir_ / "windir");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void WriteSettings(const std::string& text) { WriteFile(dir_ / "windir" / "quantavo.ini", text); }
+
+    Outputs Convert(const std::vector<std::string>& args, const std::string& input = "") {
+        WriteFile(dir_ / "in", input);
+        std::vector<std::string> argvText{QUANTAVO_CONVERT_PATH};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& arg : argvText) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> envText{"QUANTAVO_WINDIR=" + (dir_ / "windir").string()};
+        for (char** entry = environ; *entry; ++entry) {
+            if (!std::string_view(*entry).starts_with("QUANTAVO_WINDIR=")) envText.emplace_back(*entry);
+        }
+        std::vector<char*> envp;
+        for (auto& entry : envText) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, (dir_ / "in").c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        Outputs run;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
+        int wstatus = 0;
+        if (spawned == 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
+            run.status = WEXITSTATUS(wstatus);
+        }
+        run.out = ReadFile(dir_ / "out");
+        run.err = ReadFile(dir_ / "err");
+        return run;
+    }
+
+    void ExpectRuns(const std::vector<Case>& cases) {
+        for (const auto& c : cases) {
+            const Outputs run = Convert(c.args);
+            EXPECT_EQ(run.status, c.status) << c.what;
+            EXPECT_EQ(run.out, c.out) << c.what;
+            EXPECT_EQ(run.err, c.err) << c.what;
+        }
+    }
+
+    fs::path dir_;
+};
+
+const std::string kInputError = "Input Error: The input must be greater than zero. Please try again.\n";
+const std::string kBelowZero = "Temperature Error!: The temperature cannot be below absolute zero.\n";
+const std::string kOverflow =
+    "Display Overflow!: The calculated result is too large to display with the currently "
+    "selected format option and will be reformatted to fit.\n";
+
+const std::vector<Case> kConversions = {
+    {"plain factors", {"1", "foot", "meter"}, 0, "0.3048\n", ""},
+    {"15 significant digits", {"1", "meter", "foot"}, 0, "3.28083989501312\n", ""},
+    {"fixed format", {"--format", "0", "1", "mile (statute)", "meter"}, 0, "1609.34\n", ""},
+    {"format after the operands", {"1", "mile (statute)", "meter", "--format=7"}, 0, "1.61E+03\n", ""},
+    {"negative temperature is a value", {"--type", "Temperature", "-40", "degree Celsius", "degree Fahrenheit"}, 0, "-40\n", ""},
+    {"temperature found without --type", {"--format", "0", "-40", "degree celsius", "DEGREE FAHRENHEIT"}, 0, "-40.00\n", ""},
+    {"exactly absolute zero", {"-459.67", "degree Fahrenheit", "kelvin"}, 0, "0\n", ""},
+    {"-- ends the options", {"--", "-40", "degree Celsius", "degree Fahrenheit"}, 0, "-40\n", ""},
+    {"zero refused", {"0", "foot", "meter"}, 1, "", kInputError},
+    {"negative refused outside Temperature", {"-5", "foot", "meter"}, 1, "", kInputError},
+    {"below absolute zero", {"-273.16", "degree Celsius", "kelvin"}, 1, "", kBelowZero},
+    {"below absolute zero, Rankine", {"--type", "4", "-0.01", "degree Rankine", "kelvin"}, 1, "", kBelowZero},
+    {"30 characters fit", {"--format", "0", "1", "parsec", "ångström"}, 0, "308567800000000000000000000.00\n", ""},
+    {"overflow reformatted", {"--format", "6", "1", "parsec", "ångström"}, 0, "3.08567800E+26\n", kOverflow},
+    {"general format stays short", {"1", "parsec", "ångström"}, 0, "3.085678E+26\n", ""},
+    {"abbreviations", {"1", "ft", "m"}, 0, "0.3048\n", ""},
+    {"names in any case", {"1", "FOOT", "Meter"}, 0, "0.3048\n", ""},
+    {"accented capitals fold", {"1e-10", "METER", "ÅNGSTRÖM"}, 0, "1\n", ""},
+    {"abbreviation in any case", {"1", "FT", "M"}, 0, "0.3048\n", ""},
+    {"type by name", {"--type", "flow (mass/time)", "1", "kilogram per second", "kilogram per second"}, 0, "1\n", ""},
+    {"a type settles an ambiguous unit", {"--type", "Time", "1", "minute (mean solar)", "second"}, 0, "60\n", ""},
+};
+
+TEST_F(QuantavoConvert, ConvertsAsTheConverterWindowShows) {
+    ExpectRuns(kConversions);
+}
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;  // the first line of standard error
+};
+
+const std::vector<Refusal> kRefusals = {
+    {"ambiguous second", {"1", "second", "second"},
+     "quantavo-convert: 'second' and 'second' are units of several conversion types: Angle (5), Time (9); choose one with --type"},
+    {"ambiguous erg", {"1", "erg", "erg"},
+     "quantavo-convert: 'erg' and 'erg' are units of several conversion types: Torque (10), Energy (11); choose one with --type"},
+    {"unknown unit", {"1", "smoot", "meter"}, "quantavo-convert: unknown unit 'smoot'"},
+    {"unit of another type", {"--type", "Area", "1", "foot", "meter"}, "quantavo-convert: unknown unit 'foot' in Area"},
+    {"units of different types", {"1", "foot", "kelvin"}, "quantavo-convert: no conversion type has both 'foot' and 'kelvin'"},
+    {"unknown type", {"--type", "Luminosity", "1", "foot", "meter"}, "quantavo-convert: unknown conversion type 'Luminosity'"},
+    {"type index out of range", {"--type", "20", "1", "foot", "meter"}, "quantavo-convert: conversion type index must be 0-19, not '20'"},
+    {"format out of range", {"--format", "15", "1", "foot", "meter"}, "quantavo-convert: --format needs an accuracy format index 0-14, not '15'"},
+    {"format not a number", {"--format", "x", "1", "foot", "meter"}, "quantavo-convert: --format needs an accuracy format index 0-14, not 'x'"},
+    {"value not a number", {"abc", "foot", "meter"}, "quantavo-convert: 'abc' is not a number"},
+    {"value not a number after --", {"--", "-x", "foot", "meter"}, "quantavo-convert: '-x' is not a number"},
+    {"empty value", {"", "foot", "meter"}, "quantavo-convert: '' is not a number"},
+    {"dash and a letter is an option", {"-x", "foot", "meter"}, "quantavo-convert: unknown option '-x'"},
+    {"missing operands", {"1", "foot"}, "quantavo-convert: expected VALUE FROM TO"},
+    {"list and batch together", {"--list", "--batch"}, "quantavo-convert: --list and --batch cannot be combined"},
+};
+
+TEST_F(QuantavoConvert, RefusesBadRequestsWithOneLineAndStatus2) {
+    for (const auto& c : kRefusals) {
+        const Outputs run = Convert(c.args);
+        EXPECT_EQ(run.status, 2) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << c.what;
+    }
+}
+
+TEST_F(QuantavoConvert, MatchesAbbreviationsExactlyFirstThenInAnyCase) {
+    WriteSettings(
+        "[UserDefConv0]\nUnitCount=3\nUnit0=alpha|1|a\nUnit1=beta|2|ab\nUnit2=bigbeta|3|AB\n");
+    const std::vector<Case> cases = {
+        {"exact lower case", {"--type", "15", "1", "ab", "alpha"}, 0, "2\n", ""},
+        {"exact upper case", {"--type", "15", "1", "AB", "alpha"}, 0, "3\n", ""},
+        {"one unit in any case", {"--type", "15", "1", "A", "alpha"}, 0, "1\n", ""},
+        {"several units in any case", {"--type", "15", "1", "Ab", "alpha"}, 2, "",
+         "quantavo-convert: 'Ab' abbreviates several units of User-Defined #1: 'beta', 'bigbeta'\n"},
+    };
+    ExpectRuns(cases);
+}
+
+TEST_F(QuantavoConvert, UsesTheUsersOwnTypes) {
+    WriteSettings(
+        "[UserDefConvTypes]\nUDConvType1=Brewing\n"
+        "[UserDefConv1]\nUnitCount=2\nUnit0=pint|1|pt\nUnit1=firkin|72|fir\n");
+    const std::vector<Case> cases = {
+        {"by name", {"--type", "brewing", "2", "firkin", "pint"}, 0, "144\n", ""},
+        {"by index", {"--type", "16", "2", "fir", "pt"}, 0, "144\n", ""},
+        {"found without --type", {"36", "pint", "firkin"}, 0, "0.5\n", ""},
+        {"the engine's checks apply", {"0", "pint", "firkin"}, 1, "", kInputError},
+    };
+    ExpectRuns(cases);
+}
+
+TEST_F(QuantavoConvert, ListsTypesWithTheUsersNames) {
+    WriteSettings("[UserDefConvTypes]\nUDConvType2=Brewing\n");
+    const Outputs run = Convert({"--list"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "0\tLinear\n1\tArea\n2\tVolume\n3\tMass\n4\tTemperature\n5\tAngle\n6\tVelocity\n"
+              "7\tForce\n8\tDensity\n9\tTime\n10\tTorque\n11\tEnergy\n12\tPressure\n"
+              "13\tFlow (Mass/Time)\n14\tFlow (Volume/Time)\n15\tUser-Defined #1\n"
+              "16\tUser-Defined #2\n17\tBrewing\n18\tUser-Defined #4\n19\tPower\n");
+}
+
+TEST_F(QuantavoConvert, ListsTheUnitsOfOneType) {
+    const Outputs temperature = Convert({"--list", "--type", "temperature"});
+    EXPECT_EQ(temperature.status, 0);
+    EXPECT_EQ(temperature.out,
+              "0\tdegree Celsius\t0\t°C\n1\tdegree Fahrenheit\t0\t°F\n"
+              "2\tdegree Rankine\t0\t°R\n3\tkelvin\t0\tK\n");
+    const Outputs userDefined = Convert({"--list", "--type", "18"});
+    EXPECT_EQ(userDefined.out, "0\tUnit0\t1\t#0\n") << "a slot never saved has one default unit";
+}
+
+TEST_F(QuantavoConvert, BatchKeepsOneOutputLinePerInputLine) {
+    const std::string input =
+        "1\tfoot\tmeter\n"
+        "0\tfoot\tmeter\n"                     // refused by the converter
+        "abc\tfoot\tmeter\n"                   // not a number
+        "1\tfoot\n"                            // a field short
+        "1\tsecond\tsecond\n"                  // ambiguous
+        "\n"                                   // empty
+        "-40\tdegree Celsius\tdegree Fahrenheit\r\n"
+        "1\tparsec\tångström";                 // no line end at the end of input
+    const Outputs run = Convert({"--batch", "--format", "6"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "0.30480000\n\n\n\n\n\n-40.00000000\n3.08567800E+26\n");
+    EXPECT_EQ(run.err,
+              "line 2: " + kInputError +
+              "line 3: 'abc' is not a number\n"
+              "line 4: expected VALUE<TAB>FROM<TAB>TO\n"
+              "line 5: 'second' and 'second' are units of several conversion types: Angle (5), "
+              "Time (9); choose one with --type\n"
+              "line 6: expected VALUE<TAB>FROM<TAB>TO\n"
+              "line 8: " + kOverflow);
+}
+
+TEST_F(QuantavoConvert, BatchWithATypeAndOnlyGoodLinesSucceeds) {
+    const Outputs run = Convert({"--batch", "--type", "Time"}, "1\tmin (mean solar)\ts\n2\tHOUR (MEAN SOLAR)\tminute (mean solar)\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "60\n120\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(QuantavoConvert, BatchOfNothingWritesNothing) {
+    const Outputs run = Convert({"--batch"}, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// One conversion as the command line asks for it: match the units, then let the engine work.
+#include <string>
+#include <string_view>
+
+#include "tools/quantavo-convert/Session.h"
+#include "tools/quantavo-convert/UnitIndex.h"
+
+namespace quantavo::cli {
+
+enum class Outcome {
+    Converted,  // result holds the result box text
+    Refused,    // the converter refused the input; its message has been shown
+    Invalid,    // not a number, or units that name no single type; error says why
+};
+
+class Converter {
+public:
+    Converter(Session& session, UnitIndex& units, TypeSet scope)
+        : session_(session), units_(units), scope_(scope) {}
+
+    // `result` stays valid until the next call.
+    Outcome Convert(std::string_view value, std::string_view from, std::string_view to,
+                    const std::string*& result, std::string& error);
+
+private:
+    Session& session_;
+    UnitIndex& units_;
+    TypeSet scope_;
+    ResolvedPair pair_;
+};
+
+}  // namespace quantavo::cli

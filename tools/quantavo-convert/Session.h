@@ -1,0 +1,72 @@
+#pragma once
+// The engine as the converter window drives it, with a view that only keeps texts.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/engine/Catalogue.h"
+#include "converter/engine/Conversion.h"
+
+namespace quantavo::cli {
+
+// Both views in one: the boxes, the two unit lists' selections.
+class ConsoleView : public ICatalogueView, public IConverterView {
+public:
+    explicit ConsoleView(const Catalogue& catalogue) : catalogue_(catalogue) {}
+
+    // Puts VALUE in the input box, empties the result box and selects the two rows.
+    void Prepare(std::string_view value, int fromRow, int toRow);
+    const std::string& Result() const { return result_; }
+
+    void ClearBoxes() override;
+    void ClearUnitList(int list) override { counts_[list] = 0; }
+    void AppendUnitName(int list, const std::string&) override { ++counts_[list]; }
+    int UnitListCount(int list) const override { return counts_[list]; }
+    void SelectUnit(int list, int position) override { selected_[list] = position; }
+    void SetCaption(const std::string&) override {}
+
+    std::string InputText() const override { return input_; }
+    std::string ResultText() const override { return result_; }
+    void SetResultText(const std::string& text) override { result_ = text; }
+    // Nothing here shows or swaps the unformatted result.
+    void SetRawResultText(const std::string&) override {}
+    int SelectedUnit(int list) const override { return selected_[list]; }
+    std::string SelectedUnitName(int list) const override;
+    void EnableAndEmptyBoxes() override { ClearBoxes(); }
+    void FocusInput() override {}
+    bool IsCompactLayout() const override { return false; }
+    void SetBoxesBold(bool) override {}
+
+private:
+    const Catalogue& catalogue_;
+    std::string input_;
+    std::string result_;
+    std::array<int, 2> counts_{};
+    std::array<int, 2> selected_{-1, -1};
+};
+
+class Session {
+public:
+    Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages,
+            platform::ISettings& settings);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void SelectFormat(int index) { conversion_.SelectAccuracyFormat(index); }
+    // Makes the type current unless it is already, and returns its unit table.
+    const std::vector<UnitRow>& LoadType(int type);
+    std::string TypeName(int type) const { return catalogue_.TypeNameOf(type); }
+
+    // DoCalc on VALUE with the two rows of the type: the result box text afterwards, which is
+    // empty when the converter refused the input.
+    const std::string& Convert(int type, int fromRow, int toRow, std::string_view value);
+
+private:
+    Catalogue catalogue_;
+    Conversion conversion_;
+    ConsoleView view_;
+    int loadedType_ = -1;
+};
+
+}  // namespace quantavo::cli

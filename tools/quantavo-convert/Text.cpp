@@ -1,0 +1,44 @@
+#include "tools/quantavo-convert/Text.h"
+
+namespace quantavo::cli {
+
+namespace {
+constexpr unsigned char kLatin1Lead = 0xC3;  // UTF-8 lead byte of U+00C0..U+00FF
+constexpr unsigned char kMultiplicationSign = 0x97;  // U+00D7 has no lower-case form
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+void FoldCase(std::string_view text, std::string& out) {
+    out.assign(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + ('a' - 'A'));
+        } else if (c == kLatin1Lead && i + 1 < out.size()) {
+            auto next = static_cast<unsigned char>(out[i + 1]);
+            // U+00C0..U+00DE are the capitals of U+00E0..U+00FE.
+            if (next >= 0x80 && next <= 0x9E && next != kMultiplicationSign) {
+                out[i + 1] = static_cast<char>(next + 0x20);
+            }
+            ++i;
+        }
+    }
+}
+
+std::string FoldCase(std::string_view text) {
+    std::string out;
+    FoldCase(text, out);
+    return out;
+}
+
+bool EqualsFolded(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
+
+}  // namespace quantavo::cli

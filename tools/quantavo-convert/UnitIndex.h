@@ -1,0 +1,78 @@
+#pragma once
+// Finds conversion types and units by what the user typed.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "converter/engine/Catalogue.h"
+#include "converter/engine/UnitTables.h"
+
+namespace quantavo::cli {
+
+class Session;
+
+// A set of conversion types as bits (bit n = type n).
+using TypeSet = std::uint32_t;
+inline constexpr TypeSet kAllTypes = (TypeSet{1} << kConvTypeCount) - 1;
+constexpr TypeSet OnlyType(int type) { return TypeSet{1} << type; }
+
+struct ResolvedPair {
+    int type = -1;
+    int fromRow = -1;
+    int toRow = -1;
+};
+
+class UnitIndex {
+public:
+    // Loads every type once through the session to learn its units.
+    explicit UnitIndex(Session& session);
+
+    // A type index 0-19 or a type name in any letter case; false with an explanation otherwise.
+    bool FindType(std::string_view text, int& type, std::string& error) const;
+
+    // Resolves FROM and TO within `scope`: a unit name in any letter case, else an
+    // abbreviation naming exactly one unit of the type (exact case first, then any case).
+    // Exactly one type of the scope must have both. Allocates nothing once warm.
+    bool Resolve(std::string_view from, std::string_view to, TypeSet scope, ResolvedPair& pair,
+                 std::string& error);
+
+    const std::string& TypeName(int type) const { return typeNames_[type]; }
+    const std::vector<UnitRow>& Units(int type) const { return units_[type]; }
+
+private:
+    // Where one text names a unit: the types, and the row in each of them.
+    struct Places {
+        TypeSet types = 0;
+        std::array<int, kConvTypeCount> rows{};
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using PlaceMap = std::unordered_map<std::string, Places, TextHash, std::equal_to<>>;
+
+    // The rows of one type by folded name (first wins), and by abbreviation as listed and
+    // folded (kSeveralRows where more than one unit has it).
+    struct TypeKeys {
+        std::unordered_map<std::string, int> names, abbreviations, foldedAbbreviations;
+    };
+
+    void AddPlaces(std::string_view text, const std::array<TypeKeys, kConvTypeCount>& keys);
+    const Places& PlacesOf(std::string_view text);
+    std::string ExplainUnknown(std::string_view text, TypeSet scope) const;
+    std::string ListTypes(TypeSet types) const;
+
+    std::array<std::string, kConvTypeCount> typeNames_;
+    std::array<std::vector<UnitRow>, kConvTypeCount> units_;
+    PlaceMap exact_;   // keyed by the names and abbreviations as listed
+    PlaceMap folded_;  // keyed by their case-folded forms
+    std::string scratch_;
+};
+
+}  // namespace quantavo::cli

@@ -1,0 +1,103 @@
+// quantavo-convert: the converter's engine and catalogue from a shell.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "converter/userdefined/UserDefinedStorage.h"
+#include "platform/Profile.h"
+#include "platform/Settings.h"
+#include "platform/WindowsDirectory.h"
+#include "tools/quantavo-convert/Batch.h"
+#include "tools/quantavo-convert/ConsoleMessageBox.h"
+#include "tools/quantavo-convert/Converter.h"
+#include "tools/quantavo-convert/Options.h"
+#include "tools/quantavo-convert/Session.h"
+#include "tools/quantavo-convert/UnitIndex.h"
+
+namespace quantavo::cli {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitRefused = 1;
+constexpr int kExitBadRequest = 2;
+
+int Fail(const std::string& reason) {
+    std::fprintf(stderr, "quantavo-convert: %s\n", reason.c_str());
+    return kExitBadRequest;
+}
+
+void ListTypes(const UnitIndex& units) {
+    for (int type = 0; type < kConvTypeCount; ++type) {
+        std::printf("%d\t%s\n", type, units.TypeName(type).c_str());
+    }
+}
+
+void ListUnits(const UnitIndex& units, int type) {
+    const auto& rows = units.Units(type);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        std::printf("%zu\t%s\t%s\t%s\n", row, rows[row].name.c_str(), rows[row].factor.c_str(),
+                    rows[row].abbreviation.c_str());
+    }
+}
+
+int ConvertOnce(Converter& converter, const std::vector<std::string>& operands) {
+    const std::string* result = nullptr;
+    std::string error;
+    switch (converter.Convert(operands[0], operands[1], operands[2], result, error)) {
+    case Outcome::Converted:
+        std::printf("%s\n", result->c_str());
+        return kExitOk;
+    case Outcome::Refused:
+        return kExitRefused;
+    case Outcome::Invalid:
+        break;
+    }
+    return Fail(error);
+}
+
+int Run(const Options& options) {
+    platform::ProfileService profiles;
+    platform::ProfileSettings settings(profiles, platform::WindowsDirectory() / "quantavo.ini");
+    UserDefinedStorage userDefined(settings);
+    ConsoleMessageBox messages(stderr);
+    Session session(userDefined, messages, settings);
+    UnitIndex units(session);
+
+    TypeSet scope = kAllTypes;
+    int type = -1;
+    if (options.type) {
+        std::string error;
+        if (!units.FindType(*options.type, type, error)) {
+            return Fail(error);
+        }
+        scope = OnlyType(type);
+    }
+    if (options.mode == Mode::List) {
+        type < 0 ? ListTypes(units) : ListUnits(units, type);
+        return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
+    }
+    session.SelectFormat(options.format);
+    Converter converter(session, units, scope);
+    if (options.mode == Mode::Batch) {
+        return RunBatch(converter, messages, stdin, stdout, stderr);
+    }
+    return ConvertOnce(converter, options.operands);
+}
+
+}  // namespace
+}  // namespace quantavo::cli
+
+int main(int argc, char** argv) {
+    using namespace quantavo::cli;
+    const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "quantavo-convert: %s\n%s", parsed.error.c_str(), kUsage);
+        return kExitBadRequest;
+    }
+    if (parsed.options.mode == Mode::Help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    return Run(parsed.options);
+}
