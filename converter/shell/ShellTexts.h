@@ -1,0 +1,40 @@
+#pragma once
+// Message texts and control captions of the converter window and the program shell.
+#include <string_view>
+
+namespace quantavo {
+
+inline constexpr std::string_view kPasteErrorTitle = "Paste to Input Error";
+inline constexpr std::string_view kPasteErrorText =
+    "The contents of the Clipboard contains a non-numerical value. Quantavo will only accept "
+    "numerical values. Please try again!";
+
+inline constexpr std::string_view kCalculatorRunningText = "The Windows Calculator is already running!";
+inline constexpr std::string_view kCalculatorMissingText =
+    "Quantavo could not find the 'Windows Calculator' program. Check to see if it is installed on "
+    "your machine!";
+
+inline constexpr std::string_view kInputFramePrefix = "Input: ";
+inline constexpr std::string_view kResultFramePrefix = "Result: ";
+inline constexpr std::string_view kFromLabelPrefix = "From: ";
+inline constexpr std::string_view kToLabelPrefix = "To: ";
+
+inline constexpr std::string_view kConvertCaption = "Co&nvert";
+inline constexpr std::string_view kClearCaption = "C&lear";
+inline constexpr std::string_view kSwapCaption = "&Unit Swap";
+inline constexpr std::string_view kExitCaption = "E&xit";
+
+// Accessible names of controls that show no caption of their own.
+inline constexpr std::string_view kInputName = "Input";
+inline constexpr std::string_view kResultName = "Result";
+inline constexpr std::string_view kFromListName = "From unit";
+inline constexpr std::string_view kToListName = "To unit";
+inline constexpr std::string_view kCompactLayoutName = "Compact Layout";
+inline constexpr std::string_view kNormalLayoutName = "Normal Layout";
+inline constexpr std::string_view kSaveResultName = "Save Result";
+inline constexpr std::string_view kResultWindowName = "Results Window";
+
+inline constexpr int kHelpContents = 10;
+inline constexpr int kMaxTypedInput = 30;
+
+}  // namespace quantavo

@@ -1,0 +1,40 @@
+// The converter program.
+#include <QApplication>
+#include <filesystem>
+#include <system_error>
+
+#include "converter/engine/Product.h"
+#include "converter/settings/SettingsKeys.h"
+#include "converter/shell/Application.h"
+#include "platform/DesktopCalculatorLauncher.h"
+#include "platform/Profile.h"
+#include "platform/Settings.h"
+#include "platform/WindowsDirectory.h"
+#include "platform/qt/HelpViewer.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtMessageBox.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(quantavo::kProductName.data(),
+                                                       static_cast<qsizetype>(quantavo::kProductName.size())));
+
+    const std::filesystem::path windowsDirectory = platform::WindowsDirectory();
+    std::error_code ignored;  // a directory that cannot be made only means settings are not kept
+    std::filesystem::create_directories(windowsDirectory, ignored);
+
+    platform::ProfileService profiles;
+    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::settings::kFileName);
+    platform::QtMessageBox messages;
+    platform::QtClipboard clipboard;
+    platform::DesktopCalculatorLauncher calculator;
+    platform::HelpViewer help;
+
+    quantavo::Application application({settings, messages, help, clipboard, calculator, [&help](QWidget& window) {
+                                           help.HelpInit(&window, platform::ProgramHelpFile());
+                                       }});
+    QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    application.Start();
+    return QApplication::exec();
+}
