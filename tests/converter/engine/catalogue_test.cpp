@@ -1,0 +1,225 @@
+#include "converter/engine/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/FakeConverterView.h"
+#include "tests/converter/support/MemorySettings.h"
+
+namespace quantavo {
+namespace {
+
+using testing::FakeConverterView;
+using Selection = FakeConverterView::Selection;
+
+class FakeUserDefinedUnits : public IUserDefinedUnits {
+public:
+    void LoadUserDefinedUnits(int slot, Catalogue& catalogue) override {
+        catalogue.SetUnitRecords(catalogue.UDTypeNames[static_cast<std::size_t>(slot)],
+                                 records[static_cast<std::size_t>(slot)]);
+    }
+    std::array<std::vector<std::string>, kUserDefinedTypeCount> records;
+};
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    CatalogueTest() {
+        catalogue.AttachView(view);
+        view.RememberSelectionsIn(catalogue);
+    }
+
+    FakeUserDefinedUnits userDefined;
+    platform::testing::ScriptedMessageBox messages;
+    Catalogue catalogue{userDefined, messages};
+    FakeConverterView view;
+};
+
+TEST_F(CatalogueTest, TemperatureFillsBothListsAndSelectsTheDefaultPair) {
+    catalogue.LoadConversionType(kTemperatureType);
+    const std::vector<std::string> names{"degree Celsius", "degree Fahrenheit", "degree Rankine", "kelvin"};
+    EXPECT_EQ(view.lists[0], names);
+    EXPECT_EQ(view.lists[1], names);
+    EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, 0}, {kToList, 1}}));
+    EXPECT_EQ(view.SelectedUnitName(kFromList), "degree Celsius");
+    EXPECT_EQ(view.SelectedUnitName(kToList), "degree Fahrenheit");
+    EXPECT_EQ(view.caption, "* Temperature *  Quantavo v3.00");
+    EXPECT_EQ(catalogue.CurrentConvType, kTemperatureType);
+    EXPECT_EQ(catalogue.ConvTypeName, "Temperature");
+    EXPECT_EQ(catalogue.LastUnitIndex, 3);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(CatalogueTest, LoadingSplitsRecordsIntoTheUnitTable) {
+    catalogue.LoadConversionType(1);
+    ASSERT_EQ(catalogue.UnitTable.size(), 29u);
+    EXPECT_EQ(catalogue.UnitTable[0].name, "acre");
+    EXPECT_EQ(catalogue.UnitTable[0].factor, " 4046.856446428e+00");
+    EXPECT_EQ(catalogue.UnitTable[0].abbreviation, "");
+    EXPECT_EQ(catalogue.UnitTable[8].abbreviation, "cm²");
+    EXPECT_EQ(catalogue.LastUnitIndex, 28);
+}
+
+TEST_F(CatalogueTest, LoadingEmptiesTheBoxes) {
+    view.input = "12";
+    view.result = "3.66";
+    catalogue.LoadConversionType(0);
+    EXPECT_EQ(view.input, "");
+    EXPECT_EQ(view.result, "");
+}
+
+struct PairCase {
+    int unitCount;
+    std::array<int, 2> remembered;
+    std::array<int, 2> selected;
+};
+
+class RememberedPairTest : public CatalogueTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(RememberedPairTest, SelectsTheRememberedPairOrTheDefault) {
+    const PairCase& c = GetParam();
+    for (int row = 0; row < c.unitCount; ++row) {
+        userDefined.records[2].push_back("u" + std::to_string(row) + "|1|");
+    }
+    catalogue.RememberedUnits[17] = c.remembered;
+    catalogue.LoadConversionType(17);
+    EXPECT_EQ(view.selections,
+              (std::vector<Selection>{{kFromList, c.selected[0]}, {kToList, c.selected[1]}}));
+    EXPECT_EQ(catalogue.RememberedUnits[17], c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, RememberedPairTest,
+    ::testing::Values(PairCase{1, {0, 1}, {0, 0}},  // a single unit: From = To = 0
+                      PairCase{5, {0, 5}, {0, 1}},  // To beyond the list
+                      PairCase{5, {5, 0}, {0, 1}},  // From beyond the list
+                      PairCase{5, {4, 4}, {4, 4}},  // the last position stays
+                      PairCase{5, {3, 2}, {3, 2}},
+                      PairCase{1, {1, 0}, {0, 0}},
+                      PairCase{2, {-1, 1}, {0, 1}}));  // never stored, but not selected either
+
+TEST_F(CatalogueTest, SwitchingTypesAndBackRestoresTheSelection) {
+    catalogue.LoadConversionType(1);
+    view.SelectUnit(kFromList, 23);
+    view.SelectUnit(kToList, 14);
+    catalogue.LoadConversionType(0);
+    EXPECT_EQ(view.selected, (std::array<int, 2>{0, 1}));
+    catalogue.LoadConversionType(1);
+    EXPECT_EQ(view.SelectedUnitName(kFromList), "square meter");
+    EXPECT_EQ(view.SelectedUnitName(kToList), "square foot");
+}
+
+TEST_F(CatalogueTest, TheFromSelectionComesFirstAndTheListsAreFullBeforeIt) {
+    std::vector<int> countsAtFirstSelection;
+    view.onSelect = [&](int) {
+        countsAtFirstSelection.push_back(view.UnitListCount(kFromList));
+        countsAtFirstSelection.push_back(view.UnitListCount(kToList));
+    };
+    catalogue.RememberedUnits[0] = {11, 25};
+    catalogue.LoadConversionType(0);
+    EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, 11}, {kToList, 25}}));
+    EXPECT_EQ(countsAtFirstSelection, (std::vector<int>{47, 47, 47, 47}));
+    EXPECT_EQ(view.caption, "* Linear *  Quantavo v3.00");
+}
+
+TEST_F(CatalogueTest, UserDefinedTypeUsesItsNameInTheCaption) {
+    userDefined.records[0] = {"widget|2|w"};
+    catalogue.UDTypeNames[0] = "Widgets";
+    catalogue.LoadConversionType(15);
+    EXPECT_EQ(view.caption, "* Widgets *  Quantavo v3.00");
+    EXPECT_EQ(catalogue.ConvTypeName, "Widgets");
+    EXPECT_EQ(catalogue.TypeNameOf(15), "Widgets");
+    EXPECT_EQ(catalogue.TypeNameOf(19), "Power");
+}
+
+TEST_F(CatalogueTest, ShortRecordsGetEmptyFields) {
+    userDefined.records[1] = {"only a name", "name|2", "a|3|b|extra"};
+    catalogue.LoadConversionType(16);
+    ASSERT_EQ(catalogue.UnitTable.size(), 3u);
+    EXPECT_EQ(catalogue.UnitTable[0].name, "only a name");
+    EXPECT_EQ(catalogue.UnitTable[0].factor, "");
+    EXPECT_EQ(catalogue.UnitTable[1].factor, "2");
+    EXPECT_EQ(catalogue.UnitTable[1].abbreviation, "");
+    EXPECT_EQ(catalogue.UnitTable[2].abbreviation, "b");
+}
+
+TEST_F(CatalogueTest, ATypeOutsideTheRangeFallsBackToLinear) {
+    catalogue.LoadConversionType(42);
+    EXPECT_EQ(catalogue.CurrentConvType, 0);
+    EXPECT_EQ(catalogue.ConvTypeName, "Linear");
+}
+
+struct ResetCase {
+    int current;
+    int edited;
+    bool warned;
+};
+
+class ResetUnitTypesTest : public CatalogueTest, public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(ResetUnitTypesTest, WarnsOnlyWhenTheEditedTypeIsCurrentAndClearsTheFlag) {
+    for (auto& records : userDefined.records) records = {"a|1|", "b|2|"};
+    catalogue.UDDataChanged = true;
+    catalogue.UDTypeEdited = GetParam().edited;
+    catalogue.LoadConversionType(GetParam().current);
+    if (GetParam().warned) {
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.Last().title, "Reset Unit Types");
+        EXPECT_EQ(messages.Last().text,
+                  "A change was made to the data for the current user-defined conversion type. "
+                  "Please reset the \"From and To\" unit types as necessary.");
+        EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
+    } else {
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    EXPECT_FALSE(catalogue.UDDataChanged);
+    catalogue.LoadConversionType(GetParam().current);
+    EXPECT_EQ(messages.shown.size(), GetParam().warned ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResetUnitTypesTest,
+                         ::testing::Values(ResetCase{17, 2, true}, ResetCase{15, 0, true}, ResetCase{18, 3, true},
+                                           ResetCase{16, 2, false}, ResetCase{0, 0, false},
+                                           ResetCase{4, 0, false}));
+
+TEST_F(CatalogueTest, RememberedUnitsDefaultToTheFirstTwoPositions) {
+    testing::MemorySettings settings;
+    settings.Preset("Conversions", "ConvUnitSet3", "7;2");
+    settings.Preset("conversions", "convunitset19", " 12 ; 27 ");
+    catalogue.LoadRememberedUnits(settings);
+    EXPECT_EQ(catalogue.RememberedUnits[3], (std::array<int, 2>{7, 2}));
+    EXPECT_EQ(catalogue.RememberedUnits[19], (std::array<int, 2>{12, 27}));
+    EXPECT_EQ(catalogue.RememberedUnits[0], (std::array<int, 2>{0, 1}));
+    EXPECT_EQ(catalogue.RememberedUnits[18], (std::array<int, 2>{0, 1}));
+}
+
+struct StoredPairCase {
+    std::string_view stored;
+    std::array<int, 2> pair;
+};
+
+class MalformedPairTest : public CatalogueTest, public ::testing::WithParamInterface<StoredPairCase> {};
+
+TEST_P(MalformedPairTest, FallsBackToPositionZero) {
+    testing::MemorySettings settings;
+    settings.Preset("Conversions", "ConvUnitSet5", GetParam().stored);
+    catalogue.LoadRememberedUnits(settings);
+    EXPECT_EQ(catalogue.RememberedUnits[5], GetParam().pair) << GetParam().stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, MalformedPairTest,
+                         ::testing::Values(StoredPairCase{"", {0, 0}}, StoredPairCase{"3", {3, 0}},
+                                           StoredPairCase{"-2;4", {0, 4}}, StoredPairCase{"x;y", {0, 0}},
+                                           StoredPairCase{"2;-1", {2, 0}}, StoredPairCase{";6", {0, 6}},
+                                           StoredPairCase{"1;2;3", {1, 2}}, StoredPairCase{"1e9;0", {32767, 0}}));
+
+TEST_F(CatalogueTest, UserDefinedTypeNamesHaveNumberedDefaults) {
+    testing::MemorySettings settings;
+    settings.Preset("UserDefConvTypes", "UDConvType2", "Currency");
+    catalogue.LoadUDTypeNames(settings);
+    EXPECT_EQ(catalogue.UDTypeNames,
+              (std::array<std::string, 4>{"User-Defined #1", "User-Defined #2", "Currency", "User-Defined #4"}));
+}
+
+}  // namespace
+}  // namespace quantavo

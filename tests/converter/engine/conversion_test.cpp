@@ -1,0 +1,422 @@
+#include "converter/engine/Conversion.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "converter/engine/Format.h"
+#include "converter/engine/NumberText.h"
+#include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/FakeConverterView.h"
+
+namespace quantavo {
+namespace {
+
+using testing::FakeConverterView;
+
+constexpr std::string_view kInputErrorText = "The input must be greater than zero. Please try again.";
+constexpr std::string_view kAbsoluteZeroText = "The temperature cannot be below absolute zero.";
+constexpr std::string_view kDisplayOverflowText =
+    "The calculated result is too large to display with the currently\r\n"
+    "selected format option and will be reformatted to fit.";
+
+class FakeUserDefinedUnits : public IUserDefinedUnits {
+public:
+    void LoadUserDefinedUnits(int, Catalogue& catalogue) override { catalogue.SetUnitRecords("Mine", records); }
+    std::vector<std::string> records;
+};
+
+class ConversionTest : public ::testing::Test {
+protected:
+    ConversionTest() {
+        catalogue.AttachView(view);
+        conversion.AttachView(view);
+        conversion.SelectAccuracyFormat(kFloatingDecimalFormat);
+    }
+
+    int PositionOf(std::string_view name) const {
+        const auto& table = catalogue.UnitTable;
+        const auto it = std::find_if(table.begin(), table.end(), [&](const UnitRow& row) { return row.name == name; });
+        EXPECT_NE(it, table.end()) << name;
+        return static_cast<int>(it - table.begin());
+    }
+
+    // Makes `type` current, selects the two units and converts `input`.
+    void Convert(int type, std::string_view from, std::string_view to, std::string_view input, int format = 14) {
+        catalogue.LoadConversionType(type);
+        Select(from, to);
+        conversion.SelectAccuracyFormat(format);
+        view.input = input;
+        conversion.DoCalc(catalogue.CurrentConvType);
+    }
+
+    void Select(std::string_view from, std::string_view to) {
+        view.SelectUnit(kFromList, PositionOf(from));
+        view.SelectUnit(kToList, PositionOf(to));
+    }
+
+    FakeUserDefinedUnits userDefined;
+    platform::testing::ScriptedMessageBox messages;
+    Catalogue catalogue{userDefined, messages};
+    Conversion conversion{catalogue, messages};
+    FakeConverterView view;
+};
+
+struct FactorCase {
+    int type;
+    std::string_view from;
+    std::string_view to;
+    std::string_view input;
+    int format;
+    std::string_view result;
+    std::string_view raw;
+};
+
+class FactorConversionTest : public ConversionTest, public ::testing::WithParamInterface<FactorCase> {};
+
+TEST_P(FactorConversionTest, MultipliesThenDividesAndFormats) {
+    const FactorCase& c = GetParam();
+    Convert(c.type, c.from, c.to, c.input, c.format);
+    EXPECT_EQ(view.result, c.result);
+    EXPECT_EQ(view.raw, c.raw);
+    EXPECT_EQ(view.input, c.input);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(conversion.SwapInProgress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FactorConversionTest,
+    ::testing::Values(FactorCase{0, "foot", "meter", "1", 14, "0.3048", "0.3048"},
+                      FactorCase{0, "meter", "foot", "1", 14, "3.28083989501312", "3.28083989501312"},
+                      FactorCase{0, "meter", "foot", "1", 0, "3.28", "3.28083989501312"},
+                      FactorCase{0, "mile (statute)", "meter", "1", 0, "1609.34", "1609.344"},
+                      FactorCase{0, "mile (statute)", "meter", "1", 7, "1.61E+03", "1609.344"},
+                      FactorCase{0, "mile (statute)", "meter", "1", 14, "1609.344", "1609.344"},
+                      FactorCase{0, "foot", "meter", "1", 6, "0.30480000", "0.3048"},
+                      FactorCase{0, "foot", "meter", "1", 13, "3.04800000E-01", "0.3048"},
+                      // Exactly 30 characters: shown as it is.
+                      FactorCase{0, "parsec", "ångström", "1", 0, "308567800000000000000000000.00", "3.085678E+26"},
+                      FactorCase{0, "parsec", "ångström", "1", 14, "3.085678E+26", "3.085678E+26"},
+                      FactorCase{0, "inch", "inch", "2.5", 14, "2.5", "2.5"},
+                      FactorCase{1, "acre", "square meter", "1", 14, "4046.856446428", "4046.856446428"},
+                      FactorCase{11, "electronvolt", "joule", "1", 14, "1.602177E-19", "1.602177E-19"},
+                      FactorCase{19, "horsepower (550 ft·lbf/s)", "watt", "1", 14, "745.6999", "745.6999"},
+                      FactorCase{8, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter", "28349.523", 2,
+                                 "1.0000", "1"},
+                      FactorCase{0, "foot", "meter", " +2e0 ", 14, "0.6096", "0.6096"}));
+
+TEST_F(ConversionTest, FootToMeterSetsConvResult) {
+    Convert(0, "foot", "meter", "1");
+    EXPECT_DOUBLE_EQ(conversion.ConvResult, 0.3048);
+    Convert(0, "meter", "foot", "1");
+    EXPECT_EQ(conversion.ConvResult, 1.0 * 1.0 / 0.3048);
+}
+
+struct OverflowCase {
+    std::string_view input;
+    int format;
+    std::string_view shown;
+};
+
+class DisplayOverflowTest : public ConversionTest, public ::testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(DisplayOverflowTest, WarnsAndReformatsTooLongResults) {
+    Convert(0, "parsec", "ångström", GetParam().input, GetParam().format);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().title, "Display Overflow!");
+    EXPECT_EQ(messages.Last().text, kDisplayOverflowText);
+    EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
+    EXPECT_EQ(view.result, GetParam().shown);
+    // Only the display changes; the next large result warns again.
+    EXPECT_EQ(conversion.ResultFormat, kAccuracyFormats[static_cast<std::size_t>(GetParam().format)].pattern);
+    EXPECT_FALSE(view.raw.empty());
+    conversion.DoCalc(0);
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayOverflowTest,
+                         ::testing::Values(OverflowCase{"1", 6, "3.08567800E+26"},
+                                           OverflowCase{"10", 0, "3.08567800E+27"},
+                                           OverflowCase{"1e100", 0, "3.08567800E+126"}));
+
+class RefusedInputTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
+    Convert(0, "foot", "meter", "1");
+    ASSERT_NE(conversion.ConvResult, 0.0);
+    const int focusBefore = view.inputFocusRequests;
+    std::string inputWhenShown = "not shown";
+    messages.Reset();
+    view.input = GetParam();
+    view.boxesEnabled = false;
+    // The converter is already cleared when the message appears.
+    struct RecordingBox : platform::testing::ScriptedMessageBox {
+        FakeConverterView* view = nullptr;
+        std::string* seen = nullptr;
+        int Show(const platform::MessageRequest& request) override {
+            *seen = view->input + "|" + view->result;
+            return ScriptedMessageBox::Show(request);
+        }
+    };
+    RecordingBox box;
+    box.view = &view;
+    box.seen = &inputWhenShown;
+    Conversion checked{catalogue, box};
+    checked.AttachView(view);
+    checked.ConvResult = 5.0;
+    checked.DoCalc(0);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.Last().title, "Input Error");
+    EXPECT_EQ(box.Last().text, kInputErrorText);
+    EXPECT_EQ(box.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(inputWhenShown, "|");
+    EXPECT_EQ(checked.ConvResult, 0.0);
+    EXPECT_TRUE(view.boxesEnabled);
+    EXPECT_GT(view.inputFocusRequests, focusBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest, ::testing::Values("0", "-5", "-0", "0.000", "0e5", "-1e-300"));
+
+class NonNumericInputTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(NonNumericInputTest, DoesNothing) {
+    for (const int type : {0, kTemperatureType}) {
+        catalogue.LoadConversionType(type);
+        conversion.ConvResult = 7.0;
+        view.result = "earlier";
+        view.raw = "earlier";
+        view.input = GetParam();
+        conversion.SwapInProgress = false;
+        conversion.DoCalc(type);
+        EXPECT_EQ(view.result, "earlier");
+        EXPECT_EQ(view.raw, "earlier");
+        EXPECT_EQ(view.input, GetParam());
+        EXPECT_EQ(conversion.ConvResult, 7.0);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(messages.beeps, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NonNumericInputTest, ::testing::Values("", " ", "abc", ".", "-", "1.2.3", "1,5"));
+
+TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
+    catalogue.LoadConversionType(0);
+    Select("meter", "foot");
+    view.input = "abc";
+    view.result = "0.3048";
+    conversion.SwapInProgress = true;
+    conversion.DoCalc(0);
+    EXPECT_EQ(view.result, "1");
+    EXPECT_FALSE(conversion.SwapInProgress);
+
+    view.result = "0";  // refused as input, but the swap branch makes no checks
+    conversion.SwapInProgress = true;
+    conversion.DoCalc(0);
+    EXPECT_EQ(view.result, "0");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+struct TemperatureCase {
+    std::string_view from;
+    std::string_view to;
+    double input;
+    double expected;
+};
+
+class TemperatureFormulaTest : public ConversionTest, public ::testing::WithParamInterface<TemperatureCase> {};
+
+TEST_P(TemperatureFormulaTest, ConvertsByFormula) {
+    const TemperatureCase& c = GetParam();
+    catalogue.LoadConversionType(kTemperatureType);
+    Select(c.from, c.to);
+    const std::string pair = std::string(c.from) + std::string(c.to);
+    view.input = "0";
+    EXPECT_NEAR(conversion.TempConvert(c.input, pair), c.expected, 1e-9) << pair;
+    EXPECT_NEAR(conversion.ConvResult, c.expected, 1e-9);
+}
+
+constexpr std::string_view C = "degree Celsius";
+constexpr std::string_view F = "degree Fahrenheit";
+constexpr std::string_view R = "degree Rankine";
+constexpr std::string_view K = "kelvin";
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSixteenPairs, TemperatureFormulaTest,
+    ::testing::Values(TemperatureCase{F, F, 50, 50}, TemperatureCase{F, C, 212, 100}, TemperatureCase{F, K, -459.67, 0},
+                      TemperatureCase{F, R, 32, 491.67}, TemperatureCase{C, F, -40, -40}, TemperatureCase{C, F, 100, 212},
+                      TemperatureCase{C, C, 21.5, 21.5}, TemperatureCase{C, K, 0, 273.15},
+                      TemperatureCase{C, R, 100, 671.67}, TemperatureCase{K, F, 0, -459.67},
+                      TemperatureCase{K, C, 0, -273.15}, TemperatureCase{K, K, 3, 3}, TemperatureCase{K, R, 10, 18},
+                      TemperatureCase{R, F, 0, -459.67}, TemperatureCase{R, C, 491.67, 0},
+                      TemperatureCase{R, K, 18, 10}, TemperatureCase{R, R, 7, 7}));
+
+struct TemperatureTextCase {
+    std::string_view input;
+    int format;
+    std::string_view result;
+};
+
+class TemperatureDisplayTest : public ConversionTest, public ::testing::WithParamInterface<TemperatureTextCase> {};
+
+TEST_P(TemperatureDisplayTest, ShowsNegativeResults) {
+    Convert(kTemperatureType, C, F, GetParam().input, GetParam().format);
+    EXPECT_EQ(view.result, GetParam().result);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TemperatureDisplayTest,
+                         ::testing::Values(TemperatureTextCase{"-40", 0, "-40.00"},
+                                           TemperatureTextCase{"-40", 7, "-4.00E+01"},
+                                           TemperatureTextCase{"-40", 14, "-40"},
+                                           TemperatureTextCase{"100", 14, "212"},
+                                           TemperatureTextCase{"0", 0, "32.00"}));
+
+struct AbsoluteZeroCase {
+    std::string_view from;
+    std::string_view input;
+    bool refused;
+};
+
+class AbsoluteZeroTest : public ConversionTest, public ::testing::WithParamInterface<AbsoluteZeroCase> {};
+
+TEST_P(AbsoluteZeroTest, RefusesOnlyTemperaturesBelowAbsoluteZero) {
+    const AbsoluteZeroCase& c = GetParam();
+    Convert(kTemperatureType, c.from, K, c.input);
+    if (!c.refused) {
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(messages.beeps, 0);
+        EXPECT_FALSE(view.result.empty());
+        return;
+    }
+    EXPECT_EQ(messages.events, (std::vector<std::string>{"beep", "box:Temperature Error!"}));
+    EXPECT_EQ(messages.Last().text, kAbsoluteZeroText);
+    EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
+    EXPECT_EQ(view.input, "");
+    EXPECT_EQ(view.result, "");
+    EXPECT_TRUE(view.boxesEnabled);
+    // The formula still ran: its number is in the raw result and in ConvResult.
+    const double expected = conversion.TempConvert(*NumberOfText(c.input), std::string(c.from) + std::string(K));
+    EXPECT_EQ(view.raw, StandardNumberText(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, AbsoluteZeroTest,
+    ::testing::Values(AbsoluteZeroCase{F, "-459.67", false}, AbsoluteZeroCase{F, "-459.68", true},
+                      AbsoluteZeroCase{F, "-500", true}, AbsoluteZeroCase{C, "-273.15", false},
+                      AbsoluteZeroCase{C, "-273.16", true}, AbsoluteZeroCase{K, "0", false},
+                      AbsoluteZeroCase{K, "-0.01", true}, AbsoluteZeroCase{R, "0", false},
+                      AbsoluteZeroCase{R, "-0.01", true}, AbsoluteZeroCase{F, "-300", false},
+                      AbsoluteZeroCase{C, "-1e400", true}));
+
+TEST_F(ConversionTest, OnlyTheCelsiusRefusalFocusesTheInputBeforeClearing) {
+    Convert(kTemperatureType, C, F, "-300");
+    EXPECT_EQ(view.inputFocusRequests, 2);
+    view.inputFocusRequests = 0;
+    Convert(kTemperatureType, K, F, "-1");
+    EXPECT_EQ(view.inputFocusRequests, 1);
+}
+
+TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
+    catalogue.LoadConversionType(kTemperatureType);
+    Select(C, F);
+    view.input = "-300";
+    view.result = "20";
+    conversion.SwapInProgress = true;
+    conversion.DoCalc(kTemperatureType);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(conversion.SwapInProgress);
+}
+
+TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
+    catalogue.LoadConversionType(kTemperatureType);
+    Select(C, F);
+    view.input = "edited";
+    view.result = "-300";  // below absolute zero, but the check reads the input box
+    conversion.SwapInProgress = true;
+    conversion.DoCalc(kTemperatureType);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(view.result, "-508");
+}
+
+class BadFactorTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
+    userDefined.records = {"good|2|g", "bad|" + std::string(GetParam()) + "|b"};
+    for (const auto& [from, to] : {std::pair{"good", "bad"}, std::pair{"bad", "good"}}) {
+        messages.Reset();
+        conversion.ConvResult = 3.0;
+        Convert(15, from, to, "5");
+        ASSERT_EQ(messages.shown.size(), 1u) << from;
+        EXPECT_EQ(messages.Last().title, "Input Error");
+        EXPECT_EQ(messages.Last().text,
+                  "The conversion factor of the unit \"bad\" is not a number other than zero. "
+                  "Please correct the user-defined data.");
+        EXPECT_EQ(view.input, "5");
+        EXPECT_EQ(view.result, "");
+        EXPECT_EQ(view.raw, "");
+        EXPECT_EQ(conversion.ConvResult, 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest, ::testing::Values("0", "", "abc", "0.000", "1e400", "1,5"));
+
+TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
+    for (const std::string_view input : {"1e300", "1e400"}) {
+        messages.Reset();
+        Convert(0, "parsec", "ångström", input);
+        ASSERT_EQ(messages.shown.size(), 1u) << input;
+        EXPECT_EQ(messages.Last().title, "Input Error");
+        EXPECT_EQ(messages.Last().text, "The result is too large to calculate. Please try a smaller value.");
+        EXPECT_EQ(view.input, input);
+        EXPECT_EQ(view.result, "");
+        EXPECT_EQ(conversion.ConvResult, 0.0);
+    }
+    messages.Reset();
+    Convert(kTemperatureType, C, F, "1.7e308");
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(view.result, "");
+}
+
+TEST_F(ConversionTest, CompactLayoutTurnsBoldOffAfterEveryConversion) {
+    view.compact = true;
+    view.bold = true;
+    Convert(0, "foot", "meter", "");  // nothing converted: the rule still applies
+    EXPECT_FALSE(view.bold);
+    view.compact = false;
+    view.bold = true;
+    Convert(0, "foot", "meter", "1");
+    EXPECT_TRUE(view.bold);
+}
+
+TEST_F(ConversionTest, ClearEmptiesBothBoxesAndZeroesTheResult) {
+    Convert(0, "foot", "meter", "1");
+    view.boxesEnabled = false;
+    conversion.Clear();
+    EXPECT_EQ(view.input, "");
+    EXPECT_EQ(view.result, "");
+    EXPECT_TRUE(view.boxesEnabled);
+    EXPECT_EQ(conversion.ConvResult, 0.0);
+    EXPECT_EQ(view.inputFocusRequests, 1);
+}
+
+TEST_F(ConversionTest, ConvResultSurvivesAChangeOfType) {
+    Convert(0, "foot", "meter", "1");
+    catalogue.LoadConversionType(1);
+    EXPECT_DOUBLE_EQ(conversion.ConvResult, 0.3048);
+}
+
+TEST_F(ConversionTest, AccuracyFormatIndexSelectsItsPattern) {
+    conversion.SelectAccuracyFormat(0);
+    EXPECT_EQ(conversion.ResultFormat, "0.00");
+    conversion.SelectAccuracyFormat(13);
+    EXPECT_EQ(conversion.ResultFormat, "0.00000000E+00");
+    conversion.SelectAccuracyFormat(14);
+    EXPECT_EQ(conversion.ResultFormat, "General Number");
+    conversion.SelectAccuracyFormat(99);
+    EXPECT_EQ(conversion.ResultFormat, "General Number");
+}
+
+}  // namespace
+}  // namespace quantavo

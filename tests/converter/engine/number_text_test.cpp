@@ -1,0 +1,99 @@
+#include "converter/engine/NumberText.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace quantavo {
+namespace {
+
+struct NumberCase {
+    std::string_view text;
+    std::optional<double> number;
+};
+
+class NumberOfTextTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberOfTextTest, ReadsTheNumberOrRefuses) {
+    const NumberCase& c = GetParam();
+    const auto number = NumberOfText(c.text);
+    ASSERT_EQ(number.has_value(), c.number.has_value()) << "[" << c.text << "]";
+    if (c.number) {
+        EXPECT_EQ(*number, *c.number) << "[" << c.text << "]";
+    }
+}
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numeric, NumberOfTextTest,
+    ::testing::Values(NumberCase{"1", 1.0}, NumberCase{"0.3048", 0.3048}, NumberCase{".5", 0.5},
+                      NumberCase{"5.", 5.0}, NumberCase{"-40", -40.0}, NumberCase{"+7", 7.0},
+                      NumberCase{" 4046.856446428e+00", 4046.856446428}, NumberCase{".001e+00", 0.001},
+                      NumberCase{"10602177e-19", 10602177e-19}, NumberCase{"360e+00", 360.0},
+                      NumberCase{"1E3", 1000.0}, NumberCase{"2.5e-3", 0.0025}, NumberCase{"  -3  ", -3.0},
+                      NumberCase{"0", 0.0}, NumberCase{"123.1234567890", 123.1234567890},
+                      // Beyond the double range: the nearest double.
+                      NumberCase{"1e400", kInfinity}, NumberCase{"-1e400", -kInfinity},
+                      NumberCase{"1e-400", 0.0}, NumberCase{"0e999999999999", 0.0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NotNumeric, NumberOfTextTest,
+    ::testing::Values(NumberCase{"", std::nullopt}, NumberCase{"   ", std::nullopt},
+                      NumberCase{".", std::nullopt}, NumberCase{"-", std::nullopt},
+                      NumberCase{"+-5", std::nullopt}, NumberCase{"--5", std::nullopt},
+                      NumberCase{"1e", std::nullopt}, NumberCase{"1e+", std::nullopt},
+                      NumberCase{"e5", std::nullopt}, NumberCase{"1 2", std::nullopt},
+                      NumberCase{"1.2.3", std::nullopt}, NumberCase{"1,5", std::nullopt},
+                      NumberCase{"1,000", std::nullopt}, NumberCase{"$5", std::nullopt},
+                      NumberCase{"inf", std::nullopt}, NumberCase{"nan", std::nullopt},
+                      NumberCase{"0x10", std::nullopt}, NumberCase{"5-", std::nullopt},
+                      NumberCase{"12abc", std::nullopt}, NumberCase{"\t5", std::nullopt}));
+
+struct TextCase {
+    double value;
+    std::string_view text;
+};
+
+class StandardNumberTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(StandardNumberTextTest, WritesFifteenSignificantDigitsInShortestForm) {
+    EXPECT_EQ(StandardNumberText(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plain, StandardNumberTextTest,
+    ::testing::Values(TextCase{0.3048, "0.3048"}, TextCase{1.0 / 0.3048, "3.28083989501312"},
+                      TextCase{1609.344, "1609.344"}, TextCase{-40.0, "-40"}, TextCase{0.0, "0"},
+                      TextCase{-0.0, "0"}, TextCase{123.1234567890, "123.123456789"},
+                      TextCase{4046.856446428, "4046.856446428"}, TextCase{0.1 + 0.2, "0.3"},
+                      TextCase{1.0 / 3.0, "0.333333333333333"}, TextCase{2.0 / 3.0, "0.666666666666667"},
+                      TextCase{123456789012345.0, "123456789012345"}, TextCase{999999999999999.0, "999999999999999"},
+                      TextCase{0.00001, "0.00001"}, TextCase{-0.0000123, "-0.0000123"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Exponent, StandardNumberTextTest,
+    ::testing::Values(TextCase{3.085678e+26, "3.085678E+26"}, TextCase{1e-20, "1E-20"},
+                      TextCase{1e15, "1E+15"}, TextCase{1234567890123456.0, "1.23456789012346E+15"},
+                      // 999999999999999.9 rounds up to 16 digits' worth: the exponent moves.
+                      TextCase{999999999999999.9, "1E+15"}, TextCase{0.000001, "1E-06"},
+                      TextCase{-2.5e-7, "-2.5E-07"}, TextCase{1.7976931348623157e308, "1.79769313486232E+308"},
+                      TextCase{5e-324, "4.94065645841247E-324"}));
+
+TEST(StandardNumberText, NumbersBeyondTheRangeReadOverflow) {
+    EXPECT_EQ(StandardNumberText(kInfinity), "Overflow");
+    EXPECT_EQ(StandardNumberText(-kInfinity), "Overflow");
+    EXPECT_EQ(StandardNumberText(std::nan("")), "Overflow");
+}
+
+TEST(StandardNumberText, ReadsBackAsTheFifteenDigitValue) {
+    for (const double value : {1.0 / 7.0, 3.085678e+26, 1e-20, 299792458.123456789, -0.000123456789012345678}) {
+        const auto back = NumberOfText(StandardNumberText(value));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_NEAR(*back / value, 1.0, 1e-14) << value;
+    }
+}
+
+}  // namespace
+}  // namespace quantavo

@@ -1,0 +1,192 @@
+#include "converter/userdefined/UserDefinedStorage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/FakeConverterView.h"
+#include "tests/converter/support/MemorySettings.h"
+
+namespace quantavo {
+namespace {
+
+using testing::FakeConverterView;
+using testing::MemorySettings;
+
+const std::array<std::string, 4> kNames{"Currency", "Data", "Beer", "Paper"};
+
+class UserDefinedStorageTest : public ::testing::Test {
+protected:
+    UserDefinedStorageTest() { catalogue.AttachView(view); }
+
+    void PresetRows(int slot, int count) {
+        const std::string section = "UserDefConv" + std::to_string(slot);
+        settings.Preset(section, "UnitCount", std::to_string(count));
+        for (int row = 0; row < count; ++row) {
+            settings.Preset(section, "Unit" + std::to_string(row), "old" + std::to_string(row) + "|1|o");
+        }
+    }
+
+    MemorySettings settings;
+    UserDefinedStorage storage{settings};
+    platform::testing::ScriptedMessageBox messages;
+    Catalogue catalogue{storage, messages};
+    FakeConverterView view;
+};
+
+TEST_F(UserDefinedStorageTest, AFreshSlotReadsAsOneNumberedUnit) {
+    catalogue.LoadUDTypeNames(settings);
+    catalogue.LoadConversionType(16);
+    EXPECT_EQ(catalogue.ConvTypeName, "User-Defined #2");
+    ASSERT_EQ(catalogue.UnitTable.size(), 1u);
+    EXPECT_EQ(catalogue.UnitTable[0].name, "Unit0");
+    EXPECT_EQ(catalogue.UnitTable[0].factor, "1");
+    EXPECT_EQ(catalogue.UnitTable[0].abbreviation, "#0");
+    EXPECT_EQ(catalogue.LastUnitIndex, 0);
+    EXPECT_EQ(view.lists[0], std::vector<std::string>{"Unit0"});
+    EXPECT_EQ(view.lists[1], std::vector<std::string>{"Unit0"});
+    EXPECT_EQ(view.selected, (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(view.caption, "* User-Defined #2 *  Quantavo v3.00");
+}
+
+TEST_F(UserDefinedStorageTest, LoadsStoredRowsInOrderWithDefaultsForMissingOnes) {
+    settings.Preset("UserDefConv2", "UnitCount", "3");
+    settings.Preset("UserDefConv2", "Unit0", "pint|.568|pt");
+    settings.Preset("userdefconv2", "UNIT2", "barrel|163.66|bbl|ignored");
+    catalogue.UDTypeNames[2] = "Beer";
+    catalogue.LoadConversionType(17);
+    ASSERT_EQ(catalogue.UnitTable.size(), 3u);
+    EXPECT_EQ(catalogue.ConvTypeName, "Beer");
+    EXPECT_EQ(catalogue.UnitTable[0].name, "pint");
+    EXPECT_EQ(catalogue.UnitTable[0].factor, ".568");
+    EXPECT_EQ(catalogue.UnitTable[1].name, "Unit1");
+    EXPECT_EQ(catalogue.UnitTable[1].abbreviation, "#1");
+    EXPECT_EQ(catalogue.UnitTable[2].abbreviation, "bbl");
+    EXPECT_EQ(catalogue.LastUnitIndex, 2);
+}
+
+struct CountCase {
+    std::string_view stored;
+    int rows;
+};
+
+class UnitCountTest : public UserDefinedStorageTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(UnitCountTest, ReadsTheCountOrOneRow) {
+    settings.Preset("UserDefConv0", "UnitCount", GetParam().stored);
+    EXPECT_EQ(static_cast<int>(storage.ReadUserDefinedRows(0).size()), GetParam().rows) << GetParam().stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, UnitCountTest,
+                         ::testing::Values(CountCase{"4", 4}, CountCase{" 2 ", 2}, CountCase{"0", 1},
+                                           CountCase{"-3", 1}, CountCase{"abc", 1}, CountCase{"", 1},
+                                           CountCase{"2.6", 3}, CountCase{"1e12", UserDefinedStorage::kMaxRows}));
+
+TEST_F(UserDefinedStorageTest, EditorRowsAreTabSeparated) {
+    settings.Preset("UserDefConv3", "UnitCount", "3");
+    settings.Preset("UserDefConv3", "Unit0", "New Unit Type|1.000|New Abbr.");
+    settings.Preset("UserDefConv3", "Unit1", "short");
+    EXPECT_EQ(storage.ReadUserDefinedRows(3),
+              (std::vector<std::string>{"New Unit Type\t1.000\tNew Abbr.", "short\t\t", "Unit2\t1\t#2"}));
+}
+
+TEST_F(UserDefinedStorageTest, SavingAShrunkListDeletesTheOldRowsFirst) {
+    PresetRows(1, 5);
+    settings.Preset("UserDefConv1", "Other", "kept");
+    ASSERT_TRUE(storage.SaveUserDefinedType(1, kNames, {"a\t1\tA", "b\t2\tB"}, catalogue));
+    EXPECT_EQ(settings.log, (std::vector<std::string>{
+                                "write UserDefConvTypes/UDConvType0=Currency",
+                                "write UserDefConvTypes/UDConvType1=Data",
+                                "write UserDefConvTypes/UDConvType2=Beer",
+                                "write UserDefConvTypes/UDConvType3=Paper",
+                                "delete UserDefConv1/Unit0",
+                                "delete UserDefConv1/Unit1",
+                                "delete UserDefConv1/Unit2",
+                                "delete UserDefConv1/Unit3",
+                                "delete UserDefConv1/Unit4",
+                                "write UserDefConv1/UnitCount=2",
+                                "write UserDefConv1/Unit0=a|1|A",
+                                "write UserDefConv1/Unit1=b|2|B",
+                            }));
+    EXPECT_EQ(settings.KeysOf("UserDefConv1"), (std::vector<std::string>{"other", "unit0", "unit1", "unitcount"}));
+    EXPECT_EQ(storage.ReadUserDefinedRows(1), (std::vector<std::string>{"a\t1\tA", "b\t2\tB"}));
+}
+
+TEST_F(UserDefinedStorageTest, SavingASlotWithoutACountDeletesNothing) {
+    settings.Preset("UserDefConv0", "Unit7", "stray|1|");
+    ASSERT_TRUE(storage.SaveUserDefinedType(0, kNames, {"New Unit Type\t1.000\tNew Abbr."}, catalogue));
+    for (const std::string& entry : settings.log) {
+        EXPECT_FALSE(entry.starts_with("delete")) << entry;
+    }
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "UnitCount", ""), "1");
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit0", ""), "New Unit Type|1.000|New Abbr.");
+}
+
+TEST_F(UserDefinedStorageTest, SavingASlotWithAMalformedCountDeletesItsFirstRow) {
+    settings.Preset("UserDefConv2", "UnitCount", "lots");
+    settings.Preset("UserDefConv2", "Unit0", "old|1|");
+    ASSERT_TRUE(storage.SaveUserDefinedType(2, kNames, {"x\t3\t"}, catalogue));
+    EXPECT_EQ(settings.log[4], "delete UserDefConv2/Unit0");
+    EXPECT_EQ(settings.ReadSetting("UserDefConv2", "Unit0", ""), "x|3|");
+}
+
+TEST_F(UserDefinedStorageTest, SavingRewritesAllFourNames) {
+    settings.Preset("UserDefConvTypes", "UDConvType3", "Untouched before");
+    storage.SaveUserDefinedType(0, kNames, {"a\t1\t"}, catalogue);
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType" + std::to_string(slot), ""),
+                  kNames[static_cast<std::size_t>(slot)]);
+    }
+    EXPECT_EQ(catalogue.UDTypeNames, kNames);
+}
+
+TEST_F(UserDefinedStorageTest, EntriesWithMissingFieldsAreStoredWithEmptyOnes) {
+    storage.SaveUserDefinedType(0, kNames, {"name only", "name\t2", "\t\t"}, catalogue);
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit0", ""), "name only||");
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit1", ""), "name|2|");
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit2", ""), "||");
+}
+
+struct FlagCase {
+    int currentType;
+    int savedSlot;
+    bool changed;
+};
+
+class DataChangedTest : public UserDefinedStorageTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(DataChangedTest, FlagsTheChangeOnlyWhileAUserDefinedTypeIsCurrent) {
+    catalogue.LoadConversionType(GetParam().currentType);
+    catalogue.UDTypeEdited = 0;
+    storage.SaveUserDefinedType(GetParam().savedSlot, kNames, {"a\t1\t"}, catalogue);
+    EXPECT_EQ(catalogue.UDDataChanged, GetParam().changed);
+    EXPECT_EQ(catalogue.UDTypeEdited, GetParam().changed ? GetParam().savedSlot : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataChangedTest,
+                         ::testing::Values(FlagCase{0, 2, false}, FlagCase{19, 1, false}, FlagCase{15, 2, true},
+                                           FlagCase{18, 3, true}, FlagCase{16, 1, true}));
+
+TEST_F(UserDefinedStorageTest, TheEditedCurrentTypeWarnsOnItsNextLoad) {
+    catalogue.LoadConversionType(16);
+    storage.SaveUserDefinedType(1, kNames, {"a\t1\t", "b\t2\t"}, catalogue);
+    catalogue.LoadConversionType(16);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().title, "Reset Unit Types");
+    EXPECT_EQ(view.lists[0], (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(catalogue.ConvTypeName, "Data");
+}
+
+TEST_F(UserDefinedStorageTest, AFailedWriteIsReported) {
+    settings.failWrites = true;
+    EXPECT_FALSE(storage.SaveUserDefinedType(0, kNames, {"a\t1\t"}, catalogue));
+}
+
+TEST_F(UserDefinedStorageTest, SlotsOutsideTheFourAreRefused) {
+    EXPECT_FALSE(storage.SaveUserDefinedType(4, kNames, {"a\t1\t"}, catalogue));
+    EXPECT_FALSE(storage.SaveUserDefinedType(-1, kNames, {"a\t1\t"}, catalogue));
+    EXPECT_TRUE(settings.log.empty());
+    EXPECT_TRUE(storage.ReadUserDefinedRows(4).empty());
+}
+
+}  // namespace
+}  // namespace quantavo
