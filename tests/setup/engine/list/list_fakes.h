@@ -1,0 +1,53 @@
+#pragma once
+// Small doubles for the list parser: drive types by number and a directory qualifier that
+// accepts what the real one accepts for well-formed text (a "\" from the third character on).
+#include <map>
+#include <string>
+
+#include "setup/engine/SetupList.h"
+
+namespace setup::testing {
+
+class FakeDriveTypes : public IDriveTypes {
+public:
+    int GetDriveType(int driveNumber) override {
+        ++queries;
+        const auto found = types.find(driveNumber);
+        return found == types.end() ? 1 : found->second;
+    }
+    std::map<int, int> types;  // drive number (0 = A:) -> Windows drive type
+    int queries = 0;
+};
+
+class FakeQualifier : public IDirectoryQualifier {
+public:
+    std::string QualifyDirectory(const std::string& text, bool mustExist, bool showMessage) override {
+        flagsSeen = flagsSeen || mustExist || showMessage;
+        lastText = text;
+        if (const auto found = answers.find(text); found != answers.end()) {
+            return found->second;
+        }
+        if (text.find('\\', 2) == std::string::npos || StartsWithDoubleSeparator(text)) {
+            return {};
+        }
+        std::string qualified = text;
+        AppendSeparator(qualified);
+        return qualified;
+    }
+    std::map<std::string, std::string> answers;  // fixed answers for particular texts
+    std::string lastText;
+    bool flagsSeen = false;  // any call asked for must-exist or messages
+};
+
+inline InstallGlobals TestGlobals() {
+    InstallGlobals globals;
+    globals.WindowsDir = "W:\\";
+    globals.SystemDir = "W:\\SYSTEM\\";
+    globals.SourceDir = "A:\\";
+    globals.ListPath = "W:\\SETUP.LST";
+    globals.DestDir = "C:\\QUANTAVO\\";
+    globals.SetupTitle = "Quantavo Setup";
+    return globals;
+}
+
+}  // namespace setup::testing

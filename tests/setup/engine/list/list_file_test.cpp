@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Profile.h"
+#include "setup/engine/SetupList.h"
+#include "setup/engine/testing/ScriptedSetupUi.h"
+#include "tests/setup/engine/list/list_fakes.h"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MessageButtons;
+using platform::MessageIcon;
+using testing::FakeDriveTypes;
+using testing::FakeQualifier;
+using testing::TestGlobals;
+
+class ListFileTest : public ::testing::Test {
+protected:
+    ListFileTest() { fs::create_directories(directory); }
+    ~ListFileTest() override { fs::remove_all(directory); }
+
+    void WriteList(const std::string& text) { std::ofstream(ListFile(), std::ios::binary) << text; }
+    fs::path ListFile() const { return directory / "SETUP.LST"; }
+
+    // Parses every File<n> until the end of the list.
+    std::vector<FileEntry> ReadAll() {
+        std::vector<FileEntry> entries;
+        FileEntry entry;
+        for (int index = 1; list.ParseFileEntry("Files", index, entry); ++index) {
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+
+    fs::path directory =
+        fs::temp_directory_path() / ("setup-list-" + std::to_string(std::random_device{}()));
+    platform::ProfileService profiles;
+    InstallGlobals globals = TestGlobals();
+    FakeDriveTypes drives;
+    FakeQualifier qualifier;
+    testing::ScriptedSetupUi ui;
+    SetupList list{profiles, ListFile(), globals, drives, qualifier, ui};
+};
+
+TEST_F(ListFileTest, ReadsSetupKeysWithTrailingBlanksRemoved) {
+    WriteList("[Setup]\r\nTitle=Quantavo   \r\nAppExe=QUANTAVO.EXE\r\nDefaultDir=$(ProgramFiles)\\Quantavo\r\n");
+    EXPECT_EQ(list.ReadListValue("Setup", "Title"), "Quantavo");
+    EXPECT_EQ(list.ReadListValue("setup", "APPEXE"), "QUANTAVO.EXE");
+    EXPECT_EQ(list.ReadListValue("Setup", "Btrieve"), "");
+    EXPECT_EQ(list.ReadListValue("Missing", "Title"), "");
+}
+
+TEST_F(ListFileTest, ValuesLongerThanTheOriginalBufferAreReadWhole) {
+    const std::string longName(300, 'N');
+    WriteList("[Files]\r\nFile1=1,,A," + longName + ",$(AppPath),,,1/2/97,10,1.2\r\n");
+    const auto entries = ReadAll();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].DestName, longName);
+    EXPECT_EQ(entries[0].Version.Minor(), 2);
+}
+
+TEST_F(ListFileTest, ReadsEntriesInOrderUntilTheFirstMissingKey) {
+    WriteList("[Files]\r\n"
+              "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
+              "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n"
+              "File4=1,,D.TXT,D.TXT,$(AppPath),,,1/2/97,40\r\n");
+    const auto entries = ReadAll();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].DestName, "A.TXT");
+    EXPECT_EQ(entries[1].FileSize, 20);
+    EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
+TEST_F(ListFileTest, NoFirstEntryMeansAnEmptyList) {
+    WriteList("[Files]\r\nFile2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\nFile1=\r\n");
+    EXPECT_TRUE(ReadAll().empty());
+    fs::remove(ListFile());
+    EXPECT_TRUE(ReadAll().empty());
+}
+
+TEST_F(ListFileTest, InvalidLineShowsTheMessageAndEndsSetupFatally) {
+    WriteList("[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\nFile2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,-20  \r\n");
+    FileEntry entry;
+    ASSERT_TRUE(list.ParseFileEntry("Files", 1, entry));
+    try {
+        list.ParseFileEntry("Files", 2, entry);
+        FAIL() << "an invalid line returned";
+    } catch (const SetupEnded& ended) {
+        EXPECT_EQ(ended.exitCode, kExitFatal);
+    }
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    const auto& box = ui.boxes.Last();
+    EXPECT_EQ(box.text,
+              "W:\\SETUP.LST\n\nInvalid line in setup information file!\n\nSection:  Files\n"
+              "1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,-20");
+    EXPECT_EQ(box.title, "Quantavo Setup");
+    EXPECT_EQ(box.icon, MessageIcon::Stop);
+    EXPECT_EQ(box.buttons, MessageButtons::OK);
+    EXPECT_EQ(ui.endRequests, std::vector<int>{kExitFatal});
+}
+
+TEST_F(ListFileTest, RemoteEntries) {
+    WriteList("[Files]\r\nRemote1=SERVER1,ncacn_ip_tcp,2\r\nRemote3=SERVER1,ncacn_ip_tcp,9\r\n");
+    RemoteDetails details;
+    ASSERT_TRUE(list.ParseRemoteEntry("Files", 1, details));
+    EXPECT_EQ(details.NetworkAddress, "SERVER1");
+    EXPECT_EQ(details.NetworkProtocol, "ncacn_ip_tcp");
+    EXPECT_EQ(details.AuthLevel, 2);
+    EXPECT_FALSE(list.ParseRemoteEntry("Files", 2, details));
+    EXPECT_THROW(list.ParseRemoteEntry("Files", 3, details), SetupEnded);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.Last().text,
+              "W:\\SETUP.LST\n\nInvalid line in setup information file!\n\nSection:  Files\n"
+              "SERVER1,ncacn_ip_tcp,9");
+    EXPECT_EQ(ui.boxes.Last().icon, MessageIcon::Stop);
+}
+
+struct ProtocolCase {
+    const char* keys;
+    bool result;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+TEST_F(ListFileTest, ProtocolList) {
+    const ProtocolCase cases[] = {
+        {"Protocol1=ncacn_ip_tcp,TCP/IP\r\nProtocol2=ncacn_nb_nb,NetBIOS over NetBEUI\r\n", true,
+         {{"ncacn_ip_tcp", "TCP/IP"}, {"ncacn_nb_nb", "NetBIOS over NetBEUI"}}},
+        {"Protocol1=a,b,c\r\nProtocol3=x,y\r\n", true, {{"a", "b,c"}}},
+        {"", true, {}},
+        {"Protocol1=a,b\r\nProtocol2=no comma\r\nProtocol3=c,d\r\n", false, {{"a", "b"}}},
+        {"Protocol1=,Friendly\r\n", false, {}},
+        {"Protocol1=ncacn_ip_tcp,\r\n", false, {}},
+    };
+    for (const ProtocolCase& c : cases) {
+        WriteList(std::string("[Setup]\r\n") + c.keys);
+        std::vector<ProtocolEntry> protocols{{"stale", "entry"}};
+        EXPECT_EQ(list.LoadProtocolList("Setup", protocols), c.result) << c.keys;
+        ASSERT_EQ(protocols.size(), c.entries.size()) << c.keys;
+        for (std::size_t i = 0; i < protocols.size(); ++i) {
+            EXPECT_EQ(protocols[i].Sequence, c.entries[i].first) << c.keys;
+            EXPECT_EQ(protocols[i].FriendlyName, c.entries[i].second) << c.keys;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace setup

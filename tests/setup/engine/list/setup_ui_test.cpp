@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "setup/engine/SetupUi.h"
+#include "setup/engine/testing/ScriptedSetupUi.h"
+
+namespace setup {
+namespace {
+
+struct PointerStep {
+    int kind;
+    int shown;
+    int count;
+};
+
+TEST(BusyPointerCount, HourglassWhileRequestsAreOutstanding) {
+    BusyPointerCount busy;
+    const std::vector<PointerStep> steps{
+        {kPointerDefault, kPointerDefault, 0},  // never below 0
+        {kPointerHourglass, kPointerHourglass, 1},
+        {kPointerHourglass, kPointerHourglass, 2},
+        {kPointerDefault, kPointerHourglass, 1},  // nested request still out
+        {1, 1, 1},                                // another kind is shown directly
+        {kPointerDefault, kPointerDefault, 0},
+        {kPointerDefault, kPointerDefault, 0},
+        {kPointerHourglass, kPointerHourglass, 1},
+    };
+    for (const PointerStep& step : steps) {
+        EXPECT_EQ(busy.Apply(step.kind), step.shown) << "kind " << step.kind;
+        EXPECT_EQ(busy.BusyCount(), step.count) << "kind " << step.kind;
+    }
+}
+
+// An implementation whose EndSetup returns even for the fatal code.
+class ReturningUi : public ISetupUi {
+public:
+    int ShowMessage(std::string_view, const MessageStyle&, std::string_view) override { return 1; }
+    void SetBusyPointer(int) override {}
+    void EndSetup(int exitCode) override { codes.push_back(exitCode); }
+    std::vector<int> codes;
+};
+
+TEST(EndSetupFatally, NeverReturnsIntoTheEngine) {
+    ReturningUi ui;
+    try {
+        EndSetupFatally(ui);
+        FAIL() << "returned";
+    } catch (const SetupEnded& ended) {
+        EXPECT_EQ(ended.exitCode, kExitFatal);
+    }
+    EXPECT_EQ(ui.codes, std::vector<int>{kExitFatal});
+}
+
+TEST(ScriptedSetupUi, DeclinedExitReturnsOnlyForConfirmableCodes) {
+    testing::ScriptedSetupUi ui;
+    ui.DeclineNextExit();
+    ui.DeclineNextExit();
+    EXPECT_NO_THROW(ui.EndSetup(kExitUserCancel));
+    EXPECT_THROW(ui.EndSetup(kExitFatal), SetupEnded);
+    EXPECT_NO_THROW(ui.EndSetup(kExitAbort));
+    EXPECT_THROW(ui.EndSetup(kExitAbort), SetupEnded);
+    EXPECT_EQ(ui.endRequests, (std::vector<int>{3, 5, 4, 4}));
+}
+
+}  // namespace
+}  // namespace setup
