@@ -79,15 +79,17 @@ ProfileDocument::ProfileDocument(std::string_view bytes) {
         const auto end = newline == std::string_view::npos ? bytes.size() : newline + 1;
         auto text = bytes.substr(pos, end - pos);
         std::size_t endingLength = 0;
-        if (!text.empty() && text.back() == '\n') {
-            endingLength = (text.size() >= 2 && text[text.size() - 2] == '\r') ? 2 : 1;
+        if (text.ends_with("\r\n")) {
+            endingLength = 2;
+        } else if (text.ends_with('\n') || text.ends_with('\r')) {
+            endingLength = 1;  // a lone "\r" can only end the last line, cut short of its "\n"
         }
         lines_.push_back({std::string(text.substr(0, text.size() - endingLength)),
                           std::string(text.substr(text.size() - endingLength))});
         pos = end;
     }
     const auto withEnding = std::find_if(lines_.begin(), lines_.end(),
-                                         [](const Line& line) { return !line.ending.empty(); });
+                                         [](const Line& line) { return line.ending.ends_with('\n'); });
     if (withEnding != lines_.end()) {
         newline_ = withEnding->ending;
     }
@@ -162,15 +164,23 @@ bool ProfileDocument::CanStore(std::string_view section, std::string_view key, s
            keyName.front() != '[';
 }
 
+void ProfileDocument::Terminate(Line& line) const {
+    if (line.ending.empty()) {
+        line.ending = newline_;
+    } else if (line.ending == "\r") {
+        line.ending = "\r\n";
+    }
+}
+
 void ProfileDocument::EndLastLine() {
-    if (!lines_.empty() && lines_.back().ending.empty()) {
-        lines_.back().ending = newline_;
+    if (!lines_.empty()) {
+        Terminate(lines_.back());
     }
 }
 
 void ProfileDocument::InsertLine(std::size_t at, std::string text) {
-    if (at > 0 && lines_[at - 1].ending.empty()) {
-        lines_[at - 1].ending = newline_;
+    if (at > 0) {
+        Terminate(lines_[at - 1]);
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), newline_});
 }

@@ -37,7 +37,7 @@ public:
 private:
     struct Line {
         std::string text;  // without its line ending
-        std::string ending;  // "\r\n", "\n", or empty on a last line without one
+        std::string ending;  // "\r\n" or "\n"; on the last line also "\r" or nothing
     };
     struct KeyLine {
         std::string name;
@@ -54,6 +54,7 @@ private:
     void Index();
     const Block* FindBlock(std::string_view section) const;
     const KeyLine* FindKey(const Block& block, std::string_view key) const;
+    void Terminate(Line& line) const;
     void EndLastLine();
     void InsertLine(std::size_t at, std::string text);
 

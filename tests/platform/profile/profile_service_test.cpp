@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"KeyBeforeAnySectionBelongsToNone", "K=stray\r\n[S]\r\n", "S", "K", "<missing>"},
         ReadCase{"KeyOfAnotherSection", "[A]\r\nK=a\r\n[B]\r\nJ=b\r\n", "B", "K", "<missing>"},
         ReadCase{"LastLineWithoutEnding", "[S]\r\nK=end", "S", "K", "end"},
+        ReadCase{"LoneCarriageReturnAtEnd", "[S]\nK=v\r", "S", "K", "v"},
         ReadCase{"LoneLineFeedFile", "[S]\nK=lf\n", "S", "K", "lf"},
         ReadCase{"NulBytesDoNotCut", std::string("[S]\nK=a\0b\n", 10), "S", "K", std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"UnendedLastLineGetsEnding", "[A]\r\nK=1", "A", "J", "2", "[A]\r\nK=1\r\nJ=2\r\n"},
         WriteCase{"UnendedLastLineBeforeNewSection", "[A]\r\nK=1", "B", "J", "2", "[A]\r\nK=1\r\n\r\n[B]\r\nJ=2\r\n"},
         WriteCase{"KeyIntoEmptySection", "[A]\r\n\r\n[B]\r\n", "a", "K", "v", "[A]\r\nK=v\r\n\r\n[B]\r\n"},
+        WriteCase{"LoneCarriageReturnAtEndCompleted", "[A]\nK=1\r", "A", "J", "2", "[A]\nK=1\r\nJ=2\n"},
         WriteCase{"LineFeedFileStaysLineFeed", "[A]\nK=1\n", "A", "J", "2", "[A]\nK=1\nJ=2\n"},
         WriteCase{"ReplaceOnlyFirstDuplicate", "[A]\r\nK=1\r\nK=2\r\n", "A", "k", "3", "[A]\r\nK=3\r\nK=2\r\n"},
         WriteCase{"EmptyValue", "[A]\r\nK=1\r\n", "A", "K", "", "[A]\r\nK=\r\n"},

@@ -1,0 +1,92 @@
+#pragma once
+// System configuration updates after copying: the Btrieve options in WIN.INI and the
+// file-sharing driver line in the [386Enh] section of SYSTEM.INI.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "setup/engine/SetupUi.h"
+#include "setup/engine/SupportLibrary.h"
+
+namespace setup {
+
+// What the updates need of the system beyond the profile service. The driver passes a
+// SystemConfigPlatform; tests pass a fake.
+class IConfigPlatform {
+public:
+    virtual ~IConfigPlatform() = default;
+    // GetWinPlatform: kWinPlatform95 and kWinPlatformNT bits; neither means Windows 3.x.
+    virtual std::int32_t GetWinPlatform() const = 0;
+    // The host path of a file of the Windows directory ("SYSTEM.INI", "SYSTEM.000").
+    virtual std::filesystem::path WindowsFile(std::string_view name) const = 0;
+    // GetTempFileName with drive 0, no prefix and number 0: a new empty file; nullopt when
+    // none can be made.
+    virtual std::optional<std::filesystem::path> GetTempFileName() = 0;
+    // Puts a finished file in its place (see MoveFileAcrossVolumes); false when it is not there.
+    virtual bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+};
+
+// Rename when both are on one volume, else copy and delete the original; false when the
+// target was not made (a partial copy is removed again).
+bool MoveFileAcrossVolumes(const std::filesystem::path& from, const std::filesystem::path& to);
+
+inline constexpr std::string_view kBtrieveOptionsPrefix = "/m:64 /p:4096 /b:16 /f:20 /l:40 /n:12 /t:";
+inline constexpr std::string_view kBtrieveTransactionFile = "BTRIEVE.TRN";
+inline constexpr int kTextShareDriverNeeded = 448;
+
+class ConfigUpdates {
+public:
+    ConfigUpdates(platform::ProfileService& profiles, IConfigPlatform& system, ISetupUi& ui)
+        : profiles_(profiles), system_(system), ui_(ui) {}
+
+    // Gives [Btrieve] OPTIONS of WIN.INI the option text unless it already holds a value of
+    // more than one character. An empty btrieveTrnPath (no transaction file was copied)
+    // becomes destDir followed by "BTRIEVE.TRN" first.
+    void WriteBtrieveOptions(std::string& btrieveTrnPath, std::string_view destDir);
+
+    // On Windows 3.x, adds "DEVICE=VSHARE.386" to the [386Enh] section of SYSTEM.INI when no
+    // device line there names it, keeping the old file as the next free SYSTEM.nnn. Any
+    // failure shows text 448 (titled setupTitle) and leaves a SYSTEM.INI in place.
+    void EnsureShareDriver(std::string_view setupTitle);
+
+private:
+    bool AddShareDriverLine();
+    bool ReplaceKeepingBackup(const std::filesystem::path& newFile, const std::filesystem::path& systemIni);
+
+    platform::ProfileService& profiles_;
+    IConfigPlatform& system_;
+    ISetupUi& ui_;
+};
+
+// IConfigPlatform over the support library and the drive map.
+class SystemConfigPlatform : public IConfigPlatform {
+public:
+    SystemConfigPlatform(const SupportLibrary& support, const platform::DrivePlatform& drives)
+        : support_(support), drives_(drives) {}
+
+    std::int32_t GetWinPlatform() const override { return support_.GetWinPlatform(); }
+    std::filesystem::path WindowsFile(std::string_view name) const override {
+        auto path = drives_.WindowsDirectoryPath();
+        if (!path.ends_with('\\')) {
+            path += '\\';
+        }
+        return drives_.HostPath(path + std::string(name)).value_or(drives_.WindowsDirectoryHost() / std::string(name));
+    }
+    std::optional<std::filesystem::path> GetTempFileName() override {
+        const auto name = drives_.GetTempFileName(0, "", 0);
+        return name ? drives_.HostPath(name->path) : std::nullopt;
+    }
+    bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return MoveFileAcrossVolumes(from, to);
+    }
+
+private:
+    const SupportLibrary& support_;
+    const platform::DrivePlatform& drives_;
+};
+
+}  // namespace setup
