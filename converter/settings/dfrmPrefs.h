@@ -2,6 +2,8 @@
 // "Preferences": accuracy format, read-out colours and boldness, clear-on-change options.
 #include <QColor>
 #include <QDialog>
+#include <QPalette>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -50,18 +52,37 @@ public:
 
     int SelectedFormat() const;
 
+    QColor SampleForeColor() const;
+    QColor SampleBackColor() const;
+    bool SampleBold() const;
+
 protected:
-    void changeEvent(QEvent* event) override;  // activation steps
-    void keyPressEvent(QKeyEvent* event) override;  // F1, Esc
+    // The steps of each showing; not on activation, which also follows the colour dialog.
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // F1 (Esc reaches Cancel)
     void reject() override;  // Esc and the close box act as Cancel
 
 private:
+    void BuildControls();
+    void BuildReadoutFrames();
+    void BuildFormatAndOptionFrames();
+    // The controls show the committed state again (each showing, and Cancel).
+    void ShowCommittedState();
+    void ChooseSampleColor(QPalette::ColorRole role);
+    void Commit();
+    void LeaveTopmostBand();
+
     Conversion& conversion_;
     CommittedPreferences& committed_;
     WindowCoordination& coordination_;
     platform::IHelp& help_;
     IConverterHost* host_ = nullptr;
     ColorChooser chooseColor_;
+    QLineEdit* txtReadout_ = nullptr;
+    std::array<QRadioButton*, 2> optFontBold_{};
+    QComboBox* cboFormat_ = nullptr;
+    QCheckBox* chkClearUnitChg_ = nullptr;
+    QCheckBox* chkClearSwapChg_ = nullptr;
 };
 
 }  // namespace quantavo

@@ -1,6 +1,5 @@
 #include "converter/shell/dfrmConvType.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QRadioButton>
 
 #include "platform/qt/AccessKeys.h"
+#include "platform/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowBand.h"
@@ -83,10 +83,7 @@ dfrmConvType::dfrmConvType(Catalogue& catalogue, WindowCoordination& coordinatio
     setObjectName(QStringLiteral("dfrmConvType"));
     setWindowTitle(QStringLiteral("Conversion Types"));
     setAccessibleName(windowTitle());
-    QFont dialogFont = QApplication::font();
-    dialogFont.setPointSizeF(kDialogPointSize);
-    dialogFont.setBold(false);
-    setFont(dialogFont);
+    setFont(platform::DesktopFont(kDialogPointSize));
     setFixedSize(platform::TwipsSize(6315, 4110));
     BuildControls();
 }
@@ -127,6 +124,7 @@ void dfrmConvType::BuildControls() {
 }
 
 void dfrmConvType::ShowModal() {
+    // Into the band before showing: changing it on a shown window re-creates the window.
     if (coordination_.OnTopActive) {
         platform::SetWindowTopmost(*this, true);
     }
@@ -176,9 +174,6 @@ void dfrmConvType::OnActivated() {
         optConvType(catalogue_.CurrentConvType)->setChecked(true);
     }
     cmdOK_[0]->setFocus();
-    if (coordination_.OnTopActive) {
-        platform::SetWindowTopmost(*this, true);
-    }
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
         SetCaption(*optConvType(kFirstUserDefinedType + slot),
                    QString::fromStdString(catalogue_.UDTypeNames.at(static_cast<std::size_t>(slot))));

@@ -1,0 +1,276 @@
+#include "converter/settings/dfrmPrefs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+
+#include "converter/engine/Format.h"
+#include "platform/qt/AccessKeys.h"
+#include "platform/qt/ColorChooser.h"
+#include "platform/qt/DesktopFont.h"
+#include "platform/qt/ScreenPlacement.h"
+#include "platform/qt/Twips.h"
+#include "platform/qt/WindowBand.h"
+
+namespace quantavo {
+
+namespace {
+
+constexpr int kHelpTopic = 5460;
+constexpr double kDialogPointSize = 8.25;
+constexpr std::string_view kSampleValue = "123.1234567890";
+
+struct ButtonPlace {
+    const char* caption;
+    int top;
+};
+constexpr ButtonPlace kButtons[] = {{"OK", 210}, {"Cancel", 630}, {"Help", 1050}};
+constexpr int kButtonLeft = 4200;
+constexpr int kButtonWidth = 1170;
+constexpr int kButtonHeight = 330;
+
+template <typename Control>
+Control* NewControl(QWidget* parent, const QString& objectName, const QString& caption) {
+    auto* control = new Control(caption, parent);
+    control->setObjectName(objectName);
+    control->setAccessibleName(platform::WithoutAccessKeys(caption));
+    return control;
+}
+
+QGroupBox* NewFrame(QWidget* parent, const QString& objectName, const QString& title, int left, int top, int width,
+                    int height) {
+    auto* frame = NewControl<QGroupBox>(parent, objectName, title);
+    platform::PlaceInTwips(*frame, left, top, width, height);
+    return frame;
+}
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* CheckText(const QCheckBox& box) { return box.isChecked() ? "1" : "0"; }
+
+}  // namespace
+
+dfrmPrefs::dfrmPrefs(Conversion& conversion, CommittedPreferences& committed, WindowCoordination& coordination,
+                     platform::IHelp& help, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      conversion_(conversion),
+      committed_(committed),
+      coordination_(coordination),
+      help_(help),
+      chooseColor_([this](const QColor& initial, QWidget* owner) {
+          return platform::ChooseColor(initial, owner, help_, kHelpTopic);
+      }) {
+    setObjectName(QStringLiteral("dfrmPrefs"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    setAccessibleName(windowTitle());
+    setFont(platform::DesktopFont(kDialogPointSize));
+    setFixedSize(platform::TwipsSize(5520, 4875));
+    BuildControls();
+}
+
+void dfrmPrefs::BuildControls() {
+    BuildReadoutFrames();
+    BuildFormatAndOptionFrames();
+    for (int i = 0; i < static_cast<int>(std::size(kButtons)); ++i) {
+        auto* button =
+            NewControl<QPushButton>(this, QStringLiteral("cmdOK%1").arg(i), QString::fromLatin1(kButtons[i].caption));
+        platform::PlaceInTwips(*button, kButtonLeft, kButtons[i].top, kButtonWidth, kButtonHeight);
+        button->setDefault(i == 0);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
+    }
+}
+
+void dfrmPrefs::BuildReadoutFrames() {
+    auto* sample = NewFrame(this, QStringLiteral("fraSample"), QStringLiteral("Readout Sample"), 105, 105, 3900, 855);
+    txtReadout_ = new QLineEdit(sample);
+    txtReadout_->setObjectName(QStringLiteral("txtReadout"));
+    txtReadout_->setAccessibleName(QStringLiteral("Readout Sample"));
+    txtReadout_->setReadOnly(true);
+    platform::PlaceInTwips(*txtReadout_, 210, 315, 3480, 330);
+
+    auto* settings = NewFrame(this, QStringLiteral("fraReadSettings"), QStringLiteral("Readout Settings"), 105, 1155, 3900, 1275);
+    const QPalette::ColorRole roles[] = {QPalette::Text, QPalette::Base};
+    const char* colorCaptions[] = {"Font Color...", "Background Color..."};
+    const int colorLefts[] = {210, 1995};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = NewControl<QPushButton>(settings, QStringLiteral("cmdColor%1").arg(i),
+                                               QString::fromLatin1(colorCaptions[i]));
+        button->setAutoDefault(false);
+        platform::PlaceInTwips(*button, colorLefts[i], 315, 1695, 330);
+        connect(button, &QPushButton::clicked, this, [this, role = roles[i]] { ChooseSampleColor(role); });
+    }
+    const char* boldCaptions[] = {"Normal Font", "Bold Font"};
+    const int boldLefts[] = {420, 2310};
+    for (int i = 0; i < 2; ++i) {
+        auto* option = NewControl<QRadioButton>(settings, QStringLiteral("optFontBold%1").arg(i),
+                                                QString::fromLatin1(boldCaptions[i]));
+        platform::PlaceInTwips(*option, boldLefts[i], 840, 1170, 225);
+        optFontBold_.at(static_cast<std::size_t>(i)) = option;
+    }
+    connect(optFontBold_[1], &QRadioButton::toggled, this, [this](bool bold) {
+        QFont font = txtReadout_->font();
+        font.setBold(bold);
+        txtReadout_->setFont(font);
+    });
+}
+
+void dfrmPrefs::BuildFormatAndOptionFrames() {
+    auto* format = NewFrame(this, QStringLiteral("fraFormat"), QStringLiteral("Result Accuracy Format"), 105, 2625, 3900, 855);
+    cboFormat_ = new QComboBox(format);
+    cboFormat_->setObjectName(QStringLiteral("cboFormat"));
+    cboFormat_->setAccessibleName(format->title());
+    for (const AccuracyFormat& entry : kAccuracyFormats) {
+        cboFormat_->addItem(QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size())));
+    }
+    cboFormat_->setGeometry(platform::TwipsToPixels(210), platform::TwipsToPixels(315), platform::TwipsToPixels(3480),
+                            cboFormat_->sizeHint().height());
+    connect(cboFormat_, &QComboBox::currentIndexChanged, this, [this] { cboFormat_Click(); });
+
+    auto* options = NewFrame(this, QStringLiteral("fraCalcOpt"), QStringLiteral("Calculation Options"), 105, 3675, 3900, 1065);
+    chkClearUnitChg_ =
+        NewControl<QCheckBox>(options, QStringLiteral("chkClearUnitChg"), QStringLiteral("Clear converter with unit type change"));
+    platform::PlaceInTwips(*chkClearUnitChg_, 210, 315, 3060, 330);
+    chkClearSwapChg_ =
+        NewControl<QCheckBox>(options, QStringLiteral("chkClearSwapChg"), QStringLiteral("Clear converter with unit type swap"));
+    platform::PlaceInTwips(*chkClearSwapChg_, 210, 630, 3060, 330);
+}
+
+void dfrmPrefs::SetSampleColors(const QColor& fore, const QColor& back) {
+    QPalette palette = txtReadout_->palette();
+    palette.setColor(QPalette::Text, fore);
+    palette.setColor(QPalette::Base, back);
+    txtReadout_->setPalette(palette);
+}
+
+void dfrmPrefs::SetSampleBold(bool bold) { optFontBold_[bold ? 1 : 0]->setChecked(true); }
+
+void dfrmPrefs::SetClearChecks(int clearUnitChange, int clearUnitSwap) {
+    chkClearUnitChg_->setChecked(clearUnitChange != 0);
+    chkClearSwapChg_->setChecked(clearUnitSwap != 0);
+}
+
+void dfrmPrefs::SelectFormat(int index) {
+    if (index < 0 || index >= kAccuracyFormatCount) {
+        return;
+    }
+    if (cboFormat_->currentIndex() == index) {
+        cboFormat_Click();  // a selection of the same entry still applies its pattern
+    } else {
+        cboFormat_->setCurrentIndex(index);
+    }
+}
+
+int dfrmPrefs::SelectedFormat() const { return cboFormat_->currentIndex(); }
+
+QColor dfrmPrefs::SampleForeColor() const { return txtReadout_->palette().color(QPalette::Text); }
+QColor dfrmPrefs::SampleBackColor() const { return txtReadout_->palette().color(QPalette::Base); }
+bool dfrmPrefs::SampleBold() const { return txtReadout_->font().bold(); }
+
+void dfrmPrefs::cboFormat_Click() {
+    const int index = SelectedFormat();
+    if (index < 0 || index >= kAccuracyFormatCount) {
+        return;
+    }
+    conversion_.SelectAccuracyFormat(index);
+    txtReadout_->setText(QString::fromStdString(FormatResult(kSampleValue, conversion_.ResultFormat)));
+}
+
+void dfrmPrefs::cmdOK_Click(int index) {
+    switch (index) {
+    case 0:
+        Commit();
+        done(QDialog::Accepted);
+        LeaveTopmostBand();
+        if (host_ != nullptr && !host_->ResultIsEmpty()) {
+            host_->Convert();
+        }
+        break;
+    case 1:
+        ShowCommittedState();
+        QDialog::reject();
+        LeaveTopmostBand();
+        break;
+    case 2:
+        help_.HelpContext(kHelpTopic);
+        break;
+    default:
+        break;
+    }
+}
+
+void dfrmPrefs::Commit() {
+    const bool bold = SampleBold();
+    if (host_ != nullptr) {
+        host_->ApplyReadout(SampleForeColor(), SampleBackColor(), bold);
+    }
+    committed_.FontBold = BoolText(bold);
+    committed_.ClrUnitChg = CheckText(*chkClearUnitChg_);
+    committed_.ClrSwapChg = CheckText(*chkClearSwapChg_);
+    committed_.AccFormat = std::to_string(SelectedFormat());
+}
+
+void dfrmPrefs::ShowCommittedState() {
+    if (host_ != nullptr) {
+        SetSampleColors(host_->ReadoutForeColor(), host_->ReadoutBackColor());
+    }
+    SetSampleBold(committed_.Bold());
+    SetClearChecks(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap());
+    SelectFormat(committed_.AccuracyIndex());
+}
+
+// Done once the dialog is hidden, so changing its band does not show it again.
+void dfrmPrefs::LeaveTopmostBand() {
+    if (!coordination_.OnTopActive) {
+        return;
+    }
+    platform::SetWindowTopmost(*this, false);
+    if (host_ != nullptr) {
+        host_->SetTopmost(true);
+    }
+}
+
+void dfrmPrefs::ChooseSampleColor(QPalette::ColorRole role) {
+    const QColor initial = txtReadout_->palette().color(role);
+    const std::optional<QColor> chosen = chooseColor_(initial, this);
+    if (!chosen) {
+        return;
+    }
+    if (role == QPalette::Text) {
+        SetSampleColors(*chosen, SampleBackColor());
+    } else {
+        SetSampleColors(SampleForeColor(), *chosen);
+    }
+}
+
+void dfrmPrefs::ShowModal() {
+    // Into the band before showing: changing it on a shown window re-creates the window.
+    if (coordination_.OnTopActive) {
+        platform::SetWindowTopmost(*this, true);
+    }
+    platform::CenterOnScreen(*this);
+    exec();
+}
+
+void dfrmPrefs::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        ShowCommittedState();
+    }
+    QDialog::showEvent(event);
+}
+
+void dfrmPrefs::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        cmdOK_Click(2);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void dfrmPrefs::reject() { cmdOK_Click(1); }
+
+}  // namespace quantavo

@@ -1,0 +1,246 @@
+#include "converter/shell/dfrmConvType.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter/engine/UnitTables.h"
+#include "platform/qt/Twips.h"
+#include "platform/qt/WindowBand.h"
+#include "platform/testing/RecordingHelp.h"
+#include "platform/testing/ScriptedMessageBox.h"
+
+namespace quantavo {
+namespace {
+
+class OneRowUserDefined : public IUserDefinedUnits {
+public:
+    void LoadUserDefinedUnits(int slot, Catalogue& catalogue) override {
+        catalogue.SetUnitRecords(catalogue.UDTypeNames.at(static_cast<std::size_t>(slot)), {"unit|1e+00|u"});
+    }
+};
+
+class CountingView : public ICatalogueView {
+public:
+    void ClearBoxes() override { ++boxesCleared; }
+    void ClearUnitList(int list) override { names.at(static_cast<std::size_t>(list)).clear(); }
+    void AppendUnitName(int list, const std::string& name) override {
+        names.at(static_cast<std::size_t>(list)).push_back(name);
+    }
+    int UnitListCount(int list) const override {
+        return static_cast<int>(names.at(static_cast<std::size_t>(list)).size());
+    }
+    void SelectUnit(int, int) override {}
+    void SetCaption(const std::string&) override {}
+
+    int boxesCleared = 0;
+    std::array<std::vector<std::string>, 2> names;
+};
+
+class RecordingHost : public IConverterHost {
+public:
+    void SetTopmost(bool on) override { calls.push_back(on ? "topmost:on" : "topmost:off"); }
+    QColor ReadoutForeColor() const override { return Qt::green; }
+    QColor ReadoutBackColor() const override { return Qt::black; }
+    void ApplyReadout(const QColor&, const QColor&, bool) override { calls.push_back("readout"); }
+    bool ResultIsEmpty() const override { return true; }
+    void Convert() override { calls.push_back("convert"); }
+    std::vector<std::string> calls;
+};
+
+class ConvTypeDialog : public ::testing::Test {
+protected:
+    ConvTypeDialog() : catalogue(userDefined, messages), dialog(catalogue, coordination, help) {
+        catalogue.AttachView(view);
+        dialog.AttachHost(host);
+    }
+
+    // Shows the dialog modally as the menu command does and runs `whileOpen` once it is active;
+    // a dialog still open afterwards is cancelled so a failing test cannot hang.
+    void RunModal(const std::function<void()>& whileOpen) {
+        bool ran = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            whileOpen();
+            ran = true;
+            if (dialog.isVisible()) {
+                dialog.cmdOK_Click(1);
+            }
+        });
+        dialog.ShowModal();
+        EXPECT_TRUE(ran);
+    }
+
+    QPushButton* Button(int index) { return dialog.findChild<QPushButton*>(QStringLiteral("cmdOK%1").arg(index)); }
+
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    OneRowUserDefined userDefined;
+    CountingView view;
+    RecordingHost host;
+    WindowCoordination coordination;
+    Catalogue catalogue;
+    dfrmConvType dialog;
+};
+
+TEST_F(ConvTypeDialog, OpeningSelectsTheCurrentTypeAndFocusesOk) {
+    catalogue.LoadConversionType(kTemperatureType);
+    RunModal([&] {
+        EXPECT_TRUE(dialog.optConvType(kTemperatureType)->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), Button(0));
+        EXPECT_TRUE(coordination.ConvTypeDialogOpen);
+    });
+    EXPECT_FALSE(coordination.ConvTypeDialogOpen);
+}
+
+TEST_F(ConvTypeDialog, EnterReloadsTheSameTypeAndClearsTheConverter) {
+    catalogue.LoadConversionType(kTemperatureType);
+    const int clearedBefore = view.boxesCleared;
+    view.names = {};
+    RunModal([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(catalogue.CurrentConvType, kTemperatureType);
+    EXPECT_EQ(view.boxesCleared, clearedBefore + 1);
+    EXPECT_EQ(view.UnitListCount(kFromList), static_cast<int>(BuiltInUnitRecords(kTemperatureType).size()));
+}
+
+TEST_F(ConvTypeDialog, DoubleClickOnPowerMakesItCurrentAndCloses) {
+    catalogue.LoadConversionType(0);
+    RunModal([&] {
+        QRadioButton* power = dialog.optConvType(kPowerType);
+        ASSERT_EQ(power->text(), QStringLiteral("&Power"));
+        QTest::mouseDClick(power, Qt::LeftButton, {}, power->rect().center());
+    });
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(catalogue.CurrentConvType, kPowerType);
+    EXPECT_EQ(catalogue.ConvTypeName, "Power");
+    EXPECT_EQ(view.UnitListCount(kToList), static_cast<int>(BuiltInUnitRecords(kPowerType).size()));
+}
+
+TEST_F(ConvTypeDialog, SwitchingToAUserDefinedTypeLoadsItsStoredUnits) {
+    catalogue.UDTypeNames[1] = "Luminance";
+    RunModal([&] {
+        dialog.optConvType(16)->setChecked(true);
+        Button(0)->click();
+    });
+    EXPECT_EQ(catalogue.CurrentConvType, 16);
+    EXPECT_EQ(catalogue.ConvTypeName, "Luminance");
+    EXPECT_EQ(view.names[kFromList], std::vector<std::string>{"unit"});
+}
+
+TEST_F(ConvTypeDialog, UserDefinedButtonsShowPlaceholdersUntilFirstShownThenTheNames) {
+    for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
+        EXPECT_EQ(dialog.optConvType(kFirstUserDefinedType + slot)->text(), QStringLiteral("UD #%1").arg(slot + 1));
+    }
+    RunModal([] {});
+    EXPECT_EQ(dialog.optConvType(17)->text(), QString::fromStdString(catalogue.UDTypeNames[2]));
+
+    catalogue.UDTypeNames[2] = "Radiation Dose";  // renamed in the editor meanwhile
+    RunModal([&] {
+        EXPECT_EQ(dialog.optConvType(17)->text(), QStringLiteral("Radiation Dose"));
+        EXPECT_EQ(dialog.optConvType(17)->accessibleName(), QStringLiteral("Radiation Dose"));
+    });
+}
+
+// Cancel, Esc and the close box all leave the type as it was.
+class ConvTypeDialogCancel : public ConvTypeDialog, public ::testing::WithParamInterface<std::function<void(QDialog&)>> {};
+
+TEST_P(ConvTypeDialogCancel, LeavesTheCurrentTypeAndSelectsItAgainNextTime) {
+    catalogue.LoadConversionType(0);
+    const int clearedBefore = view.boxesCleared;
+    RunModal([&] {
+        QRadioButton* mass = dialog.optConvType(3);
+        QTest::mouseClick(mass, Qt::LeftButton, {}, QPoint(4, mass->height() / 2));
+        ASSERT_TRUE(mass->isChecked());
+        GetParam()(dialog);
+    });
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(catalogue.CurrentConvType, 0);
+    EXPECT_EQ(view.boxesCleared, clearedBefore);
+    RunModal([&] { EXPECT_TRUE(dialog.optConvType(0)->isChecked()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ConvTypeDialogCancel,
+                         ::testing::Values([](QDialog& d) { d.findChild<QPushButton*>("cmdOK1")->click(); },
+                                           [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+                                           [](QDialog& d) { d.close(); }));
+
+class ConvTypeDialogOnTop : public ConvTypeDialog, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConvTypeDialogOnTop, IsTopmostWhileOpenAndHandsTheBandBackToTheConverter) {
+    coordination.OnTopActive = true;
+    RunModal([&] {
+        EXPECT_TRUE(platform::IsWindowTopmost(dialog));
+        Button(GetParam())->click();
+    });
+    EXPECT_FALSE(platform::IsWindowTopmost(dialog));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"topmost:on"});
+}
+
+INSTANTIATE_TEST_SUITE_P(OkAndCancel, ConvTypeDialogOnTop, ::testing::Values(0, 1));
+
+TEST_F(ConvTypeDialog, WithoutAlwaysOnTopTheBandIsLeftAlone) {
+    RunModal([&] { EXPECT_FALSE(platform::IsWindowTopmost(dialog)); });
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ConvTypeDialog, HelpButtonAndF1AnywhereOpenTheDialogsTopic) {
+    RunModal([&] {
+        Button(2)->click();
+        QTest::keyClick(dialog.optConvType(kPowerType), Qt::Key_F1);
+        QTest::keyClick(Button(0), Qt::Key_F1);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(help.calls, (std::vector<std::string>{"context:5230", "context:5230", "context:5230"}));
+}
+
+struct OptionCase {
+    int index;
+    const char* caption;
+    int left;
+    int top;
+    int width;
+};
+
+TEST_F(ConvTypeDialog, OptionsStandInTwoAlphabeticalColumnsWithTheirAccessKeys) {
+    const OptionCase cases[] = {
+        {5, "A&ngle", 210, 315, 1800},         {13, "Flo&w (Mass/Time)", 210, 1575, 2010},
+        {14, "Flow (Volume/Time)", 210, 1890, 2175}, {3, "Ma&ss", 210, 2835, 1905},
+        {19, "&Power", 210, 3150, 1800},       {12, "&Pressure", 210, 3465, 1800},
+        {4, "&Temperature", 2415, 315, 1800},  {10, "T&orque", 2415, 945, 1800},
+        {2, "&Volume", 2415, 1575, 2175},      {15, "UD #1", 2415, 2520, 2175},
+        {18, "UD #4", 2415, 3465, 2175},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QRadioButton* option = dialog.optConvType(c.index);
+        EXPECT_EQ(option->objectName(), QStringLiteral("optConvType%1").arg(c.index));
+        EXPECT_EQ(option->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(option->accessibleName(), QString::fromLatin1(c.caption).remove('&'));
+        EXPECT_EQ(option->geometry(), platform::TwipsRect(c.left, c.top, c.width, 255));
+        EXPECT_EQ(option->parentWidget()->objectName(), QStringLiteral("fraConvType"));
+    }
+}
+
+TEST_F(ConvTypeDialog, IsAFixedSizeDialogWithoutMinimizeOrMaximize) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Conversion Types"));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.size(), platform::TwipsSize(6315, 4110));
+    EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(Button(0)->isDefault());
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblUDTypes"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->font().underline());
+    EXPECT_EQ(label->text(), QStringLiteral("User-Defined Types:"));
+}
+
+}  // namespace
+}  // namespace quantavo
