@@ -32,14 +32,9 @@ std::string_view TemperatureName(int scale) {
     return record.substr(0, record.find('|'));
 }
 
-// The scale whose name `text` starts with (exactly equals, when `whole`).
-int ScaleAtFront(std::string_view text, bool whole, std::size_t& length) {
+int ScaleNamed(std::string_view name) {
     for (int scale = kCelsius; scale <= kKelvin; ++scale) {
-        const std::string_view name = TemperatureName(scale);
-        if (whole ? text == name : text.starts_with(name)) {
-            length = name.size();
-            return scale;
-        }
+        if (name == TemperatureName(scale)) return scale;
     }
     return kUnknownScale;
 }
@@ -59,8 +54,20 @@ double TemperatureFormula(int from, int to, double v) {
         case kRankine * 4 + kFahrenheit: return v - 459.67;
         case kRankine * 4 + kCelsius: return v * (5.0 / 9.0) - 273.15;
         case kRankine * 4 + kKelvin: return v * (5.0 / 9.0);
-        default: return v;  // same scale, or a name that is no temperature scale
+        default: return v;  // the same scale
     }
+}
+
+// pair: the From name immediately followed by the To name.
+double TemperatureOfPair(std::string_view pair, double v) {
+    for (int from = kCelsius; from <= kKelvin; ++from) {
+        const std::string_view name = TemperatureName(from);
+        if (!pair.starts_with(name)) continue;
+        if (const int to = ScaleNamed(pair.substr(name.size())); to != kUnknownScale) {
+            return TemperatureFormula(from, to, v);
+        }
+    }
+    return v;
 }
 
 platform::MessageRequest Exclamation(std::string_view title, std::string_view text) {
@@ -77,20 +84,30 @@ void Conversion::DoCalc(int convType) {
     if (view_ == nullptr) {
         return;
     }
-    if (convType == kTemperatureType) {
-        ConvertTemperature();
-    } else {
-        ConvertByFactors();
+    if (const auto request = ReadRequest()) {
+        if (convType == kTemperatureType) {
+            ConvertTemperature(*request);
+        } else {
+            ConvertByFactors(*request);
+        }
     }
     SwapInProgress = false;
     FinishDisplay();
 }
 
-bool Conversion::SelectedRows(int& from, int& to) const {
-    from = view_->SelectedUnit(kFromList);
-    to = view_->SelectedUnit(kToList);
+std::optional<Conversion::Request> Conversion::ReadRequest() const {
+    const int from = view_->SelectedUnit(kFromList);
+    const int to = view_->SelectedUnit(kToList);
     const int rows = static_cast<int>(catalogue_.UnitTable.size());
-    return from >= 0 && to >= 0 && from < rows && to < rows;
+    if (from < 0 || to < 0 || from >= rows || to >= rows) {
+        return std::nullopt;
+    }
+    // A text that is no number (the empty box included) converts nothing and says nothing.
+    const auto value = NumberOfText(SwapInProgress ? view_->ResultText() : view_->InputText());
+    if (!value) {
+        return std::nullopt;
+    }
+    return Request{from, to, *value};
 }
 
 std::optional<double> Conversion::FactorOf(int row) {
@@ -103,44 +120,27 @@ std::optional<double> Conversion::FactorOf(int row) {
     return factor;
 }
 
-void Conversion::ConvertByFactors() {
-    int from = 0;
-    int to = 0;
-    if (!SelectedRows(from, to)) {
-        return;
-    }
-    const auto value = NumberOfText(SwapInProgress ? view_->ResultText() : view_->InputText());
-    if (!value) {
-        return;
-    }
-    if (!SwapInProgress && !(*value > 0.0)) {
+void Conversion::ConvertByFactors(const Request& request) {
+    // The swap branch converts the previous result and makes no checks.
+    if (!SwapInProgress && !(request.value > 0.0)) {
         Clear();
         messages_.Show(Exclamation(kInputErrorTitle, kInputNotPositiveText));
         return;
     }
-    const auto fromFactor = FactorOf(from);
+    const auto fromFactor = FactorOf(request.from);
     if (!fromFactor) {
         return;
     }
-    const auto toFactor = FactorOf(to);
+    const auto toFactor = FactorOf(request.to);
     if (!toFactor) {
         return;
     }
-    ShowResult(*value * *fromFactor / *toFactor);
+    ShowResult(request.value * *fromFactor / *toFactor);
 }
 
-void Conversion::ConvertTemperature() {
-    int from = 0;
-    int to = 0;
-    if (!SelectedRows(from, to)) {
-        return;
-    }
-    const auto value = NumberOfText(SwapInProgress ? view_->ResultText() : view_->InputText());
-    if (!value) {
-        return;
-    }
+void Conversion::ConvertTemperature(const Request& request) {
     const std::string pair = view_->SelectedUnitName(kFromList) + view_->SelectedUnitName(kToList);
-    const double result = TempConvert(*value, pair);
+    const double result = TempConvert(request.value, pair);
     if (!SwapInProgress && view_->InputText().empty()) {
         // Below absolute zero: the converter was cleared and the result box stays empty.
         view_->SetRawResultText(StandardNumberText(result));
@@ -156,9 +156,8 @@ void Conversion::ShowResult(double result) {
         return;
     }
     ConvResult = result;
-    std::string raw = StandardNumberText(result);
+    view_->SetRawResultText(StandardNumberText(result));
     view_->SetResultText(FormatResult(result, ResultFormat));
-    view_->SetRawResultText(std::move(raw));
 }
 
 void Conversion::RefuseResult(std::string_view text) {
@@ -168,12 +167,12 @@ void Conversion::RefuseResult(std::string_view text) {
     messages_.Show(Exclamation(kInputErrorTitle, text));
 }
 
-bool Conversion::PassesAbsoluteZeroCheck() {
+void Conversion::CheckAbsoluteZero() {
     // The check reads the input box even when the value comes from the result box; an
     // input box that holds no number (edited before a swap) is not checked.
     const auto input = NumberOfText(view_->InputText());
     if (!input) {
-        return true;
+        return;
     }
     const int from = view_->SelectedUnit(kFromList);
     for (const AbsoluteZero& zero : kAbsoluteZeros) {
@@ -185,21 +184,16 @@ bool Conversion::PassesAbsoluteZeroCheck() {
                 view_->FocusInput();
             }
             Clear();
-            return false;
+            return;
         }
     }
-    return true;
 }
 
 double Conversion::TempConvert(double value, std::string_view pair) {
     if (view_ != nullptr) {
-        PassesAbsoluteZeroCheck();
+        CheckAbsoluteZero();
     }
-    std::size_t fromLength = 0;
-    const int from = ScaleAtFront(pair, false, fromLength);
-    std::size_t toLength = 0;
-    const int to = from == kUnknownScale ? kUnknownScale : ScaleAtFront(pair.substr(fromLength), true, toLength);
-    ConvResult = to == kUnknownScale ? value : TemperatureFormula(from, to, value);
+    ConvResult = TemperatureOfPair(pair, value);
     return ConvResult;
 }
 

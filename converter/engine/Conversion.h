@@ -50,15 +50,23 @@ public:
     std::string ResultFormat;
 
 private:
-    void ConvertByFactors();
-    void ConvertTemperature();
-    bool SelectedRows(int& from, int& to) const;
+    // The selected rows and the number to convert: the input box, or the result box during
+    // a swap. Nothing when no row is selected or the text holds no number.
+    struct Request {
+        int from;
+        int to;
+        double value;
+    };
+    std::optional<Request> ReadRequest() const;
+    void ConvertByFactors(const Request& request);
+    void ConvertTemperature(const Request& request);
     // The factor of a row as a usable number; refuses the result when it is none.
     std::optional<double> FactorOf(int row);
     void ShowResult(double result);
     // Empties the result, zeroes ConvResult and shows an "Input Error" message.
     void RefuseResult(std::string_view text);
-    bool PassesAbsoluteZeroCheck();
+    // Refuses a temperature below the absolute zero of the From unit: beep, message, cleared converter.
+    void CheckAbsoluteZero();
 
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;

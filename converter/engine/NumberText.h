@@ -12,8 +12,10 @@ namespace quantavo {
 std::optional<double> NumberOfText(std::string_view text);
 
 // The standard text of a number: up to 15 significant digits, no grouping, "." as the
-// decimal point, exponent form ("3.085678E+26") for magnitudes too large or small for
-// plain notation. This is also the raw result text.
+// decimal point, trailing zeros dropped, never "-0". Plain notation from 1E-05 up to
+// (not including) 1E+15, exponent form outside ("3.085678E+26", "1E-20", "1E+15").
+// A value beyond the double range (infinite or not a number) gives "Overflow".
+// This is also the raw result text.
 std::string StandardNumberText(double value);
 
 // A finite number reduced to at most 15 significant decimal digits:
