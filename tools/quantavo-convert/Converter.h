@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/quantavo-convert/ConsoleMessageBox.h"
 #include "tools/quantavo-convert/Session.h"
 #include "tools/quantavo-convert/UnitIndex.h"
 
@@ -12,12 +13,13 @@ enum class Outcome {
     Converted,  // result holds the result box text
     Refused,    // the converter refused the input; its message has been shown
     Invalid,    // not a number, or units that name no single type; error says why
+                // (a value that is not a number is named first)
 };
 
 class Converter {
 public:
-    Converter(Session& session, UnitIndex& units, TypeSet scope)
-        : session_(session), units_(units), scope_(scope) {}
+    Converter(Session& session, UnitIndex& units, const ConsoleMessageBox& messages, TypeSet scope)
+        : session_(session), units_(units), messages_(messages), scope_(scope) {}
 
     // `result` stays valid until the next call.
     Outcome Convert(std::string_view value, std::string_view from, std::string_view to,
@@ -26,6 +28,7 @@ public:
 private:
     Session& session_;
     UnitIndex& units_;
+    const ConsoleMessageBox& messages_;
     TypeSet scope_;
     ResolvedPair pair_;
 };

@@ -1,6 +1,5 @@
 #include "tools/quantavo-convert/Session.h"
 
-#include "converter/engine/Format.h"
 
 namespace quantavo::cli {
 
@@ -23,28 +22,39 @@ std::string ConsoleView::SelectedUnitName(int list) const {
     return catalogue_.UnitTable[static_cast<std::size_t>(row)].name;
 }
 
-Session::Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages,
-                 platform::ISettings& settings)
-    : catalogue_(userDefined, messages), conversion_(catalogue_, messages), view_(catalogue_) {
-    catalogue_.AttachView(view_);
-    conversion_.AttachView(view_);
-    catalogue_.LoadUDTypeNames(settings);
-    conversion_.SelectAccuracyFormat(kFloatingDecimalFormat);
+Session::TypeEngine::TypeEngine(IUserDefinedUnits& userDefined, platform::IMessageBox& messages)
+    : catalogue(userDefined, messages), conversion(catalogue, messages), view(catalogue) {
+    catalogue.AttachView(view);
+    conversion.AttachView(view);
 }
 
-const std::vector<UnitRow>& Session::LoadType(int type) {
-    if (type != loadedType_) {
-        catalogue_.LoadConversionType(type);
-        loadedType_ = type;
+Session::Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages,
+                 platform::ISettings& settings)
+    : userDefined_(userDefined), messages_(messages), settings_(settings) {}
+
+void Session::SelectFormat(int index) {
+    format_ = index;
+    for (auto& engine : engines_) {
+        if (engine) engine->conversion.SelectAccuracyFormat(index);
     }
-    return catalogue_.UnitTable;
+}
+
+Session::TypeEngine& Session::EngineOf(int type) {
+    auto& engine = engines_[type];
+    if (!engine) {
+        engine = std::make_unique<TypeEngine>(userDefined_, messages_);
+        engine->catalogue.LoadUDTypeNames(settings_);
+        engine->catalogue.LoadConversionType(type);
+        engine->conversion.SelectAccuracyFormat(format_);
+    }
+    return *engine;
 }
 
 const std::string& Session::Convert(int type, int fromRow, int toRow, std::string_view value) {
-    LoadType(type);
-    view_.Prepare(value, fromRow, toRow);
-    conversion_.DoCalc(type);
-    return view_.Result();
+    TypeEngine& engine = EngineOf(type);
+    engine.view.Prepare(value, fromRow, toRow);
+    engine.conversion.DoCalc(type);
+    return engine.view.Result();
 }
 
 }  // namespace quantavo::cli

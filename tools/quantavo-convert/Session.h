@@ -1,12 +1,14 @@
 #pragma once
 // The engine as the converter window drives it, with a view that only keeps texts.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/engine/Format.h"
 
 namespace quantavo::cli {
 
@@ -46,6 +48,8 @@ private:
     std::array<int, 2> selected_{-1, -1};
 };
 
+// The engine as the converter window drives it, once for every conversion type: each type stays
+// loaded, so lines that switch between types cost no reload.
 class Session {
 public:
     Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages,
@@ -53,20 +57,31 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void SelectFormat(int index) { conversion_.SelectAccuracyFormat(index); }
-    // Makes the type current unless it is already, and returns its unit table.
-    const std::vector<UnitRow>& LoadType(int type);
-    std::string TypeName(int type) const { return catalogue_.TypeNameOf(type); }
+    void SelectFormat(int index);
+    // The unit table of a type, loaded on first use.
+    const std::vector<UnitRow>& Units(int type) { return EngineOf(type).catalogue.UnitTable; }
+    std::string TypeName(int type) { return EngineOf(type).catalogue.TypeNameOf(type); }
 
     // DoCalc on VALUE with the two rows of the type: the result box text afterwards, which is
     // empty when the converter refused the input.
     const std::string& Convert(int type, int fromRow, int toRow, std::string_view value);
 
 private:
-    Catalogue catalogue_;
-    Conversion conversion_;
-    ConsoleView view_;
-    int loadedType_ = -1;
+    // One converter window's worth of engine with its type current.
+    struct TypeEngine {
+        TypeEngine(IUserDefinedUnits& userDefined, platform::IMessageBox& messages);
+        Catalogue catalogue;
+        Conversion conversion;
+        ConsoleView view;
+    };
+
+    TypeEngine& EngineOf(int type);
+
+    IUserDefinedUnits& userDefined_;
+    platform::IMessageBox& messages_;
+    platform::ISettings& settings_;
+    int format_ = kFloatingDecimalFormat;
+    std::array<std::unique_ptr<TypeEngine>, kConvTypeCount> engines_;
 };
 
 }  // namespace quantavo::cli

@@ -37,7 +37,7 @@ void AddRow(std::unordered_map<std::string, int>& rows, std::string key, int row
 UnitIndex::UnitIndex(Session& session) {
     std::array<TypeKeys, kConvTypeCount> keys;
     for (int type = 0; type < kConvTypeCount; ++type) {
-        units_[type] = session.LoadType(type);
+        units_[type] = session.Units(type);
         typeNames_[type] = session.TypeName(type);
         for (std::size_t row = 0; row < units_[type].size(); ++row) {
             const UnitRow& unit = units_[type][row];

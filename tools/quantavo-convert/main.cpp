@@ -78,7 +78,7 @@ int Run(const Options& options) {
         return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
     }
     session.SelectFormat(options.format);
-    Converter converter(session, units, scope);
+    Converter converter(session, units, messages, scope);
     if (options.mode == Mode::Batch) {
         return RunBatch(converter, messages, stdin, stdout, stderr);
     }

@@ -200,6 +200,14 @@ TEST_F(QuantavoConvert, UsesTheUsersOwnTypes) {
     ExpectRuns(cases);
 }
 
+TEST_F(QuantavoConvert, AUnitWithoutAUsableFactorIsRefusedNotMistakenForABadValue) {
+    WriteSettings("[UserDefConv0]\nUnitCount=2\nUnit0=good|1|g\nUnit1=broken|0|b\n");
+    const Outputs run = Convert({"1", "good", "broken"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("Input Error: ")) << run.err;
+}
+
 TEST_F(QuantavoConvert, ListsTypesWithTheUsersNames) {
     WriteSettings("[UserDefConvTypes]\nUDConvType2=Brewing\n");
     const Outputs run = Convert({"--list"});
