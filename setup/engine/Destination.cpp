@@ -1,0 +1,372 @@
+#include "setup/engine/Destination.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "platform/DriveText.h"
+#include "platform/Drives.h"
+#include "setup/engine/SetupTexts.h"
+#include "setup/engine/SupportLibrary.h"
+
+namespace setup {
+namespace {
+
+using platform::drive_text::AsciiUpper;
+using platform::drive_text::EqualsIgnoringCase;
+
+constexpr std::string_view LF = "\n";
+constexpr std::string_view LS = "\n\n";
+
+constexpr int kTextSetupMessage = 1;
+constexpr int kTextDestinationDirectory = 302;
+constexpr int kTextDoesNotExist = 303;
+constexpr int kTextTallyError = 400;
+constexpr int kTextCannotReadDrive = 401;
+constexpr int kTextVerifyDrive = 402;
+constexpr int kTextAllocUnitError = 419;
+constexpr int kTextInSourceDirectory = 420;
+constexpr int kTextSpecifiedDirectory = 428;
+constexpr int kTextInvalidDirectory = 429;
+constexpr int kTextDirectoryMissing = 430;
+constexpr int kTextInvalidDirectoryTitle = 431;
+constexpr int kTextTempNotReady = 447;
+constexpr int kTextCannotReadNetworkPath = 449;
+constexpr int kTextVerifyNetworkPath = 450;
+constexpr int kTextFreeSpaceError = 600;
+
+constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
+                                      platform::MessageIcon::Exclamation, 1};
+
+// The words of a failure, with a stand-in when the platform gave no reason.
+std::string Describe(const std::error_code& error) {
+    return platform::ErrorDescription(error ? error : std::make_error_code(std::errc::no_such_device));
+}
+
+std::string Uppercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), AsciiUpper);
+    return text;
+}
+
+bool HasDriveLetter(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+std::string WithSeparator(std::string path) {
+    AppendSeparator(path);
+    return path;
+}
+
+}  // namespace
+
+EnvironmentLookup ProcessEnvironment() {
+    return [](const char* name) -> std::optional<std::string> {
+        if (const char* value = std::getenv(name)) {
+            return std::string(value);
+        }
+        return std::nullopt;
+    };
+}
+
+std::string FormatKilobytes(std::int64_t bytes) {
+    const std::int64_t magnitude = bytes < 0 ? -bytes : bytes;
+    const std::int64_t kilobytes = (magnitude + 512) / 1024;
+    return std::to_string(bytes < 0 && kilobytes > 0 ? -kilobytes : kilobytes) + " K";
+}
+
+std::vector<DiskSpaceRow> DiskSpaceRows(const SetupRun& run) {
+    std::vector<DiskSpaceRow> rows;
+    rows.reserve(run.Drives.size());
+    for (const DriveSpace& drive : run.Drives) {
+        const std::int64_t shortBy = std::max<std::int64_t>(drive.SpaceNeeded - drive.FreeSpace, 0);
+        rows.push_back({std::string{drive.Letter, ':'}, FormatKilobytes(drive.SpaceNeeded),
+                        FormatKilobytes(drive.FreeSpace), FormatKilobytes(shortBy)});
+    }
+    return rows;
+}
+
+std::string ShareRoot(std::string_view path) {
+    if (!StartsWithDoubleSeparator(path)) {
+        return {};
+    }
+    const std::size_t afterServer = path.find('\\', 2);
+    if (afterServer == std::string_view::npos) {
+        return std::string(path);
+    }
+    const std::size_t afterShare = path.find('\\', afterServer + 1);
+    return std::string(path.substr(0, afterShare));
+}
+
+std::string FirstLevelPrefix(std::string_view path) {
+    const std::size_t separator = path.size() > 3 ? path.find('\\', 3) : std::string_view::npos;
+    return std::string(separator == std::string_view::npos ? path : path.substr(0, separator + 1));
+}
+
+std::int64_t RoundedSize(const SetupRun& run, std::int64_t size, std::string_view driveOrDirectory) {
+    if (driveOrDirectory.empty()) {
+        return size;
+    }
+    const std::size_t row = run.DrivesUsed.find(AsciiUpper(driveOrDirectory.front()));
+    if (row == std::string::npos || run.Drives[row].AllocUnit <= 0) {
+        return size;
+    }
+    const std::int64_t unit = run.Drives[row].AllocUnit;
+    const std::int64_t slack = unit - size % unit;
+    return size + (slack == unit ? 0 : slack);
+}
+
+BusyPointerScope::BusyPointerScope(ISetupUi& ui) : ui_(ui) { ui_.SetBusyPointer(kPointerHourglass); }
+BusyPointerScope::~BusyPointerScope() { ui_.SetBusyPointer(kPointerDefault); }
+
+Destination::Destination(SetupRun& run, platform::DrivePlatform& drives, SupportLibrary& support,
+                         ISetupUi& ui, IDiskSpaceDialog& spaceDialog, EnvironmentLookup environment)
+    : run_(run),
+      drives_(drives),
+      support_(support),
+      ui_(ui),
+      spaceDialog_(spaceDialog),
+      environment_(std::move(environment)) {}
+
+bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
+    BusyPointerScope busy(ui_);
+    const bool network = StartsWithDoubleSeparator(path);
+    const std::string root = network ? ShareRoot(path) : std::string(path.substr(0, 2));
+    const std::string where = network ? LoadText(kTextCannotReadNetworkPath, path) + std::string(LS) +
+                                            LoadText(kTextVerifyNetworkPath)
+                                      : LoadText(kTextCannotReadDrive) + std::string(path) +
+                                            std::string(LS) + LoadText(kTextVerifyDrive);
+    for (;;) {
+        std::error_code error;
+        if (drives_.DirectoryListable(root, &error)) {
+            return true;
+        }
+        const std::string text = Describe(error) + std::string(LS) + where;
+        const int answer = ui_.ShowMessage(
+            text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1},
+            title);
+        if (answer != platform::IDRETRY) {
+            return false;
+        }
+    }
+}
+
+std::string Destination::QualifyDirectory(const std::string& text, bool mustExist, bool showMessage) {
+    std::string prefix;
+    std::string result;
+    if (!StartsWithDoubleSeparator(text) && !drives_.PathOpensAsFile(text) && text.size() > 2 &&
+        text.find('\\', 2) != std::string::npos) {
+        std::string path = text;
+        if (path.back() == '\\') {
+            path.pop_back();
+        }
+        if (const std::optional<std::string> qualified = drives_.QualifyPath(path)) {
+            path = *qualified;
+            if (ProbeDrive(path, run_.Globals.SetupTitle)) {
+                path = WithSeparator(path);
+                if (mustExist && !drives_.DirectoryListable(path)) {
+                    prefix = LoadText(kTextDirectoryMissing) + std::string(LS);
+                } else {
+                    result = path;
+                }
+            }
+        } else if (drives_.ChangeDirectory(path) || drives_.ChangeDirectory(path + "\\")) {
+            result = WithSeparator(path);
+        }
+    }
+    if (result.empty() && showMessage) {
+        const std::string message = prefix + LoadText(kTextSpecifiedDirectory) + std::string(LS) + text +
+                                    std::string(LS) + LoadText(kTextInvalidDirectory);
+        ui_.ShowMessage(message, kExclamationOk, LoadText(kTextInvalidDirectoryTitle));
+    }
+    return result;
+}
+
+bool Destination::DestinationClearOfSource(std::string_view directory) {
+    if (!EqualsIgnoringCase(FirstLevelPrefix(directory), FirstLevelPrefix(run_.Globals.SourceDir))) {
+        return true;
+    }
+    const std::string message = LoadText(kTextSpecifiedDirectory) + std::string(LF) +
+                                std::string(directory) + std::string(LF) +
+                                LoadText(kTextInSourceDirectory);
+    ui_.ShowMessage(message, kExclamationOk, run_.Globals.SetupTitle);
+    return false;
+}
+
+DriveSpace& Destination::TableEntry(char letter) {
+    const char upper = AsciiUpper(letter);
+    const std::size_t row = run_.DrivesUsed.find(upper);
+    if (row != std::string::npos) {
+        return run_.Drives[row];
+    }
+    const std::string drive{upper, ':'};
+    DriveSpace space{upper, DriveFreeSpace(drive), 0, DriveAllocUnit(drive)};
+    run_.DrivesUsed.push_back(upper);
+    run_.Drives.push_back(space);
+    return run_.Drives.back();
+}
+
+void Destination::StartSpaceTally() {
+    run_.DrivesUsed.clear();
+    run_.Drives.clear();
+    run_.TotalSpace = 0;
+    run_.LargestSplitSize = 0;
+
+    std::string temp = environment_("TMP").value_or("");
+    if (temp.empty()) {
+        temp = environment_("TEMP").value_or("");
+    }
+    // A host path (the usual form here) stands for the drive path that maps it.
+    if (!temp.empty() && !HasDriveLetter(temp) && temp.front() == '/') {
+        temp = drives_.DrivePath(std::filesystem::path(temp));
+    }
+    run_.TempDir = temp.empty() ? std::string() : WithSeparator(Uppercased(temp));
+    if (run_.TempDir.empty()) {
+        return;
+    }
+    if (!HasDriveLetter(run_.TempDir) || !ProbeDrive(run_.TempDir, LoadText(kTextTempNotReady))) {
+        run_.TempDir.clear();
+        return;
+    }
+    TableEntry(run_.TempDir.front());
+}
+
+void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
+    try {
+        TallyEntries(list, section);
+    } catch (const std::exception& error) {
+        ui_.ShowMessage(std::string(error.what()) + std::string(LS) + LoadText(kTextTallyError),
+                        {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1},
+                        LoadText(kTextSetupMessage));
+        EndSetupFatally(ui_);
+    }
+}
+
+void Destination::TallyEntries(SetupList& list, std::string_view section) {
+    // A split file is counted once, with the size and drive given on its first piece.
+    bool split = false;
+    char driveLetter = 0;
+    std::int64_t rounded = 0;
+    std::int64_t existing = 0;
+    FileEntry entry;
+    for (int index = 1; list.ParseFileEntry(section, index, entry); ++index) {
+        if (!entry.DestDir.empty()) {
+            split = entry.IsSplit;
+            driveLetter = AsciiUpper(entry.DestDir.front());
+            TableEntry(driveLetter);
+            rounded = RoundedSize(run_, entry.FileSize, entry.DestDir);
+            run_.TotalSpace += rounded;
+            // The file being replaced frees the units it holds.
+            const auto length = drives_.FileLength(entry.DestDir + entry.DestName);
+            existing = length ? RoundedSize(run_, static_cast<std::int64_t>(*length), entry.DestDir) : 0;
+        }
+        if (!entry.IsSplit && driveLetter != 0) {
+            if (split) {
+                run_.LargestSplitSize = std::max(run_.LargestSplitSize, rounded);
+            }
+            TableEntry(driveLetter).SpaceNeeded += std::max<std::int64_t>(rounded - existing, 0);
+        }
+    }
+}
+
+std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
+                                     const std::function<std::int64_t()>& query) {
+    std::string letterDrive(drive);
+    if (letterDrive.find(':') == std::string::npos || letterDrive.size() > 2) {
+        letterDrive = std::string{letterDrive.empty() ? '?' : letterDrive.front(), ':'};
+    }
+    const char letter = AsciiUpper(letterDrive.front());
+    const char remembered = drives_.CurrentDrive();
+    std::error_code error;
+    std::int64_t value = -1;
+    if (drives_.SetCurrentDrive(letter, &error) &&
+        AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
+        value = query();
+        error = support_.LastError();
+    }
+    drives_.SetCurrentDrive(remembered);
+    if (value < 0) {
+        ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive,
+                        kExclamationOk, run_.Globals.SetupTitle);
+        return -1;
+    }
+    return value;
+}
+
+std::int64_t Destination::DriveAllocUnit(std::string_view drive) {
+    return QueryDrive(drive, kTextAllocUnitError, [this] { return support_.AllocUnit(); });
+}
+
+std::int64_t Destination::DriveFreeSpace(std::string_view drive) {
+    return QueryDrive(drive, kTextFreeSpaceError, [this] { return support_.DiskSpaceFree(); });
+}
+
+bool Destination::ShortageAccepted() {
+    if (run_.SpaceDialogAccepted) {
+        return true;
+    }
+    if (spaceDialog_.ShowDiskSpace(DiskSpaceRows(run_)) != kDialogInstallNow) {
+        return false;
+    }
+    run_.SpaceDialogAccepted = true;
+    return true;
+}
+
+bool Destination::VerifyFreeSpace() {
+    std::optional<std::size_t> tempRow;
+    std::int64_t best = 0;
+    for (std::size_t row = 0; row < run_.Drives.size(); ++row) {
+        const DriveSpace& drive = run_.Drives[row];
+        const std::int64_t remaining = drive.FreeSpace - drive.SpaceNeeded;
+        if (remaining < 0) {
+            if (!ShortageAccepted()) {
+                return false;
+            }
+        } else if (run_.TempDir.empty()) {
+            if (remaining > best) {
+                best = remaining;
+                tempRow = row;
+            }
+        } else if (AsciiUpper(run_.TempDir.front()) == drive.Letter) {
+            tempRow = row;
+        }
+    }
+    if (tempRow) {
+        DriveSpace& temp = run_.Drives[*tempRow];
+        temp.SpaceNeeded += run_.LargestSplitSize;
+        if (temp.FreeSpace < temp.SpaceNeeded && !ShortageAccepted()) {
+            return false;
+        }
+        if (run_.TempDir.empty()) {
+            run_.TempDir = std::string{temp.Letter, ':', '\\'};
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> Destination::ChooseDirectory(std::string_view typedPath, PathMode mode) {
+    BusyPointerScope busy(ui_);
+    const std::string directory =
+        QualifyDirectory(std::string(typedPath), mode == PathMode::Source, true);
+    if (directory.empty()) {
+        return std::nullopt;
+    }
+    if (mode == PathMode::Destination && !EqualsIgnoringCase(directory, run_.Globals.DestDir)) {
+        if (!drives_.DirectoryListable(directory)) {
+            const std::string question = LoadText(kTextDestinationDirectory) + std::string(LS) +
+                                         directory + std::string(LS) + LoadText(kTextDoesNotExist);
+            const int answer = ui_.ShowMessage(
+                question, {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 1},
+                run_.Globals.SetupTitle);
+            if (answer == platform::IDNO) {
+                return std::nullopt;
+            }
+        }
+        if (!DestinationClearOfSource(directory)) {
+            return std::nullopt;
+        }
+    }
+    return directory;
+}
+
+}  // namespace setup

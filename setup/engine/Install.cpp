@@ -1,0 +1,646 @@
+#include "setup/engine/Install.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <new>
+#include <optional>
+#include <tuple>
+
+#include "platform/DriveText.h"
+#include "platform/Drives.h"
+#include "platform/VersionInstall.h"
+#include "platform/VersionResource.h"
+#include "setup/engine/Destination.h"
+#include "setup/engine/SetupTexts.h"
+
+namespace setup {
+namespace {
+
+using platform::drive_text::AsciiUpper;
+using platform::drive_text::EqualsIgnoringCase;
+
+constexpr std::string_view LF = "\n";
+constexpr std::string_view LS = "\n\n";
+
+constexpr int kTextSetupMessage = 1;
+constexpr int kTextCannotOpen = 403;
+constexpr int kTextCannotRead = 404;
+constexpr int kTextCannotWrite = 405;
+constexpr int kTextVerifySpace = 406;
+constexpr int kTextCannotCreateDirectory = 407;
+constexpr int kTextCannotCreateFile = 421;
+constexpr int kTextVerifyWritable = 422;
+constexpr int kTextInsertDisk = 423;
+constexpr int kTextDiskLabel = 424;
+constexpr int kTextIntoDrive = 425;
+constexpr int kTextOutOfSpace = 434;
+constexpr int kTextOutOfMemory = 437;
+constexpr int kTextInternalCopyError = 443;
+constexpr int kTextNotInstalled = 444;
+constexpr int kTextCheckConnection = 445;
+constexpr int kTextIgnoreWarning = 446;
+constexpr int kTextNoRemoteDetails = 470;
+
+constexpr std::size_t kTempNameCapacity = 255;
+constexpr std::string_view kDllSelfRegister = "$(DLLSELFREGISTER)";
+constexpr std::string_view kExeSelfRegister = "$(EXESELFREGISTER)";
+constexpr std::string_view kRemote = "$(REMOTE)";
+constexpr std::string_view kRpcRegData = "RPCREG.DAT";
+constexpr std::string_view kBtrieveTrn = "BTRIEVE.TRN";
+constexpr std::string_view kServerVersionKey = "Version=";
+
+constexpr int kDriveRemovable = 2;
+constexpr int kDriveRemote = 4;
+constexpr int kDriveCdRom = 5;
+
+// Installer failures in the order they are looked at.
+struct FailureText {
+    std::uint32_t bit;
+    int textId;
+};
+constexpr std::array<FailureText, 6> kRecoverableFailures{{
+    {platform::VifWriteProtected, 432},
+    {platform::VifFileInUse, 433},
+    {platform::VifOutOfSpace, kTextOutOfSpace},
+    {platform::VifAccessViolation, 435},
+    {platform::VifSharingViolation, 436},
+    {platform::VifOutOfMemory, kTextOutOfMemory},
+}};
+constexpr std::array<FailureText, 5> kFatalFailures{{
+    {platform::VifCannotCreate, 438},
+    {platform::VifCannotDelete, 439},
+    {platform::VifCannotRename, 440},
+    {platform::VifCannotReadSource, 441},
+    {platform::VifCannotReadDest, 442},
+}};
+constexpr std::uint32_t kMismatchBits =
+    platform::VifDiffLang | platform::VifDiffCodePage | platform::VifDiffType;
+
+constexpr MessageStyle kAbortRetryIgnore{platform::MessageButtons::AbortRetryIgnore,
+                                         platform::MessageIcon::Exclamation, 2};
+constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
+                                      platform::MessageIcon::Exclamation, 1};
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && EqualsIgnoringCase(text.substr(0, start.size()), start);
+}
+
+void RemoveWindowsFile(platform::DrivePlatform& drives, const std::string& windowsPath) {
+    if (const auto host = drives.HostPath(windowsPath)) {
+        std::error_code ignored;
+        std::filesystem::remove(*host, ignored);
+    }
+}
+
+// Closes the descriptor it owns.
+class ReadDescriptor {
+public:
+    ReadDescriptor() = default;
+    ~ReadDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ReadDescriptor(const ReadDescriptor&) = delete;
+    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+    bool Open(const std::filesystem::path& path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd_ >= 0;
+    }
+    bool IsOpen() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Reads or writes exactly the bytes asked for at the offset; false with errno on failure.
+template <typename Transfer>
+bool TransferAll(Transfer transfer, std::byte* data, std::size_t bytes, std::uint64_t offset) {
+    while (bytes > 0) {
+        const ssize_t done = transfer(data, bytes, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            if (done == 0) {
+                errno = EIO;  // the file ended early
+            }
+            return false;
+        }
+        data += done;
+        bytes -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return true;
+}
+
+}  // namespace
+
+void JoinFileHandle::Adopt(int fd) {
+    Close();
+    fd_ = fd;
+}
+
+void JoinFileHandle::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    fd_ = -1;
+    written_ = 0;
+}
+
+bool VersionIsNewer(const VersionStamp& a, const VersionStamp& b) {
+    return std::make_tuple(a.Major(), a.Minor(), a.Build(), a.Revision()) >
+           std::make_tuple(b.Major(), b.Minor(), b.Build(), b.Revision());
+}
+
+BufferSizer HeapBufferSizer() {
+    return [](std::vector<std::byte>& buffer, std::size_t bytes) {
+        try {
+            buffer.resize(bytes);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    };
+}
+
+void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
+    run.JoinFile.Close();
+    if (!run.LastTempFile.empty()) {
+        RemoveWindowsFile(drives, run.LastTempFile);
+        run.LastTempFile.clear();
+    }
+    RemoveWindowsFile(drives, run.TempDir + std::string(kJoinFileName));
+}
+
+Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
+                     platform::IVersionInstaller& installer, ISetupUi& ui, IInstallHost& host,
+                     BufferSizer bufferSizer)
+    : run_(run),
+      list_(list),
+      drives_(drives),
+      installer_(installer),
+      ui_(ui),
+      host_(host),
+      bufferSizer_(std::move(bufferSizer)) {}
+
+std::string Installer::JoinFilePath() const { return run_.TempDir + std::string(kJoinFileName); }
+
+void Installer::InstallSection(std::string_view section) {
+    SectionState state;
+    FileEntry entry;
+    for (int index = 1; list_.ParseFileEntry(section, index, entry); ++index) {
+        // The remaining pieces of a split file that was not installed are passed over.
+        if (!(state.previousFailed && EqualsIgnoringCase(entry.DestName, state.previousDestName))) {
+            state.previousFailed = InstallEntry(section, index, entry, state);
+        }
+        if (!entry.IsSplit) {
+            run_.CopiedSpace += state.roundedSize;
+            const double fraction = run_.TotalSpace > 0
+                                        ? static_cast<double>(run_.CopiedSpace) /
+                                              static_cast<double>(run_.TotalSpace)
+                                        : 0.0;
+            host_.ShowProgress(std::min(fraction, 1.0));
+        }
+        host_.ProcessEvents();
+    }
+}
+
+bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry,
+                             SectionState& state) {
+    bool failed = false;
+    bool upToDate = false;
+    if (entry.DiskNumber != run_.CurrentDisk || !drives_.DirectoryListable(run_.Globals.SourceDir)) {
+        RequestSourceDisk(entry.DiskNumber, entry.SourceName);
+    }
+    std::string sourceDir = run_.Globals.SourceDir;
+    std::string sourceName = entry.SourceName;
+
+    if (!entry.DestDir.empty()) {
+        state.rememberSplit = entry.IsSplit;
+        state.destinationDir = entry.DestDir;
+        state.previousDestName = entry.DestName;
+        if (!EnsureDirectory(entry.DestDir)) {
+            failed = true;
+        } else {
+            host_.ShowDestinationFile(entry.DestDir + entry.DestName);
+        }
+        if (EqualsIgnoringCase(entry.DestName, run_.AppExe)) {
+            run_.AppExeDir = entry.DestDir;
+        }
+        if (EqualsIgnoringCase(entry.DestName, kRpcRegData)) {
+            host_.WriteRpcRegData();
+            failed = true;
+        }
+        state.roundedSize = RoundedSize(run_, entry.FileSize, entry.DestDir);
+        if (!failed && DestinationIsCurrent(entry, sourceDir + sourceName)) {
+            failed = true;
+            upToDate = true;
+        }
+    }
+
+    if (!failed && state.rememberSplit && !run_.JoinFile.IsOpen() && !OpenJoinFile()) {
+        failed = true;
+    }
+    if (state.rememberSplit) {
+        if (!failed) {
+            failed = !AppendPiece(sourceDir + sourceName);
+        }
+        if (failed && run_.JoinFile.IsOpen()) {
+            ForgetJoinFile();
+        }
+        state.rememberSplit = entry.IsSplit;
+    }
+
+    if (!state.rememberSplit) {
+        const bool joined = run_.JoinFile.IsOpen();
+        if (joined) {
+            // The joined copy is complete before it is installed like any other file.
+            run_.JoinFile.Close();
+            sourceDir = run_.TempDir;
+            sourceName = std::string(kJoinFileName);
+        }
+        if (!failed) {
+            failed = !InstallOneFile(sourceDir, state.destinationDir, sourceName,
+                                     state.previousDestName, entry.IsShared);
+        }
+        if ((!failed || upToDate) && !entry.RegisterAs.empty()) {
+            QueueRegistration(section, index, entry, state.destinationDir);
+        }
+        if (joined) {
+            RemoveWindowsFile(drives_, JoinFilePath());
+        }
+    }
+    return failed;
+}
+
+bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath) {
+    VersionStamp sourceVersion = entry.Version;
+    const bool sourceHasVersion =
+        entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
+    const std::string destination = entry.DestDir + entry.DestName;
+    VersionStamp destinationVersion;
+    if (ReadVersionStamp(destination, destinationVersion, EqualsIgnoringCase(entry.RegisterAs, kRemote))) {
+        return sourceHasVersion && !VersionIsNewer(sourceVersion, destinationVersion);
+    }
+    if (sourceHasVersion) {
+        return false;
+    }
+    // Neither side has a version: the dates decide; a missing destination is copied.
+    const std::optional<platform::LocalDateTime> stamp = drives_.FileDateTime(destination);
+    if (!stamp) {
+        return false;
+    }
+    const std::chrono::year_month_day destinationDate{
+        std::chrono::year(stamp->year), std::chrono::month(static_cast<unsigned>(stamp->month)),
+        std::chrono::day(static_cast<unsigned>(stamp->day))};
+    return entry.FileDate <= destinationDate;
+}
+
+void Installer::QueueRegistration(std::string_view section, int index, const FileEntry& entry,
+                                  const std::string& destinationDir) {
+    RegistrationEntry registration;
+    registration.FilePath = destinationDir + entry.DestName;
+    registration.RegisterAs = entry.RegisterAs;
+    if (EqualsIgnoringCase(entry.RegisterAs, kRemote)) {
+        RemoteDetails details;
+        if (!list_.ParseRemoteEntry(section, index, details)) {
+            const std::string key = "Remote" + std::to_string(index);
+            ui_.ShowMessage(LoadText(kTextNoRemoteDetails, {{"|1", entry.DestName}, {"|2", key}}),
+                            kExclamationOk, run_.Globals.SetupTitle);
+            EndSetupFatally(ui_);
+        }
+        registration.NetworkAddress = details.NetworkAddress;
+        registration.NetworkProtocol = details.NetworkProtocol;
+        registration.AuthLevel = details.AuthLevel;
+    } else if (!EqualsIgnoringCase(entry.RegisterAs, kDllSelfRegister) &&
+               !EqualsIgnoringCase(entry.RegisterAs, kExeSelfRegister) &&
+               entry.RegisterAs.find('\\') == std::string::npos) {
+        registration.RegisterAs = destinationDir + entry.RegisterAs;
+    }
+    run_.RegistrationQueue.push_back(std::move(registration));
+}
+
+bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& destDir,
+                               const std::string& sourceName, const std::string& destName,
+                               bool /*shared: the copy is the same for shared files*/) {
+    if (!ConfirmSourcePresent(sourceDir + sourceName) || !EnsureDirectory(destDir)) {
+        return false;
+    }
+    const std::string target = destDir + destName;
+    bool force = false;
+    Outcome outcome = Outcome::Undecided;
+    while (outcome == Outcome::Undecided) {
+        if (!run_.LastTempFile.empty()) {
+            RemoveWindowsFile(drives_, run_.LastTempFile);
+            run_.LastTempFile.clear();
+        }
+        std::string tempName;
+        std::uint32_t result = 0;
+        try {
+            result = installer_.VerInstallFile(force ? platform::VIFF_FORCEINSTALL : 0, sourceName,
+                                               destName, sourceDir, destDir, {}, tempName,
+                                               kTempNameCapacity);
+        } catch (const std::exception&) {
+            EndSetupFatally(ui_);
+        }
+        if ((result & platform::VifTempFile) != 0) {
+            run_.LastTempFile = tempName;
+        }
+        outcome = result == 0 ? Outcome::Installed : ReactToInstallResult(result, force, destDir, target);
+    }
+    if (!run_.LastTempFile.empty()) {
+        RemoveWindowsFile(drives_, run_.LastTempFile);
+        run_.LastTempFile.clear();
+    }
+    if (outcome == Outcome::Installed && EqualsIgnoringCase(destName, kBtrieveTrn)) {
+        run_.BtrieveTrnPath = destDir + std::string(kBtrieveTrn);
+    }
+    return outcome == Outcome::Installed || outcome == Outcome::KeptNewer;
+}
+
+Installer::Outcome Installer::ReactToInstallResult(std::uint32_t result, bool& force,
+                                                   const std::string& destDir,
+                                                   const std::string& target) {
+    if ((result & platform::VifSourceOld) != 0) {
+        return Outcome::KeptNewer;
+    }
+    // A forced install ignores language, code page and type; asked again it is an error.
+    if ((result & kMismatchBits) != 0 && !force) {
+        force = true;
+        return Outcome::Undecided;
+    }
+    for (const FailureText& failure : kRecoverableFailures) {
+        if ((result & failure.bit) != 0) {
+            std::string reason = LoadText(failure.textId);
+            if (failure.textId == kTextOutOfSpace) {
+                reason += destDir.substr(0, 2);
+            }
+            return RecoverableError(target, reason);
+        }
+    }
+    for (const FailureText& failure : kFatalFailures) {
+        if ((result & failure.bit) != 0) {
+            return FatalFileError(failure.textId);
+        }
+    }
+    return FatalFileError(kTextInternalCopyError);
+}
+
+Installer::Outcome Installer::RecoverableError(const std::string& target, const std::string& reason) {
+    const std::string message = target + std::string(LS) + reason;
+    for (;;) {
+        const int answer = ui_.ShowMessage(message, kAbortRetryIgnore, run_.Globals.SetupTitle);
+        if (answer == platform::IDABORT) {
+            ui_.EndSetup(kExitAbort);
+            continue;  // the user took the exit back
+        }
+        if (answer != platform::IDIGNORE) {
+            return Outcome::Undecided;
+        }
+        if (run_.IgnoreWarned) {
+            return Outcome::Skipped;
+        }
+        run_.IgnoreWarned = true;
+        const int confirm = ui_.ShowMessage(
+            message + std::string(LS) + LoadText(kTextIgnoreWarning),
+            {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
+            run_.Globals.SetupTitle);
+        return confirm == platform::IDYES ? Outcome::Skipped : Outcome::Undecided;
+    }
+}
+
+Installer::Outcome Installer::FatalFileError(int textId) {
+    ui_.ShowMessage(LoadText(textId) + LoadText(kTextNotInstalled), kExclamationOk,
+                    run_.Globals.SetupTitle);
+    return Outcome::Skipped;
+}
+
+bool Installer::IgnoreAfterAbortRetryIgnore(const std::string& text, std::string_view title) {
+    for (;;) {
+        const int answer = ui_.ShowMessage(text, kAbortRetryIgnore, title);
+        if (answer == platform::IDABORT) {
+            ui_.EndSetup(kExitAbort);
+            continue;  // the user took the exit back
+        }
+        return answer == platform::IDIGNORE;
+    }
+}
+
+bool Installer::ConfirmSourcePresent(const std::string& path) {
+    while (!drives_.PathOpensAsFile(path)) {
+        const std::string text = LoadText(kTextCannotOpen) + std::string(LS) + path;
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
+    const std::string& sourceDir = run_.Globals.SourceDir;
+    // A network source is named whole: its first two characters are the separators.
+    const bool network = StartsWithDoubleSeparator(sourceDir);
+    const std::string drive = network ? sourceDir : sourceDir.substr(0, 2);
+    if (run_.SourceDriveType == 0) {
+        run_.SourceDriveType =
+            network ? kDriveRemote
+                    : static_cast<int>(drives_.GetDriveType(AsciiUpper(drive.empty() ? '?' : drive[0]) - 'A'));
+    }
+    if (run_.SourceDriveType != kDriveFixed) {
+        while (!drives_.PathOpensAsFile(sourceDir + fileName)) {
+            std::string text;
+            if (run_.SourceDriveType == kDriveRemote) {
+                text = LoadText(kTextCheckConnection) + drive;
+            } else if (run_.SourceDriveType == 0 || run_.SourceDriveType == kDriveRemovable ||
+                       run_.SourceDriveType == kDriveCdRom) {
+                text = LoadText(kTextInsertDisk) + std::string(LF) + LoadText(kTextDiskLabel) +
+                       std::to_string(diskNumber) + LoadText(kTextIntoDrive) + drive;
+            }
+            host_.Beep();
+            const int answer = ui_.ShowMessage(
+                text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1},
+                LoadText(kTextSetupMessage));
+            if (answer == platform::IDCANCEL) {
+                ui_.EndSetup(kExitUserCancel);
+            }
+        }
+    }
+    run_.CurrentDisk = diskNumber;
+}
+
+bool Installer::EnsureDirectory(const std::string& directory) {
+    while (!CreateDirectoryChain(directory)) {
+        const std::string text = LoadText(kTextCannotCreateDirectory) + std::string(LF) + directory;
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Installer::CreateDirectoryChain(const std::string& directory) {
+    std::string path = directory;
+    AppendSeparator(path);
+    const char letter = path.size() >= 2 && path[1] == ':' ? AsciiUpper(path[0]) : drives_.CurrentDrive();
+    const std::string remembered = drives_.CurrentDirectory(letter);
+    bool made = true;
+    const std::size_t first = path.find('\\');
+    for (std::size_t separator = path.find('\\', first + 1);
+         made && separator != std::string::npos; separator = path.find('\\', separator + 1)) {
+        const std::string level = path.substr(0, separator);
+        made = drives_.ChangeDirectory(level) || drives_.MakeDirectory(level);
+    }
+    drives_.ChangeDirectory(remembered);
+    return made;
+}
+
+void Installer::ForgetJoinFile() {
+    run_.JoinFile.Close();
+    RemoveWindowsFile(drives_, JoinFilePath());
+}
+
+bool Installer::OpenJoinFile() {
+    const std::string path = JoinFilePath();
+    for (;;) {
+        RemoveWindowsFile(drives_, path);
+        if (const auto host = drives_.HostPath(path)) {
+            const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                run_.JoinFile.Adopt(fd);
+                return true;
+            }
+        }
+        const std::string text = LoadText(kTextCannotCreateFile) + std::string(LS) + path +
+                                 std::string(LS) + LoadText(kTextVerifyWritable);
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+            return false;
+        }
+    }
+}
+
+bool Installer::AppendPiece(const std::string& sourcePath) {
+    if (!ConfirmSourcePresent(sourcePath)) {
+        return false;
+    }
+    chunk_ = kJoinChunkBytes;
+    ReadDescriptor source;
+    std::uint64_t size = 0;
+    std::uint64_t done = 0;
+    for (;;) {
+        JoinStage stage = JoinStage::Open;
+        std::error_code error;
+        if (!source.IsOpen()) {
+            const auto host = drives_.HostPath(sourcePath, &error);
+            struct stat info {};
+            if (host && source.Open(*host) && ::fstat(source.get(), &info) == 0) {
+                size = static_cast<std::uint64_t>(info.st_size);
+            } else if (!error) {
+                error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
+            }
+        }
+        if (source.IsOpen() && CopyPiece(source.get(), size, stage, error, done)) {
+            return true;
+        }
+        static constexpr std::array<int, 4> kStageTexts{kTextCannotOpen, kTextCannotRead,
+                                                        kTextCannotWrite, kTextOutOfMemory};
+        std::string text = platform::ErrorDescription(error) + std::string(LS) +
+                           LoadText(kStageTexts[static_cast<std::size_t>(stage)]) + std::string(LF) +
+                           sourcePath;
+        if (stage == JoinStage::Write) {
+            text += std::string(LS) + LoadText(kTextVerifySpace);
+        }
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+            return false;
+        }
+        if (stage == JoinStage::OutOfMemory) {
+            chunk_ = kJoinChunkBytes;  // memory may have been freed meanwhile
+        }
+    }
+}
+
+bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
+                          std::uint64_t& done) {
+    const int joinFd = run_.JoinFile.Descriptor();
+    while (done < size) {
+        if (buffer_.size() < chunk_ && !bufferSizer_(buffer_, chunk_)) {
+            chunk_ /= 2;
+            if (chunk_ >= kJoinChunkMinimum) {
+                continue;
+            }
+            stage = JoinStage::OutOfMemory;
+            error = std::make_error_code(std::errc::not_enough_memory);
+            return false;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, size - done));
+        stage = JoinStage::Read;
+        if (!TransferAll([sourceFd](std::byte* data, std::size_t count, off_t at) {
+                return ::pread(sourceFd, data, count, at);
+            }, buffer_.data(), bytes, done)) {
+            error = std::error_code(errno, std::generic_category());
+            return false;
+        }
+        stage = JoinStage::Write;
+        if (!TransferAll([joinFd](std::byte* data, std::size_t count, off_t at) {
+                return ::pwrite(joinFd, data, count, at);
+            }, buffer_.data(), bytes, run_.JoinFile.Written())) {
+            error = std::error_code(errno, std::generic_category());
+            return false;
+        }
+        run_.JoinFile.Advance(bytes);
+        done += bytes;
+    }
+    return true;
+}
+
+bool Installer::ReadVersionStamp(const std::string& path, VersionStamp& stamp, bool serverFile) {
+    if (serverFile) {
+        return ReadServerFileVersion(path, stamp);
+    }
+    const auto host = drives_.HostPath(path);
+    if (!host) {
+        return false;
+    }
+    const std::optional<platform::FixedFileInfo> info = platform::ReadFixedFileInfo(*host);
+    if (!info) {
+        return false;
+    }
+    static_assert(sizeof(platform::FixedFileInfo) == sizeof(stamp.words));
+    std::memcpy(stamp.words.data(), &*info, sizeof(stamp.words));
+    return true;
+}
+
+bool Installer::ReadServerFileVersion(const std::string& path, VersionStamp& stamp) {
+    stamp.SetMajor(VersionStamp::kAbsentMajor);
+    const auto host = drives_.HostPath(path);
+    if (!host) {
+        return false;
+    }
+    std::ifstream file(*host, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (StartsWithIgnoringCase(line, kServerVersionKey)) {
+            ParseVersionText(std::string_view(line).substr(kServerVersionKey.size()), stamp);
+            // A server file gives major, minor and revision.
+            stamp.SetFileVersion(stamp.Major(), stamp.Minor(), 0, stamp.Build());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace setup

@@ -1,0 +1,129 @@
+#pragma once
+// Copying the files of a file section from the source disks to their destinations:
+// version and date decisions, disk prompts, split files joined, every installer failure
+// with its Abort/Retry/Ignore choice, and the registration queue.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "setup/engine/SetupList.h"
+#include "setup/engine/SetupRun.h"
+#include "setup/engine/SetupUi.h"
+
+namespace platform {
+class DrivePlatform;
+class IVersionInstaller;
+}  // namespace platform
+
+namespace setup {
+
+// What copying needs of the rest of the setup program: the copy dialog, the event loop,
+// the beep of a disk prompt and the RPC data file that stands in for a listed copy.
+class IInstallHost {
+public:
+    virtual ~IInstallHost() = default;
+    // The copy dialog's file label, redrawn at once.
+    virtual void ShowDestinationFile(const std::string& path) = 0;
+    // The copy dialog's bar, 0..1.
+    virtual void ShowProgress(double fraction) = 0;
+    virtual void ProcessEvents() = 0;
+    virtual void Beep() = 0;
+    // Writes RPCREG.DAT in place of copying the entry of that name.
+    virtual void WriteRpcRegData() = 0;
+};
+
+// The join file's name in TempDir.
+inline constexpr std::string_view kJoinFileName = "QSJNTEMP.CCT";
+// Pieces are appended in chunks of this many bytes, halved while memory for the buffer is
+// short, down to the minimum.
+inline constexpr std::size_t kJoinChunkBytes = 64512;
+inline constexpr std::size_t kJoinChunkMinimum = 4096;
+
+// True when version a is strictly greater than version b.
+bool VersionIsNewer(const VersionStamp& a, const VersionStamp& b);
+
+// Sizes a buffer for a chunk; false when the memory cannot be had.
+using BufferSizer = std::function<bool(std::vector<std::byte>& buffer, std::size_t bytes)>;
+BufferSizer HeapBufferSizer();
+
+class Installer {
+public:
+    Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
+              platform::IVersionInstaller& installer, ISetupUi& ui, IInstallHost& host,
+              BufferSizer bufferSizer = HeapBufferSizer());
+
+    // Installs every entry of the section, moving the copy dialog's bar as it goes.
+    void InstallSection(std::string_view section);
+
+    // True when the file was installed or the destination is newer than the source.
+    bool InstallOneFile(const std::string& sourceDir, const std::string& destDir,
+                        const std::string& sourceName, const std::string& destName, bool shared);
+
+    // True when the file is there; false when the user chose Ignore.
+    bool ConfirmSourcePresent(const std::string& path);
+    // Asks for the disk until the file can be read from SourceDir (never on a fixed disk).
+    void RequestSourceDisk(int diskNumber, const std::string& fileName);
+    // True when the directory exists or was made; false when the user chose Ignore.
+    bool EnsureDirectory(const std::string& directory);
+    // Makes every level of the directory that is missing; false when one cannot be made.
+    bool CreateDirectoryChain(const std::string& directory);
+    // Opens TempDir's join file afresh; false when the user chose Ignore.
+    bool OpenJoinFile();
+    // Appends a piece to the join file; false when the piece was ignored.
+    bool AppendPiece(const std::string& sourcePath);
+
+    // The version block of a file (a server file's "Version=" line when serverFile is set).
+    bool ReadVersionStamp(const std::string& path, VersionStamp& stamp, bool serverFile = false);
+    bool ReadServerFileVersion(const std::string& path, VersionStamp& stamp);
+
+    std::string JoinFilePath() const;
+
+private:
+    enum class Outcome { Undecided, Installed, Skipped, KeptNewer };
+    enum class JoinStage { Open, Read, Write, OutOfMemory };
+
+    // What one entry's processing carries to the next.
+    struct SectionState {
+        bool previousFailed = false;
+        std::string previousDestName;
+        bool rememberSplit = false;
+        std::string destinationDir;
+        std::int64_t roundedSize = 0;
+    };
+
+    // Returns true when the entry was not installed.
+    bool InstallEntry(std::string_view section, int index, const FileEntry& entry,
+                      SectionState& state);
+    bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
+    void QueueRegistration(std::string_view section, int index, const FileEntry& entry,
+                           const std::string& destinationDir);
+    Outcome ReactToInstallResult(std::uint32_t result, bool& force, const std::string& destDir,
+                                 const std::string& target);
+    Outcome RecoverableError(const std::string& target, const std::string& reason);
+    Outcome FatalFileError(int textId);
+    // Abort, Retry or Ignore for a failure; true for Ignore, false for Retry.
+    bool IgnoreAfterAbortRetryIgnore(const std::string& text, std::string_view title);
+    bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
+                   std::uint64_t& done);
+    void ForgetJoinFile();
+
+    SetupRun& run_;
+    SetupList& list_;
+    platform::DrivePlatform& drives_;
+    platform::IVersionInstaller& installer_;
+    ISetupUi& ui_;
+    IInstallHost& host_;
+    BufferSizer bufferSizer_;
+    std::vector<std::byte> buffer_;
+    std::size_t chunk_ = kJoinChunkBytes;
+};
+
+// What an ended or cancelled run leaves behind is removed: the join file is closed and
+// deleted and a temporary copy left by the installer goes, so no destination is ever
+// replaced by a partial file. The setup driver's EndSetup calls this.
+void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives);
+
+}  // namespace setup

@@ -1,0 +1,73 @@
+#pragma once
+// The state of one setup run: the list globals, the drive space table, and what copying
+// keeps between entries. Owned by the setup driver and passed by reference.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "setup/engine/SetupList.h"
+
+namespace setup {
+
+// One row of the drive space table. Sizes are 64-bit: today's volumes overflow 32 bits.
+struct DriveSpace {
+    char Letter = 0;               // upper case
+    std::int64_t FreeSpace = 0;    // bytes free before installing; -1 when unreadable
+    std::int64_t SpaceNeeded = 0;  // bytes the installation adds
+    std::int64_t AllocUnit = 0;    // bytes per allocation unit; -1 when unreadable
+};
+
+struct RegistrationEntry {
+    std::string FilePath;    // destination directory followed by DestName
+    std::string RegisterAs;  // a macro, or the absolute path of a registration file
+    std::string NetworkAddress;
+    std::string NetworkProtocol;
+    int AuthLevel = 0;
+};
+
+// The open join file; closes itself.
+class JoinFileHandle {
+public:
+    JoinFileHandle() = default;
+    ~JoinFileHandle() { Close(); }
+    JoinFileHandle(const JoinFileHandle&) = delete;
+    JoinFileHandle& operator=(const JoinFileHandle&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+    std::uint64_t Written() const { return written_; }
+    void Adopt(int fd);
+    void Advance(std::uint64_t bytes) { written_ += bytes; }
+    void Close();
+
+private:
+    int fd_ = -1;
+    std::uint64_t written_ = 0;
+};
+
+struct SetupRun {
+    InstallGlobals Globals;  // WindowsDir, SystemDir, SourceDir, ListPath, DestDir, SetupTitle
+    std::string AppExe;
+
+    // The drive space table, rebuilt by StartSpaceTally.
+    std::string DrivesUsed;  // one letter per row of Drives, same order
+    std::vector<DriveSpace> Drives;
+    std::int64_t LargestSplitSize = 0;
+    bool SpaceDialogAccepted = false;
+
+    std::string TempDir;  // trailing "\"; empty when there is none
+    std::int64_t TotalSpace = 0;
+    std::int64_t CopiedSpace = 0;
+
+    // Copying.
+    int CurrentDisk = 1;
+    int SourceDriveType = 0;  // 0 not yet known, else the drive-type number
+    bool IgnoreWarned = false;
+    std::string AppExeDir;
+    std::string BtrieveTrnPath;
+    JoinFileHandle JoinFile;
+    std::string LastTempFile;  // a temporary copy the installer left; "" when none
+    std::vector<RegistrationEntry> RegistrationQueue;
+};
+
+}  // namespace setup
