@@ -32,7 +32,7 @@ public:
     std::optional<pid_t> Start(std::string_view commandLine, std::error_code* error = nullptr) const;
 
     // Waits for a started program to end, calling letEventsRun between short polls.
-    // Returns its exit status (128 + signal number when it was killed).
+    // Returns its exit status (128 + signal number when it was killed; -1 when it is no child).
     static int WaitFor(pid_t pid, const std::function<void()>& letEventsRun);
 
     // RunAndWait: false when the program could not be started; otherwise true once it ended.

@@ -50,8 +50,8 @@ class IVersionInstaller {
 public:
     virtual ~IVersionInstaller() = default;
     // Directories are Windows paths, with or without a trailing "\"; an empty current
-    // directory is the usual case. On VifTempFile the temporary file's full Windows path
-    // is stored in tempName (when it fits in tempNameCapacity characters plus the NUL).
+    // directory is the usual case. When VifTempFile is set, tempName holds the full Windows
+    // path of the temporary file left behind (at most tempNameCapacity characters).
     virtual std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
                                          std::string_view destName, std::string_view sourceDir,
                                          std::string_view destDir, std::string_view currentDir,
@@ -64,7 +64,8 @@ public:
 
     // Without VIFF_FORCEINSTALL: VifSourceOld when both files carry versions and the
     // destination's is higher, VifDiffType | VifMismatch when their file types differ; the
-    // destination is then left alone and no copy is made. Copies are made with
+    // destination is then left alone and no copy is made. No temporary file is ever left
+    // behind, so VifTempFile is never set and tempName comes back empty. Copies are made with
     // copy_file_range (falling back to large-buffer reads and writes) and keep the source's
     // permissions and last-write time.
     std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,

@@ -1,0 +1,727 @@
+#include "platform/Drives.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+#include "platform/DriveText.h"
+#include "platform/Profile.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using drive_text::AsciiUpper;
+using drive_text::EqualsIgnoringCase;
+using drive_text::HexNumber;
+using drive_text::IsSeparator;
+using drive_text::OwnedFd;
+
+namespace {
+
+constexpr const char* kConfigFile = "platform.ini";
+constexpr const char* kProbeName = "QSJNTEMP.CCT";
+
+std::optional<int> DriveIndex(char letter) {
+    const char upper = AsciiUpper(letter);
+    if (upper < 'A' || upper > 'Z') {
+        return std::nullopt;
+    }
+    return upper - 'A';
+}
+
+char LetterOf(int index) { return static_cast<char>('A' + index); }
+
+fs::path EnvPath(const char* name) {
+    const char* value = std::getenv(name);
+    return (value && *value) ? fs::path(value) : fs::path();
+}
+
+fs::path DefaultDriveC() {
+    fs::path data = EnvPath("XDG_DATA_HOME");
+    if (data.empty()) {
+        const fs::path home = EnvPath("HOME");
+        if (home.empty()) {
+            return {};
+        }
+        data = home / ".local" / "share";
+    }
+    return data / "quantavo" / "drive_c";
+}
+
+std::optional<DriveType> DriveTypeNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        DriveType type;
+    };
+    static constexpr Named kNames[] = {{"fixed", DriveType::Fixed},
+                                       {"removable", DriveType::Removable},
+                                       {"remote", DriveType::Remote},
+                                       {"cdrom", DriveType::CdRom}};
+    for (const auto& named : kNames) {
+        if (EqualsIgnoringCase(named.name, name)) {
+            return named.type;
+        }
+    }
+    return std::nullopt;
+}
+
+PlatformKind PlatformKindNamed(std::string_view name) {
+    if (EqualsIgnoringCase(name, "95")) {
+        return PlatformKind::Windows95;
+    }
+    if (!name.empty() && name.front() == '3') {
+        return PlatformKind::Windows3x;
+    }
+    return PlatformKind::WindowsNT;
+}
+
+void SetError(std::error_code* out, int errnoValue) {
+    if (out) {
+        *out = std::error_code(errnoValue, std::generic_category());
+    }
+}
+
+void ClearError(std::error_code* out) {
+    if (out) {
+        out->clear();
+    }
+}
+
+bool IsDirectory(const fs::path& path, int* errnoValue = nullptr) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errnoValue) {
+            *errnoValue = errno;
+        }
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        if (errnoValue) {
+            *errnoValue = ENOTDIR;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool Exists(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of a directory whose name matches without regard to case; empty when none.
+// An exact match is preferred; among several others the first in name order wins, so
+// the answer does not depend on the order the directory happens to list in.
+std::string MatchingEntry(const fs::path& directory, std::string_view name) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) {
+        return {};
+    }
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view candidate = entry->d_name;
+        if (EqualsIgnoringCase(candidate, name) && (best.empty() || candidate < best)) {
+            best = candidate;
+        }
+    }
+    ::closedir(dir);
+    return best;
+}
+
+fs::path ResolveComponent(const fs::path& directory, const std::string& name) {
+    fs::path exact = directory / name;
+    if (Exists(exact)) {
+        return exact;
+    }
+    const std::string match = MatchingEntry(directory, name);
+    return match.empty() ? exact : directory / match;
+}
+
+bool HasPathPrefix(const fs::path& path, const fs::path& prefix, std::size_t& prefixLength) {
+    auto p = path.begin();
+    std::size_t length = 0;
+    for (auto q = prefix.begin(); q != prefix.end(); ++q) {
+        if (q->empty()) {
+            continue;  // the empty name after a trailing "/"
+        }
+        if (p == path.end() || *p != *q) {
+            return false;
+        }
+        ++p;
+        ++length;
+    }
+    prefixLength = length;
+    return true;
+}
+
+fs::path Normalised(const fs::path& path) {
+    std::error_code ignored;
+    fs::path absolute = fs::absolute(path, ignored).lexically_normal();
+    if (!absolute.has_filename() && absolute != absolute.root_path()) {
+        absolute = absolute.parent_path();
+    }
+    return absolute;
+}
+
+fs::path Canonical(const fs::path& path) {
+    std::error_code ignored;
+    fs::path canonical = fs::weakly_canonical(path, ignored);
+    return canonical.empty() ? Normalised(path) : Normalised(canonical);
+}
+
+bool IsInvalidPathCharacter(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' ||
+           c == '*' || c == '?' || c == ':';
+}
+
+}  // namespace
+
+DriveConfig DefaultDriveConfig(const fs::path& windowsDirectory) {
+    DriveConfig config;
+    config.drives['W' - 'A'] = DriveMapping{windowsDirectory, DriveType::Fixed};
+    if (fs::path driveC = DefaultDriveC(); !driveC.empty()) {
+        config.drives['C' - 'A'] = DriveMapping{driveC, DriveType::Fixed};
+    }
+    config.drives['Z' - 'A'] = DriveMapping{"/", DriveType::Fixed};
+    return config;
+}
+
+DriveConfig ReadDriveConfig(ProfileService& profiles, const fs::path& windowsDirectory) {
+    DriveConfig config = DefaultDriveConfig(windowsDirectory);
+    const fs::path file = windowsDirectory / kConfigFile;
+    for (const std::string& key : profiles.ReadKeys(file, "Drives")) {
+        const auto index = key.size() == 1 ? DriveIndex(key[0]) : std::nullopt;
+        const std::string root = profiles.ReadString(file, "Drives", key, "");
+        if (index && !root.empty()) {
+            fs::path host(root);
+            config.drives[*index] = DriveMapping{host.is_relative() ? windowsDirectory / host : host};
+        }
+    }
+    for (int index = 0; index < 26; ++index) {
+        auto& mapping = config.drives[index];
+        const std::string typeName =
+            profiles.ReadString(file, "DriveTypes", std::string(1, LetterOf(index)), "");
+        if (mapping && !typeName.empty()) {
+            mapping->type = DriveTypeNamed(typeName).value_or(DriveType::Fixed);
+        }
+    }
+    config.kind = PlatformKindNamed(profiles.ReadString(file, "Platform", "Kind", "NT"));
+    return config;
+}
+
+VolumeQuery StatvfsVolumeQuery() {
+    return [](const fs::path& directory, VolumeStats& stats, std::error_code& error) {
+        struct statvfs info {};
+        if (::statvfs(directory.c_str(), &info) != 0) {
+            error = std::error_code(errno, std::generic_category());
+            return false;
+        }
+        stats.fragmentSize = info.f_frsize;
+        stats.blockSize = info.f_bsize;
+        stats.availableBlocks = info.f_bavail;
+        return true;
+    };
+}
+
+std::uint64_t AllocationUnitBytes(const VolumeStats& stats) {
+    return stats.fragmentSize != 0 ? stats.fragmentSize : stats.blockSize;
+}
+
+std::uint64_t FreeBytes(const VolumeStats& stats) {
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(stats.availableBlocks, AllocationUnitBytes(stats), &bytes)) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return bytes;
+}
+
+std::string ErrorDescription(const std::error_code& error) {
+    if (!error) {
+        return {};
+    }
+    if (error.category() != std::generic_category() && error.category() != std::system_category()) {
+        return error.message();
+    }
+    switch (error.value()) {
+        case ENOENT:
+        case ENOTDIR:
+            return "Path not found";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "Permission denied";
+        case ENODEV:
+        case ENXIO:
+            return "Device unavailable";
+        case EIO:
+            return "Device I/O error";
+        case ENOSPC:
+        case EDQUOT:
+            return "Disk full";
+        case EEXIST:
+        case EBUSY:
+        case ETXTBSY:
+        case EISDIR:
+            return "Path/File access error";
+        case ENOMEM:
+            return "Out of memory";
+        case EINVAL:
+        case ENAMETOOLONG:
+            return "Bad file name or number";
+        default:
+            return error.message();
+    }
+}
+
+// A Windows path taken apart: the drive and the components below its root.
+struct WindowsPathParts {
+    int drive = 0;
+    std::vector<std::string> components;
+};
+
+struct DrivePlatform::Impl {
+    DriveConfig config;
+    fs::path windowsDirectory;
+    VolumeQuery volumeQuery;
+    int currentDrive = 0;
+    std::array<std::vector<std::string>, 26> currentDirectories;
+
+    const DriveMapping* MappingAt(int index) const {
+        return config.drives[index] ? &*config.drives[index] : nullptr;
+    }
+
+    std::optional<WindowsPathParts> Parse(std::string_view text) const {
+        if (text.empty() || (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
+            return std::nullopt;
+        }
+        WindowsPathParts parts;
+        parts.drive = currentDrive;
+        if (text.size() >= 2 && text[1] == ':') {
+            const auto index = DriveIndex(text[0]);
+            if (!index) {
+                return std::nullopt;
+            }
+            parts.drive = *index;
+            text.remove_prefix(2);
+        }
+        if (text.empty() || !IsSeparator(text.front())) {
+            parts.components = currentDirectories[parts.drive];
+        }
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = start;
+            while (end < text.size() && !IsSeparator(text[end])) {
+                ++end;
+            }
+            const std::string_view component = text.substr(start, end - start);
+            for (char c : component) {
+                if (IsInvalidPathCharacter(c)) {
+                    return std::nullopt;
+                }
+            }
+            if (component == "..") {
+                if (!parts.components.empty()) {
+                    parts.components.pop_back();  // never above the root
+                }
+            } else if (!component.empty() && component != ".") {
+                parts.components.emplace_back(component);
+            }
+            start = end + 1;
+        }
+        return parts;
+    }
+
+    static std::string Format(const WindowsPathParts& parts) {
+        std::string text{LetterOf(parts.drive), ':'};
+        if (parts.components.empty()) {
+            text += '\\';
+        }
+        for (const std::string& component : parts.components) {
+            text += '\\';
+            text += component;
+        }
+        return text;
+    }
+
+    std::optional<fs::path> Host(const WindowsPathParts& parts, std::error_code* error) const {
+        const DriveMapping* mapping = MappingAt(parts.drive);
+        if (!mapping) {
+            SetError(error, ENODEV);
+            return std::nullopt;
+        }
+        fs::path host = mapping->root;
+        for (const std::string& component : parts.components) {
+            host = ResolveComponent(host, component);
+        }
+        ClearError(error);
+        return host;
+    }
+
+    std::optional<fs::path> Host(std::string_view windowsPath, std::error_code* error) const {
+        const auto parts = Parse(windowsPath);
+        if (!parts) {
+            SetError(error, EINVAL);
+            return std::nullopt;
+        }
+        return Host(*parts, error);
+    }
+
+    std::string DrivePathOf(const fs::path& hostPath) const {
+        const fs::path forms[] = {Normalised(hostPath), Canonical(hostPath)};
+        int bestDrive = -1;
+        std::size_t bestLength = 0;
+        fs::path bestRest;
+        for (int index = 0; index < 26; ++index) {
+            const DriveMapping* mapping = MappingAt(index);
+            if (!mapping) {
+                continue;
+            }
+            const fs::path roots[] = {Normalised(mapping->root), Canonical(mapping->root)};
+            for (const fs::path& form : forms) {
+                for (const fs::path& root : roots) {
+                    std::size_t length = 0;
+                    if (HasPathPrefix(form, root, length) && (bestDrive < 0 || length > bestLength)) {
+                        bestDrive = index;
+                        bestLength = length;
+                        bestRest = form.lexically_relative(root);
+                    }
+                }
+            }
+        }
+        if (bestDrive < 0) {
+            return {};
+        }
+        WindowsPathParts parts{bestDrive, {}};
+        for (const fs::path& component : bestRest) {
+            if (!component.empty() && component != ".") {
+                parts.components.push_back(component.string());
+            }
+        }
+        return Format(parts);
+    }
+};
+
+DrivePlatform::DrivePlatform(ProfileService& profiles, fs::path windowsDirectory)
+    : DrivePlatform(ReadDriveConfig(profiles, windowsDirectory), windowsDirectory) {}
+
+DrivePlatform::DrivePlatform(DriveConfig config, fs::path windowsDirectory, VolumeQuery volumeQuery)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->config = std::move(config);
+    impl_->windowsDirectory = std::move(windowsDirectory);
+    impl_->volumeQuery = volumeQuery ? std::move(volumeQuery) : StatvfsVolumeQuery();
+    // The default C: folder belongs to this layer: make it, so a fresh system has a C: drive.
+    const DriveMapping* driveC = impl_->MappingAt('C' - 'A');
+    if (driveC && driveC->root == DefaultDriveC()) {
+        std::error_code ignored;
+        fs::create_directories(driveC->root, ignored);
+    }
+    const std::string windowsPath = impl_->DrivePathOf(impl_->windowsDirectory);
+    impl_->currentDrive = windowsPath.empty() ? 'C' - 'A' : windowsPath[0] - 'A';
+}
+
+DrivePlatform::~DrivePlatform() = default;
+
+const DriveMapping* DrivePlatform::Mapping(char letter) const {
+    const auto index = DriveIndex(letter);
+    return index ? impl_->MappingAt(*index) : nullptr;
+}
+
+PlatformKind DrivePlatform::Kind() const { return impl_->config.kind; }
+
+const fs::path& DrivePlatform::WindowsDirectoryHost() const { return impl_->windowsDirectory; }
+
+std::string DrivePlatform::WindowsDirectoryPath() const { return impl_->DrivePathOf(impl_->windowsDirectory); }
+
+std::string DrivePlatform::SystemDirectoryPath() const {
+    return impl_->DrivePathOf(impl_->windowsDirectory / "SYSTEM");
+}
+
+std::optional<std::string> DrivePlatform::QualifyPath(std::string_view windowsPath) const {
+    const auto parts = impl_->Parse(windowsPath);
+    if (!parts) {
+        return std::nullopt;
+    }
+    return Impl::Format(*parts);
+}
+
+std::optional<fs::path> DrivePlatform::HostPath(std::string_view windowsPath, std::error_code* error) const {
+    return impl_->Host(windowsPath, error);
+}
+
+std::string DrivePlatform::DrivePath(const fs::path& hostPath) const { return impl_->DrivePathOf(hostPath); }
+
+char DrivePlatform::CurrentDrive() const { return LetterOf(impl_->currentDrive); }
+
+bool DrivePlatform::SetCurrentDrive(char letter, std::error_code* error) {
+    const auto index = DriveIndex(letter);
+    const DriveMapping* mapping = index ? impl_->MappingAt(*index) : nullptr;
+    if (!mapping) {
+        SetError(error, ENODEV);
+        return false;
+    }
+    int failure = 0;
+    if (!IsDirectory(mapping->root, &failure)) {
+        SetError(error, failure);
+        return false;
+    }
+    impl_->currentDrive = *index;
+    ClearError(error);
+    return true;
+}
+
+std::string DrivePlatform::CurrentDirectory() const { return CurrentDirectory(CurrentDrive()); }
+
+std::string DrivePlatform::CurrentDirectory(char letter) const {
+    const int index = DriveIndex(letter).value_or(impl_->currentDrive);
+    return Impl::Format(WindowsPathParts{index, impl_->currentDirectories[index]});
+}
+
+bool DrivePlatform::ChangeDirectory(std::string_view windowsPath, std::error_code* error) {
+    const auto parts = impl_->Parse(windowsPath);
+    if (!parts) {
+        SetError(error, EINVAL);
+        return false;
+    }
+    const auto host = impl_->Host(*parts, error);
+    int failure = 0;
+    if (!host) {
+        return false;
+    }
+    if (!IsDirectory(*host, &failure)) {
+        SetError(error, failure);
+        return false;
+    }
+    impl_->currentDirectories[parts->drive] = parts->components;
+    return true;
+}
+
+bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code* error) {
+    const auto host = impl_->Host(windowsPath, error);
+    if (!host) {
+        return false;
+    }
+    if (::mkdir(host->c_str(), 0777) != 0) {
+        SetError(error, errno);
+        return false;
+    }
+    return true;
+}
+
+DriveType DrivePlatform::GetDriveType(int driveNumber) const {
+    if (driveNumber < 0 || driveNumber >= 26) {
+        return DriveType::NoRootDir;
+    }
+    const DriveMapping* mapping = impl_->MappingAt(driveNumber);
+    if (!mapping) {
+        return DriveType::NoRootDir;
+    }
+    int failure = 0;
+    if (IsDirectory(mapping->root, &failure)) {
+        return mapping->type;
+    }
+    return (failure == ENOENT || failure == ENOTDIR) ? DriveType::NoRootDir : DriveType::Unknown;
+}
+
+namespace {
+
+template <typename Pick>
+std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const VolumeQuery& query,
+                                         std::error_code* error, Pick pick) {
+    if (!mapping) {
+        SetError(error, ENODEV);
+        return std::nullopt;
+    }
+    VolumeStats stats;
+    std::error_code failure;
+    if (!query(mapping->root, stats, failure)) {
+        if (error) {
+            *error = failure ? failure : std::error_code(EIO, std::generic_category());
+        }
+        return std::nullopt;
+    }
+    ClearError(error);
+    return pick(stats);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> DrivePlatform::FreeSpace(char letter, std::error_code* error) const {
+    return QueryVolume(Mapping(letter), impl_->volumeQuery, error, FreeBytes);
+}
+
+std::optional<std::uint64_t> DrivePlatform::AllocationUnit(char letter, std::error_code* error) const {
+    auto unit = QueryVolume(Mapping(letter), impl_->volumeQuery, error, AllocationUnitBytes);
+    if (unit && *unit == 0) {
+        SetError(error, EIO);
+        return std::nullopt;
+    }
+    return unit;
+}
+
+bool DrivePlatform::PathOpensAsFile(std::string_view windowsPath) const {
+    if (!windowsPath.empty() && IsSeparator(windowsPath.back())) {
+        windowsPath.remove_suffix(1);
+    }
+    const auto host = impl_->Host(windowsPath, nullptr);
+    if (!host) {
+        return false;
+    }
+    OwnedFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    return fd.valid() && ::fstat(fd.get(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool DrivePlatform::DirectoryListable(std::string_view windowsDirectory, std::error_code* error) const {
+    const auto host = impl_->Host(windowsDirectory, error);
+    if (!host) {
+        return false;
+    }
+    DIR* dir = ::opendir(host->c_str());
+    if (!dir) {
+        SetError(error, errno);
+        return false;
+    }
+    errno = 0;
+    const bool listed = ::readdir(dir) != nullptr || errno == 0;
+    const int failure = errno;
+    ::closedir(dir);
+    if (!listed) {
+        SetError(error, failure);
+    }
+    return listed;
+}
+
+bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory) const {
+    const auto directory = impl_->Host(windowsDirectory, nullptr);
+    if (!directory) {
+        return false;
+    }
+    std::string directoryText(windowsDirectory);
+    if (directoryText.empty() || !IsSeparator(directoryText.back())) {
+        directoryText += '\\';
+    }
+    fs::path probe = *impl_->Host(directoryText + kProbeName, nullptr);
+    if (Exists(probe)) {
+        std::string unique = (*directory / "QSJNXXXXXX").string();
+        OwnedFd fd(::mkstemp(unique.data()));
+        if (!fd.valid()) {
+            return false;
+        }
+        ::unlink(unique.c_str());
+        return true;
+    }
+    OwnedFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        return false;
+    }
+    ::unlink(probe.c_str());
+    return true;
+}
+
+std::optional<std::string> DrivePlatform::SearchFile(std::string_view name) const {
+    const bool hasDirectory = name.find_first_of("\\/:") != std::string_view::npos;
+    if (hasDirectory || name.empty()) {
+        return PathOpensAsFile(name) ? QualifyPath(name) : std::nullopt;
+    }
+    const std::string fileName(name);
+    const std::string windowsDirs[] = {CurrentDirectory(), WindowsDirectoryPath(), SystemDirectoryPath()};
+    for (const std::string& dir : windowsDirs) {
+        if (dir.empty()) {
+            continue;
+        }
+        const std::string candidate = dir + (IsSeparator(dir.back()) ? "" : "\\") + fileName;
+        if (PathOpensAsFile(candidate)) {
+            return QualifyPath(candidate);
+        }
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view entries = path ? path : "";
+    while (!entries.empty()) {
+        const std::size_t colon = entries.find(':');
+        const fs::path dir(std::string(entries.substr(0, colon)));
+        entries = colon == std::string_view::npos ? std::string_view() : entries.substr(colon + 1);
+        if (dir.empty()) {
+            continue;
+        }
+        const fs::path host = ResolveComponent(dir, fileName);
+        struct stat info {};
+        if (::stat(host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(host.c_str(), R_OK) == 0) {
+            if (std::string windowsPath = DrivePath(host); !windowsPath.empty()) {
+                return windowsPath;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<struct stat> FileStatus(const std::optional<fs::path>& host) {
+    struct stat info {};
+    if (!host || ::stat(host->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> DrivePlatform::FileLength(std::string_view windowsPath) const {
+    const auto info = FileStatus(impl_->Host(windowsPath, nullptr));
+    if (!info) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info->st_size);
+}
+
+std::optional<LocalDateTime> DrivePlatform::FileDateTime(std::string_view windowsPath) const {
+    const auto info = FileStatus(impl_->Host(windowsPath, nullptr));
+    std::tm local {};
+    if (!info || !::localtime_r(&info->st_mtime, &local)) {
+        return std::nullopt;
+    }
+    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                         local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+std::optional<TempFileName> DrivePlatform::GetTempFileName(unsigned char drive, std::string_view prefix,
+                                                           unsigned unique) const {
+    std::string directory;
+    if (drive & kTempForceDrive) {
+        const auto index = DriveIndex(static_cast<char>(drive & ~kTempForceDrive));
+        if (!index) {
+            return std::nullopt;
+        }
+        directory = std::string{LetterOf(*index), ':', '\\'};
+    } else {
+        std::error_code ignored;
+        directory = DrivePath(fs::temp_directory_path(ignored));
+    }
+    if (directory.empty()) {
+        return std::nullopt;
+    }
+    if (!IsSeparator(directory.back())) {
+        directory += '\\';
+    }
+    const std::string stem = "~" + std::string(prefix.substr(0, 3));
+    if (unique != 0) {
+        return TempFileName{unique & 0xFFFFu, directory + stem + HexNumber(unique) + ".TMP"};
+    }
+    const auto host = impl_->Host(directory, nullptr);
+    const auto file = host ? drive_text::CreateNumberedFile(*host, stem, ".TMP") : std::nullopt;
+    if (!file) {
+        return std::nullopt;
+    }
+    ::close(file->fd);
+    return TempFileName{file->number, directory + file->path.filename().string()};
+}
+
+}  // namespace platform

@@ -1,0 +1,280 @@
+#include "platform/VersionInstall.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "platform/DriveText.h"
+#include "platform/Drives.h"
+#include "platform/VersionResource.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using drive_text::IsSeparator;
+using drive_text::OwnedFd;
+
+namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t{16} << 20;   // per kernel copy call
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;   // for plain reads and writes
+constexpr std::string_view kTempStem = "~VI";
+constexpr std::string_view kTempSuffix = ".TMP";
+
+std::string Joined(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.empty() && !IsSeparator(path.back()) && path.back() != ':') {
+        path += '\\';
+    }
+    path += name;
+    return path;
+}
+
+std::string WithSeparator(std::string text) {
+    if (text.empty() || !IsSeparator(text.back())) {
+        text += '\\';
+    }
+    return text;
+}
+
+// Another open file description holds a lock on the file (fcntl or flock).
+bool LockedByOthers(const fs::path& path) {
+    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) {
+        return false;
+    }
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd.get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
+        return true;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK;
+    }
+    ::flock(fd.get(), LOCK_UN);
+    return false;
+}
+
+std::uint64_t FileVersion(const FixedFileInfo& info) {
+    return (static_cast<std::uint64_t>(info.fileVersionHigh) << 32) | info.fileVersionLow;
+}
+
+// Why the source may not replace the destination without force; 0 when it may.
+std::uint32_t VersionConflict(const fs::path& source, const fs::path& destination) {
+    const auto sourceInfo = ReadFixedFileInfo(source);
+    const auto destinationInfo = ReadFixedFileInfo(destination);
+    if (!sourceInfo || !destinationInfo) {
+        return 0;
+    }
+    if (FileVersion(*sourceInfo) < FileVersion(*destinationInfo)) {
+        return VifSourceOld;
+    }
+    if (sourceInfo->fileType != 0 && destinationInfo->fileType != 0 &&
+        sourceInfo->fileType != destinationInfo->fileType) {
+        return VifDiffType | VifMismatch;
+    }
+    return 0;
+}
+
+enum class CopyStage { Read, Write };
+
+struct CopyFailure {
+    int error = 0;
+    CopyStage stage = CopyStage::Write;
+};
+
+class ContentCopier {
+public:
+    ContentCopier(int in, int out, std::uint64_t total, const CopyObserver& observer)
+        : in_(in), out_(out), total_(total), observer_(observer) {}
+
+    std::optional<CopyFailure> Run() {
+        bool kernelCopy = true;
+        while (true) {
+            ssize_t copied = 0;
+            if (kernelCopy) {
+                copied = ::copy_file_range(in_, nullptr, out_, nullptr, kCopyChunk, 0);
+                if (copied < 0 && copied_ == 0 && FallbackWanted(errno)) {
+                    kernelCopy = false;
+                    continue;
+                }
+                if (copied < 0) {
+                    return CopyFailure{errno, CopyStage::Write};
+                }
+            } else if (auto failure = BufferedCopy(copied)) {
+                return failure;
+            }
+            if (copied == 0) {
+                return std::nullopt;
+            }
+            copied_ += static_cast<std::uint64_t>(copied);
+            if (observer_) {
+                if (const int stop = observer_(copied_, total_); stop != 0) {
+                    return CopyFailure{stop, CopyStage::Write};
+                }
+            }
+        }
+    }
+
+private:
+    static bool FallbackWanted(int error) {
+        return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
+    }
+
+    // Reads and writes one buffer; copied gets the bytes moved (0 at the end of the source).
+    std::optional<CopyFailure> BufferedCopy(ssize_t& copied) {
+        buffer_.resize(kBufferSize);
+        const ssize_t got = ::read(in_, buffer_.data(), buffer_.size());
+        if (got < 0) {
+            return CopyFailure{errno, CopyStage::Read};
+        }
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out_, buffer_.data() + written, static_cast<std::size_t>(got - written));
+            if (put < 0) {
+                return CopyFailure{errno, CopyStage::Write};
+            }
+            written += put;
+        }
+        copied = got;
+        return std::nullopt;
+    }
+
+    int in_;
+    int out_;
+    std::uint64_t total_;
+    const CopyObserver& observer_;
+    std::uint64_t copied_ = 0;
+    std::vector<char> buffer_;
+};
+
+std::uint32_t CopyFailureBits(const CopyFailure& failure) {
+    switch (failure.error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return VifOutOfSpace;
+        case ENOMEM:
+            return VifOutOfMemory;
+        case EROFS:
+            return VifWriteProtected;
+        case EACCES:
+        case EPERM:
+            return VifAccessViolation;
+        default:
+            return failure.stage == CopyStage::Read ? VifCannotReadSource : VifCannotCreate;
+    }
+}
+
+std::uint32_t CreateFailureBits(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return VifOutOfSpace;
+        case EROFS:
+            return VifWriteProtected;
+        case ENOMEM:
+            return VifOutOfMemory;
+        default:
+            return VifCannotCreate;
+    }
+}
+
+}  // namespace
+
+VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives) {}
+
+void VersionInstaller::SetCopyObserver(CopyObserver observer) { observer_ = std::move(observer); }
+
+const std::error_code& VersionInstaller::LastError() const { return lastError_; }
+
+std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_view sourceName,
+                                               std::string_view destName, std::string_view sourceDir,
+                                               std::string_view destDir, std::string_view /*currentDir*/,
+                                               std::string& tempName, std::size_t /*tempNameCapacity*/) {
+    lastError_.clear();
+    tempName.clear();
+    const auto fail = [this](std::uint32_t bits, int error) {
+        lastError_ = std::error_code(error, std::generic_category());
+        return bits;
+    };
+
+    // The source: a readable regular file.
+    const auto sourcePath = drives_.HostPath(Joined(sourceDir, sourceName));
+    OwnedFd source(sourcePath ? ::open(sourcePath->c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    struct stat sourceInfo {};
+    if (!source.valid()) {
+        return fail(VifCannotReadSource, sourcePath ? errno : ENODEV);
+    }
+    if (::fstat(source.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+        return fail(VifCannotReadSource, S_ISDIR(sourceInfo.st_mode) ? EISDIR : errno);
+    }
+
+    // The destination: absent, or a file we may replace.
+    const std::string destinationDirectory = WithSeparator(drives_.QualifyPath(destDir).value_or(""));
+    const auto directoryPath = drives_.HostPath(destinationDirectory);
+    const auto destinationPath = drives_.HostPath(Joined(destinationDirectory, destName));
+    if (!directoryPath || !destinationPath || destinationDirectory.size() <= 1) {
+        return fail(VifCannotCreate, ENODEV);
+    }
+    struct stat destinationInfo {};
+    const bool destinationExists = ::lstat(destinationPath->c_str(), &destinationInfo) == 0;
+    if (!destinationExists && errno != ENOENT) {
+        return fail(VifCannotReadDest, errno);
+    }
+    if (destinationExists) {
+        if (S_ISDIR(destinationInfo.st_mode)) {
+            return fail(VifCannotDelete, EISDIR);
+        }
+        if ((destinationInfo.st_mode & 0222) == 0) {
+            return fail(VifWriteProtected, EACCES);
+        }
+        if (LockedByOthers(*destinationPath)) {
+            return fail(VifFileInUse, EBUSY);
+        }
+        if (!(flags & VIFF_FORCEINSTALL)) {
+            if (const std::uint32_t conflict = VersionConflict(*sourcePath, *destinationPath)) {
+                return conflict;
+            }
+        }
+    }
+    // Copy beside the destination, then rename over it: the old file stays whole until then.
+    auto temp = drive_text::CreateNumberedFile(*directoryPath, kTempStem, kTempSuffix);
+    if (!temp) {
+        const int error = errno;
+        return fail(CreateFailureBits(error), error);
+    }
+    OwnedFd out(temp->fd);
+    const auto discard = [&](std::uint32_t bits, int error) {
+        out.Reset();
+        ::unlink(temp->path.c_str());
+        return fail(bits, error);
+    };
+    if (auto failure = ContentCopier(source.get(), out.get(), static_cast<std::uint64_t>(sourceInfo.st_size),
+                                     observer_)
+                           .Run()) {
+        return discard(CopyFailureBits(*failure), failure->error);
+    }
+    const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+    if (::fchmod(out.get(), sourceInfo.st_mode & 0777) != 0 || ::futimens(out.get(), times) != 0) {
+        return discard(VifAccessViolation, errno);
+    }
+    if (::close(out.Release()) != 0) {
+        const int error = errno;
+        return discard(CopyFailureBits(CopyFailure{error, CopyStage::Write}), error);
+    }
+    if (::rename(temp->path.c_str(), destinationPath->c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp->path.c_str());
+        return fail(VifCannotRename, error);
+    }
+    return 0;
+}
+
+}  // namespace platform

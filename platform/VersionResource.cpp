@@ -1,0 +1,492 @@
+#include "platform/VersionResource.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/DriveText.h"
+
+namespace platform {
+
+namespace {
+
+// Bounds-checked reads from an image; every offset is 64-bit so sums cannot wrap.
+class ImageReader {
+public:
+    ImageReader(std::span<const std::byte> image, bool bigEndian = false)
+        : image_(image), bigEndian_(bigEndian) {}
+
+    bool Has(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= image_.size() && length <= image_.size() - offset;
+    }
+
+    std::optional<std::uint64_t> Unsigned(std::uint64_t offset, unsigned bytes) const {
+        if (!Has(offset, bytes)) {
+            return std::nullopt;
+        }
+        std::uint64_t value = 0;
+        for (unsigned i = 0; i < bytes; ++i) {
+            const unsigned index = bigEndian_ ? i : bytes - 1 - i;
+            value = (value << 8) | std::to_integer<std::uint8_t>(image_[offset + index]);
+        }
+        return value;
+    }
+    std::optional<std::uint32_t> U16(std::uint64_t offset) const { return Narrow(Unsigned(offset, 2)); }
+    std::optional<std::uint32_t> U32(std::uint64_t offset) const { return Narrow(Unsigned(offset, 4)); }
+    std::optional<std::uint64_t> U64(std::uint64_t offset) const { return Unsigned(offset, 8); }
+
+    std::string_view Text(std::uint64_t offset, std::uint64_t length) const {
+        if (!Has(offset, length)) {
+            return {};
+        }
+        return {reinterpret_cast<const char*>(image_.data() + offset), static_cast<std::size_t>(length)};
+    }
+
+    std::uint64_t size() const { return image_.size(); }
+
+private:
+    static std::optional<std::uint32_t> Narrow(std::optional<std::uint64_t> value) {
+        if (!value) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(*value);
+    }
+
+    std::span<const std::byte> image_;
+    bool bigEndian_;
+};
+
+// ---------------------------------------------------------------- PE files
+
+constexpr std::uint32_t kVersionResourceType = 16;
+constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
+constexpr std::uint32_t kNamedEntryBit = 0x80000000u;
+constexpr std::size_t kMaxSections = 96;
+
+struct PeSection {
+    std::uint32_t virtualAddress = 0;
+    std::uint32_t rawSize = 0;
+    std::uint32_t rawOffset = 0;
+};
+
+class PeImage {
+public:
+    explicit PeImage(ImageReader reader) : reader_(reader) {}
+
+    bool Load() {
+        if (reader_.Text(0, 2) != "MZ") {
+            return false;
+        }
+        const auto peOffset = reader_.U32(0x3C);
+        if (!peOffset || reader_.Text(*peOffset, 4) != std::string_view("PE\0\0", 4)) {
+            return false;
+        }
+        const std::uint64_t coff = *peOffset + 4ull;
+        const auto sectionCount = reader_.U16(coff + 2);
+        const auto optionalSize = reader_.U16(coff + 16);
+        const std::uint64_t optional = coff + 20;
+        const auto magic = reader_.U16(optional);
+        if (!sectionCount || !optionalSize || !magic) {
+            return false;
+        }
+        std::uint64_t countOffset = 0;
+        if (*magic == 0x10B) {
+            countOffset = 92;
+        } else if (*magic == 0x20B) {
+            countOffset = 108;
+        } else {
+            return false;
+        }
+        const auto directoryCount = reader_.U32(optional + countOffset);
+        const std::uint64_t resourceEntry = countOffset + 4 + 2 * 8;
+        if (!directoryCount || *directoryCount <= 2 || resourceEntry + 8 > *optionalSize) {
+            return false;
+        }
+        const auto resourceRva = reader_.U32(optional + resourceEntry);
+        if (!resourceRva || *resourceRva == 0) {
+            return false;
+        }
+        const std::uint64_t sectionTable = optional + *optionalSize;
+        for (std::uint32_t i = 0; i < *sectionCount && i < kMaxSections; ++i) {
+            const std::uint64_t header = sectionTable + i * 40ull;
+            const auto va = reader_.U32(header + 12);
+            const auto rawSize = reader_.U32(header + 16);
+            const auto rawOffset = reader_.U32(header + 20);
+            if (!va || !rawSize || !rawOffset) {
+                return false;
+            }
+            sections_.push_back({*va, *rawSize, *rawOffset});
+        }
+        const auto base = FileOffset(*resourceRva, 16);
+        if (!base) {
+            return false;
+        }
+        resourceBase_ = *base;
+        return true;
+    }
+
+    // The file offset of length bytes at a relative virtual address, all inside one section.
+    std::optional<std::uint64_t> FileOffset(std::uint64_t rva, std::uint64_t length) const {
+        for (const PeSection& section : sections_) {
+            if (rva >= section.virtualAddress && rva - section.virtualAddress <= section.rawSize &&
+                length <= section.rawSize - (rva - section.virtualAddress)) {
+                const std::uint64_t offset = section.rawOffset + (rva - section.virtualAddress);
+                if (reader_.Has(offset, length)) {
+                    return offset;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<FixedFileInfo> VersionBlock() const {
+        const auto byType = Child(0, [](std::uint32_t id) { return id == kVersionResourceType; });
+        const auto byName = byType ? Child(*byType, AnyEntry) : std::nullopt;
+        const auto byLanguage = byName ? DataEntry(*byName) : std::nullopt;
+        if (!byLanguage) {
+            return std::nullopt;
+        }
+        const auto dataRva = reader_.U32(resourceBase_ + *byLanguage);
+        const auto dataSize = reader_.U32(resourceBase_ + *byLanguage + 4);
+        if (!dataRva || !dataSize) {
+            return std::nullopt;
+        }
+        const auto data = FileOffset(*dataRva, *dataSize);
+        return data ? VersionInfo(*data, *dataSize) : std::nullopt;
+    }
+
+private:
+    static bool AnyEntry(std::uint32_t) { return true; }
+
+    // The offset (within the resource section) a matching entry of a directory points at.
+    template <typename Match>
+    std::optional<std::uint32_t> Entry(std::uint64_t directory, Match match, bool wantSubdirectory) const {
+        const std::uint64_t at = resourceBase_ + directory;
+        const auto named = reader_.U16(at + 12);
+        const auto ids = reader_.U16(at + 14);
+        if (!named || !ids) {
+            return std::nullopt;
+        }
+        for (std::uint32_t i = 0; i < *named + *ids; ++i) {
+            const auto id = reader_.U32(at + 16 + i * 8ull);
+            const auto target = reader_.U32(at + 20 + i * 8ull);
+            if (!id || !target) {
+                return std::nullopt;
+            }
+            const bool matches = (*id & kNamedEntryBit) ? match(~0u) : match(*id);
+            const bool isSubdirectory = (*target & kSubdirectoryBit) != 0;
+            if (matches && isSubdirectory == wantSubdirectory) {
+                return *target & ~kSubdirectoryBit;
+            }
+        }
+        return std::nullopt;
+    }
+
+    template <typename Match>
+    std::optional<std::uint32_t> Child(std::uint64_t directory, Match match) const {
+        return Entry(directory, match, true);
+    }
+
+    std::optional<std::uint32_t> DataEntry(std::uint64_t directory) const {
+        return Entry(directory, AnyEntry, false);
+    }
+
+    // VS_VERSIONINFO: length, value length, type, the UTF-16 key "VS_VERSION_INFO", padding
+    // to a 32-bit boundary, then the fixed block.
+    std::optional<FixedFileInfo> VersionInfo(std::uint64_t offset, std::uint64_t size) const {
+        static constexpr std::string_view kKey = "VS_VERSION_INFO";
+        const std::uint64_t keyOffset = offset + 6;
+        const std::uint64_t valueOffset = offset + ((6 + (kKey.size() + 1) * 2 + 3) & ~3ull);
+        const auto valueLength = reader_.U16(offset + 2);
+        if (!valueLength || *valueLength < sizeof(FixedFileInfo) ||
+            valueOffset - offset + sizeof(FixedFileInfo) > size) {
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i <= kKey.size(); ++i) {
+            const auto unit = reader_.U16(keyOffset + 2 * i);
+            const std::uint32_t expected = i < kKey.size() ? static_cast<unsigned char>(kKey[i]) : 0;
+            if (!unit || *unit != expected) {
+                return std::nullopt;
+            }
+        }
+        std::array<std::uint32_t, 13> words{};
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const auto word = reader_.U32(valueOffset + 4 * i);
+            if (!word) {
+                return std::nullopt;
+            }
+            words[i] = *word;
+        }
+        if (words[0] != kFixedFileInfoSignature) {
+            return std::nullopt;
+        }
+        return FixedFileInfo{words[0], words[1], words[2],  words[3],  words[4],  words[5], words[6],
+                             words[7], words[8], words[9], words[10], words[11], words[12]};
+    }
+
+    ImageReader reader_;
+    std::vector<PeSection> sections_;
+    std::uint64_t resourceBase_ = 0;
+};
+
+// ---------------------------------------------------------------- ELF files
+
+constexpr std::uint32_t kNoteSectionType = 7;
+constexpr std::uint32_t kPackageNoteType = 0xCAFE1A7E;
+constexpr std::uint64_t kMaxElfSections = 65535;
+
+// Skips one JSON value starting at pos (strings, numbers, literals, nested containers);
+// false when the text ends first.
+bool SkipJsonString(std::string_view text, std::size_t& pos) {
+    for (++pos; pos < text.size(); ++pos) {
+        if (text[pos] == '\\') {
+            ++pos;
+        } else if (text[pos] == '"') {
+            ++pos;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SkipJsonValue(std::string_view text, std::size_t& pos) {
+    if (pos >= text.size()) {
+        return false;
+    }
+    if (text[pos] == '"') {
+        return SkipJsonString(text, pos);
+    }
+    if (text[pos] != '{' && text[pos] != '[') {
+        while (pos < text.size() && text[pos] != ',' && text[pos] != '}' && text[pos] != ']') {
+            ++pos;
+        }
+        return pos < text.size();
+    }
+    std::size_t depth = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '"') {
+            if (!SkipJsonString(text, pos)) {
+                return false;
+            }
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            ++pos;
+            return true;
+        }
+        ++pos;
+    }
+    return false;
+}
+
+void SkipBlanks(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) {
+        ++pos;
+    }
+}
+
+// The raw text of a JSON string value (escapes kept; versions need none).
+std::optional<std::string_view> JsonStringAt(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos + 1;
+    if (pos >= text.size() || text[pos] != '"' || !SkipJsonString(text, pos)) {
+        return std::nullopt;
+    }
+    return text.substr(start, pos - 1 - start);
+}
+
+// The "version" member of the top-level JSON object.
+std::optional<std::string_view> JsonVersionMember(std::string_view text) {
+    std::size_t pos = 0;
+    SkipBlanks(text, pos);
+    if (pos >= text.size() || text[pos] != '{') {
+        return std::nullopt;
+    }
+    ++pos;
+    while (true) {
+        SkipBlanks(text, pos);
+        const auto key = JsonStringAt(text, pos);
+        if (!key) {
+            return std::nullopt;
+        }
+        SkipBlanks(text, pos);
+        if (pos >= text.size() || text[pos] != ':') {
+            return std::nullopt;
+        }
+        ++pos;
+        SkipBlanks(text, pos);
+        if (*key == "version") {
+            return JsonStringAt(text, pos);
+        }
+        if (!SkipJsonValue(text, pos)) {
+            return std::nullopt;
+        }
+        SkipBlanks(text, pos);
+        if (pos >= text.size() || text[pos] != ',') {
+            return std::nullopt;
+        }
+        ++pos;
+    }
+}
+
+// "a.b.c.d" from the start of a version text; missing parts 0, any part above 65535 none.
+std::optional<FixedFileInfo> VersionFromText(std::string_view text) {
+    std::array<std::uint32_t, 4> parts{};
+    std::size_t pos = 0;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        const std::size_t start = pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            parts[part] = parts[part] * 10 + static_cast<std::uint32_t>(text[pos] - '0');
+            if (parts[part] > 0xFFFF) {
+                return std::nullopt;
+            }
+            ++pos;
+        }
+        if (pos == start) {
+            if (part == 0) {
+                return std::nullopt;
+            }
+            break;
+        }
+        if (pos >= text.size() || text[pos] != '.' || pos + 1 >= text.size() || text[pos + 1] < '0' ||
+            text[pos + 1] > '9') {
+            break;
+        }
+        ++pos;
+    }
+    return MakeFixedFileInfo(static_cast<std::uint16_t>(parts[0]), static_cast<std::uint16_t>(parts[1]),
+                             static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3]));
+}
+
+std::optional<FixedFileInfo> PackageNoteVersion(const ImageReader& reader, std::uint64_t offset,
+                                                std::uint64_t size, bool anyOwner) {
+    std::uint64_t pos = 0;
+    while (pos + 12 <= size) {
+        const auto nameSize = reader.U32(offset + pos);
+        const auto descSize = reader.U32(offset + pos + 4);
+        const auto type = reader.U32(offset + pos + 8);
+        if (!nameSize || !descSize || !type) {
+            return std::nullopt;
+        }
+        const std::uint64_t name = pos + 12;
+        const std::uint64_t desc = name + ((*nameSize + 3ull) & ~3ull);
+        const std::uint64_t next = desc + ((*descSize + 3ull) & ~3ull);
+        if (desc + *descSize > size) {
+            return std::nullopt;
+        }
+        const std::string_view owner = reader.Text(offset + name, *nameSize);
+        const bool isPackageNote = owner == std::string_view("FDO\0", 4) && *type == kPackageNoteType;
+        if (isPackageNote || anyOwner) {
+            if (const auto version = JsonVersionMember(reader.Text(offset + desc, *descSize))) {
+                return VersionFromText(*version);
+            }
+        }
+        pos = next;
+    }
+    return std::nullopt;
+}
+
+std::optional<FixedFileInfo> ElfPackageVersion(std::span<const std::byte> image) {
+    const ImageReader probe(image);
+    if (probe.Text(0, 4) != "\x7f" "ELF") {
+        return std::nullopt;
+    }
+    const auto elfClass = probe.Unsigned(4, 1);
+    const auto encoding = probe.Unsigned(5, 1);
+    if (!elfClass || !encoding || (*elfClass != 1 && *elfClass != 2) || (*encoding != 1 && *encoding != 2)) {
+        return std::nullopt;
+    }
+    const bool is64 = *elfClass == 2;
+    const ImageReader reader(image, *encoding == 2);
+    const auto address = [&](std::uint64_t offset) -> std::optional<std::uint64_t> {
+        if (is64) {
+            return reader.U64(offset);
+        }
+        return reader.U32(offset);
+    };
+    const auto sectionTable = address(is64 ? 0x28 : 0x20);
+    const auto entrySize = reader.U16(is64 ? 0x3A : 0x2E);
+    const auto sectionCount = reader.U16(is64 ? 0x3C : 0x30);
+    const auto namesIndex = reader.U16(is64 ? 0x3E : 0x32);
+    if (!sectionTable || !entrySize || !sectionCount || !namesIndex || *entrySize < (is64 ? 0x40u : 0x28u)) {
+        return std::nullopt;
+    }
+    struct Section {
+        std::uint32_t name = 0;
+        std::uint32_t type = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t size = 0;
+    };
+    const auto section = [&](std::uint64_t index) -> std::optional<Section> {
+        const std::uint64_t at = *sectionTable + index * *entrySize;
+        const auto name = reader.U32(at);
+        const auto type = reader.U32(at + 4);
+        const auto offset = address(at + (is64 ? 0x18 : 0x10));
+        const auto size = address(at + (is64 ? 0x20 : 0x14));
+        if (!name || !type || !offset || !size || !reader.Has(*offset, *size)) {
+            return std::nullopt;
+        }
+        return Section{*name, *type, *offset, *size};
+    };
+    const auto names = section(*namesIndex);
+    for (std::uint64_t index = 0; index < *sectionCount && index < kMaxElfSections; ++index) {
+        const auto current = section(index);
+        if (!current || current->type != kNoteSectionType) {
+            continue;
+        }
+        bool namedPackage = false;
+        if (names && current->name < names->size) {
+            const std::string_view rest = reader.Text(names->offset + current->name, names->size - current->name);
+            namedPackage = rest.substr(0, rest.find('\0')) == ".note.package";
+        }
+        if (const auto version = PackageNoteVersion(reader, current->offset, current->size, namedPackage)) {
+            return version;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
+                                std::uint16_t revision) {
+    FixedFileInfo info;
+    info.fileVersionHigh = (static_cast<std::uint32_t>(major) << 16) | minor;
+    info.fileVersionLow = (static_cast<std::uint32_t>(build) << 16) | revision;
+    info.productVersionHigh = info.fileVersionHigh;
+    info.productVersionLow = info.fileVersionLow;
+    return info;
+}
+
+std::optional<FixedFileInfo> ParseFixedFileInfo(std::span<const std::byte> image) {
+    PeImage pe{ImageReader(image)};
+    if (pe.Load()) {
+        return pe.VersionBlock();
+    }
+    return ElfPackageVersion(image);
+}
+
+std::optional<FixedFileInfo> ReadFixedFileInfo(const std::filesystem::path& hostFile) {
+    drive_text::OwnedFd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (mapped == MAP_FAILED) {
+        return std::nullopt;
+    }
+    auto result = ParseFixedFileInfo({static_cast<const std::byte*>(mapped), size});
+    ::munmap(mapped, size);
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "setup/engine/SupportLibrary.h"
+
+#include <limits>
+#include <optional>
+
+#include "platform/Drives.h"
+#include "platform/SelfRegister.h"
+
+namespace setup {
+
+namespace {
+
+std::int64_t AsResult(const std::optional<std::uint64_t>& value) {
+    if (!value) {
+        return -1;
+    }
+    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(*value > kLargest ? kLargest : *value);
+}
+
+}  // namespace
+
+SupportLibrary::SupportLibrary(platform::DrivePlatform& drives) : drives_(drives) {}
+
+std::int64_t SupportLibrary::AllocUnit() {
+    return AsResult(drives_.AllocationUnit(drives_.CurrentDrive(), &lastError_));
+}
+
+std::int64_t SupportLibrary::DiskSpaceFree() {
+    return AsResult(drives_.FreeSpace(drives_.CurrentDrive(), &lastError_));
+}
+
+std::int32_t SupportLibrary::GetWinPlatform() const {
+    switch (drives_.Kind()) {
+        case platform::PlatformKind::Windows95:
+            return kWinPlatform95;
+        case platform::PlatformKind::WindowsNT:
+            return kWinPlatformNT;
+        case platform::PlatformKind::Windows3x:
+            break;
+    }
+    return 0;
+}
+
+std::int16_t SupportLibrary::DLLSelfRegister(std::string_view filePath) {
+    const auto host = drives_.HostPath(filePath);
+    if (!host) {
+        return kSelfRegisterLoadFailed;
+    }
+    return static_cast<std::int16_t>(platform::SelfRegisterLibrary(*host));
+}
+
+const std::error_code& SupportLibrary::LastError() const { return lastError_; }
+
+}  // namespace setup

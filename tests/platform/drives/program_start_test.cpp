@@ -1,0 +1,109 @@
+#include "platform/ProgramStart.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Drives.h"
+#include "platform/testing/TempDriveMap.h"
+#include "tests/platform/drives/ImageFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SplitCommandLine;
+using Args = std::vector<std::string>;
+
+struct SplitCase {
+    const char* line;
+    Args expected;
+};
+
+TEST(CommandLine, SplitsByTheWindowsRules) {
+    const SplitCase cases[] = {
+        {"REGEDIT /S C:\\APPS\\X.REG", {"REGEDIT", "/S", "C:\\APPS\\X.REG"}},
+        {"  \"C:\\Program Files\\A.EXE\"  \"b c\"\td ", {"C:\\Program Files\\A.EXE", "b c", "d"}},
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},           // 3 backslashes + quote: one backslash, literal quote
+        {"p a\\\\\"b c\"", {"p", "a\\b c"}},         // 2 backslashes + quote: one backslash, quote groups
+        {"p a\\b \\\\server\\x", {"p", "a\\b", "\\\\server\\x"}},  // backslashes alone are literal
+        {"p \"a\"\"b\"", {"p", "a\"b"}},             // "" inside quotes is one quote
+        {"p \"\" x", {"p", "", "x"}},
+        {"C:\\DIR\\\"P\".EXE arg", {"C:\\DIR\\P.EXE", "arg"}},  // the program name keeps its backslashes
+        {"CLIREG16.EXE /s \"srv\" /p ncacn_ip_tcp /a 2  /nologo  /t \"C:\\A\\X.TLB\" \"C:\\A\\X.VBR\"",
+         {"CLIREG16.EXE", "/s", "srv", "/p", "ncacn_ip_tcp", "/a", "2", "/nologo", "/t", "C:\\A\\X.TLB",
+          "C:\\A\\X.VBR"}},
+        {"   ", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.line;
+    }
+}
+
+class ProgramStart : public testing::Test {
+protected:
+    ProgramStart() {
+        tools = map.Map('T');
+        // Writes its arguments, one per line, to ARGS.TXT beside itself; exits with $EXIT_WITH.
+        WriteScript(tools / "RECORD.EXE",
+                    "#!/bin/sh\nout=\"$(dirname \"$0\")/ARGS.TXT\"\n: > \"$out\"\n"
+                    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\nsleep 0.2\nexit 3\n");
+        drives = map.MakePlatform();
+    }
+    static void WriteScript(const fs::path& path, std::string_view text) {
+        fixtures::WriteFile(path, text);
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    std::string RecordedArgs() const {
+        std::ifstream in(tools / "ARGS.TXT");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    platform::testing::TempDriveMap map;
+    fs::path tools;
+    std::unique_ptr<platform::DrivePlatform> drives;
+};
+
+TEST_F(ProgramStart, StartsWindowsPathsWithoutAShellAndWaitsWhileEventsRun) {
+    platform::ProgramStarter starter(*drives);
+    int pumped = 0;
+    const bool ran = starter.RunAndWait("t:\\record.exe /REGSERVER \"a b\" ;rm $(HOME) `x` *", [&] { ++pumped; });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(RecordedArgs(), "/REGSERVER\na b\n;rm\n$(HOME)\n`x`\n*\n");
+    EXPECT_GT(pumped, 3) << "events run while the program works";
+
+    const auto pid = starter.Start(Args{"T:\\RECORD.EXE"});
+    ASSERT_TRUE(pid);
+    EXPECT_EQ(platform::ProgramStarter::WaitFor(*pid, {}), 3);
+}
+
+TEST_F(ProgramStart, FindsBareWindowsNamesOnPath) {
+    WriteScript(tools / "clireg16", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS.TXT\"\n");
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (tools.string() + ":" + savedPath).c_str(), 1);
+    platform::ProgramStarter starter(*drives);
+    EXPECT_TRUE(starter.RunAndWait("CLIREG16.EXE /s \"srv\"", {}));
+    EXPECT_EQ(RecordedArgs(), "/s\nsrv\n");
+    ::setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST_F(ProgramStart, ProgramsThatCannotStartAreReported) {
+    fixtures::WriteFile(tools / "PLAIN.TXT", std::string_view("not a program"));
+    fixtures::WriteFile(tools / "WIN16.EXE", fixtures::BuildPe({}));
+    fs::permissions(tools / "WIN16.EXE", fs::perms::owner_all);
+    platform::ProgramStarter starter(*drives);
+    for (const char* line : {"T:\\MISSING.EXE", "T:\\PLAIN.TXT", "T:\\WIN16.EXE", "Q:\\X.EXE",
+                             "NO-SUCH-PROGRAM-ANYWHERE.EXE", "", "T:\\"}) {
+        std::error_code error;
+        EXPECT_FALSE(starter.Start(line, &error)) << line;
+        EXPECT_TRUE(error) << line;
+        EXPECT_FALSE(starter.RunAndWait(line, {})) << line;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "platform/VersionInstall.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Drives.h"
+#include "platform/testing/TempDriveMap.h"
+#include "tests/platform/drives/ImageFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+std::string Content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::byte> Pe(std::uint16_t major, std::uint16_t minor, std::uint32_t type = 1) {
+    fixtures::PeVersion v;
+    v.major = major;
+    v.minor = minor;
+    v.fileType = type;
+    return fixtures::BuildPe(v);
+}
+
+std::string AsText(const std::vector<std::byte>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+class VerInstall : public ::testing::Test {
+protected:
+    VerInstall() {
+        source = map.HostDirectory('A');
+        dest = map.HostDirectory('C') / "Apps";
+        fs::create_directories(dest);
+        drives = map.MakePlatform();
+        installer = std::make_unique<VersionInstaller>(*drives);
+    }
+
+    std::uint32_t Install(std::uint32_t flags = 0, std::string_view sourceName = "QUANTAVO.EXE",
+                          std::string_view destName = "QUANTAVO.EXE", std::string_view destDir = "C:\\APPS\\") {
+        tempName = "stale";
+        return installer->VerInstallFile(flags, sourceName, destName, "A:\\", destDir, "", tempName, 255);
+    }
+
+    // Only the destination itself is in its directory: no temporary file was left.
+    void ExpectNoLeftovers() const {
+        for (const auto& entry : fs::directory_iterator(dest)) {
+            EXPECT_EQ(entry.path().filename().string().rfind("~VI", 0), std::string::npos) << entry.path();
+        }
+    }
+
+    platform::testing::TempDriveMap map;
+    fs::path source, dest;
+    std::unique_ptr<DrivePlatform> drives;
+    std::unique_ptr<VersionInstaller> installer;
+    std::string tempName;
+};
+
+TEST_F(VerInstall, MissingDestinationIsInstalledWithTheSourceDateAndMode) {
+    fixtures::WriteFile(source / "QUANTAVO.EXE", Pe(2, 0));
+    ::chmod((source / "QUANTAVO.EXE").c_str(), 0755);
+    const struct timespec old[2] = {{850000000, 0}, {850000000, 0}};
+    ::utimensat(AT_FDCWD, (source / "QUANTAVO.EXE").c_str(), old, 0);
+
+    EXPECT_EQ(Install(), 0u);
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
+    EXPECT_TRUE(tempName.empty());
+    struct stat info {};
+    ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 850000000);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    ExpectNoLeftovers();
+}
+
+struct VersionCase {
+    const char* name;
+    std::vector<std::byte> sourceImage;
+    std::vector<std::byte> destImage;
+    std::uint32_t flags;
+    std::uint32_t expected;
+};
+
+class VerInstallVersions : public VerInstall, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VerInstallVersions, DecidesByVersionAndForce) {
+    const VersionCase& c = GetParam();
+    fixtures::WriteFile(source / "QUANTAVO.EXE", c.sourceImage);
+    fixtures::WriteFile(dest / "QUANTAVO.EXE", c.destImage);
+    EXPECT_EQ(Install(c.flags), c.expected);
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(c.expected == 0 ? c.sourceImage : c.destImage));
+    ExpectNoLeftovers();
+}
+
+const std::vector<std::byte> kNoVersion = {std::byte{'t'}, std::byte{'x'}, std::byte{'t'}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerInstallVersions,
+    ::testing::Values(VersionCase{"NewerDestinationKept", Pe(1, 5), Pe(2, 0), 0, VifSourceOld},
+                    VersionCase{"NewerDestinationForced", Pe(1, 5), Pe(2, 0), VIFF_FORCEINSTALL, 0},
+                    VersionCase{"OlderDestinationReplaced", Pe(3, 0), Pe(2, 9), 0, 0},
+                    VersionCase{"EqualVersionsReplaced", Pe(2, 0), Pe(2, 0), 0, 0},
+                    VersionCase{"OtherFileType", Pe(2, 0, 1), Pe(1, 0, 2), 0, VifDiffType | VifMismatch},
+                    VersionCase{"OtherFileTypeForced", Pe(2, 0, 1), Pe(1, 0, 2), VIFF_FORCEINSTALL, 0},
+                    VersionCase{"UnversionedDestinationReplaced", Pe(1, 0), kNoVersion, 0, 0},
+                    VersionCase{"UnversionedSourceReplaces", kNoVersion, Pe(9, 0), 0, 0}),
+    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VerInstall, ReplacesTheDestinationFoundWithoutRegardToCase) {
+    fixtures::WriteFile(source / "quantavo.exe", std::string_view("new"));
+    fixtures::WriteFile(dest / "Quantavo.Exe", std::string_view("old"));
+    EXPECT_EQ(Install(0, "QUANTAVO.EXE", "QUANTAVO.EXE", "c:/apps"), 0u);
+    EXPECT_EQ(Content(dest / "Quantavo.Exe"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
+}
+
+TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::uint32_t expected;
+        std::string_view destDir = "C:\\APPS";
+        std::string_view sourceName = "QUANTAVO.EXE";
+    };
+    int lock = -1;
+    const Case cases[] = {
+        {"source missing", [] {}, VifCannotReadSource, "C:\\APPS", "NOSUCH.EXE"},
+        {"source is a directory", [&] { fs::create_directories(source / "DIR.EXE"); }, VifCannotReadSource,
+         "C:\\APPS", "DIR.EXE"},
+        {"read-only destination", [&] { ::chmod((dest / "QUANTAVO.EXE").c_str(), 0444); }, VifWriteProtected},
+        {"destination locked by another program",
+         [&] {
+             lock = ::open((dest / "QUANTAVO.EXE").c_str(), O_RDWR);
+             struct flock whole {};
+             whole.l_type = F_WRLCK;
+             whole.l_whence = SEEK_SET;
+             ASSERT_EQ(::fcntl(lock, F_OFD_SETLK, &whole), 0);
+         },
+         VifFileInUse},
+        {"destination directory missing", [] {}, VifCannotCreate, "C:\\APPS\\MISSING"},
+        {"destination drive unmapped", [] {}, VifCannotCreate, "Q:\\APPS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        c.arrange();
+        EXPECT_EQ(Install(0, c.sourceName, "QUANTAVO.EXE", c.destDir), c.expected);
+        EXPECT_TRUE(installer->LastError());
+        EXPECT_TRUE(tempName.empty());
+        ::chmod((dest / "QUANTAVO.EXE").c_str(), 0644);
+        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+        ExpectNoLeftovers();
+        if (lock >= 0) {
+            ::close(lock);
+            lock = -1;
+        }
+    }
+}
+
+TEST_F(VerInstall, DirectoryInTheWayCannotBeDeleted) {
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
+    fs::create_directories(dest / "QUANTAVO.EXE");
+    EXPECT_EQ(Install(), VifCannotDelete);
+    EXPECT_TRUE(fs::is_directory(dest / "QUANTAVO.EXE"));
+}
+
+TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
+    // A source of several chunks, so the failure strikes in the middle of the copy.
+    std::string big(40u << 20, 'n');
+    fixtures::WriteFile(source / "QUANTAVO.EXE", big);
+    struct Case {
+        int error;
+        std::uint32_t expected;
+    };
+    for (const Case c : {Case{ENOSPC, VifOutOfSpace}, Case{ENOMEM, VifOutOfMemory},
+                         Case{ECANCELED, VifCannotCreate}, Case{EACCES, VifAccessViolation}}) {
+        SCOPED_TRACE(c.error);
+        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        std::uint64_t seen = 0;
+        installer->SetCopyObserver([&](std::uint64_t copied, std::uint64_t total) {
+            EXPECT_EQ(total, big.size());
+            seen = copied;
+            return copied < total ? c.error : 0;
+        });
+        EXPECT_EQ(Install(VIFF_FORCEINSTALL), c.expected);
+        EXPECT_EQ(installer->LastError(), std::error_code(c.error, std::generic_category()));
+        EXPECT_GT(seen, 0u);
+        EXPECT_LT(seen, big.size());
+        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+        ExpectNoLeftovers();
+    }
+    installer->SetCopyObserver({});
+    EXPECT_EQ(Install(), 0u);
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
+}
+
+}  // namespace

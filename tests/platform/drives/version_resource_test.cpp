@@ -1,0 +1,169 @@
+#include "platform/VersionResource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "tests/platform/drives/ImageFixtures.h"
+
+namespace {
+
+using platform::FixedFileInfo;
+using platform::ParseFixedFileInfo;
+
+struct Version4 {
+    std::uint16_t major, minor, build, revision;
+};
+
+void ExpectVersion(const std::optional<FixedFileInfo>& info, Version4 v) {
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->signature, platform::kFixedFileInfoSignature);
+    EXPECT_EQ(info->fileVersionHigh, (std::uint32_t{v.major} << 16) | v.minor);
+    EXPECT_EQ(info->fileVersionLow, (std::uint32_t{v.build} << 16) | v.revision);
+}
+
+TEST(PeVersionResource, ReadsTheFixedBlockOfPe32AndPe32Plus) {
+    for (bool plus : {false, true}) {
+        for (bool namedFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "PE32+ " << plus << ", named type first " << namedFirst);
+            fixtures::PeVersion v{4, 2, 1998, 65535, 2, plus, namedFirst};
+            const auto info = ParseFixedFileInfo(fixtures::BuildPe(v));
+            ExpectVersion(info, {4, 2, 1998, 65535});
+            EXPECT_EQ(info->fileType, 2u);
+        }
+    }
+}
+
+TEST(PeVersionResource, TruncatedImagesGiveNoVersion) {
+    const auto image = fixtures::BuildPe({});
+    for (std::size_t length = 0; length < image.size(); ++length) {
+        EXPECT_FALSE(ParseFixedFileInfo({image.data(), length})) << "length " << length;
+    }
+}
+
+TEST(PeVersionResource, DamagedFieldsNeverReadOutOfBounds) {
+    // Every 32-bit word of the image in turn is set to values that point far away.
+    const auto image = fixtures::BuildPe({});
+    for (std::size_t at = 0; at + 4 <= image.size(); at += 2) {
+        for (std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFF0u, 0x80000000u, 0x00000000u, 0x00001000u}) {
+            auto damaged = image;
+            for (unsigned i = 0; i < 4; ++i) {
+                damaged[at + i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+            }
+            const auto info = ParseFixedFileInfo(damaged);
+            if (info) {
+                EXPECT_EQ(info->signature, platform::kFixedFileInfoSignature);
+            }
+        }
+    }
+}
+
+TEST(PeVersionResource, WrongSignatureOrKeyGivesNoVersion) {
+    auto image = fixtures::BuildPe({});
+    auto badKey = image;
+    const std::size_t keyAt = image.size() - 92 + 6;
+    badKey[keyAt] = std::byte{'X'};
+    EXPECT_FALSE(ParseFixedFileInfo(badKey));
+    auto badSignature = image;
+    badSignature[image.size() - 52] = std::byte{0};
+    EXPECT_FALSE(ParseFixedFileInfo(badSignature));
+}
+
+struct ElfCase {
+    const char* name;
+    fixtures::ElfNote note;
+    std::optional<Version4> expected;
+};
+
+class ElfPackageNote : public testing::TestWithParam<ElfCase> {};
+
+TEST_P(ElfPackageNote, ReadsTheVersionMember) {
+    const auto info = ParseFixedFileInfo(fixtures::BuildElf(GetParam().note));
+    if (GetParam().expected) {
+        ExpectVersion(info, *GetParam().expected);
+    } else {
+        EXPECT_FALSE(info);
+    }
+}
+
+fixtures::ElfNote Note(std::string json, bool is64 = true, bool bigEndian = false) {
+    fixtures::ElfNote note;
+    note.json = std::move(json);
+    note.is64 = is64;
+    note.bigEndian = bigEndian;
+    return note;
+}
+
+fixtures::ElfNote ForeignNote() {
+    fixtures::ElfNote note;
+    note.owner = std::string("GNU\0", 4);
+    note.type = 3;
+    note.sectionName = ".note.gnu.build-id";
+    return note;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ElfPackageNote,
+    testing::Values(
+        ElfCase{"FourParts64", Note(R"({"type":"deb","name":"q","version":"2.5.1.7"})"), Version4{2, 5, 1, 7}},
+        ElfCase{"ThirtyTwoBitBigEndian", Note(R"({"version":"3.1"})", false, true), Version4{3, 1, 0, 0}},
+        ElfCase{"SuffixAfterDigits", Note(R"({"name":"q","version":"1.2.3-4+deb12u1"})"), Version4{1, 2, 3, 0}},
+        ElfCase{"FifthPartIgnored", Note(R"({"version":"1.2.3.4.5"})"), Version4{1, 2, 3, 4}},
+        ElfCase{"VersionAfterNestedValues",
+                Note(R"( { "deps" : [ {"version":"9.9"}, "x}" ], "n" : 12, "version" : "7.0" } )"),
+                Version4{7, 0, 0, 0}},
+        ElfCase{"PartTooLarge", Note(R"({"version":"70000.1"})"), std::nullopt},
+        ElfCase{"NotDigits", Note(R"({"version":"v1.2"})"), std::nullopt},
+        ElfCase{"NoVersionMember", Note(R"({"name":"q"})"), std::nullopt},
+        ElfCase{"VersionNotText", Note(R"({"version":12})"), std::nullopt},
+        ElfCase{"UnterminatedJson", Note(R"({"name":"q)"), std::nullopt},
+        ElfCase{"ForeignNoteOnly", ForeignNote(), std::nullopt}),
+    [](const testing::TestParamInfo<ElfCase>& info) { return std::string(info.param.name); });
+
+TEST(ElfPackageNoteDamage, TruncatedAndScrambledImagesAreSafe) {
+    // Cut short, an image either still holds the whole note and its section header, or
+    // gives no version; never a wrong one.
+    const auto image = fixtures::BuildElf({});
+    const auto whole = ParseFixedFileInfo(image);
+    ASSERT_TRUE(whole);
+    for (std::size_t length = 0; length < image.size(); ++length) {
+        const auto info = ParseFixedFileInfo({image.data(), length});
+        if (info) {
+            EXPECT_EQ(*info, *whole) << "length " << length;
+        }
+    }
+    EXPECT_FALSE(ParseFixedFileInfo({image.data(), image.size() / 2}));
+    std::mt19937 random(1234);
+    for (int round = 0; round < 20000; ++round) {
+        auto damaged = image;
+        for (int flips = 0; flips < 4; ++flips) {
+            damaged[random() % damaged.size()] = static_cast<std::byte>(random() & 0xFF);
+        }
+        (void)ParseFixedFileInfo(damaged);
+    }
+}
+
+TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qv-version-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::mt19937 random(99);
+    std::string garbage(4096, '\0');
+    for (char& c : garbage) {
+        c = static_cast<char>(random());
+    }
+    garbage.replace(0, 2, "MZ");
+    fixtures::WriteFile(dir / "garbage.exe", garbage);
+    fixtures::WriteFile(dir / "empty.dll", std::string_view());
+    fixtures::WriteFile(dir / "text.txt", std::string_view("Version=1.2.3\n"));
+    fixtures::WriteFile(dir / "real.exe", fixtures::BuildPe({5, 6, 7, 8}));
+    EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "garbage.exe"));
+    EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "empty.dll"));
+    EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "text.txt"));
+    EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "missing.exe"));
+    EXPECT_FALSE(platform::ReadFixedFileInfo(dir));
+    ExpectVersion(platform::ReadFixedFileInfo(dir / "real.exe"), {5, 6, 7, 8});
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
