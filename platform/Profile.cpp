@@ -173,19 +173,15 @@ bool ReplaceAtomically(const fs::path& target, std::string_view bytes) {
     return true;
 }
 
-std::string CacheKey(const fs::path& file) {
-    std::error_code error;
-    const auto absolute = fs::absolute(file, error);
-    return (error ? file : absolute).lexically_normal().string();
-}
-
 }  // namespace
 
 struct ProfileService::Impl {
+    // Keyed by the path as given: two spellings of one file are two entries, each checked
+    // against the disk before use, so they cannot disagree.
     std::unordered_map<std::string, CachedFile> files;
 
     CachedFile& Current(const fs::path& file) {
-        auto& cached = files[CacheKey(file)];
+        auto& cached = files[file.native()];
         struct stat info {};
         if (::stat(file.c_str(), &info) != 0) {
             const bool absent = errno == ENOENT || errno == ENOTDIR;
@@ -282,7 +278,7 @@ bool ProfileService::DeleteSection(const fs::path& file, std::string_view sectio
 }
 
 bool ProfileService::DeleteFile(const fs::path& file) {
-    impl_->files.erase(CacheKey(file));
+    impl_->files.erase(file.native());
     return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
 
