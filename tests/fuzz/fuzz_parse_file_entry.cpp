@@ -1,0 +1,33 @@
+// Feeds SETUP.LST file lines to the parser, one per input line, so that the split
+// bookkeeping carries from line to line as in a real list.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/Profile.h"
+#include "setup/engine/SetupList.h"
+#include "setup/engine/testing/ScriptedSetupUi.h"
+#include "tests/setup/engine/list/list_fakes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    platform::ProfileService profiles;
+    setup::InstallGlobals globals = setup::testing::TestGlobals();
+    setup::testing::FakeDriveTypes drives;
+    drives.types = {{3, 3}};
+    setup::testing::FakeQualifier qualifier;
+    setup::testing::ScriptedSetupUi ui;
+    setup::SetupList list(profiles, "fuzz.lst", globals, drives, qualifier, ui);
+
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    while (!input.empty()) {
+        const std::size_t end = std::min(input.find('\n'), input.size());
+        setup::FileEntry entry;
+        if (list.ParseFileLine(input.substr(0, end), entry) && entry.FileSize < 0) {
+            std::abort();  // a parsed size is never negative
+        }
+        input.remove_prefix(std::min(end + 1, input.size()));
+    }
+    return 0;
+}

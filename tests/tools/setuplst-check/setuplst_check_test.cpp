@@ -1,0 +1,205 @@
+// Runs the built setuplst-check on the lists beside this file, on a drive map of its own
+// (A: the removable distribution folder, C: and D: fixed), and checks the exact output on
+// both streams and the exit status.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outputs {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+constexpr const char* kInvalidLine = "\n\nInvalid line in setup information file!\n\nSection:  Files\n";
+
+class SetupListCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "setuplst-check-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        for (const char* dir : {"win", "dist", "c", "d"}) {
+            fs::create_directory(root_ / dir);
+        }
+        std::ofstream(root_ / "win" / "platform.ini", std::ios::binary)
+            << "[Drives]\r\nA=" << (root_ / "dist").string() << "\r\nC=" << (root_ / "c").string()
+            << "\r\nD=" << (root_ / "d").string() << "\r\n[DriveTypes]\r\nA=removable\r\n";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Copies a list into the distribution folder and runs the checker on it.
+    Outputs Check(const std::string& list, std::vector<std::string> options = {}) {
+        fs::copy_file(fs::path(SETUPLST_CHECK_LISTS) / list, root_ / "dist" / list,
+                      fs::copy_options::overwrite_existing);
+        options.push_back((root_ / "dist" / list).string());
+        return Run(options);
+    }
+
+    Outputs Run(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{SETUPLST_CHECK_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (auto& a : argv) {
+            cargv.push_back(a.data());
+        }
+        cargv.push_back(nullptr);
+        std::vector<std::string> env{"QUANTAVO_WINDIR=" + (root_ / "win").string(),
+                                     "HOME=" + root_.string(),
+                                     "XDG_DATA_HOME=" + (root_ / "data").string(), "PATH=/usr/bin:/bin"};
+        std::vector<char*> cenv;
+        for (auto& e : env) {
+            cenv.push_back(e.data());
+        }
+        cenv.push_back(nullptr);
+
+        const fs::path outFile = root_ / "stdout";
+        const fs::path errFile = root_ / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        pid_t pid = 0;
+        Outputs result;
+        if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = ReadFile(outFile);
+        result.err = ReadFile(errFile);
+        return result;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(SetupListCheck, ListsEverySetupKeyFileAndRemoteEntry) {
+    const Outputs result = Check("GOOD.LST");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "Title\tQuantavo \xc3\x85ngstr\xc3\xb6m\n"
+              "AppExe\tQUANTAVO.EXE\n"
+              "DefaultDir\tC:\\Quantavo\n"
+              "1\t1\t0\tQUANTAVO.EX_\tQUANTAVO.EXE\tC:\\Quantavo\\\t\t0\t0\t1997-01-02\t12345\t3.1.0.12\n"
+              "2\t1\t1\tBIG.1\tBIG.DLL\tW:\\SYSTEM\\\t$(DLLSELFREGISTER)\t0\t1\t1997-01-02\t100\t-\n"
+              "3\t2\t0\tBIG.2\tBIG.DLL\t\t\t0\t0\t\t0\t-\n"
+              "4\t2\t0\tR,S.EX_\tRSERVER.EXE\tC:\\Quantavo\\SUB\\\t$(REMOTE)\t0\t0\t1999-12-31\t5000000000\t4.0.0.0\n"
+              "5\t2\t0\tSHARED.DL_\tSHARED.DLL\tW:\\SHARED\\\t\t1\t0\t1998-03-04\t0\t1.2.3.4\n"
+              "Remote\t4\t\tncacn_ip_tcp\t2\n");
+}
+
+TEST_F(SetupListCheck, DestinationAndSourceFromTheCommandLine) {
+    const Outputs hostForm = Check("RELATIVE.LST", {"--dest", (root_ / "d" / "apps").string()});
+    EXPECT_EQ(hostForm.status, 0) << hostForm.err;
+    EXPECT_EQ(hostForm.out,
+              "Title\tQuantavo\nAppExe\t\nDefaultDir\tC:\\QUANTAVO\n"
+              "1\t1\t0\tA.TXT\tA.TXT\tD:\\apps\\SUB\\\t\t0\t0\t1997-01-02\t10\t-\n"
+              "2\t1\t0\tB.TXT\tB.TXT\tD:\\TOOLS\\\t\t0\t0\t1997-01-02\t10\t-\n");
+
+    const Outputs windowsForm = Check("RELATIVE.LST", {"--dest", "C:\\Other", "--source", "A:\\"});
+    EXPECT_EQ(windowsForm.status, 0) << windowsForm.err;
+    EXPECT_NE(windowsForm.out.find("\tA.TXT\tC:\\Other\\SUB\\\t"), std::string::npos) << windowsForm.out;
+}
+
+TEST_F(SetupListCheck, RejectedListsPrintTheSetupProgramsMessage) {
+    struct Case {
+        const char* list;
+        std::string out;
+        std::string err;
+    };
+    const std::string header = "Title\tQuantavo\nAppExe\t\nDefaultDir\tC:\\QUANTAVO\n";
+    const Case cases[] = {
+        {"NEGSIZE.LST",
+         header + "1\t1\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+         std::string("A:\\NEGSIZE.LST") + kInvalidLine + "1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,-20\n"},
+        {"SPLITNAME.LST",
+         header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+         std::string("A:\\SPLITNAME.LST") + kInvalidLine + "2,,BIG.2,OTHER.DLL\n"},
+        {"NOTITLE.LST", "", "The SETUP.LST file is corrupt or could not be found.\n"},
+        {"NOREMOTE.LST",
+         header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(remote)\t0\t0\t1997-01-02\t10\t-\n",
+         "Error: 'SETUP.LST' contains no information on how to register the remote component "
+         "'R.EXE'.  This information should have been found in a 'Remote1' key in SETUP.LST\n"},
+        {"BADREMOTE.LST",
+         header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(REMOTE)\t0\t0\t1997-01-02\t10\t-\n",
+         std::string("A:\\BADREMOTE.LST") + kInvalidLine + "SERVER1,ncacn_ip_tcp,7\n"},
+        {"NOPROTOCOL.LST",
+         header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(REMOTE)\t0\t0\t1997-01-02\t10\t-\n"
+                  "Remote\t1\tSERVER1\t\t2\n",
+         "Setup error:  An error occurred trying to read protocols from the SETUP.LST file.\n"},
+        {"OPENSPLIT.LST",
+         header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n"
+                  "2\t2\t1\tBIG.2\tBIG.DLL\t\t\t0\t0\t\t0\t-\n",
+         "A:\\OPENSPLIT.LST\n\nThe list ends inside the split file BIG.DLL: its last entry is still "
+         "marked as continuing.\n"},
+        {"NODEFAULT.LST", "Title\tQuantavo\nAppExe\t\nDefaultDir\t\n",
+         "Setup was unable to determine a valid default destination directory.  You will need to "
+         "specify a destination directory.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outputs result = Check(c.list);
+        EXPECT_EQ(result.status, 1) << c.list;
+        EXPECT_EQ(result.out, c.out) << c.list;
+        EXPECT_EQ(result.err, c.err) << c.list;
+    }
+}
+
+TEST_F(SetupListCheck, MissingListFileReadsAsACorruptList) {
+    const Outputs result = Run({(root_ / "dist" / "NONE.LST").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "The SETUP.LST file is corrupt or could not be found.\n");
+}
+
+TEST_F(SetupListCheck, DestinationOnADriveThatCannotBeReadIsAnInvalidLine) {
+    const Outputs result = Check("RELATIVE.LST", {"--dest", "M:\\APPS"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Cannot read drive M:"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("A:\\RELATIVE.LST") + kInvalidLine + "1,,A.TXT,A.TXT,SUB,,,1/2/97,10\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(SetupListCheck, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases{
+        {}, {"A.LST", "B.LST"}, {"--dest"}, {"--verbose", "A.LST"}, {"A.LST", "--source"},
+    };
+    for (const auto& args : cases) {
+        const Outputs result = Run(args);
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("usage: setuplst-check", 0), 0u) << result.err;
+    }
+    const Outputs help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: setuplst-check", 0), 0u);
+}
+
+}  // namespace

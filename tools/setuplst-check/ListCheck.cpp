@@ -1,0 +1,210 @@
+#include "tools/setuplst-check/ListCheck.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "setup/engine/Destination.h"
+#include "setup/engine/SetupList.h"
+#include "setup/engine/SetupListDrives.h"
+#include "setup/engine/SetupRun.h"
+#include "setup/engine/SetupTexts.h"
+#include "setup/engine/SupportLibrary.h"
+#include "tools/setuplst-check/ConsoleSetupUi.h"
+
+namespace setuplst_check {
+namespace {
+
+namespace fs = std::filesystem;
+using setup::FileEntry;
+
+constexpr std::string_view kSetupSection = "Setup";
+constexpr std::string_view kFilesSection = "Files";
+constexpr std::string_view kRemoteMacro = "$(REMOTE)";
+constexpr int kTextNoRemoteKey = 470;
+constexpr int kTextNoDefaultDir = 500;
+constexpr int kTextSetupTitle = 505;
+constexpr int kTextListMissing = 506;
+constexpr int kTextNoProtocols = 909;
+
+constexpr setup::MessageStyle kExclamationOk{platform::MessageButtons::OK,
+                                             platform::MessageIcon::Exclamation, 1};
+
+// The space check never runs here.
+class NoDiskSpaceDialog : public setup::IDiskSpaceDialog {
+public:
+    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+std::string WindowsDirectory(const std::string& argument, const platform::DrivePlatform& drives) {
+    const bool windowsForm = argument.size() >= 2 && argument[1] == ':';
+    std::string directory = windowsForm ? argument : drives.DrivePath(fs::absolute(argument));
+    setup::AppendSeparator(directory);
+    return directory;
+}
+
+std::string FormatDate(const std::chrono::year_month_day& date) {
+    if (!date.ok()) {
+        return {};
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+std::string FormatVersion(const setup::VersionStamp& version) {
+    if (!version.HasVersion()) {
+        return "-";
+    }
+    return std::to_string(version.Major()) + '.' + std::to_string(version.Minor()) + '.' +
+           std::to_string(version.Build()) + '.' + std::to_string(version.Revision());
+}
+
+void PrintEntry(std::ostream& out, int index, const FileEntry& entry) {
+    out << index << '\t' << entry.DiskNumber << '\t' << entry.IsSplit << '\t' << entry.SourceName
+        << '\t' << entry.DestName << '\t' << entry.DestDir << '\t' << entry.RegisterAs << '\t'
+        << entry.IsShared << '\t' << entry.IsSystemFile << '\t' << FormatDate(entry.FileDate)
+        << '\t' << entry.FileSize << '\t' << FormatVersion(entry.Version) << '\n';
+}
+
+struct RemoteComponent {
+    int index;
+    std::string destName;
+};
+
+class ListCheck {
+public:
+    ListCheck(const CheckOptions& options, platform::ProfileService& profiles,
+              platform::DrivePlatform& drives, std::ostream& out, std::ostream& messages)
+        : options_(options),
+          drives_(drives),
+          out_(out),
+          messages_(messages),
+          ui_(messages),
+          support_(drives),
+          destination_(run_, drives, support_, ui_, spaceDialog_),
+          driveTypes_(drives),
+          list_(profiles, options.listFile, run_.Globals, driveTypes_, destination_, ui_) {}
+
+    int Run() {
+        SetGlobals();
+        if (!ReadSetupKeys()) {
+            return kListRejected;
+        }
+        try {
+            const std::vector<RemoteComponent> remotes = ReadFileEntries();
+            return ReadRemoteEntries(remotes) && SplitFilesComplete() ? kListOk : kListRejected;
+        } catch (const setup::SetupEnded&) {
+            return kListRejected;
+        }
+    }
+
+private:
+    void SetGlobals() {
+        setup::DetermineWindowsDirs(drives_, run_.Globals);
+        const fs::path listFile = fs::absolute(options_.listFile);
+        run_.Globals.ListPath = drives_.DrivePath(listFile);
+        run_.Globals.SourceDir = WindowsDirectory(
+            options_.sourceDir.value_or(listFile.parent_path().string()), drives_);
+    }
+
+    bool ReadSetupKeys() {
+        const std::string title = list_.ReadListValue(kSetupSection, "Title");
+        if (title.empty()) {
+            messages_ << setup::LoadText(kTextListMissing) << '\n';
+            return false;
+        }
+        run_.Globals.SetupTitle = setup::LoadText(kTextSetupTitle, title);
+        const std::string defaultDir = list_.ExpandPathMacro(list_.ReadListValue(kSetupSection, "DefaultDir"));
+        out_ << "Title\t" << title << '\n'
+             << "AppExe\t" << list_.ReadListValue(kSetupSection, "AppExe") << '\n'
+             << "DefaultDir\t" << defaultDir << '\n';
+        const std::string destDir =
+            options_.destDir ? WindowsDirectory(*options_.destDir, drives_) : defaultDir;
+        if (destDir.empty() || drives_.PathOpensAsFile(destDir)) {
+            messages_ << setup::LoadText(kTextNoDefaultDir) << '\n';
+            return false;
+        }
+        run_.Globals.DestDir = destDir;
+        setup::AppendSeparator(run_.Globals.DestDir);
+        return true;
+    }
+
+    std::vector<RemoteComponent> ReadFileEntries() {
+        std::vector<RemoteComponent> remotes;
+        FileEntry entry;
+        for (int index = 1; list_.ParseFileEntry(kFilesSection, index, entry); ++index) {
+            PrintEntry(out_, index, entry);
+            if (EqualsNoCase(entry.RegisterAs, kRemoteMacro)) {
+                remotes.push_back({index, entry.DestName});
+            }
+        }
+        return remotes;
+    }
+
+    // Setup ends at registration when a remote component has no "Remote" key, or needs
+    // the protocol list for its dialog and the list is unusable.
+    bool ReadRemoteEntries(const std::vector<RemoteComponent>& remotes) {
+        bool needsProtocols = false;
+        for (const RemoteComponent& remote : remotes) {
+            setup::RemoteDetails details;
+            const std::string key = "Remote" + std::to_string(remote.index);
+            if (!list_.ParseRemoteEntry(kFilesSection, remote.index, details)) {
+                ui_.ShowMessage(setup::LoadText(kTextNoRemoteKey, {{"|1", remote.destName}, {"|2", key}}),
+                                kExclamationOk, run_.Globals.SetupTitle);
+                return false;
+            }
+            out_ << "Remote\t" << remote.index << '\t' << details.NetworkAddress << '\t'
+                 << details.NetworkProtocol << '\t' << details.AuthLevel << '\n';
+            needsProtocols = needsProtocols || details.NetworkAddress.empty() || details.NetworkProtocol.empty();
+        }
+        std::vector<setup::ProtocolEntry> protocols;
+        if (needsProtocols && (!list_.LoadProtocolList(kSetupSection, protocols) || protocols.empty())) {
+            ui_.ShowMessage(setup::LoadText(kTextNoProtocols), kExclamationOk, run_.Globals.SetupTitle);
+            return false;
+        }
+        return true;
+    }
+
+    // A list that ends while a split file is still marked as continuing would leave the
+    // file unjoined.
+    bool SplitFilesComplete() {
+        if (list_.SplitInProgress().empty()) {
+            return true;
+        }
+        messages_ << run_.Globals.ListPath << "\n\nThe list ends inside the split file "
+                  << list_.SplitInProgress() << ": its last entry is still marked as continuing.\n";
+        return false;
+    }
+
+    const CheckOptions& options_;
+    platform::DrivePlatform& drives_;
+    std::ostream& out_;
+    std::ostream& messages_;
+    ConsoleSetupUi ui_;
+    setup::SetupRun run_;
+    setup::SupportLibrary support_;
+    NoDiskSpaceDialog spaceDialog_;
+    setup::Destination destination_;
+    setup::PlatformDriveTypes driveTypes_;
+    setup::SetupList list_;
+};
+
+}  // namespace
+
+int CheckList(const CheckOptions& options, platform::ProfileService& profiles,
+              platform::DrivePlatform& drives, std::ostream& out, std::ostream& messages) {
+    return ListCheck(options, profiles, drives, out, messages).Run();
+}
+
+}  // namespace setuplst_check

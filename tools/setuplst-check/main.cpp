@@ -1,0 +1,60 @@
+// setuplst-check [--source DIR] [--dest DIR] LISTFILE
+// Parses a distribution's SETUP.LST with the setup program's own engine and lists what it
+// would install. Exit status: 0 the list is sound, 1 setup would reject it, 2 bad usage.
+#include <iostream>
+#include <string_view>
+
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "tools/setuplst-check/ListCheck.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+constexpr std::string_view kUsage =
+    "usage: setuplst-check [--source DIR] [--dest DIR] LISTFILE\n"
+    "  --source DIR  the distribution's source directory (default: the folder of LISTFILE)\n"
+    "  --dest DIR    the destination directory (default: the list's DefaultDir)\n"
+    "DIR is a host directory or a Windows path with a drive letter (C:\\APPS).\n"
+    "Prints Title, AppExe and DefaultDir, then one tab-separated line per file entry:\n"
+    "index, disk, split, source name, destination name, destination directory,\n"
+    "register-as, shared, system file, date, size, version; then one line per remote entry.\n";
+
+// Fills the options; false on a usage error.
+bool ParseArguments(int argc, char** argv, setuplst_check::CheckOptions& options) {
+    bool haveList = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool takesValue = argument == "--source" || argument == "--dest";
+        if (takesValue) {
+            if (i + 1 >= argc) {
+                return false;
+            }
+            (argument == "--source" ? options.sourceDir : options.destDir) = argv[++i];
+        } else if (argument.starts_with("-") || haveList) {
+            return false;
+        } else {
+            options.listFile = argument;
+            haveList = true;
+        }
+    }
+    return haveList;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setuplst_check::CheckOptions options;
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!ParseArguments(argc, argv, options)) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
+    platform::ProfileService profiles;
+    platform::DrivePlatform drives(profiles);
+    return setuplst_check::CheckList(options, profiles, drives, std::cout, std::cerr);
+}
