@@ -1,0 +1,22 @@
+#pragma once
+// Message boxes and the beep on Qt, answering with the Windows result codes.
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/MessageBox.h"
+
+namespace platform {
+
+class QtMessageBox : public IMessageBox {
+public:
+    // Boxes are placed over the owner window (centred on the screen without one).
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    int Show(const MessageRequest& request) override;
+    void Beep() override;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace platform
