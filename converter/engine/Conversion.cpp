@@ -156,8 +156,11 @@ void Conversion::ShowResult(double result) {
         return;
     }
     ConvResult = result;
-    view_->SetRawResultText(StandardNumberText(result));
-    view_->SetResultText(FormatResult(result, ResultFormat));
+    std::string raw = StandardNumberText(result);
+    // "Floating Decimal" shows the raw text itself: no need to render it twice.
+    const bool showsRaw = ResultFormat == kAccuracyFormats[kFloatingDecimalFormat].pattern;
+    view_->SetResultText(showsRaw ? raw : FormatResult(result, ResultFormat));
+    view_->SetRawResultText(raw);
 }
 
 void Conversion::RefuseResult(std::string_view text) {
