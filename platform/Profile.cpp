@@ -13,6 +13,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/ProfileDocument.h"
+#include "platform/WindowsDirectory.h"
 
 namespace platform {
 
@@ -173,6 +174,11 @@ bool ReplaceAtomically(const fs::path& target, std::string_view bytes) {
     return true;
 }
 
+// Like GetPrivateProfileString, a bare file name means that file in the Windows directory.
+fs::path Resolve(const fs::path& file) {
+    return file.has_parent_path() ? file : WindowsDirectory() / file;
+}
+
 }  // namespace
 
 struct ProfileService::Impl {
@@ -180,7 +186,8 @@ struct ProfileService::Impl {
     // against the disk before use, so they cannot disagree.
     std::unordered_map<std::string, CachedFile> files;
 
-    CachedFile& Current(const fs::path& file) {
+    CachedFile& Current(const fs::path& given) {
+        const auto file = Resolve(given);
         auto& cached = files[file.native()];
         struct stat info {};
         if (::stat(file.c_str(), &info) != 0) {
@@ -202,7 +209,8 @@ struct ProfileService::Impl {
 
     // Applies an edit to the cached document and writes the result. A file that cannot be
     // read is never overwritten: what it holds would be lost.
-    bool Modify(const fs::path& file, const std::function<bool(ProfileDocument&)>& edit) {
+    bool Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
+        const auto file = Resolve(given);
         auto& cached = Current(file);
         if (cached.state == FileState::Unreadable) {
             return false;
@@ -277,7 +285,8 @@ bool ProfileService::DeleteSection(const fs::path& file, std::string_view sectio
     });
 }
 
-bool ProfileService::DeleteFile(const fs::path& file) {
+bool ProfileService::DeleteFile(const fs::path& given) {
+    const auto file = Resolve(given);
     impl_->files.erase(file.native());
     return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }

@@ -6,6 +6,7 @@
 // all other lines (comments included) and replaces the file atomically, so a
 // failed write leaves the old file whole. Parsed files are cached and re-read
 // when they change on disk. Text is UTF-8 in memory and Windows-1252 on disk.
+// A bare file name ("WIN.INI") stands for that file in the Windows directory.
 #include <filesystem>
 #include <memory>
 #include <string>

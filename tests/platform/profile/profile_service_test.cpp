@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdlib>
 
 #include <gmock/gmock.h>
 
@@ -267,6 +268,19 @@ TEST_F(ProfileFixture, ReplacementKeepsPermissions) {
     EXPECT_EQ(std::filesystem::status(file_).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
+}
+
+TEST_F(ProfileFixture, BareNameMeansTheWindowsDirectory) {
+    const char* saved = std::getenv("QUANTAVO_WINDIR");
+    const std::string restore = saved ? saved : "";
+    ::setenv("QUANTAVO_WINDIR", dir_.c_str(), 1);
+    Put(dir_ / "WIN.INI", "[Btrieve]\r\nOPTIONS=/m:32\r\n");
+    EXPECT_EQ(profiles_.ReadString("WIN.INI", "btrieve", "options", ""), "/m:32");
+    EXPECT_TRUE(profiles_.WriteString("quantavo.ini", "Application", "VerNo", "v3.00"));
+    EXPECT_EQ(Get(file_), "[Application]\r\nVerNo=v3.00\r\n");
+    EXPECT_TRUE(profiles_.DeleteFile("quantavo.ini"));
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    saved ? ::setenv("QUANTAVO_WINDIR", restore.c_str(), 1) : ::unsetenv("QUANTAVO_WINDIR");
 }
 
 }  // namespace
