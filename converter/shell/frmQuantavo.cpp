@@ -31,6 +31,7 @@
 #include "converter/shell/ShellTexts.h"
 #include "converter/shell/dfrmConvType.h"
 #include "platform/qt/AccessKeys.h"
+#include "platform/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowBand.h"
@@ -79,8 +80,7 @@ void Place(QWidget& widget, const Twips& at) { platform::PlaceInTwips(widget, at
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QFont UiFont(double points, bool bold = false) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(points);
+    QFont font = platform::DesktopFont(points);
     font.setBold(bold);
     return font;
 }
@@ -812,7 +812,8 @@ bool frmQuantavo::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type == QEvent::ShortcutOverride) {
-        // Keys the window handles itself must not also run a menu command.
+        // The window's own keys reach it as key presses whichever control has the focus and
+        // whether or not the menu bar is shown.
         if (KeyShortcutOf(key)) {
             event->accept();
             return true;

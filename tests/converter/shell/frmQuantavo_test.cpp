@@ -1,0 +1,814 @@
+// The converter program driven through its real window: start-up with and without a settings
+// file, keys, unit changes, swap, clipboard, shortcuts, layouts, settings written, shut-down.
+#include "converter/shell/frmQuantavo.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "converter/shell/Application.h"
+#include "platform/Profile.h"
+#include "platform/Settings.h"
+#include "platform/qt/Twips.h"
+#include "platform/qt/WindowBand.h"
+#include "platform/testing/FakeClipboard.h"
+#include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/RecordingHelp.h"
+#include "platform/testing/ScriptedMessageBox.h"
+
+namespace quantavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLinear = 0;
+constexpr int kArea = 1;
+constexpr int kTemperature = 4;
+
+class CountingClipboard : public platform::testing::FakeClipboard {
+public:
+    void SetText(const std::string& value) override {
+        ++writes;
+        FakeClipboard::SetText(value);
+    }
+    int writes = 0;
+};
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// "[Section]" and "key=value" lines in file order, blank lines left out.
+std::vector<std::string> FileLines(const fs::path& file) {
+    std::istringstream in(FileText(file));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+class ConverterProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory_.isValid());
+        qputenv("QUANTAVO_WINDIR", directory_.path().toUtf8());
+    }
+    void TearDown() override {
+        program_.reset();
+        qunsetenv("QUANTAVO_WINDIR");
+    }
+
+    fs::path Directory() const { return fs::path(directory_.path().toStdString()); }
+    fs::path IniFile() const { return Directory() / "quantavo.ini"; }
+    void WriteIni(const std::string& text) { std::ofstream(IniFile(), std::ios::binary) << text; }
+
+    // As the program's entry does, then the window is brought to the front.
+    void StartProgram() {
+        program_ = std::make_unique<Application>(
+            PlatformServices{settings_, messages, help, clipboard, calculator, [this](QWidget&) { helpBound = true; }});
+        program_->Start();
+        ActivateWindow();
+    }
+    void ActivateWindow() {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    }
+
+    frmQuantavo& Window() { return program_->Window(); }
+    Application& Program() { return *program_; }
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = Window().findChild<T*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QLineEdit* Input() { return Control<QLineEdit>("txtInput"); }
+    QLineEdit* Result() { return Control<QLineEdit>("txtResult"); }
+    QComboBox* List(int list) { return Control<QComboBox>(list == 0 ? "cboUnit0" : "cboUnit1"); }
+    QAction* Item(MenuArray menu, int index) { return Window().MenuItem(menu, index); }
+
+    // A type chosen in the conversion type dialog, units and a value as a user enters them.
+    void ShowConversion(int type, const char* from, const char* to, const QString& value) {
+        Program().Catalog().LoadConversionType(type);
+        List(0)->setCurrentIndex(List(0)->findText(Utf8(from)));
+        List(1)->setCurrentIndex(List(1)->findText(Utf8(to)));
+        ASSERT_EQ(List(0)->currentText(), Utf8(from));
+        ASSERT_EQ(List(1)->currentText(), Utf8(to));
+        Input()->setFocus();
+        QTest::keyClicks(Input(), value);
+        QTest::keyClick(Input(), Qt::Key_Return);
+    }
+    void SetClearOptions(bool onUnitChange, bool onSwap) {
+        Program().Committed().ClrUnitChg = onUnitChange ? "1" : "0";
+        Program().Committed().ClrSwapChg = onSwap ? "1" : "0";
+    }
+    // Centred before it was first shown, when the window frame is not known yet.
+    bool IsCentred() {
+        constexpr int kFrameAllowance = 3;
+        const QPoint offset = Window().frameGeometry().center() - QGuiApplication::primaryScreen()->geometry().center();
+        return std::abs(offset.x()) <= kFrameAllowance && std::abs(offset.y()) <= kFrameAllowance;
+    }
+
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    CountingClipboard clipboard;
+    platform::testing::FakeDesktopCalculator calculator;
+    bool helpBound = false;
+
+private:
+    QTemporaryDir directory_;
+    platform::ProfileService profiles_;
+    platform::ProfileSettings settings_{profiles_, IniFile()};
+    std::unique_ptr<Application> program_;
+};
+
+// ---- start-up ----
+
+TEST_F(ConverterProgram, FirstStartWithoutSettingsFileUsesEveryDefault) {
+    StartProgram();
+
+    EXPECT_TRUE(helpBound);
+    EXPECT_TRUE(IsCentred());
+    EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
+    EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(Result()->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
+    EXPECT_FALSE(Input()->font().bold());
+    EXPECT_EQ(Program().Converter().ResultFormat, "General Number");
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("* Linear *  Quantavo v3.00"));
+    EXPECT_EQ(List(0)->currentText(), Utf8("ångström"));
+    EXPECT_EQ(List(1)->currentText(), QStringLiteral("astronomical unit"));
+    EXPECT_EQ(Control<QGroupBox>("fraInput")->title(), Utf8("Input: ångström"));
+    EXPECT_EQ(Control<QGroupBox>("fraResult")->title(), QStringLiteral("Result: astronomical unit"));
+    EXPECT_FALSE(Window().SaveSettingsOnExit());
+    EXPECT_FALSE(Window().AlwaysOnTop());
+    EXPECT_TRUE(Program().Committed().ClearOnUnitChange());
+    EXPECT_TRUE(Program().Committed().ClearOnUnitSwap());
+    EXPECT_EQ(Program().Catalog().UDTypeNames[3], "User-Defined #4");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(fs::exists(IniFile())) << "starting writes nothing";
+}
+
+TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
+    WriteIni(
+        "[Quantavo]\nTop=1500\nLeft=3000\nSaveSettings=True\nAOT=True\n"
+        "[Conversions]\nLastConvType=19\nConvUnitSet19=3;0\n"
+        "[Preferences]\nForeColor=255\nBackColor=16777215\nFontBold=True\nAccFormat=7\n");
+    StartProgram();
+
+    EXPECT_EQ(Window().pos(), QPoint(platform::TwipsToPixels(3000), platform::TwipsToPixels(1500)));
+    EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
+    EXPECT_TRUE(Input()->font().bold());
+    EXPECT_EQ(Program().Converter().ResultFormat, "0.00E+00");
+    EXPECT_TRUE(Window().SaveSettingsOnExit());
+    EXPECT_TRUE(Window().AlwaysOnTop());
+    EXPECT_TRUE(platform::IsWindowTopmost(Window()));
+    EXPECT_TRUE(Program().Coordination().OnTopActive);
+    EXPECT_EQ(Program().Catalog().CurrentConvType, 19);
+    EXPECT_EQ(List(0)->currentIndex(), 3);
+    EXPECT_EQ(List(1)->currentIndex(), 0);
+}
+
+struct StaleCase {
+    const char* quantavoSection;
+    bool fileKept;
+};
+
+class StaleSettingsFile : public ConverterProgram, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRead) {
+    const std::string original = std::string("[Quantavo]\n") + GetParam().quantavoSection +
+                                 "Top=1500\nLeft=3000\n[Preferences]\nAccFormat=0\n[Conversions]\nLastConvType=4\n";
+    WriteIni(original);
+    std::ofstream(Directory() / "QUANTAVO.OLD") << "an older copy\n";
+    StartProgram();
+
+    EXPECT_EQ(Window().pos(), QPoint(platform::TwipsToPixels(3000), platform::TwipsToPixels(1500)));
+    EXPECT_EQ(Program().Converter().ResultFormat, "0.00");
+    EXPECT_EQ(Program().Catalog().CurrentConvType, kTemperature);
+    if (GetParam().fileKept) {
+        EXPECT_EQ(FileText(IniFile()), original);
+        EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "an older copy\n");
+        return;
+    }
+    EXPECT_FALSE(fs::exists(IniFile()));
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), original) << "the user's data can be recovered";
+    platform::ProfileService freshReader;
+    EXPECT_EQ(freshReader.ReadString(IniFile(), "Quantavo", "Top", "none"), "none");
+
+    Item(MenuArray::Option, 0)->trigger();  // Save Settings Now
+    const auto lines = FileLines(IniFile());
+    EXPECT_EQ(lines.front(), "[Application]");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "VerNo=v3.00"), 1);
+    EXPECT_EQ(freshReader.ReadString(IniFile(), "Quantavo", "VerNo", "none"), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, StaleSettingsFile,
+                         ::testing::Values(StaleCase{"VerNo=v2.00\n", false}, StaleCase{"VerNo=v1.5\n", false},
+                                           StaleCase{"VerNo=v3.00\n", true}, StaleCase{"VerNo=9999\n", true},
+                                           StaleCase{"", true}));
+
+struct MalformedCase {
+    const char* file;
+    int type;
+    const char* resultFormat;
+    bool centred;
+    QColor fore;
+};
+
+class MalformedSettings : public ConverterProgram, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(MalformedSettings, StartWithSensibleFallbacks) {
+    WriteIni(GetParam().file);
+    StartProgram();
+
+    EXPECT_EQ(Program().Catalog().CurrentConvType, GetParam().type);
+    EXPECT_EQ(Program().Converter().ResultFormat, GetParam().resultFormat);
+    EXPECT_EQ(IsCentred(), GetParam().centred);
+    EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), GetParam().fore);
+    EXPECT_GE(List(0)->currentIndex(), 0);
+    EXPECT_GE(List(1)->currentIndex(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+const QColor kGreen(0, 255, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MalformedSettings,
+    ::testing::Values(MalformedCase{"[Quantavo]\nTop=abc\nLeft=15\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Quantavo]\nTop=\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Quantavo]\nTop=900000000\nLeft=900000000\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=42\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=two\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nConvUnitSet0=x;y\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;900\n", kArea, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;2\n", kArea, "General Number", true, kGreen},
+                      MalformedCase{"[Preferences]\nAccFormat=99\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Preferences]\nAccFormat=-1\nForeColor=green\n", kLinear, "General Number", true, kGreen},
+                      MalformedCase{"[Preferences]\nForeColor=-2147483643\n", kLinear, "General Number", true, kGreen}));
+
+TEST_F(ConverterProgram, ValuesThatCannotBeUsedAreWrittenBackUnchanged) {
+    WriteIni("[Preferences]\nAccFormat=99\nFontBold=yes please\nClrUnitChg=maybe\n");
+    StartProgram();
+    Item(MenuArray::Option, 0)->trigger();
+
+    platform::ProfileService reader;
+    EXPECT_EQ(reader.ReadString(IniFile(), "Preferences", "AccFormat", ""), "99");
+    EXPECT_EQ(reader.ReadString(IniFile(), "Preferences", "FontBold", ""), "yes please");
+    EXPECT_EQ(reader.ReadString(IniFile(), "Preferences", "ClrUnitChg", ""), "maybe");
+}
+
+// ---- settings written ----
+
+TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
+    StartProgram();
+    ShowConversion(kTemperature, "kelvin", "degree Celsius", "1");
+
+    Item(MenuArray::Option, 0)->trigger();
+
+    std::vector<std::string> expected = {
+        "[Application]",
+        "AppPath=" + QCoreApplication::applicationDirPath().toStdString(),
+        "VerNo=v3.00",
+        "[Quantavo]",
+        "Top=" + std::to_string(platform::PixelsToTwips(Window().pos().y())),
+        "Left=" + std::to_string(platform::PixelsToTwips(Window().pos().x())),
+        "SaveSettings=False",
+        "AOT=False",
+        "[Conversions]",
+        "LastConvType=4",
+    };
+    for (int type = 0; type < 20; ++type) {
+        expected.push_back("ConvUnitSet" + std::to_string(type) + "=" + (type == kTemperature ? "3;0" : "0;1"));
+    }
+    for (const char* line : {"[Preferences]", "ForeColor=65280", "BackColor=0", "FontBold=False", "ClrUnitChg=1",
+                             "ClrSwapChg=1", "AccFormat=14"}) {
+        expected.emplace_back(line);
+    }
+    EXPECT_EQ(FileLines(IniFile()), expected);
+}
+
+TEST_F(ConverterProgram, AFailedSettingsWriteKeepsTheProgramRunning) {
+    // The settings file cannot be created: its directory is a plain file.
+    const fs::path blocked = Directory() / "not-a-directory";
+    std::ofstream(blocked) << "x";
+    platform::ProfileService profiles;
+    platform::ProfileSettings unwritable(profiles, blocked / "quantavo.ini");
+    platform::testing::ScriptedMessageBox quiet;
+    Application program({unwritable, quiet, help, clipboard, calculator, {}});
+    program.Start();
+
+    EXPECT_FALSE(program.Window().PrivINIWrite());
+    EXPECT_TRUE(program.Window().isVisible());
+    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_EQ(FileText(blocked), "x");
+}
+
+struct ExitCase {
+    bool saveOnExit;
+    bool written;
+};
+
+class ClosingTheWindow : public ConverterProgram, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ClosingTheWindow, SavesTheSettingsOnlyWhenAskedQuitsHelpAndEndsTheProgram) {
+    StartProgram();
+    if (GetParam().saveOnExit) {
+        Item(MenuArray::Option, 1)->trigger();  // Save Settings On Exit
+    }
+    Program().Catalog().LoadConversionType(kTemperature);
+    QSignalSpy ended(&Window(), &frmQuantavo::programEnded);
+
+    QTest::mouseClick(Control<QPushButton>("cmdExit"), Qt::LeftButton);
+
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(Window().isVisible());
+    ASSERT_FALSE(help.calls.empty());
+    EXPECT_EQ(help.calls.back(), "quit");
+    EXPECT_EQ(fs::exists(IniFile()), GetParam().written);
+    if (GetParam().written) {
+        platform::ProfileService reader;
+        EXPECT_EQ(reader.ReadString(IniFile(), "Conversions", "LastConvType", ""), "4");
+        EXPECT_EQ(reader.ReadString(IniFile(), "Quantavo", "SaveSettings", ""), "True");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ClosingTheWindow, ::testing::Values(ExitCase{true, true}, ExitCase{false, false}));
+
+// ---- the input box ----
+
+struct TypingCase {
+    int type;
+    const char* typed;
+    const char* shown;
+    int beeps;
+};
+
+class TypingIntoTheInput : public ConverterProgram, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
+    StartProgram();
+    Program().Catalog().LoadConversionType(GetParam().type);
+    Input()->setFocus();
+
+    QTest::keyClicks(Input(), QString::fromLatin1(GetParam().typed));
+
+    EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().shown));
+    EXPECT_EQ(messages.beeps, GetParam().beeps);
+    EXPECT_TRUE(Result()->text().isEmpty()) << "typing converts nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypingIntoTheInput,
+    ::testing::Values(TypingCase{kLinear, "-5", "5", 1}, TypingCase{kTemperature, "-5", "-5", 0},
+                      TypingCase{kTemperature, "5-", "5", 1}, TypingCase{kTemperature, "--5", "-5", 1},
+                      TypingCase{kArea, "0", "", 0}, TypingCase{kArea, "0.5", ".5", 0},
+                      TypingCase{kTemperature, "0", "0", 0}, TypingCase{kLinear, "1.2.", "1.2", 1},
+                      TypingCase{kLinear, "1a,2", "12", 2}, TypingCase{kLinear, "12\b3", "13", 0},
+                      TypingCase{kLinear, "1.\b.5", "1.5", 0}, TypingCase{kLinear, "1e5", "15", 1},
+                      TypingCase{kLinear, "1234567890123456789012345678901", "123456789012345678901234567890", 1}));
+
+TEST_F(ConverterProgram, EnterConvertsAndMovesTheFocusToClear) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+
+    EXPECT_EQ(Result()->text(), QStringLiteral("0.3048"));
+    EXPECT_EQ(Input()->text(), QStringLiteral("1")) << "Enter is not typed";
+    EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("cmdClear"));
+    EXPECT_EQ(Control<QLabel>("lblAbbr0")->text(), QStringLiteral("From: ft"));
+    EXPECT_EQ(Control<QLabel>("lblAbbr1")->text(), QStringLiteral("To: m"));
+}
+
+TEST_F(ConverterProgram, TheResultBoxTakesNoKeys) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    Result()->setFocus();
+
+    QTest::keyClicks(Result(), QStringLiteral("99"));
+    QTest::keyClick(Result(), Qt::Key_Backspace);
+
+    EXPECT_EQ(Result()->text(), QStringLiteral("0.3048"));
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+// ---- unit changes and swap ----
+
+struct UnitChangeCase {
+    bool clearOnUnitChange;
+    bool clearOnSwap;
+    bool converts;
+};
+
+class ChangingAUnit : public ConverterProgram, public ::testing::WithParamInterface<UnitChangeCase> {};
+
+TEST_P(ChangingAUnit, ConvertsAgainOrEmptiesTheConverterAsTheOptionsSay) {
+    StartProgram();
+    SetClearOptions(GetParam().clearOnUnitChange, GetParam().clearOnSwap);
+    ShowConversion(kLinear, "foot", "meter", "2");
+    ASSERT_EQ(Result()->text(), QStringLiteral("0.6096"));
+    const int inch = List(1)->findText(QStringLiteral("inch"));
+
+    List(1)->setCurrentIndex(inch);
+
+    EXPECT_EQ(Program().Catalog().RememberedUnits[kLinear][1], inch);
+    EXPECT_EQ(Control<QGroupBox>("fraResult")->title(), QStringLiteral("Result: inch"));
+    if (GetParam().converts) {
+        EXPECT_EQ(Input()->text(), QStringLiteral("2"));
+        EXPECT_EQ(Result()->text(), QStringLiteral("24"));
+        EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("cmdClear"));
+    } else {
+        EXPECT_TRUE(Input()->text().isEmpty());
+        EXPECT_TRUE(Result()->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), Input());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ChangingAUnit,
+                         ::testing::Values(UnitChangeCase{true, true, false}, UnitChangeCase{false, false, true},
+                                           UnitChangeCase{false, true, true}, UnitChangeCase{true, false, false}));
+
+struct SwapCase {
+    bool clearOnUnitChange;
+    bool clearOnSwap;
+    const char* input;
+    const char* result;
+};
+
+class SwappingUnits : public ConverterProgram, public ::testing::WithParamInterface<SwapCase> {};
+
+TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
+    StartProgram();
+    SetClearOptions(GetParam().clearOnUnitChange, GetParam().clearOnSwap);
+    ShowConversion(kLinear, "foot", "meter", "1");
+    ASSERT_EQ(Result()->text(), QStringLiteral("0.3048"));
+
+    QTest::mouseClick(Control<QPushButton>("cmdSwap"), Qt::LeftButton);
+
+    EXPECT_EQ(List(0)->currentText(), QStringLiteral("meter"));
+    EXPECT_EQ(List(1)->currentText(), QStringLiteral("foot"));
+    EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
+    EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
+    EXPECT_FALSE(Program().Converter().SwapInProgress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
+                         ::testing::Values(SwapCase{false, false, "0.3048", "1"}, SwapCase{true, false, "0.3048", "1"},
+                                           SwapCase{true, true, "", ""}, SwapCase{false, true, "", ""}));
+
+TEST_F(ConverterProgram, SwapWithAnEmptyResultOnlyExchangesTheUnits) {
+    StartProgram();
+    SetClearOptions(false, false);
+    ShowConversion(kLinear, "foot", "meter", "");
+    QTest::keyClicks(Input(), QStringLiteral("3"));
+
+    QTest::keyClick(Input(), Qt::Key_F11);
+
+    EXPECT_EQ(List(0)->currentText(), QStringLiteral("meter"));
+    EXPECT_EQ(List(1)->currentText(), QStringLiteral("foot"));
+    EXPECT_TRUE(Input()->text().isEmpty());
+    EXPECT_TRUE(Result()->text().isEmpty());
+}
+
+TEST_F(ConverterProgram, SwapOfOneUnitWithItselfConvertsBack) {
+    StartProgram();
+    SetClearOptions(false, false);
+    ShowConversion(kLinear, "foot", "foot", "5");
+    ASSERT_EQ(Result()->text(), QStringLiteral("5"));
+
+    QTest::keyClick(Input(), Qt::Key_F11);
+
+    EXPECT_EQ(Input()->text(), QStringLiteral("5"));
+    EXPECT_EQ(Result()->text(), QStringLiteral("5"));
+    EXPECT_FALSE(Program().Converter().SwapInProgress);
+}
+
+// ---- clipboard ----
+
+struct PasteCase {
+    const char* clipboard;
+    const char* input;
+    bool refused;
+};
+
+class PastingToTheInput : public ConverterProgram, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastingToTheInput, TakesNumbersOnlyAndConvertsNothing) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "7");
+    Result()->clear();
+    clipboard.text = GetParam().clipboard;
+
+    QTest::keyClick(Input(), Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
+    EXPECT_TRUE(Result()->text().isEmpty());
+    if (!GetParam().refused) {
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(Input()->cursorPosition(), Input()->text().size());
+        return;
+    }
+    EXPECT_EQ(messages.events, (std::vector<std::string>{"beep", "box:Paste to Input Error"}));
+    EXPECT_EQ(messages.Last().text,
+              "The contents of the Clipboard contains a non-numerical value. Quantavo will only accept numerical "
+              "values. Please try again!");
+    EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PastingToTheInput,
+                         ::testing::Values(PasteCase{"12.5", "12.5", false}, PasteCase{"-3", "-3", false},
+                                           PasteCase{"1.5E+03", "1.5E+03", false}, PasteCase{"abc", "", true},
+                                           PasteCase{"", "", true}, PasteCase{"12,5", "", true}));
+
+TEST_F(ConverterProgram, CopyKeysRunOnceInTheNormalLayout) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    Input()->setFocus();
+
+    QTest::keyClick(Input(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.writes, 1);
+    EXPECT_EQ(clipboard.text, "0.3048");
+    QTest::keyClick(Input(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.writes, 2);
+    EXPECT_EQ(clipboard.text, "1");
+}
+
+TEST_F(ConverterProgram, ClipboardKeysAndDeleteWorkInTheCompactLayout) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    ASSERT_TRUE(Window().IsCompactLayout());
+    ASSERT_FALSE(Window().menuBar()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), Input());
+
+    QTest::keyClick(Input(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text, "0.3048");
+    QTest::keyClick(Input(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text, "1");
+    EXPECT_EQ(clipboard.writes, 2);
+    clipboard.text = "42";
+    QTest::keyClick(Input(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Input()->text(), QStringLiteral("42"));
+    QTest::keyClick(Input(), Qt::Key_Delete);
+    EXPECT_TRUE(Input()->text().isEmpty());
+    EXPECT_TRUE(Result()->text().isEmpty());
+}
+
+// ---- layouts ----
+
+TEST_F(ConverterProgram, CompactLayoutAndBackAtTheirSizes) {
+    WriteIni("[Preferences]\nFontBold=True\n");
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    const QFont normalFont = Control<QPushButton>("cmdConvert")->font();
+
+    QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    EXPECT_EQ(Control<QFrame>("pnlMain")->size(), platform::TwipsSize(5810, 1020));
+    EXPECT_EQ(Input()->geometry(), platform::TwipsRect(105, 190, 2540, 270));
+    EXPECT_FALSE(List(0)->isVisible());
+    EXPECT_FALSE(Control<QToolButton>("cmdShrink0")->isVisible());
+    EXPECT_TRUE(Control<QToolButton>("cmdShrink1")->isVisible());
+    EXPECT_FALSE(Input()->font().bold());
+    EXPECT_LT(Control<QPushButton>("cmdConvert")->font().pointSizeF(), normalFont.pointSizeF());
+    EXPECT_EQ(Input()->text(), QStringLiteral("1")) << "the conversion stays";
+    EXPECT_EQ(Result()->text(), QStringLiteral("0.3048"));
+    QTest::keyClick(Input(), Qt::Key_Return);
+    EXPECT_FALSE(Result()->font().bold()) << "conversions in the compact layout are never bold";
+
+    QTest::mouseClick(Control<QToolButton>("cmdShrink1"), Qt::LeftButton);
+    EXPECT_EQ(Control<QFrame>("pnlMain")->size(), platform::TwipsSize(7785, 2430));
+    EXPECT_EQ(Input()->geometry(), platform::TwipsRect(105, 315, 3375, 330));
+    EXPECT_TRUE(List(0)->isVisible());
+    EXPECT_TRUE(Window().menuBar()->isVisible());
+    EXPECT_TRUE(Input()->font().bold());
+    EXPECT_EQ(Control<QPushButton>("cmdConvert")->font(), normalFont);
+    EXPECT_EQ(QApplication::focusWidget(), Input());
+}
+
+// ---- shortcuts and menus ----
+
+struct AccuracyKeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* result;
+    const char* committed;
+};
+
+class AccuracyKeys : public ConverterProgram, public ::testing::WithParamInterface<AccuracyKeyCase> {};
+
+TEST_P(AccuracyKeys, ReformatAShownResultAtOnce) {
+    WriteIni("[Preferences]\nAccFormat=3\n");
+    StartProgram();
+    ShowConversion(kLinear, "mile (statute)", "meter", "1");
+    ASSERT_EQ(Result()->text(), QStringLiteral("1609.34400"));
+
+    QTest::keyClick(Input(), GetParam().key, GetParam().modifiers);
+
+    EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
+    EXPECT_EQ(Program().Committed().AccFormat, GetParam().committed);
+    EXPECT_EQ(Input()->text(), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AccuracyKeys,
+    ::testing::Values(AccuracyKeyCase{Qt::Key_F12, Qt::ShiftModifier, "1609.344", "14"},
+                      AccuracyKeyCase{Qt::Key_F2, Qt::ShiftModifier, "1609.34", "0"},
+                      AccuracyKeyCase{Qt::Key_F8, Qt::ShiftModifier, "1609.34400000", "6"},
+                      AccuracyKeyCase{Qt::Key_F2, Qt::ControlModifier, "1.61E+03", "7"},
+                      AccuracyKeyCase{Qt::Key_F8, Qt::ControlModifier, "1.60934400E+03", "13"},
+                      AccuracyKeyCase{Qt::Key_F2, Qt::ShiftModifier | Qt::ControlModifier, "1609.34", "0"},
+                      AccuracyKeyCase{Qt::Key_F2, Qt::ShiftModifier | Qt::AltModifier, "1609.34", "0"},
+                      AccuracyKeyCase{Qt::Key_F2, Qt::NoModifier, "1609.34400", "3"},
+                      AccuracyKeyCase{Qt::Key_F12, Qt::ControlModifier, "1609.34400", "3"}));
+
+TEST_F(ConverterProgram, AlwaysOnTopTwiceReturnsToTheNormalBand) {
+    StartProgram();
+    QAction* onTop = Item(MenuArray::Option, 5);
+
+    onTop->trigger();
+    EXPECT_TRUE(onTop->isChecked());
+    EXPECT_TRUE(platform::IsWindowTopmost(Window()));
+    EXPECT_TRUE(Program().Coordination().OnTopActive);
+    EXPECT_TRUE(Window().isVisible());
+
+    onTop->trigger();
+    EXPECT_FALSE(onTop->isChecked());
+    EXPECT_FALSE(platform::IsWindowTopmost(Window()));
+    EXPECT_FALSE(Program().Coordination().OnTopActive);
+    EXPECT_TRUE(Window().isVisible());
+}
+
+struct HelpCase {
+    int item;
+    const char* call;
+};
+
+class HelpMenu : public ConverterProgram, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpMenu, OpensTheHelpViewer) {
+    StartProgram();
+    Item(MenuArray::Help, GetParam().item)->trigger();
+    EXPECT_EQ(help.calls, std::vector<std::string>{GetParam().call});
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, HelpMenu,
+                         ::testing::Values(HelpCase{0, "context:10"}, HelpCase{1, "search"}, HelpCase{2, "onhelp"}));
+
+TEST_F(ConverterProgram, F1OpensTheHelpContentsOnce) {
+    StartProgram();
+    Input()->setFocus();
+    QTest::keyClick(Input(), Qt::Key_F1);
+    EXPECT_EQ(help.calls, std::vector<std::string>{"context:10"});
+}
+
+struct CalculatorCase {
+    bool installed;
+    bool running;
+    const char* message;
+    int starts;
+};
+
+class WindowsCalculator : public ConverterProgram, public ::testing::WithParamInterface<CalculatorCase> {};
+
+TEST_P(WindowsCalculator, StartsTheDesktopCalculatorOrSaysWhyNot) {
+    calculator.installed = GetParam().installed;
+    calculator.running = GetParam().running;
+    StartProgram();
+
+    Item(MenuArray::Tools, 1)->trigger();
+
+    EXPECT_EQ(calculator.starts, GetParam().starts);
+    if (GetParam().message == nullptr) {
+        EXPECT_TRUE(messages.shown.empty());
+        return;
+    }
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().title, "Quantavo v3.00");
+    EXPECT_EQ(messages.Last().text, GetParam().message);
+    EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, WindowsCalculator,
+    ::testing::Values(CalculatorCase{true, false, nullptr, 1},
+                      CalculatorCase{true, true, "The Windows Calculator is already running!", 0},
+                      CalculatorCase{false, false,
+                                     "Quantavo could not find the 'Windows Calculator' program. Check to see if it is "
+                                     "installed on your machine!",
+                                     0}));
+
+TEST_F(ConverterProgram, StartingTheCalculatorTwiceSaysItIsRunning) {
+    StartProgram();
+    Item(MenuArray::Tools, 1)->trigger();
+    Item(MenuArray::Tools, 1)->trigger();
+    EXPECT_EQ(calculator.starts, 1);
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().text, "The Windows Calculator is already running!");
+}
+
+// ---- pop-up menus and the mouse ----
+
+TEST_F(ConverterProgram, APopUpCommandLeavesItsBoxDisabledUntilTheResultBoxIsClicked) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+
+    QTest::mousePress(Input(), Qt::RightButton);
+    QMenu* popInput = Control<QMenu>("mnuBar110");
+    EXPECT_FALSE(Input()->isEnabled());
+    EXPECT_TRUE(popInput->isVisible());
+    Item(MenuArray::PopInput, 0)->trigger();  // Copy Input
+    popInput->hide();
+    EXPECT_EQ(clipboard.text, "1");
+    EXPECT_FALSE(Input()->isEnabled());
+
+    QTest::mousePress(Result(), Qt::LeftButton);
+    EXPECT_TRUE(Input()->isEnabled());
+    EXPECT_TRUE(Result()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), Input());
+    EXPECT_EQ(Input()->cursorPosition(), 1);
+}
+
+TEST_F(ConverterProgram, ClearFromThePopUpMenuEnablesBothBoxes) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+
+    QTest::mousePress(Result(), Qt::RightButton);
+    EXPECT_FALSE(Result()->isEnabled());
+    Item(MenuArray::PopResult, 3)->trigger();  // Clear Converter
+    Control<QMenu>("mnuBar111")->hide();
+
+    EXPECT_TRUE(Input()->isEnabled());
+    EXPECT_TRUE(Result()->isEnabled());
+    EXPECT_TRUE(Input()->text().isEmpty());
+    EXPECT_EQ(Program().Converter().ConvResult, 0.0);
+}
+
+// ---- activation ----
+
+TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(Program().Coordination().SavedInput, "1");
+
+    ActivateWindow();
+
+    EXPECT_EQ(Input()->text(), QStringLiteral("1"));
+    EXPECT_EQ(Result()->text(), QStringLiteral("0.3048"));
+}
+
+TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Program().Catalog().LoadConversionType(kArea);
+
+    ActivateWindow();
+
+    EXPECT_EQ(Program().Catalog().CurrentConvType, kArea);
+    EXPECT_TRUE(Input()->text().isEmpty());
+    EXPECT_TRUE(Result()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace quantavo
