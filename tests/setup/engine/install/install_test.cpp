@@ -1,0 +1,638 @@
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <cerrno>
+#include <ctime>
+#include <deque>
+#include <functional>
+
+#include "platform/VersionInstall.h"
+#include "setup/engine/Install.h"
+#include "tests/setup/engine/destination/SetupRunFixture.h"
+
+namespace setup::test {
+namespace {
+
+using platform::MessageButtons;
+using platform::MessageIcon;
+namespace fs = std::filesystem;
+
+class RecordingHost : public IInstallHost {
+public:
+    void ShowDestinationFile(const std::string& path) override { files.push_back(path); }
+    void ShowProgress(double fraction) override { progress.push_back(fraction); }
+    void ProcessEvents() override { ++eventRounds; }
+    void Beep() override {
+        ++beeps;
+        if (onBeep) {
+            onBeep();
+        }
+    }
+    void WriteRpcRegData() override { ++rpcDataWrites; }
+
+    std::vector<std::string> files;
+    std::vector<double> progress;
+    int eventRounds = 0;
+    int beeps = 0;
+    int rpcDataWrites = 0;
+    std::function<void()> onBeep;  // a disk prompt is coming: the test may change disks
+};
+
+// Answers VerInstallFile from a script and records the flags of every call.
+class ScriptedInstaller : public platform::IVersionInstaller {
+public:
+    std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view, std::string_view,
+                                 std::string_view, std::string_view, std::string_view,
+                                 std::string& tempName, std::size_t) override {
+        flags_.push_back(flags);
+        tempName = tempToReport;
+        if (results.empty()) {
+            return 0;
+        }
+        const std::uint32_t result = results.front();
+        results.pop_front();
+        return result;
+    }
+    std::deque<std::uint32_t> results;
+    std::vector<std::uint32_t> flags_;
+    std::string tempToReport;
+};
+
+class InstallTest : public SetupRunFixture {
+protected:
+    InstallTest() {
+        run.TempDir = "C:\\TEMP\\";
+        fs::create_directories(HostFile('C', "TEMP"));
+        Build();
+    }
+
+    // An installer over the drive map as it stands, real or scripted.
+    void Build(platform::IVersionInstaller* custom = nullptr,
+               BufferSizer sizer = HeapBufferSizer()) {
+        realInstaller = std::make_unique<platform::VersionInstaller>(*drives);
+        installer = std::make_unique<Installer>(run, *list, *drives, custom ? *custom : *realInstaller,
+                                                ui, host, std::move(sizer));
+    }
+
+    void InstallFiles() {
+        destination->StartSpaceTally();
+        destination->TallySpaceNeeded(*list, "Files");
+        installer->InstallSection("Files");
+    }
+
+    // Runs an installation that the user ends, then cleans up as the driver's EndSetup does.
+    int InstallFilesUntilEnded() {
+        try {
+            InstallFiles();
+        } catch (const SetupEnded& ended) {
+            DiscardInstallLeftovers(run, *drives);
+            return ended.exitCode;
+        }
+        return 0;
+    }
+
+    static void SetLocalDate(const fs::path& file, int year, int month, int day) {
+        std::tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = 12;
+        local.tm_isdst = -1;
+        const std::time_t when = std::mktime(&local);
+        const utimbuf times{when, when};
+        ASSERT_EQ(::utime(file.c_str(), &times), 0);
+    }
+
+    // A destination file listed as older than the one on the disks.
+    static void WriteOldFile(const fs::path& path) {
+        WriteFile(path, "old contents");
+        SetLocalDate(path, 1990, 1, 1);
+    }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : ui.boxes.shown) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    RecordingHost host;
+    std::unique_ptr<platform::VersionInstaller> realInstaller;
+    std::unique_ptr<Installer> installer;
+};
+
+// ---- Installer results and their reactions ----
+
+class InstallResultTest : public InstallTest {
+protected:
+    InstallResultTest() {
+        WriteFile(HostFile('A', "SRC.DAT"), "new");
+        Build(&scripted);
+    }
+    bool InstallSource() {
+        return installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "SRC.DAT", "DEST.DAT", false);
+    }
+    ScriptedInstaller scripted;
+};
+
+TEST_F(InstallResultTest, RecoverableFailuresOfferAbortRetryIgnore) {
+    struct Case {
+        std::uint32_t bits;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {platform::VifWriteProtected, "The destination file is write protected."},
+        {platform::VifFileInUse | platform::VifTempFile,
+         "The destination file in in-use.  Please ensure that all other applications are closed."},
+        {platform::VifOutOfSpace, "Out of space on destination drive C:"},
+        {platform::VifAccessViolation, "An access violation occurred while copying the file."},
+        {platform::VifSharingViolation, "A sharing violation occurred while copying the file."},
+        {platform::VifOutOfMemory, "Out of memory trying to copy the file."},
+        {platform::VifWriteProtected | platform::VifCannotRename, "The destination file is write protected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ui.boxes.Reset();
+        scripted.flags_.clear();
+        scripted.results = {c.bits, 0};
+        ui.boxes.Answer(platform::IDRETRY);
+        EXPECT_TRUE(InstallSource());
+        EXPECT_EQ(scripted.flags_.size(), 2u);
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(Box(0).text, "C:\\QUANTAVO\\DEST.DAT\n\n" + c.reason);
+        EXPECT_EQ(Box(0).buttons, MessageButtons::AbortRetryIgnore);
+        EXPECT_EQ(Box(0).defaultButton, 2);
+        EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
+        EXPECT_EQ(Box(0).title, "Quantavo Setup");
+    }
+}
+
+TEST_F(InstallResultTest, FileErrorsAreReportedAndTheFileSkipped) {
+    struct Case {
+        std::uint32_t bits;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {platform::VifCannotCreate, "Cannot create temporary file."},
+        {platform::VifCannotDelete, "Cannot delete existing destination file."},
+        {platform::VifCannotRename | platform::VifTempFile, "Cannot rename temporary file."},
+        {platform::VifCannotReadSource, "Cannot read source file."},
+        {platform::VifCannotReadDest, "Cannot read destination file attributes."},
+        {platform::VifBufferTooSmall, "Internal copy error."},
+        {platform::VifCannotDeleteCurrent, "Internal copy error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ui.boxes.Reset();
+        scripted.flags_.clear();
+        scripted.results = {c.bits};
+        EXPECT_FALSE(InstallSource());
+        EXPECT_EQ(scripted.flags_.size(), 1u);
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(Box(0).text, c.reason + "  The file could not be installed.");
+        EXPECT_EQ(Box(0).buttons, MessageButtons::OK);
+        EXPECT_EQ(Box(0).title, "Quantavo Setup");
+    }
+}
+
+TEST_F(InstallResultTest, ANewerDestinationIsKeptWithoutAWord) {
+    scripted.results = {platform::VifSourceOld | platform::VifWriteProtected};
+    EXPECT_TRUE(InstallSource());
+    EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
+TEST_F(InstallResultTest, AMismatchIsInstalledByForce) {
+    scripted.results = {platform::VifDiffType | platform::VifMismatch, 0};
+    EXPECT_TRUE(InstallSource());
+    EXPECT_EQ(scripted.flags_, (std::vector<std::uint32_t>{0, platform::VIFF_FORCEINSTALL}));
+
+    // Refused again under force, it is an error rather than a loop.
+    scripted.flags_.clear();
+    scripted.results = {platform::VifDiffLang, platform::VifDiffLang};
+    EXPECT_FALSE(InstallSource());
+    EXPECT_EQ(scripted.flags_.size(), 2u);
+    EXPECT_EQ(ui.boxes.Last().text, "Internal copy error.  The file could not be installed.");
+}
+
+TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
+    scripted.results = {platform::VifFileInUse, platform::VifFileInUse, platform::VifFileInUse};
+    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::IDNO);  // not ignored after all: try again
+    ui.boxes.Answer(platform::IDIGNORE);
+    EXPECT_FALSE(InstallSource());
+    ASSERT_EQ(ui.boxes.shown.size(), 3u);
+    const std::string message =
+        "C:\\QUANTAVO\\DEST.DAT\n\nThe destination file in in-use.  Please ensure that all other "
+        "applications are closed.";
+    EXPECT_EQ(Box(1).text, message + "\n\nIf you ignore a copy error, the file will not be copied.  The "
+                                     "application may not function properly as a result.  Do you "
+                                     "want to ignore the error?");
+    EXPECT_EQ(Box(1).buttons, MessageButtons::YesNo);
+    EXPECT_EQ(Box(1).defaultButton, 2);
+    EXPECT_EQ(Box(1).icon, MessageIcon::Question);
+    EXPECT_EQ(Box(2).text, message);  // the second Ignore skips at once
+    EXPECT_TRUE(run.IgnoreWarned);
+
+    ui.boxes.Reset();
+    scripted.results = {platform::VifWriteProtected};
+    ui.boxes.Answer(platform::IDIGNORE);
+    EXPECT_FALSE(InstallSource());
+    EXPECT_EQ(ui.boxes.shown.size(), 1u);
+}
+
+TEST_F(InstallResultTest, AbortEndsSetupUnlessTheUserTakesItBack) {
+    scripted.results = {platform::VifWriteProtected, platform::VifWriteProtected};
+    ui.DeclineNextExit();
+    ui.boxes.Answer(platform::IDABORT);
+    ui.boxes.Answer(platform::IDABORT);
+    EXPECT_THROW(InstallSource(), SetupEnded);
+    EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitAbort, kExitAbort}));
+    EXPECT_EQ(ui.boxes.shown.size(), 2u);
+}
+
+TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
+    WriteFile(HostFile('C', "QUANTAVO/~VIF0001.TMP"), "partial");
+    scripted.tempToReport = "C:\\QUANTAVO\\~VIF0001.TMP";
+    scripted.results = {platform::VifTempFile | platform::VifCannotRename};
+    EXPECT_FALSE(InstallSource());
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/~VIF0001.TMP")));
+    EXPECT_EQ(run.LastTempFile, "");
+}
+
+TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
+    ui.boxes.Answer(platform::IDRETRY);
+    ui.boxes.Answer(platform::IDIGNORE);
+    EXPECT_FALSE(installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "GONE.DAT", "GONE.DAT", false));
+    ASSERT_EQ(ui.boxes.shown.size(), 2u);
+    EXPECT_EQ(Box(0).text, "Could not open the file named:\n\nA:\\GONE.DAT");
+    EXPECT_EQ(Box(0).title, "Setup Message");
+    EXPECT_EQ(Box(0).buttons, MessageButtons::AbortRetryIgnore);
+    EXPECT_TRUE(scripted.flags_.empty());
+}
+
+TEST_F(InstallResultTest, TheBtrieveTransactionFileIsRemembered) {
+    EXPECT_TRUE(installer->InstallOneFile("A:\\", "C:\\BTI\\", "SRC.DAT", "btrieve.trn", false));
+    EXPECT_EQ(run.BtrieveTrnPath, "C:\\BTI\\BTRIEVE.TRN");
+}
+
+// ---- Whole sections on the real installer ----
+
+TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
+    WriteFile(HostFile('A', "OLDER.TXT"), "listed");
+    WriteFile(HostFile('A', "NEWER.TXT"), "listed");
+    WriteFile(HostFile('A', "FRESH.TXT"), "listed");
+    WriteFile(HostFile('C', "QUANTAVO/OLDER.TXT"), "present");
+    WriteFile(HostFile('C', "QUANTAVO/NEWER.TXT"), "present");
+    SetLocalDate(HostFile('C', "QUANTAVO/OLDER.TXT"), 1998, 6, 1);
+    SetLocalDate(HostFile('C', "QUANTAVO/NEWER.TXT"), 1998, 6, 1);
+    WriteList({
+        "1,,OLDER.TXT,OLDER.TXT,C:\\QUANTAVO,,,6/1/98 10:00,6",
+        "1,,NEWER.TXT,NEWER.TXT,C:\\QUANTAVO,,,6/2/98,6",
+        "1,,FRESH.TXT,FRESH.TXT,C:\\QUANTAVO,,,1/1/90,6",
+    });
+    InstallFiles();
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/OLDER.TXT")), "present");
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/NEWER.TXT")), "listed");
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/FRESH.TXT")), "listed");
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\OLDER.TXT", "C:\\QUANTAVO\\NEWER.TXT",
+                                                    "C:\\QUANTAVO\\FRESH.TXT"}));
+}
+
+TEST_F(InstallTest, ANewerDestinationIsKeptAndStillRegistered) {
+    WriteFile(HostFile('A', "SERVER.VBR"), "Version=1.5.0\n");
+    WriteFile(HostFile('A', "LATER.VBR"), "Version=3.0.0\n");
+    WriteFile(HostFile('C', "QUANTAVO/SERVER.VBR"), "AppDescription=Units\r\nVersion=2.0.1\r\n");
+    WriteFile(HostFile('C', "QUANTAVO/LATER.VBR"), "Version=2.0.1\r\n");
+    WriteList({"1,,SERVER.VBR,SERVER.VBR,C:\\QUANTAVO,$(REMOTE),,1/1/97,30,1.5",
+               "1,,LATER.VBR,LATER.VBR,C:\\QUANTAVO,$(REMOTE),,1/1/97,30,3.0"},
+              {"Remote1=host1,ncacn_ip_tcp,2", "Remote2=,ncalrpc,0"});
+    InstallFiles();
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/SERVER.VBR")), "AppDescription=Units\r\nVersion=2.0.1\r\n");
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/LATER.VBR")), "Version=3.0.0\n");
+    ASSERT_EQ(run.RegistrationQueue.size(), 2u);
+    const RegistrationEntry& kept = run.RegistrationQueue[0];
+    EXPECT_EQ(kept.FilePath, "C:\\QUANTAVO\\SERVER.VBR");
+    EXPECT_EQ(kept.RegisterAs, "$(REMOTE)");
+    EXPECT_EQ(kept.NetworkAddress, "host1");
+    EXPECT_EQ(kept.NetworkProtocol, "ncacn_ip_tcp");
+    EXPECT_EQ(kept.AuthLevel, 2);
+    EXPECT_EQ(run.RegistrationQueue[1].NetworkAddress, "");
+    EXPECT_EQ(run.RegistrationQueue[1].NetworkProtocol, "ncalrpc");
+}
+
+TEST_F(InstallTest, ARemoteComponentWithoutItsRemoteKeyEndsSetup) {
+    WriteFile(HostFile('A', "SERVER.VBR"), "Version=1.0.0\n");
+    WriteList({"1,,SERVER.VBR,SERVER.VBR,C:\\QUANTAVO,$(REMOTE),,1/1/97,30"});
+    EXPECT_EQ(InstallFilesUntilEnded(), kExitFatal);
+    ASSERT_FALSE(ui.boxes.shown.empty());
+    EXPECT_EQ(ui.boxes.Last().text,
+              "Error: 'SETUP.LST' contains no information on how to register the remote component "
+              "'SERVER.VBR'.  This information should have been found in a 'Remote1' key in SETUP.LST");
+}
+
+TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
+    for (const char* name : {"A.DLL", "B.EXE", "C.DAT", "D.DAT"}) {
+        WriteFile(HostFile('A', name), name);
+    }
+    WriteList({
+        "1,,A.DLL,A.DLL,C:\\QUANTAVO,$(DLLSelfRegister),,1/1/97,5",
+        "1,,B.EXE,B.EXE,C:\\QUANTAVO\\BIN,$(EXESELFREGISTER),,1/1/97,5",
+        "1,,C.DAT,C.DAT,C:\\QUANTAVO,C.REG,,1/1/97,5",
+        "1,,D.DAT,D.DAT,C:\\QUANTAVO,W:\\REG\\D.REG,,1/1/97,5",
+        "1,,MISSING.DAT,MISSING.DAT,C:\\QUANTAVO,M.REG,,1/1/97,5",
+    });
+    ui.boxes.Answer(platform::IDIGNORE);  // MISSING.DAT is not on the disk
+    InstallFiles();
+    std::vector<std::pair<std::string, std::string>> queued;
+    for (const RegistrationEntry& entry : run.RegistrationQueue) {
+        queued.emplace_back(entry.FilePath, entry.RegisterAs);
+    }
+    EXPECT_EQ(queued, (std::vector<std::pair<std::string, std::string>>{
+                          {"C:\\QUANTAVO\\A.DLL", "$(DLLSelfRegister)"},
+                          {"C:\\QUANTAVO\\BIN\\B.EXE", "$(EXESELFREGISTER)"},
+                          {"C:\\QUANTAVO\\C.DAT", "C:\\QUANTAVO\\C.REG"},
+                          {"C:\\QUANTAVO\\D.DAT", "W:\\REG\\D.REG"},
+                      }));
+}
+
+TEST_F(InstallTest, ProgressFollowsTheRoundedSizesAndNamedFilesAreNoted) {
+    SetVolume('C', 1024, kGiB);
+    Build();
+    WriteFile(HostFile('A', "QUANTAVO.EXE"), "exe");
+    WriteFile(HostFile('A', "HELP.HLP"), "hlp");
+    run.AppExe = "quantavo.exe";
+    WriteList({
+        "1,,QUANTAVO.EXE,QUANTAVO.EXE,C:\\QUANTAVO\\BIN,,,1/1/97,3000",
+        "1,,RPCREG.DAT,RPCREG.DAT,C:\\QUANTAVO,,,1/1/97,100",
+        "1,,HELP.HLP,HELP.HLP,C:\\QUANTAVO,,,1/1/97,1000",
+    });
+    InstallFiles();
+    EXPECT_EQ(run.TotalSpace, 3072 + 1024 + 1024);
+    EXPECT_EQ(run.CopiedSpace, run.TotalSpace);
+    ASSERT_EQ(host.progress.size(), 3u);
+    EXPECT_DOUBLE_EQ(host.progress[0], 3072.0 / 5120.0);
+    EXPECT_DOUBLE_EQ(host.progress[1], 4096.0 / 5120.0);
+    EXPECT_DOUBLE_EQ(host.progress[2], 1.0);
+    EXPECT_EQ(host.eventRounds, 3);
+    EXPECT_EQ(run.AppExeDir, "C:\\QUANTAVO\\BIN\\");
+    EXPECT_EQ(host.rpcDataWrites, 1);
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/RPCREG.DAT")));
+}
+
+// ---- Disks ----
+
+class DisksTest : public InstallTest {
+protected:
+    // Disk n is a folder of its own; "inserting" it copies it into A:'s folder.
+    fs::path Disk(int number) { return map.Root() / ("disk" + std::to_string(number)); }
+    void Insert(int number) {
+        for (const auto& item : fs::directory_iterator(map.HostDirectory('A'))) {
+            fs::remove_all(item.path());
+        }
+        fs::copy(Disk(number), map.HostDirectory('A'), fs::copy_options::recursive);
+        inserted = number;
+    }
+    void InsertNextDiskOnBeep() {
+        host.onBeep = [this] { Insert(inserted + 1); };
+    }
+    std::string Prompt(int disk) const {
+        return "Please insert the disk labeled:\n'Disk " + std::to_string(disk) + "' into drive A:";
+    }
+    int inserted = 0;
+};
+
+TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
+    WriteFile(Disk(1) / "BIG.1", "first-");
+    WriteFile(Disk(2) / "BIG.2", "second-");
+    WriteFile(Disk(3) / "BIG.3", "third");
+    WriteFile(Disk(3) / "AFTER.TXT", "after");
+    WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+    Insert(1);
+    InsertNextDiskOnBeep();
+    WriteList({
+        "1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18",
+        "2,x,BIG.2,BIG.DAT",
+        "3,,BIG.3,BIG.DAT",
+        "3,,AFTER.TXT,AFTER.TXT,C:\\QUANTAVO,,,1/1/97,5",
+    });
+    InstallFiles();
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second-third");
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Prompt(2), Prompt(3)}));
+    EXPECT_EQ(Box(0).title, "Setup Message");
+    EXPECT_EQ(Box(0).buttons, MessageButtons::OKCancel);
+    EXPECT_EQ(host.beeps, 2);
+    EXPECT_EQ(run.CurrentDisk, 3);
+    EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
+    EXPECT_FALSE(run.JoinFile.IsOpen());
+    EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
+}
+
+TEST_F(DisksTest, AFailedFirstPieceSkipsTheRestWithoutAskingForDisks) {
+    WriteFile(Disk(1) / "OTHER.TXT", "other");
+    WriteFile(Disk(2) / "BIG.2", "second-");
+    WriteFile(Disk(3) / "BIG.3", "third");
+    WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+    Insert(1);
+    InsertNextDiskOnBeep();
+    WriteList({
+        "1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+        "2,x,BIG.2,BIG.DAT",
+        "3,,BIG.3,BIG.DAT",
+        "1,,OTHER.TXT,OTHER.TXT,C:\\QUANTAVO,,,1/1/97,5",
+    });
+    ui.boxes.Answer(platform::IDIGNORE);
+    InstallFiles();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
+    EXPECT_EQ(host.beeps, 0);
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/OTHER.TXT")), "other");
+    EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
+}
+
+TEST_F(DisksTest, CancellingMidwayLeavesTheOldFileAndNoJoinFile) {
+    WriteFile(Disk(1) / "BIG.1", "first-");
+    WriteFile(Disk(2) / "BIG.2", "second");
+    WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+    Insert(1);
+    WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", "2,,BIG.2,BIG.DAT"});
+    ui.DeclineNextExit();
+    ui.boxes.Answer(platform::IDCANCEL);  // exit taken back: asked again
+    ui.boxes.Answer(platform::IDCANCEL);
+    EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Prompt(2), Prompt(2)}));
+    EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitUserCancel, kExitUserCancel}));
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
+    EXPECT_FALSE(run.JoinFile.IsOpen());
+}
+
+TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
+    run.Globals.SourceDir = "C:\\SRC\\";
+    WriteFile(HostFile('C', "SRC/TWO.TXT"), "two");
+    WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3", "3,,GONE.TXT,GONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
+    ui.boxes.Answer(platform::IDIGNORE);
+    InstallFiles();
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/TWO.TXT")), "two");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nC:\\SRC\\GONE.TXT"}));
+    EXPECT_EQ(host.beeps, 0);
+    EXPECT_EQ(run.SourceDriveType, 3);
+    EXPECT_EQ(run.CurrentDisk, 3);
+}
+
+TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
+    run.Globals.SourceDir = "\\\\SERVER\\SHARE\\";
+    WriteList({"1,,ONE.TXT,ONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
+    ui.boxes.Answer(platform::IDCANCEL);
+    EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Please check the connection to drive \\\\SERVER\\SHARE\\"}));
+    EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(run.SourceDriveType, 4);
+}
+
+// ---- Joining and directories ----
+
+TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
+    std::string piece(100000, '\0');
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        piece[i] = static_cast<char>('a' + i % 26);
+    }
+    WriteFile(HostFile('A', "PIECE.1"), piece);
+    std::vector<std::size_t> asked;
+    const auto limitedTo = [&asked](std::size_t limit) {
+        return [&asked, limit](std::vector<std::byte>& buffer, std::size_t bytes) {
+            asked.push_back(bytes);
+            if (bytes > limit) {
+                return false;
+            }
+            buffer.resize(bytes);
+            return true;
+        };
+    };
+    Build(nullptr, limitedTo(20000));
+    ASSERT_TRUE(installer->OpenJoinFile());
+    EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
+    EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
+    run.JoinFile.Close();
+    EXPECT_EQ(ReadFile(HostFile('C', "TEMP/QSJNTEMP.CCT")), piece + piece);
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(std::vector<std::size_t>(asked.begin(), asked.begin() + 3),
+              (std::vector<std::size_t>{64512, 32256, 16128}));
+
+    asked.clear();
+    Build(nullptr, limitedTo(3000));
+    ASSERT_TRUE(installer->OpenJoinFile());
+    ui.boxes.Answer(platform::IDIGNORE);
+    EXPECT_FALSE(installer->AppendPiece("A:\\PIECE.1"));
+    EXPECT_EQ(asked, (std::vector<std::size_t>{64512, 32256, 16128, 8064}));  // 4032 is too small
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_TRUE(Box(0).text.ends_with("\n\nOut of memory trying to copy the file.\nA:\\PIECE.1"))
+        << Box(0).text;
+    EXPECT_EQ(Box(0).title, "Setup Message");
+}
+
+TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
+    run.TempDir = "Q:\\";
+    Build();
+    ui.boxes.Answer(platform::IDIGNORE);
+    EXPECT_FALSE(installer->OpenJoinFile());
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(Box(0).text, "Could not create the file named:\n\nQ:\\QSJNTEMP.CCT\n\nPlease verify that "
+                           "destination drive is not write protected.");
+}
+
+TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
+    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
+    EXPECT_TRUE(fs::is_directory(HostFile('C', "ONE/TWO/THREE")));
+    EXPECT_TRUE(installer->CreateDirectoryChain("C:\\ONE\\TWO\\"));
+    EXPECT_EQ(drives->CurrentDirectory('C'), "C:\\");
+
+    WriteFile(HostFile('C', "BLOCK"), "a file in the way");
+    ui.boxes.Answer(platform::IDIGNORE);
+    EXPECT_FALSE(installer->EnsureDirectory("C:\\BLOCK\\SUB\\"));
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(Box(0).text, "Could not create directory:\nC:\\BLOCK\\SUB\\");
+    EXPECT_EQ(Box(0).buttons, MessageButtons::AbortRetryIgnore);
+}
+
+TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
+    WriteFile(HostFile('A', "DATA.BIN"), std::string(300000, 'n'));
+    WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
+    realInstaller->SetCopyObserver([](std::uint64_t, std::uint64_t) { return ECANCELED; });
+    WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,300000"});
+    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::IDYES);
+    ui.boxes.Answer(platform::IDOK);
+    InstallFiles();
+    ASSERT_FALSE(ui.boxes.shown.empty());
+    EXPECT_TRUE(Box(0).text.starts_with("C:\\QUANTAVO\\DATA.BIN\n\n")) << Box(0).text;
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(HostFile('C', "QUANTAVO"))) {
+        left.push_back(item.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"DATA.BIN"}));
+}
+
+// ---- Versions ----
+
+TEST(VersionIsNewer, ComparesMajorMinorBuildRevisionInOrder) {
+    const auto stamp = [](std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+        VersionStamp s;
+        s.SetFileVersion(a, b, c, d);
+        return s;
+    };
+    struct Case {
+        VersionStamp a;
+        VersionStamp b;
+        bool newer;
+    };
+    const Case cases[] = {
+        {stamp(2, 0, 0, 0), stamp(1, 9, 9, 9), true},
+        {stamp(1, 9, 9, 9), stamp(2, 0, 0, 0), false},
+        {stamp(1, 2, 0, 0), stamp(1, 1, 65535, 0), true},
+        {stamp(1, 2, 3, 0), stamp(1, 2, 2, 9), true},
+        {stamp(1, 2, 3, 5), stamp(1, 2, 3, 4), true},
+        {stamp(1, 2, 3, 4), stamp(1, 2, 3, 4), false},
+        {stamp(40000, 0, 0, 0), stamp(1, 0, 0, 0), true},  // unsigned parts
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VersionIsNewer(c.a, c.b), c.newer)
+            << c.a.Major() << '.' << c.a.Minor() << '.' << c.a.Build() << '.' << c.a.Revision();
+    }
+}
+
+TEST_F(InstallTest, AServerFileGivesMajorMinorAndRevision) {
+    struct Case {
+        std::string content;
+        bool found;
+        std::array<int, 4> version;
+    };
+    const Case cases[] = {
+        {"AppDescription=Units\r\nVersion=1.2.3\r\n", true, {1, 2, 0, 3}},
+        {"version=4.5\n", true, {4, 5, 0, 0}},
+        {"Versions=9\nVersion=2.0.0.7\n", true, {2, 0, 0, 0}},
+        {"NoVersion=1.0\n", false, {32767, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        WriteFile(HostFile('C', "SERVER.VBR"), c.content);
+        VersionStamp stamp;
+        EXPECT_EQ(installer->ReadVersionStamp("C:\\SERVER.VBR", stamp, true), c.found);
+        EXPECT_EQ(stamp.Major(), c.version[0]);
+        if (c.found) {
+            EXPECT_EQ((std::array<int, 4>{stamp.Major(), stamp.Minor(), stamp.Build(), stamp.Revision()}),
+                      c.version);
+        }
+    }
+    VersionStamp none;
+    EXPECT_FALSE(installer->ReadVersionStamp("C:\\MISSING.VBR", none, true));
+    EXPECT_FALSE(installer->ReadVersionStamp("C:\\SERVER.VBR", none));  // a text file has no block
+}
+
+}  // namespace
+}  // namespace setup::test
