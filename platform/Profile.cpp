@@ -8,11 +8,12 @@
 #include <functional>
 #include <new>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 
 #include "platform/Cp1252.h"
+#include "platform/DriveText.h"
 #include "platform/ProfileDocument.h"
+#include "platform/ProfileFiles.h"
 #include "platform/WindowsDirectory.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using drive_text::OwnedFd;
 
 // What identifies one version of a file on disk: a write by anyone changes at least one.
 struct FileStamp {
@@ -46,27 +48,6 @@ struct CachedFile {
     ProfileDocument document;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 bool ReadAll(int fd, std::string& bytes) {
     char buffer[65536];
     for (;;) {
@@ -83,22 +64,9 @@ bool ReadAll(int fd, std::string& bytes) {
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno != EINTR) {
-            return false;
-        }
-        if (put > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        }
-    }
-    return true;
-}
-
 void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
     cached = {true, stamp, FileState::Unreadable, {}};
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return;
@@ -113,65 +81,6 @@ void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
     } catch (const std::bad_alloc&) {
         cached.document = {};  // too large to hold: reads as unreadable rather than ending the program
     }
-}
-
-// A symbolic link stays a link: its target is the file that gets replaced.
-fs::path WriteTarget(const fs::path& file) {
-    std::error_code error;
-    if (fs::is_symlink(file, error)) {
-        if (auto target = fs::weakly_canonical(file, error); !error) {
-            return target;
-        }
-    }
-    return file;
-}
-
-fs::path TemporaryNameBeside(const fs::path& target, unsigned attempt) {
-    return target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                                   "-" + std::to_string(attempt));
-}
-
-void SyncDirectory(const fs::path& directory) {
-    const FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) {
-        ::fsync(fd.get());  // best effort: the rename itself has already succeeded
-    }
-}
-
-// The new contents go to a temporary file beside the target, reach the disk, and only then
-// replace the target by rename, so the target is always either the old file or the new one.
-bool ReplaceAtomically(const fs::path& target, std::string_view bytes) {
-    std::error_code error;
-    if (const auto directory = target.parent_path(); !directory.empty()) {
-        fs::create_directories(directory, error);
-        if (error) {
-            return false;
-        }
-    }
-    constexpr unsigned kAttempts = 100;
-    fs::path temporary;
-    int raw = -1;
-    for (unsigned attempt = 0; attempt < kAttempts && raw < 0; ++attempt) {
-        temporary = TemporaryNameBeside(target, attempt);
-        raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (raw < 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    FileDescriptor fd(raw);
-    if (fd.get() < 0) {
-        return false;
-    }
-    struct stat old {};
-    const bool keepMode = ::stat(target.c_str(), &old) == 0;
-    const bool written = (!keepMode || ::fchmod(fd.get(), old.st_mode & 07777) == 0) &&
-                         WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    if (!fd.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncDirectory(target.parent_path());
-    return true;
 }
 
 // Like GetPrivateProfileString, a bare file name means that file in the Windows directory.
@@ -218,7 +127,7 @@ struct ProfileService::Impl {
         if (!edit(cached.document)) {
             return true;
         }
-        if (!ReplaceAtomically(WriteTarget(file), cached.document.Bytes())) {
+        if (!ReplaceFileAtomically(file, cached.document.Bytes())) {
             cached.known = false;  // the file is as it was: read it again next time
             return false;
         }

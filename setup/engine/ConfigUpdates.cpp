@@ -1,11 +1,7 @@
 #include "setup/engine/ConfigUpdates.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/ProfileFiles.h"
 #include "setup/engine/SetupTexts.h"
 
 namespace setup {
@@ -120,21 +117,6 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
     return in.bad() ? std::nullopt : std::optional(std::move(bytes));
 }
 
-bool WriteWholeFile(const fs::path& file, std::string_view bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    bool written = true;
-    while (written && !bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        written = put > 0 || (put < 0 && errno == EINTR);
-        bytes.remove_prefix(put > 0 ? static_cast<std::size_t>(put) : 0);
-    }
-    written = written && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && written;
-}
-
 std::string BackupName(unsigned number) {
     char name[16];
     std::snprintf(name, sizeof name, "SYSTEM.%03u", number);
@@ -204,7 +186,7 @@ bool ConfigUpdates::AddShareDriverLine() {
     if (!temporary) {
         return false;
     }
-    const bool replaced = WriteWholeFile(*temporary, WithDriverLine(lines, place.linesBefore)) &&
+    const bool replaced = platform::WriteFileDurably(*temporary, WithDriverLine(lines, place.linesBefore)) &&
                           ReplaceKeepingBackup(*temporary, systemIni);
     std::error_code ignored;
     fs::remove(*temporary, ignored);  // already gone when it was moved into place
