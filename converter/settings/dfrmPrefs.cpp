@@ -10,12 +10,13 @@
 #include <string>
 
 #include "converter/engine/Format.h"
+#include "converter/shell/ConverterDialog.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/ColorChooser.h"
 #include "platform/qt/DesktopFont.h"
-#include "platform/qt/ScreenPlacement.h"
+#include "platform/qt/DialogButtons.h"
+#include "platform/qt/FitText.h"
 #include "platform/qt/Twips.h"
-#include "platform/qt/WindowBand.h"
 
 namespace quantavo {
 
@@ -24,15 +25,10 @@ namespace {
 constexpr int kHelpTopic = 5460;
 constexpr double kDialogPointSize = 8.25;
 constexpr std::string_view kSampleValue = "123.1234567890";
+constexpr int kFrameWidth = 3900;
+constexpr int kFramePadding = 105;
 
-struct ButtonPlace {
-    const char* caption;
-    int top;
-};
-constexpr ButtonPlace kButtons[] = {{"OK", 210}, {"Cancel", 630}, {"Help", 1050}};
-constexpr int kButtonLeft = 4200;
-constexpr int kButtonWidth = 1170;
-constexpr int kButtonHeight = 330;
+constexpr platform::ButtonRow kButtons[] = {{"OK", 210}, {"Cancel", 630}, {"Help", 1050}};
 
 template <typename Control>
 Control* NewControl(QWidget* parent, const QString& objectName, const QString& caption) {
@@ -76,13 +72,8 @@ dfrmPrefs::dfrmPrefs(Conversion& conversion, CommittedPreferences& committed, Wi
 void dfrmPrefs::BuildControls() {
     BuildReadoutFrames();
     BuildFormatAndOptionFrames();
-    for (int i = 0; i < static_cast<int>(std::size(kButtons)); ++i) {
-        auto* button =
-            NewControl<QPushButton>(this, QStringLiteral("cmdOK%1").arg(i), QString::fromLatin1(kButtons[i].caption));
-        platform::PlaceInTwips(*button, kButtonLeft, kButtons[i].top, kButtonWidth, kButtonHeight);
-        button->setDefault(i == 0);
-        connect(button, &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
-    }
+    platform::AddButtonColumn(*this, {4200, 1170, 330, QStringLiteral("cmdOK")}, kButtons,
+                              [this](int index) { cmdOK_Click(index); });
 }
 
 void dfrmPrefs::BuildReadoutFrames() {
@@ -106,10 +97,12 @@ void dfrmPrefs::BuildReadoutFrames() {
     }
     const char* boldCaptions[] = {"Normal Font", "Bold Font"};
     const int boldLefts[] = {420, 2310};
+    const int boldRoom[] = {boldLefts[1] - kFramePadding, kFrameWidth - kFramePadding};  // right edges
     for (int i = 0; i < 2; ++i) {
         auto* option = NewControl<QRadioButton>(settings, QStringLiteral("optFontBold%1").arg(i),
                                                 QString::fromLatin1(boldCaptions[i]));
         platform::PlaceInTwips(*option, boldLefts[i], 840, 1170, 225);
+        platform::WidenToText(*option, boldRoom[i] - boldLefts[i]);
         optFontBold_.at(static_cast<std::size_t>(i)) = option;
     }
     connect(optFontBold_[1], &QRadioButton::toggled, this, [this](bool bold) {
@@ -135,9 +128,11 @@ void dfrmPrefs::BuildFormatAndOptionFrames() {
     chkClearUnitChg_ =
         NewControl<QCheckBox>(options, QStringLiteral("chkClearUnitChg"), QStringLiteral("Clear converter with unit type change"));
     platform::PlaceInTwips(*chkClearUnitChg_, 210, 315, 3060, 330);
+    platform::WidenToText(*chkClearUnitChg_, kFrameWidth - kFramePadding - 210);
     chkClearSwapChg_ =
         NewControl<QCheckBox>(options, QStringLiteral("chkClearSwapChg"), QStringLiteral("Clear converter with unit type swap"));
     platform::PlaceInTwips(*chkClearSwapChg_, 210, 630, 3060, 330);
+    platform::WidenToText(*chkClearSwapChg_, kFrameWidth - kFramePadding - 210);
 }
 
 void dfrmPrefs::SetSampleColors(const QColor& fore, const QColor& back) {
@@ -184,16 +179,14 @@ void dfrmPrefs::cmdOK_Click(int index) {
     switch (index) {
     case 0:
         Commit();
-        done(QDialog::Accepted);
-        LeaveTopmostBand();
+        HideAndReturnBand(*this, QDialog::Accepted, coordination_, host_);
         if (host_ != nullptr && !host_->ResultIsEmpty()) {
             host_->Convert();
         }
         break;
     case 1:
         ShowCommittedState();
-        QDialog::reject();
-        LeaveTopmostBand();
+        HideAndReturnBand(*this, QDialog::Rejected, coordination_, host_);
         break;
     case 2:
         help_.HelpContext(kHelpTopic);
@@ -223,17 +216,6 @@ void dfrmPrefs::ShowCommittedState() {
     SelectFormat(committed_.AccuracyIndex());
 }
 
-// Done once the dialog is hidden, so changing its band does not show it again.
-void dfrmPrefs::LeaveTopmostBand() {
-    if (!coordination_.OnTopActive) {
-        return;
-    }
-    platform::SetWindowTopmost(*this, false);
-    if (host_ != nullptr) {
-        host_->SetTopmost(true);
-    }
-}
-
 void dfrmPrefs::ChooseSampleColor(QPalette::ColorRole role) {
     const QColor initial = txtReadout_->palette().color(role);
     const std::optional<QColor> chosen = chooseColor_(initial, this);
@@ -247,14 +229,7 @@ void dfrmPrefs::ChooseSampleColor(QPalette::ColorRole role) {
     }
 }
 
-void dfrmPrefs::ShowModal() {
-    // Into the band before showing: changing it on a shown window re-creates the window.
-    if (coordination_.OnTopActive) {
-        platform::SetWindowTopmost(*this, true);
-    }
-    platform::CenterOnScreen(*this);
-    exec();
-}
+void dfrmPrefs::ShowModal() { ShowCentredModal(*this, coordination_); }
 
 void dfrmPrefs::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {

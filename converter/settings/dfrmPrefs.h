@@ -70,7 +70,6 @@ private:
     void ShowCommittedState();
     void ChooseSampleColor(QPalette::ColorRole role);
     void Commit();
-    void LeaveTopmostBand();
 
     Conversion& conversion_;
     CommittedPreferences& committed_;

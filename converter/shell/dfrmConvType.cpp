@@ -5,12 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
+#include "converter/shell/ConverterDialog.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/DesktopFont.h"
-#include "platform/qt/ScreenPlacement.h"
+#include "platform/qt/DialogButtons.h"
 #include "platform/qt/Twips.h"
-#include "platform/qt/WindowBand.h"
 
 namespace quantavo {
 
@@ -55,14 +56,7 @@ constexpr OptionPlace kOptions[] = {
     {18, "", kRightColumn, 3465, 2175},
 };
 
-struct ButtonPlace {
-    const char* caption;
-    int top;
-};
-constexpr ButtonPlace kButtons[] = {{"OK", 210}, {"Cancel", 630}, {"&Help", 1050}};
-constexpr int kButtonLeft = 5040;
-constexpr int kButtonWidth = 1170;
-constexpr int kButtonHeight = 330;
+constexpr platform::ButtonRow kButtons[] = {{"OK", 210}, {"Cancel", 630}, {"&Help", 1050}};
 
 void SetCaption(QAbstractButton& button, const QString& caption) {
     button.setText(caption);
@@ -112,25 +106,12 @@ void dfrmConvType::BuildControls() {
         option->installEventFilter(this);
         optConvType_.at(static_cast<std::size_t>(place.index)) = option;
     }
-    for (int i = 0; i < static_cast<int>(std::size(kButtons)); ++i) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("cmdOK%1").arg(i));
-        SetCaption(*button, QString::fromLatin1(kButtons[i].caption));
-        platform::PlaceInTwips(*button, kButtonLeft, kButtons[i].top, kButtonWidth, kButtonHeight);
-        button->setDefault(i == 0);
-        connect(button, &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
-        cmdOK_.at(static_cast<std::size_t>(i)) = button;
-    }
+    const auto buttons = platform::AddButtonColumn(*this, {5040, 1170, 330, QStringLiteral("cmdOK")}, kButtons,
+                                                   [this](int index) { cmdOK_Click(index); });
+    std::copy(buttons.begin(), buttons.end(), cmdOK_.begin());
 }
 
-void dfrmConvType::ShowModal() {
-    // Into the band before showing: changing it on a shown window re-creates the window.
-    if (coordination_.OnTopActive) {
-        platform::SetWindowTopmost(*this, true);
-    }
-    platform::CenterOnScreen(*this);
-    exec();
-}
+void dfrmConvType::ShowModal() { ShowCentredModal(*this, coordination_); }
 
 void dfrmConvType::cmdOK_Click(int index) {
     switch (index) {
@@ -142,29 +123,16 @@ void dfrmConvType::cmdOK_Click(int index) {
                 break;
             }
         }
-        done(QDialog::Accepted);
-        LeaveTopmostBand();
+        HideAndReturnBand(*this, QDialog::Accepted, coordination_, host_);
         break;
     case 1:
-        QDialog::reject();
-        LeaveTopmostBand();
+        HideAndReturnBand(*this, QDialog::Rejected, coordination_, host_);
         break;
     case 2:
         help_.HelpContext(kHelpTopic);
         break;
     default:
         break;
-    }
-}
-
-// Done once the dialog is hidden, so changing its band does not show it again.
-void dfrmConvType::LeaveTopmostBand() {
-    if (!coordination_.OnTopActive) {
-        return;
-    }
-    platform::SetWindowTopmost(*this, false);
-    if (host_ != nullptr) {
-        host_->SetTopmost(true);
     }
 }
 

@@ -41,7 +41,6 @@ protected:
 private:
     void BuildControls();
     void OnActivated();
-    void LeaveTopmostBand();
 
     Catalogue& catalogue_;
     WindowCoordination& coordination_;

@@ -16,6 +16,7 @@
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowBand.h"
 #include "platform/testing/RecordingHelp.h"
+#include "tests/support/ConverterDialogTesting.h"
 #include "platform/testing/ScriptedMessageBox.h"
 
 namespace quantavo {
@@ -45,17 +46,6 @@ public:
     std::array<std::vector<std::string>, 2> names;
 };
 
-class RecordingHost : public IConverterHost {
-public:
-    void SetTopmost(bool on) override { calls.push_back(on ? "topmost:on" : "topmost:off"); }
-    QColor ReadoutForeColor() const override { return Qt::green; }
-    QColor ReadoutBackColor() const override { return Qt::black; }
-    void ApplyReadout(const QColor&, const QColor&, bool) override { calls.push_back("readout"); }
-    bool ResultIsEmpty() const override { return true; }
-    void Convert() override { calls.push_back("convert"); }
-    std::vector<std::string> calls;
-};
-
 class ConvTypeDialog : public ::testing::Test {
 protected:
     ConvTypeDialog() : catalogue(userDefined, messages), dialog(catalogue, coordination, help) {
@@ -63,20 +53,9 @@ protected:
         dialog.AttachHost(host);
     }
 
-    // Shows the dialog modally as the menu command does and runs `whileOpen` once it is active;
-    // a dialog still open afterwards is cancelled so a failing test cannot hang.
+    // Shows the dialog modally as the menu command does and runs `whileOpen` in it.
     void RunModal(const std::function<void()>& whileOpen) {
-        bool ran = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-            whileOpen();
-            ran = true;
-            if (dialog.isVisible()) {
-                dialog.cmdOK_Click(1);
-            }
-        });
-        dialog.ShowModal();
-        EXPECT_TRUE(ran);
+        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(1); });
     }
 
     QPushButton* Button(int index) { return dialog.findChild<QPushButton*>(QStringLiteral("cmdOK%1").arg(index)); }
@@ -85,7 +64,7 @@ protected:
     platform::testing::RecordingHelp help;
     OneRowUserDefined userDefined;
     CountingView view;
-    RecordingHost host;
+    testing::RecordingConverterHost host;
     WindowCoordination coordination;
     Catalogue catalogue;
     dfrmConvType dialog;

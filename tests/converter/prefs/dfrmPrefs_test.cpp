@@ -16,6 +16,7 @@
 
 #include "platform/qt/WindowBand.h"
 #include "platform/testing/RecordingHelp.h"
+#include "tests/support/ConverterDialogTesting.h"
 #include "platform/testing/ScriptedMessageBox.h"
 
 namespace quantavo {
@@ -27,28 +28,6 @@ const QColor kBlack(0, 0, 0);
 class NoUserDefined : public IUserDefinedUnits {
 public:
     void LoadUserDefinedUnits(int, Catalogue&) override {}
-};
-
-// The converter window as the dialog sees it: the colours of its boxes and what was asked of it.
-class RecordingHost : public IConverterHost {
-public:
-    void SetTopmost(bool on) override { calls.push_back(on ? "topmost:on" : "topmost:off"); }
-    QColor ReadoutForeColor() const override { return fore; }
-    QColor ReadoutBackColor() const override { return back; }
-    void ApplyReadout(const QColor& f, const QColor& b, bool bold) override {
-        fore = f;
-        back = b;
-        boxesBold = bold;
-        calls.push_back("readout");
-    }
-    bool ResultIsEmpty() const override { return resultEmpty; }
-    void Convert() override { calls.push_back("convert"); }
-
-    QColor fore = kGreen;
-    QColor back = kBlack;
-    bool boxesBold = false;
-    bool resultEmpty = false;
-    std::vector<std::string> calls;
 };
 
 class PrefsDialog : public ::testing::Test {
@@ -69,20 +48,9 @@ protected:
         dialog.SelectFormat(committed.AccuracyIndex());
     }
 
-    // Shows the dialog modally as the menu command does and runs `whileOpen` in it; a dialog
-    // still open afterwards is cancelled so a failing test cannot hang.
+    // Shows the dialog modally as the menu command does and runs `whileOpen` in it.
     void RunModal(const std::function<void()>& whileOpen) {
-        bool ran = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-            whileOpen();
-            ran = true;
-            if (dialog.isVisible()) {
-                dialog.cmdOK_Click(1);
-            }
-        });
-        dialog.ShowModal();
-        EXPECT_TRUE(ran);
+        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(1); });
     }
 
     template <typename T>
@@ -109,7 +77,7 @@ protected:
     platform::testing::ScriptedMessageBox messages;
     platform::testing::RecordingHelp help;
     NoUserDefined userDefined;
-    RecordingHost host;
+    testing::RecordingConverterHost host;
     WindowCoordination coordination;
     CommittedPreferences committed;
     Catalogue catalogue;

@@ -1,0 +1,57 @@
+#pragma once
+// Helpers for tests of the converter's modal dialogs.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter/shell/ConverterHost.h"
+
+namespace quantavo::testing {
+
+// The converter window as its dialogs see it: the colours of its boxes and what was asked of it
+// ("readout", "topmost:on", "topmost:off", "convert").
+class RecordingConverterHost : public IConverterHost {
+public:
+    void SetTopmost(bool on) override { calls.push_back(on ? "topmost:on" : "topmost:off"); }
+    QColor ReadoutForeColor() const override { return fore; }
+    QColor ReadoutBackColor() const override { return back; }
+    void ApplyReadout(const QColor& f, const QColor& b, bool bold) override {
+        fore = f;
+        back = b;
+        boxesBold = bold;
+        calls.push_back("readout");
+    }
+    bool ResultIsEmpty() const override { return resultEmpty; }
+    void Convert() override { calls.push_back("convert"); }
+
+    QColor fore = QColor(0, 255, 0);
+    QColor back = QColor(0, 0, 0);
+    bool boxesBold = false;
+    bool resultEmpty = false;
+    std::vector<std::string> calls;
+};
+
+// Runs `showModal` (which opens `dialog` modally) and `whileOpen` once the dialog is active; a
+// dialog still open afterwards is closed with `cancel`, so a failing test cannot hang.
+inline void RunModal(QDialog& dialog, const std::function<void()>& showModal, const std::function<void()>& whileOpen,
+                     const std::function<void()>& cancel) {
+    bool ran = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        whileOpen();
+        ran = true;
+        if (dialog.isVisible()) {
+            cancel();
+        }
+    });
+    showModal();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace quantavo::testing
