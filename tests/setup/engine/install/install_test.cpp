@@ -564,12 +564,9 @@ TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
     WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
     realInstaller->SetCopyObserver([](std::uint64_t, std::uint64_t) { return ECANCELED; });
     WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,300000"});
-    ui.boxes.Answer(platform::IDIGNORE);
-    ui.boxes.Answer(platform::IDYES);
-    ui.boxes.Answer(platform::IDOK);
     InstallFiles();
-    ASSERT_FALSE(ui.boxes.shown.empty());
-    EXPECT_TRUE(Box(0).text.starts_with("C:\\QUANTAVO\\DATA.BIN\n\n")) << Box(0).text;
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_TRUE(Box(0).text.ends_with("  The file could not be installed.")) << Box(0).text;
     EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
     std::vector<std::string> left;
     for (const auto& item : fs::directory_iterator(HostFile('C', "QUANTAVO"))) {
