@@ -481,10 +481,14 @@ void frmQuantavo::Swap() {
         MoveFocus(txtInput_);
         return;
     }
+    // Each step converts from the full-precision result, not from its rounded display, so that
+    // 1 foot -> 0.30 meter swaps back to 1.00 foot rather than 0.98.
     conversion_.SwapInProgress = true;
+    SetResultText(rawResult_);
     SelectUnit(kFromList, to);
     txtInput_->setText(Text(FormatResult(conversion_.ConvResult, conversion_.ResultFormat)));
     conversion_.SwapInProgress = true;
+    SetResultText(rawResult_);
     SelectUnit(kToList, from);
 }
 

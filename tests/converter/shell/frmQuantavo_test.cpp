@@ -13,11 +13,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "converter/shell/Application.h"
+#include "converter/shell/dfrmConvType.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
 #include "platform/qt/Twips.h"
@@ -106,6 +110,7 @@ protected:
     }
 
     frmQuantavo& Window() { return program_->Window(); }
+    platform::ISettings& Settings() { return settings_; }
     Application& Program() { return *program_; }
     template <typename T>
     T* Control(const char* name) {
@@ -224,14 +229,13 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
     }
     EXPECT_FALSE(fs::exists(IniFile()));
     EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), original) << "the user's data can be recovered";
-    platform::ProfileService freshReader;
-    EXPECT_EQ(freshReader.ReadString(IniFile(), "Quantavo", "Top", "none"), "none");
+    EXPECT_EQ(Settings().ReadSetting("Quantavo", "Top", "none"), "none") << "later reads find no file";
 
     Item(MenuArray::Option, 0)->trigger();  // Save Settings Now
     const auto lines = FileLines(IniFile());
     EXPECT_EQ(lines.front(), "[Application]");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "VerNo=v3.00"), 1);
-    EXPECT_EQ(freshReader.ReadString(IniFile(), "Quantavo", "VerNo", "none"), "none");
+    EXPECT_EQ(Settings().ReadSetting("Quantavo", "VerNo", "none"), "none");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, StaleSettingsFile,
@@ -461,6 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Options, ChangingAUnit,
 struct SwapCase {
     bool clearOnUnitChange;
     bool clearOnSwap;
+    const char* accuracy;
     const char* input;
     const char* result;
 };
@@ -468,10 +473,10 @@ struct SwapCase {
 class SwappingUnits : public ConverterProgram, public ::testing::WithParamInterface<SwapCase> {};
 
 TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
+    WriteIni(std::string("[Preferences]\nAccFormat=") + GetParam().accuracy + "\n");
     StartProgram();
     SetClearOptions(GetParam().clearOnUnitChange, GetParam().clearOnSwap);
     ShowConversion(kLinear, "foot", "meter", "1");
-    ASSERT_EQ(Result()->text(), QStringLiteral("0.3048"));
 
     QTest::mouseClick(Control<QPushButton>("cmdSwap"), Qt::LeftButton);
 
@@ -483,8 +488,11 @@ TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
-                         ::testing::Values(SwapCase{false, false, "0.3048", "1"}, SwapCase{true, false, "0.3048", "1"},
-                                           SwapCase{true, true, "", ""}, SwapCase{false, true, "", ""}));
+                         ::testing::Values(SwapCase{false, false, "14", "0.3048", "1"},
+                                           SwapCase{false, false, "0", "0.30", "1.00"},
+                                           SwapCase{true, false, "14", "0.3048", "1"},
+                                           SwapCase{true, false, "6", "0.30480000", "1.00000000"},
+                                           SwapCase{true, true, "14", "", ""}, SwapCase{false, true, "0", "", ""}));
 
 TEST_F(ConverterProgram, SwapWithAnEmptyResultOnlyExchangesTheUnits) {
     StartProgram();
@@ -738,6 +746,67 @@ TEST_F(ConverterProgram, StartingTheCalculatorTwiceSaysItIsRunning) {
     EXPECT_EQ(messages.Last().text, "The Windows Calculator is already running!");
 }
 
+TEST_F(ConverterProgram, F1InAnOpenMenuShowsThatMenusHelp) {
+    StartProgram();
+    const std::vector<std::pair<const char*, std::string>> titles = {
+        {"mnuBar0", "context:5230"}, {"mnuBar1", "context:5160"}, {"mnuBar2", "context:5170"},
+        {"mnuBar3", "context:5240"}, {"mnuBar4", "context:5250"}, {"mnuBar100", "context:5260"}};
+    for (const auto& [name, call] : titles) {
+        SCOPED_TRACE(name);
+        help.calls.clear();
+        QMenu* menu = Control<QMenu>(name);
+        menu->popup(Window().mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_F1);
+        menu->hide();
+        EXPECT_EQ(help.calls, std::vector<std::string>{call});
+    }
+}
+
+struct ConvTypeCase {
+    Qt::Key key;
+    int type;
+    const char* input;
+    const char* result;
+};
+
+class ConversionTypeCommand : public ConverterProgram, public ::testing::WithParamInterface<ConvTypeCase> {
+protected:
+    // The dialog is modal: it is answered from a timer armed before the command opens it.
+    void AnswerDialog(const std::function<void(QWidget&)>& answer) {
+        auto* timer = new QTimer(&Window());
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                timer->stop();
+                answer(*dialog);
+                timer->deleteLater();
+            }
+        });
+        timer->start(10);
+    }
+};
+
+TEST_P(ConversionTypeCommand, OkLoadsTheChosenTypeCancelKeepsTheConversion) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    AnswerDialog([this](QWidget& dialog) {
+        Program().ConvTypeDialog().optConvType(19)->setChecked(true);
+        QTest::keyClick(&dialog, GetParam().key);
+    });
+
+    Item(MenuArray::ConvType, 0)->trigger();
+    ActivateWindow();
+
+    EXPECT_FALSE(Program().ConvTypeDialog().isVisible());
+    EXPECT_EQ(Program().Catalog().CurrentConvType, GetParam().type);
+    EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
+    EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConversionTypeCommand,
+                         ::testing::Values(ConvTypeCase{Qt::Key_Return, 19, "", ""},
+                                           ConvTypeCase{Qt::Key_Escape, kLinear, "1", "0.3048"}));
+
 // ---- pop-up menus and the mouse ----
 
 TEST_F(ConverterProgram, APopUpCommandLeavesItsBoxDisabledUntilTheResultBoxIsClicked) {
@@ -812,3 +881,4 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
 
 }  // namespace
 }  // namespace quantavo
+
