@@ -1,5 +1,6 @@
 #include "platform/qt/HelpViewer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +100,7 @@ public:
     }
 
     void BringUp(QWidget* owner) {
+        FollowModalWindow();
         if (!placed_) {
             PlaceOnScreenOf(owner);
             placed_ = true;
@@ -109,6 +111,15 @@ public:
     }
 
 protected:
+    // The modal window help was opened from is closing: help stays open on its own.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            MoveUnder(nullptr);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
             close();
@@ -184,6 +195,28 @@ private:
         if (!topics.isEmpty()) {
             ShowTopic(topics.front().url);
         }
+    }
+
+    // A modal dialog blocks every window but its own: while one is open, help becomes one of its
+    // windows so that it can be read and scrolled beside it.
+    void FollowModalWindow() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == this || modal == parentWidget()) {
+            return;
+        }
+        if (parentWidget() != nullptr) {
+            parentWidget()->removeEventFilter(this);
+        }
+        MoveUnder(modal);
+        modal->installEventFilter(this);
+    }
+
+    void MoveUnder(QWidget* parent) {
+        const QRect frame = geometry();
+        const bool wasVisible = isVisible();
+        setParent(parent, Qt::Window);
+        setGeometry(frame);
+        setVisible(wasVisible);
     }
 
     void PlaceOnScreenOf(QWidget* owner) {

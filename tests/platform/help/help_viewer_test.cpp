@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -118,6 +121,24 @@ TEST_F(HelpViewerWindow, QuitClosesTheWindow) {
     ASSERT_NE(Window(), nullptr);
     viewer.HelpQuit();
     EXPECT_EQ(Window(), nullptr);
+}
+
+// Help asked for from a modal dialog must not be blocked by it, nor die with it.
+TEST_F(HelpViewerWindow, HelpFromAModalDialogIsUsableBesideItAndOutlivesIt) {
+    Init(QStringLiteral(QUANTAVO_TEST_HELP_FILE));
+    auto dialog = std::make_unique<QDialog>();
+    QWidget* helpParent = dialog.get();  // anything but the dialog fails the check below
+    QTimer::singleShot(0, dialog.get(), [&] {
+        viewer.HelpContext(5230);
+        helpParent = Window() ? Window()->parentWidget() : nullptr;
+        dialog->reject();
+    });
+    dialog->exec();
+    EXPECT_EQ(helpParent, dialog.get());
+    dialog.reset();
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Window()->parentWidget(), nullptr);
+    EXPECT_EQ(Topic()->source().fileName(), QStringLiteral("convtype.html"));
 }
 
 TEST(ProgramHelpFile, LiesBesideTheProgram) {
