@@ -109,6 +109,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     }
 
+    // The user goes to another window (of this program or another).
+    static void ActivateOther(QWidget& other) {
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
     frmQuantavo& Window() { return program_->Window(); }
     platform::ISettings& Settings() { return settings_; }
     Application& Program() { return *program_; }
@@ -850,10 +857,7 @@ TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
     StartProgram();
     ShowConversion(kLinear, "foot", "meter", "1");
     QWidget other;
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ActivateOther(other);
     EXPECT_EQ(Program().Coordination().SavedInput, "1");
 
     ActivateWindow();
@@ -866,10 +870,7 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
     StartProgram();
     ShowConversion(kLinear, "foot", "meter", "1");
     QWidget other;
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ActivateOther(other);
     Program().Catalog().LoadConversionType(kArea);
 
     ActivateWindow();
