@@ -33,9 +33,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
-    return !std::ranges::search(text, part, [](char x, char y) {
-                return FoldCase(x) == FoldCase(y);
-            }).empty();
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
+               return FoldCase(x) == FoldCase(y);
+           }) != text.end();
 }
 
 std::string_view TrimBlanks(std::string_view text) {
