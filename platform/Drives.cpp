@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/DriveText.h"
@@ -117,33 +118,113 @@ bool Exists(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of a directory whose name matches without regard to case; empty when none.
-// An exact match is preferred; among several others the first in name order wins, so
-// the answer does not depend on the order the directory happens to list in.
-std::string MatchingEntry(const fs::path& directory, std::string_view name) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) {
-        return {};
+// The names of one directory by their lower-case form, as of one state of the directory.
+// Several names that differ only in case resolve to the least of them, so the answer does
+// not depend on the order the directory happens to list in.
+struct DirectoryNames {
+    struct timespec modified {};
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::unordered_map<std::string, std::string> byLowered;
+
+    bool Describes(const struct stat& info) const {
+        return device == info.st_dev && inode == info.st_ino && modified.tv_sec == info.st_mtim.tv_sec &&
+               modified.tv_nsec == info.st_mtim.tv_nsec;
     }
-    std::string best;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view candidate = entry->d_name;
-        if (EqualsIgnoringCase(candidate, name) && (best.empty() || candidate < best)) {
-            best = candidate;
+    void Stamp(const struct stat& info) {
+        modified = info.st_mtim;
+        device = info.st_dev;
+        inode = info.st_ino;
+    }
+    void Add(std::string name) {
+        std::string& slot = byLowered[drive_text::Lowered(name)];
+        if (slot.empty() || name < slot) {
+            slot = std::move(name);
         }
     }
+};
+
+constexpr std::size_t kMaxCachedDirectories = 256;
+
+std::optional<DirectoryNames> ScanDirectory(const fs::path& directory, const struct stat& info) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) {
+        return std::nullopt;
+    }
+    DirectoryNames names;
+    names.Stamp(info);
+    while (const dirent* entry = ::readdir(dir)) {
+        names.Add(entry->d_name);
+    }
     ::closedir(dir);
-    return best;
+    return names;
 }
 
-fs::path ResolveComponent(const fs::path& directory, const std::string& name) {
-    fs::path exact = directory / name;
-    if (Exists(exact)) {
-        return exact;
+// Directory listings kept between lookups, so that resolving many names that do not exist
+// yet (every file of an installation) does not list the directory each time. A listing is
+// used only while the directory's modification stamp is unchanged; changes made through
+// this layer keep it current.
+class DirectoryNameCache {
+public:
+    fs::path Resolve(const fs::path& directory, const std::string& name) {
+        fs::path exact = directory / name;
+        if (Exists(exact)) {
+            return exact;
+        }
+        const DirectoryNames* names = Names(directory);
+        if (!names) {
+            return exact;
+        }
+        const auto found = names->byLowered.find(drive_text::Lowered(name));
+        return found == names->byLowered.end() ? exact : directory / found->second;
     }
-    const std::string match = MatchingEntry(directory, name);
-    return match.empty() ? exact : directory / match;
-}
+
+    bool Change(const fs::path& directory, std::string_view addedName, const std::function<bool()>& change) {
+        struct stat before {};
+        const bool known = ::stat(directory.c_str(), &before) == 0 && Current(directory, before);
+        const bool succeeded = change();
+        const auto cached = cache_.find(directory.string());
+        struct stat after {};
+        if (!succeeded || !known || cached == cache_.end() || ::stat(directory.c_str(), &after) != 0) {
+            cache_.erase(directory.string());
+            return succeeded;
+        }
+        if (!addedName.empty()) {
+            cached->second.Add(std::string(addedName));
+        }
+        cached->second.Stamp(after);
+        return succeeded;
+    }
+
+private:
+    bool Current(const fs::path& directory, const struct stat& info) const {
+        const auto cached = cache_.find(directory.string());
+        return cached != cache_.end() && cached->second.Describes(info);
+    }
+
+    const DirectoryNames* Names(const fs::path& directory) {
+        struct stat info {};
+        const std::string key = directory.string();
+        if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            cache_.erase(key);
+            return nullptr;
+        }
+        if (const auto cached = cache_.find(key); cached != cache_.end() && cached->second.Describes(info)) {
+            return &cached->second;
+        }
+        auto names = ScanDirectory(directory, info);
+        if (!names) {
+            cache_.erase(key);
+            return nullptr;
+        }
+        if (cache_.size() >= kMaxCachedDirectories) {
+            cache_.clear();
+        }
+        return &(cache_[key] = std::move(*names));
+    }
+
+    std::unordered_map<std::string, DirectoryNames> cache_;
+};
 
 bool HasPathPrefix(const fs::path& path, const fs::path& prefix, std::size_t& prefixLength) {
     auto p = path.begin();
@@ -293,6 +374,7 @@ struct DrivePlatform::Impl {
     VolumeQuery volumeQuery;
     int currentDrive = 0;
     std::array<std::vector<std::string>, 26> currentDirectories;
+    mutable DirectoryNameCache names;
 
     const DriveMapping* MappingAt(int index) const {
         return config.drives[index] ? &*config.drives[index] : nullptr;
@@ -359,7 +441,7 @@ struct DrivePlatform::Impl {
         }
         fs::path host = mapping->root;
         for (const std::string& component : parts.components) {
-            host = ResolveComponent(host, component);
+            host = names.Resolve(host, component);
         }
         ClearError(error);
         return host;
@@ -456,6 +538,10 @@ std::optional<fs::path> DrivePlatform::HostPath(std::string_view windowsPath, st
     return impl_->Host(windowsPath, error);
 }
 
+fs::path DrivePlatform::HostEntry(const fs::path& hostDirectory, std::string_view name) const {
+    return impl_->names.Resolve(hostDirectory, std::string(name));
+}
+
 std::string DrivePlatform::DrivePath(const fs::path& hostPath) const { return impl_->DrivePathOf(hostPath); }
 
 char DrivePlatform::CurrentDrive() const { return LetterOf(impl_->currentDrive); }
@@ -513,6 +599,11 @@ bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code*
         return false;
     }
     return true;
+}
+
+bool DrivePlatform::ChangeEntries(const fs::path& hostDirectory, std::string_view addedName,
+                                  const std::function<bool()>& change) {
+    return impl_->names.Change(hostDirectory, addedName, change);
 }
 
 DriveType DrivePlatform::GetDriveType(int driveNumber) const {
@@ -651,7 +742,7 @@ std::optional<std::string> DrivePlatform::SearchFile(std::string_view name) cons
         if (dir.empty()) {
             continue;
         }
-        const fs::path host = ResolveComponent(dir, fileName);
+        const fs::path host = impl_->names.Resolve(dir, fileName);
         struct stat info {};
         if (::stat(host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(host.c_str(), R_OK) == 0) {
             if (std::string windowsPath = DrivePath(host); !windowsPath.empty()) {
@@ -716,7 +807,10 @@ std::optional<TempFileName> DrivePlatform::GetTempFileName(unsigned char drive, 
         return TempFileName{unique & 0xFFFFu, directory + stem + HexNumber(unique) + ".TMP"};
     }
     const auto host = impl_->Host(directory, nullptr);
-    const auto file = host ? drive_text::CreateNumberedFile(*host, stem, ".TMP") : std::nullopt;
+    if (!host) {
+        return std::nullopt;
+    }
+    const auto file = drive_text::CreateNumberedFile(*host, stem, ".TMP");
     if (!file) {
         return std::nullopt;
     }

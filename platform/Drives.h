@@ -128,6 +128,9 @@ public:
     // nullopt when the path is invalid or its drive is not mapped.
     std::optional<std::filesystem::path> HostPath(std::string_view windowsPath,
                                                   std::error_code* error = nullptr) const;
+    // The entry of a host directory whose name matches without regard to case; the name as
+    // given when there is none.
+    std::filesystem::path HostEntry(const std::filesystem::path& hostDirectory, std::string_view name) const;
     // The Windows path of a host path: the mapped root that is the longest prefix wins;
     // relative host paths are taken against the process's working directory. Empty when
     // no mapped root contains it.
@@ -167,6 +170,12 @@ public:
     std::optional<std::string> SearchFile(std::string_view name) const;
     std::optional<std::uint64_t> FileLength(std::string_view windowsPath) const;
     std::optional<LocalDateTime> FileDateTime(std::string_view windowsPath) const;
+
+    // Runs a change to a host directory that adds or replaces the entry addedName (empty:
+    // no entry is left behind), keeping the listing this object caches for case-insensitive
+    // lookups current. For writers of the platform layer; returns what change returned.
+    bool ChangeEntries(const std::filesystem::path& hostDirectory, std::string_view addedName,
+                       const std::function<bool()>& change);
 
     // GetTempFileName: drive 0 means the temporary directory (TMPDIR, else /tmp); a letter
     // with kTempForceDrive means that drive's root. The name is "~" + up to three prefix

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +35,10 @@ std::string Joined(std::string_view directory, std::string_view name) {
     return path;
 }
 
-std::string WithSeparator(std::string text) {
-    if (text.empty() || !IsSeparator(text.back())) {
-        text += '\\';
-    }
-    return text;
+// A name of one directory entry: no separators, and not "." or "..", so the destination
+// stays inside its directory.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string_view::npos;
 }
 
 // Another open file description holds a lock on the file (fcntl or flock).
@@ -186,6 +184,111 @@ std::uint32_t CreateFailureBits(int error) {
     }
 }
 
+// What keeps the source from replacing an existing destination; 0 when nothing does. The
+// errno behind a failure is set; version decisions leave it 0.
+std::uint32_t DestinationObstacle(const fs::path& source, const fs::path& destination, bool force, bool& exists,
+                                  int& error) {
+    struct stat info {};
+    exists = ::lstat(destination.c_str(), &info) == 0;
+    if (!exists) {
+        error = errno == ENOENT ? 0 : errno;
+        return error ? std::uint32_t{VifCannotReadDest} : 0u;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+        return VifCannotDelete;
+    }
+    if ((info.st_mode & 0222) == 0) {
+        error = EACCES;
+        return VifWriteProtected;
+    }
+    if (LockedByOthers(destination)) {
+        error = EBUSY;
+        return VifFileInUse;
+    }
+    return force ? 0 : VersionConflict(source, destination);
+}
+
+// Fills a new file with the source's bytes, permissions and dates; 0 or the result bits,
+// with the errno behind them.
+std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const CopyObserver& observer,
+                       int& error) {
+    const auto total = static_cast<std::uint64_t>(sourceInfo.st_size);
+    if (auto failure = ContentCopier(source, out, total, observer).Run()) {
+        error = failure->error;
+        return CopyFailureBits(*failure);
+    }
+    const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+    if (::fchmod(out, sourceInfo.st_mode & 0777) != 0 || ::futimens(out, times) != 0) {
+        error = errno;
+        return VifAccessViolation;
+    }
+    return 0;
+}
+
+// A destination that does not exist yet is written as an unnamed file of its directory and
+// linked under its name once complete, so no partial file is ever visible. nullopt when
+// that way is not open here (no O_TMPFILE, no /proc, or the name was taken meanwhile).
+std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& sourceInfo, const fs::path& directory,
+                                           const fs::path& destination, const CopyObserver& observer, int& error) {
+    OwnedFd out(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!out.valid()) {
+        return std::nullopt;
+    }
+    if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
+        return bits;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return 0u;
+}
+
+// Copies beside the destination under a temporary name, then renames over it: the old
+// file stays whole until then, and a failed copy is removed.
+std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, const fs::path& directory,
+                           const fs::path& destination, const CopyObserver& observer, int& error) {
+    auto temp = drive_text::CreateNumberedFile(directory, kTempStem, kTempSuffix);
+    if (!temp) {
+        error = errno;
+        return CreateFailureBits(error);
+    }
+    OwnedFd out(temp->fd);
+    const auto discard = [&](std::uint32_t bits) {
+        out.Reset();
+        ::unlink(temp->path.c_str());
+        return bits;
+    };
+    if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
+        return discard(bits);
+    }
+    if (::close(out.Release()) != 0) {
+        error = errno;
+        return discard(CopyFailureBits(CopyFailure{error, CopyStage::Write}));
+    }
+    if (::rename(temp->path.c_str(), destination.c_str()) != 0) {
+        error = errno;
+        return discard(VifCannotRename);
+    }
+    return 0;
+}
+
+std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, const fs::path& directory,
+                            const fs::path& destination, bool destinationExists, const CopyObserver& observer,
+                            int& error) {
+    if (!destinationExists) {
+        if (const auto bits = CopyAsNewFile(source, sourceInfo, directory, destination, observer, error)) {
+            return *bits;
+        }
+        if (::lseek(source, 0, SEEK_SET) != 0) {
+            error = errno;
+            return VifCannotReadSource;
+        }
+    }
+    return CopyOverFile(source, sourceInfo, directory, destination, observer, error);
+}
+
 }  // namespace
 
 VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives) {}
@@ -217,64 +320,27 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
     }
 
     // The destination: absent, or a file we may replace.
-    const std::string destinationDirectory = WithSeparator(drives_.QualifyPath(destDir).value_or(""));
-    const auto directoryPath = drives_.HostPath(destinationDirectory);
-    const auto destinationPath = drives_.HostPath(Joined(destinationDirectory, destName));
-    if (!directoryPath || !destinationPath || destinationDirectory.size() <= 1) {
-        return fail(VifCannotCreate, ENODEV);
+    std::error_code directoryError;
+    const auto directoryPath = drives_.HostPath(destDir, &directoryError);
+    if (!directoryPath || !IsPlainFileName(destName)) {
+        return fail(VifCannotCreate, directoryError ? directoryError.value() : EINVAL);
     }
-    struct stat destinationInfo {};
-    const bool destinationExists = ::lstat(destinationPath->c_str(), &destinationInfo) == 0;
-    if (!destinationExists && errno != ENOENT) {
-        return fail(VifCannotReadDest, errno);
+    const fs::path destinationPath = drives_.HostEntry(*directoryPath, destName);
+    int obstacleError = 0;
+    const bool force = (flags & VIFF_FORCEINSTALL) != 0;
+    bool destinationExists = false;
+    if (const std::uint32_t obstacle = DestinationObstacle(*sourcePath, destinationPath, force, destinationExists,
+                                                               obstacleError)) {
+        return obstacleError ? fail(obstacle, obstacleError) : obstacle;
     }
-    if (destinationExists) {
-        if (S_ISDIR(destinationInfo.st_mode)) {
-            return fail(VifCannotDelete, EISDIR);
-        }
-        if ((destinationInfo.st_mode & 0222) == 0) {
-            return fail(VifWriteProtected, EACCES);
-        }
-        if (LockedByOthers(*destinationPath)) {
-            return fail(VifFileInUse, EBUSY);
-        }
-        if (!(flags & VIFF_FORCEINSTALL)) {
-            if (const std::uint32_t conflict = VersionConflict(*sourcePath, *destinationPath)) {
-                return conflict;
-            }
-        }
-    }
-    // Copy beside the destination, then rename over it: the old file stays whole until then.
-    auto temp = drive_text::CreateNumberedFile(*directoryPath, kTempStem, kTempSuffix);
-    if (!temp) {
-        const int error = errno;
-        return fail(CreateFailureBits(error), error);
-    }
-    OwnedFd out(temp->fd);
-    const auto discard = [&](std::uint32_t bits, int error) {
-        out.Reset();
-        ::unlink(temp->path.c_str());
-        return fail(bits, error);
-    };
-    if (auto failure = ContentCopier(source.get(), out.get(), static_cast<std::uint64_t>(sourceInfo.st_size),
-                                     observer_)
-                           .Run()) {
-        return discard(CopyFailureBits(*failure), failure->error);
-    }
-    const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    if (::fchmod(out.get(), sourceInfo.st_mode & 0777) != 0 || ::futimens(out.get(), times) != 0) {
-        return discard(VifAccessViolation, errno);
-    }
-    if (::close(out.Release()) != 0) {
-        const int error = errno;
-        return discard(CopyFailureBits(CopyFailure{error, CopyStage::Write}), error);
-    }
-    if (::rename(temp->path.c_str(), destinationPath->c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp->path.c_str());
-        return fail(VifCannotRename, error);
-    }
-    return 0;
+    std::uint32_t bits = 0;
+    int error = 0;
+    drives_.ChangeEntries(*directoryPath, destinationPath.filename().string(), [&] {
+        bits = CopyIntoPlace(source.get(), sourceInfo, *directoryPath, destinationPath, destinationExists,
+                             observer_, error);
+        return bits == 0;
+    });
+    return bits == 0 ? 0 : fail(bits, error);
 }
 
 }  // namespace platform

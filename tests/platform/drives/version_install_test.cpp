@@ -169,6 +169,14 @@ TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
     }
 }
 
+TEST_F(VerInstall, DestinationNamesStayInsideTheirDirectory) {
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
+    for (const char* name : {"..\\QUANTAVO.EXE", "SUB/QUANTAVO.EXE", "..", ".", "", "C:QUANTAVO.EXE"}) {
+        EXPECT_EQ(Install(0, "QUANTAVO.EXE", name), VifCannotCreate) << name;
+    }
+    EXPECT_FALSE(fs::exists(map.HostDirectory('C') / "QUANTAVO.EXE"));
+}
+
 TEST_F(VerInstall, DirectoryInTheWayCannotBeDeleted) {
     fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
     fs::create_directories(dest / "QUANTAVO.EXE");
@@ -201,6 +209,13 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
         EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
         ExpectNoLeftovers();
     }
+    // A destination that did not exist is not there after a failed copy either.
+    fs::remove(dest / "QUANTAVO.EXE");
+    installer->SetCopyObserver([](std::uint64_t, std::uint64_t) { return EIO; });
+    EXPECT_EQ(Install(), VifCannotCreate);
+    EXPECT_FALSE(fs::exists(dest / "QUANTAVO.EXE"));
+    EXPECT_TRUE(fs::is_empty(dest));
+
     installer->SetCopyObserver({});
     EXPECT_EQ(Install(), 0u);
     EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
