@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace quantavo::cli {
 
@@ -59,7 +60,8 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
     // One thread reads and writes; big buffers and no stdio locking keep the cost per line
     // down to the conversion itself.
     std::setvbuf(in, nullptr, _IOFBF, kStreamBuffer);
-    std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);
+    // Someone typing at a terminal sees each result at once.
+    std::setvbuf(out, nullptr, isatty(fileno(out)) ? _IOLBF : _IOFBF, kStreamBuffer);
     std::setvbuf(err, nullptr, _IOLBF, BUFSIZ);
     __fsetlocking(in, FSETLOCKING_BYCALLER);
     __fsetlocking(out, FSETLOCKING_BYCALLER);
@@ -89,8 +91,8 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
         }
         fputc_unlocked('\n', out);
     }
-    if (std::fflush(out) != 0 || std::ferror(out) || std::ferror(in)) {
-        std::fprintf(err, "quantavo-convert: reading or writing failed\n");
+    if (std::ferror(in)) {
+        std::fprintf(err, "quantavo-convert: cannot read the input\n");
         return 1;
     }
     return allConverted ? 0 : 1;

@@ -19,7 +19,7 @@ namespace quantavo::cli {
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitRefused = 1;
+constexpr int kExitRefused = 1;  // also: the output could not be written
 constexpr int kExitBadRequest = 2;
 
 int Fail(const std::string& reason) {
@@ -75,7 +75,7 @@ int Run(const Options& options) {
     }
     if (options.mode == Mode::List) {
         type < 0 ? ListTypes(units) : ListUnits(units, type);
-        return std::fflush(stdout) == 0 ? kExitOk : kExitRefused;
+        return kExitOk;
     }
     session.SelectFormat(options.format);
     Converter converter(session, units, messages, scope);
@@ -99,5 +99,11 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    return Run(parsed.options);
+    const int status = Run(parsed.options);
+    // A result that never reached its reader is no success (a full disk, a closed pipe).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quantavo-convert: cannot write the output\n");
+        return status == kExitBadRequest ? status : kExitRefused;
+    }
+    return status;
 }

@@ -1,9 +1,7 @@
 // The launcher against a PATH of its own: tiny scripts named like the desktop calculators.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/DesktopCalculatorLauncher.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -37,9 +36,6 @@ bool Eventually(Condition condition) {
 class DesktopCalculatorLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "calculator-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
         savedDir_ = fs::current_path();
@@ -48,7 +44,6 @@ protected:
         setenv("PATH", savedPath_.c_str(), 1);
         unsetenv("CALCULATOR_TEST_DIR");
         fs::current_path(savedDir_);
-        fs::remove_all(dir_);
     }
 
     fs::path Bin(const std::string& name) {
@@ -72,7 +67,8 @@ protected:
     }
     void UsePath(const std::string& path) { setenv("PATH", path.c_str(), 1); }
 
-    fs::path dir_;
+    quantavo::testing::TempDirectory temp_{"calculator"};
+    const fs::path& dir_ = temp_.path();
     std::string savedPath_;
     fs::path savedDir_;
 };

@@ -2,41 +2,17 @@
 // directory of its own; checks exit status and the exact texts on both output streams.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outputs {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using Outputs = quantavo::testing::ProgramOutputs;
 
 struct Case {
     const char* what;
@@ -48,49 +24,16 @@ struct Case {
 
 class QuantavoConvert : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quantavo-convert-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "windir");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fs::create_directory(windir()); }
 
-    void WriteSettings(const std::string& text) { WriteFile(dir_ / "windir" / "quantavo.ini", text); }
+    fs::path windir() const { return dir_.path() / "windir"; }
+    void WriteSettings(const std::string& text) {
+        std::ofstream(windir() / "quantavo.ini", std::ios::binary) << text;
+    }
 
     Outputs Convert(const std::vector<std::string>& args, const std::string& input = "") {
-        WriteFile(dir_ / "in", input);
-        std::vector<std::string> argvText{QUANTAVO_CONVERT_PATH};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : argvText) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        std::vector<std::string> envText{"QUANTAVO_WINDIR=" + (dir_ / "windir").string()};
-        for (char** entry = environ; *entry; ++entry) {
-            if (!std::string_view(*entry).starts_with("QUANTAVO_WINDIR=")) envText.emplace_back(*entry);
-        }
-        std::vector<char*> envp;
-        for (auto& entry : envText) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, (dir_ / "in").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        Outputs run;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
-        int wstatus = 0;
-        if (spawned == 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
-            run.status = WEXITSTATUS(wstatus);
-        }
-        run.out = ReadFile(dir_ / "out");
-        run.err = ReadFile(dir_ / "err");
-        return run;
+        return quantavo::testing::RunProgram(QUANTAVO_CONVERT_PATH, args,
+                                             {"QUANTAVO_WINDIR=" + windir().string()}, input, dir_.path());
     }
 
     void ExpectRuns(const std::vector<Case>& cases) {
@@ -102,7 +45,7 @@ protected:
         }
     }
 
-    fs::path dir_;
+    quantavo::testing::TempDirectory dir_{"quantavo-convert"};
 };
 
 const std::string kInputError = "Input Error: The input must be greater than zero. Please try again.\n";

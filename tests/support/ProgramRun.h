@@ -1,0 +1,102 @@
+#pragma once
+// For tests that run a built program as a user would: a temporary directory that removes
+// itself, and one run with arguments, extra environment, standard input and both outputs
+// captured (through files, so that no pipe can fill up and stall).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace quantavo::testing {
+
+class TempDirectory {
+public:
+    explicit TempDirectory(std::string_view prefix) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary directory");
+        }
+        path_ = pattern;
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ProgramOutputs {
+    int status = -1;  // the exit status; -1 when it could not start or did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args`; `environment` entries ("NAME=value") replace or add to ours.
+// The files for the streams live in `scratch`.
+inline ProgramOutputs RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& environment, const std::string& input,
+                                 const std::filesystem::path& scratch) {
+    std::ofstream(scratch / "stdin", std::ios::binary) << input;
+    std::vector<std::string> argText{program.string()};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<std::string> envText = environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view current(*entry);
+        const auto name = current.substr(0, current.find('=') + 1);
+        bool replaced = false;
+        for (const auto& override : environment) replaced = replaced || override.starts_with(name);
+        if (!replaced) envText.emplace_back(current);
+    }
+    auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (auto& text : texts) list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    auto argv = pointers(argText);
+    auto envp = pointers(envText);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (scratch / "stdin").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ProgramOutputs outputs;
+    int wstatus = 0;
+    if (spawned == 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
+        outputs.status = WEXITSTATUS(wstatus);
+    }
+    outputs.out = ReadWholeFile(scratch / "stdout");
+    outputs.err = ReadWholeFile(scratch / "stderr");
+    return outputs;
+}
+
+}  // namespace quantavo::testing
