@@ -137,7 +137,6 @@ void dfrmConvType::cmdOK_Click(int index) {
 }
 
 void dfrmConvType::OnActivated() {
-    coordination_.ConvTypeDialogOpen = true;
     if (IsConvType(catalogue_.CurrentConvType)) {
         optConvType(catalogue_.CurrentConvType)->setChecked(true);
     }
@@ -151,12 +150,23 @@ void dfrmConvType::OnActivated() {
 void dfrmConvType::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            OnActivated();
+            coordination_.ConvTypeDialogOpen = true;
+            if (showingStarted_) {
+                showingStarted_ = false;
+                OnActivated();
+            }
         } else {
             coordination_.ConvTypeDialogOpen = false;
         }
     }
     QDialog::changeEvent(event);
+}
+
+void dfrmConvType::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        showingStarted_ = true;
+    }
+    QDialog::showEvent(event);
 }
 
 void dfrmConvType::keyPressEvent(QKeyEvent* event) {

@@ -34,6 +34,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;  // activation: ConvTypeDialogOpen, selection, captions
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;  // F1 (Enter and Esc reach OK and Cancel)
     void reject() override;  // Esc and the close box act as Cancel
     bool eventFilter(QObject* watched, QEvent* event) override;  // double-click on an option
@@ -48,6 +49,9 @@ private:
     IConverterHost* host_ = nullptr;
     std::array<QRadioButton*, kConvTypeCount> optConvType_{};
     std::array<QPushButton*, 3> cmdOK_{};
+    // The activation steps run at the first activation of each showing: returning from a window
+    // of the dialog's own (help) must not undo the user's choice.
+    bool showingStarted_ = false;
 };
 
 }  // namespace quantavo

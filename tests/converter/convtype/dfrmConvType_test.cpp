@@ -80,6 +80,27 @@ TEST_F(ConvTypeDialog, OpeningSelectsTheCurrentTypeAndFocusesOk) {
     EXPECT_FALSE(coordination.ConvTypeDialogOpen);
 }
 
+// Help opens in a window of the dialog's own; coming back from it keeps what the user selected.
+TEST_F(ConvTypeDialog, ReturningFromItsOwnWindowKeepsTheSelection) {
+    catalogue.LoadConversionType(0);
+    RunModal([&] {
+        QRadioButton* mass = dialog.optConvType(3);
+        mass->setChecked(true);
+        mass->setFocus();
+        QWidget helpWindow(&dialog, Qt::Window);
+        helpWindow.show();
+        helpWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &helpWindow; }));
+        EXPECT_FALSE(coordination.ConvTypeDialogOpen);
+        helpWindow.close();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        EXPECT_TRUE(coordination.ConvTypeDialogOpen);
+        EXPECT_TRUE(mass->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), mass);
+    });
+}
+
 TEST_F(ConvTypeDialog, EnterReloadsTheSameTypeAndClearsTheConverter) {
     catalogue.LoadConversionType(kTemperatureType);
     const int clearedBefore = view.boxesCleared;
