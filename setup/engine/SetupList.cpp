@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -486,22 +487,22 @@ bool SetupList::LoadProtocolList(std::string_view section, std::vector<ProtocolE
 }
 
 bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& entry) {
-    const std::string raw = ReadListValue(section, "File" + std::to_string(index));
-    if (raw.empty()) {
-        return false;
-    }
-    if (!ParseFileLine(raw, entry)) {
-        ReportInvalidLine(section, raw);
-    }
-    return true;
+    return ParseEntry(section, "File" + std::to_string(index),
+                      [&](std::string_view raw) { return ParseFileLine(raw, entry); });
 }
 
 bool SetupList::ParseRemoteEntry(std::string_view section, int index, RemoteDetails& details) {
-    const std::string raw = ReadListValue(section, "Remote" + std::to_string(index));
+    return ParseEntry(section, "Remote" + std::to_string(index),
+                      [&](std::string_view raw) { return ParseRemoteLine(raw, details); });
+}
+
+bool SetupList::ParseEntry(std::string_view section, const std::string& key,
+                           const std::function<bool(std::string_view)>& parse) {
+    const std::string raw = ReadListValue(section, key);
     if (raw.empty()) {
         return false;
     }
-    if (!ParseRemoteLine(raw, details)) {
+    if (!parse(raw)) {
         ReportInvalidLine(section, raw);
     }
     return true;

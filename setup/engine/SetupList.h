@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -186,6 +187,9 @@ public:
     const std::string& SplitInProgress() const { return splitName_; }
 
 private:
+    // Reads the key; false when empty; an invalid value is reported and ends setup.
+    bool ParseEntry(std::string_view section, const std::string& key,
+                    const std::function<bool(std::string_view)>& parse);
     [[noreturn]] void ReportInvalidLine(std::string_view section, std::string_view rawValue);
     bool TrackSplit(const FileEntry& entry, bool stopsAfterNames);
     bool ParseDestination(std::string_view line, std::size_t& position, FileEntry& entry);

@@ -17,16 +17,22 @@ using testing::FakeDriveTypes;
 using testing::FakeQualifier;
 using testing::TestGlobals;
 
-class FileLineTest : public ::testing::Test {
-protected:
-    bool Parse(std::string_view line) { return list.ParseFileLine(line, entry); }
-
+// A parser with its doubles; each starts with no split file in progress.
+struct ParserUnderTest {
     platform::ProfileService profiles;
     InstallGlobals globals = TestGlobals();
     FakeDriveTypes drives;
     FakeQualifier qualifier;
     testing::ScriptedSetupUi ui;
     SetupList list{profiles, "unused.lst", globals, drives, qualifier, ui};
+};
+
+class FileLineTest : public ::testing::Test {
+protected:
+    bool Parse(std::string_view line) { return parser.list.ParseFileLine(line, entry); }
+
+    ParserUnderTest parser;
+    FakeQualifier& qualifier = parser.qualifier;
     FileEntry entry;
 };
 
@@ -211,26 +217,17 @@ TEST(SplitBookkeeping, SequencesOfEntries) {
           {"2,,BIG.3,BIG.DLL", false}}},
     };
     for (const SplitCase& c : cases) {
-        platform::ProfileService profiles;
-        InstallGlobals globals = TestGlobals();
-        FakeDriveTypes drives;
-        FakeQualifier qualifier;
-        testing::ScriptedSetupUi ui;
-        SetupList list(profiles, "unused.lst", globals, drives, qualifier, ui);
+        ParserUnderTest parser;
         for (const SplitLine& line : c.lines) {
             FileEntry entry;
-            EXPECT_EQ(list.ParseFileLine(line.line, entry), line.valid) << c.name << ": " << line.line;
+            EXPECT_EQ(parser.list.ParseFileLine(line.line, entry), line.valid) << c.name << ": " << line.line;
         }
     }
 }
 
 TEST(SplitBookkeeping, ContinuationHasNoDestinationAndNoVersion) {
-    platform::ProfileService profiles;
-    InstallGlobals globals = TestGlobals();
-    FakeDriveTypes drives;
-    FakeQualifier qualifier;
-    testing::ScriptedSetupUi ui;
-    SetupList list(profiles, "unused.lst", globals, drives, qualifier, ui);
+    ParserUnderTest parser;
+    SetupList& list = parser.list;
     FileEntry entry;
     ASSERT_TRUE(list.ParseFileLine("1,1,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100,2.0", entry));
     EXPECT_TRUE(entry.IsSplit);
