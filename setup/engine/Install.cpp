@@ -221,7 +221,7 @@ bool Installer::InstallEntry(std::string_view section, int index, const FileEntr
                              SectionState& state) {
     bool failed = false;
     bool upToDate = false;
-    if (entry.DiskNumber != run_.CurrentDisk || !drives_.DirectoryListable(run_.Globals.SourceDir)) {
+    if (entry.DiskNumber != run_.CurrentDisk || !SourceDirReadable()) {
         RequestSourceDisk(entry.DiskNumber, entry.SourceName);
     }
     std::string sourceDir = run_.Globals.SourceDir;
@@ -285,23 +285,33 @@ bool Installer::InstallEntry(std::string_view section, int index, const FileEntr
     return failed;
 }
 
+bool Installer::SourceDirReadable() const {
+    // Permission to list, without reading a listing: on a source folder of thousands of
+    // files a listing per entry makes the whole installation quadratic.
+    const auto host = drives_.HostPath(run_.Globals.SourceDir);
+    return host && ::access(host->c_str(), R_OK | X_OK) == 0 && std::filesystem::is_directory(*host);
+}
+
 bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath) {
+    const std::string destination = entry.DestDir + entry.DestName;
+    VersionStamp destinationVersion;
+    const bool destinationHasVersion =
+        ReadVersionStamp(destination, destinationVersion, EqualsIgnoringCase(entry.RegisterAs, kRemote));
+    const std::optional<platform::LocalDateTime> stamp =
+        destinationHasVersion ? std::nullopt : drives_.FileDateTime(destination);
+    if (!destinationHasVersion && !stamp) {
+        return false;  // nothing there yet: whatever the source holds is copied
+    }
     VersionStamp sourceVersion = entry.Version;
     const bool sourceHasVersion =
         entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
-    const std::string destination = entry.DestDir + entry.DestName;
-    VersionStamp destinationVersion;
-    if (ReadVersionStamp(destination, destinationVersion, EqualsIgnoringCase(entry.RegisterAs, kRemote))) {
+    if (destinationHasVersion) {
         return sourceHasVersion && !VersionIsNewer(sourceVersion, destinationVersion);
     }
     if (sourceHasVersion) {
         return false;
     }
-    // Neither side has a version: the dates decide; a missing destination is copied.
-    const std::optional<platform::LocalDateTime> stamp = drives_.FileDateTime(destination);
-    if (!stamp) {
-        return false;
-    }
+    // Neither side has a version: the dates decide.
     const std::chrono::year_month_day destinationDate{
         std::chrono::year(stamp->year), std::chrono::month(static_cast<unsigned>(stamp->month)),
         std::chrono::day(static_cast<unsigned>(stamp->day))};

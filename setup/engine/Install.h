@@ -97,6 +97,7 @@ private:
     // Returns true when the entry was not installed.
     bool InstallEntry(std::string_view section, int index, const FileEntry& entry,
                       SectionState& state);
+    bool SourceDirReadable() const;
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
     void QueueRegistration(std::string_view section, int index, const FileEntry& entry,
                            const std::string& destinationDir);
