@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <string>
 
 #include "converter/engine/Format.h"
@@ -105,6 +106,7 @@ void dfrmPrefs::BuildReadoutFrames() {
         platform::WidenToText(*option, boldRoom[i] - boldLefts[i]);
         optFontBold_.at(static_cast<std::size_t>(i)) = option;
     }
+    optFontBold_[0]->setChecked(true);
     connect(optFontBold_[1], &QRadioButton::toggled, this, [this](bool bold) {
         QFont font = txtReadout_->font();
         font.setBold(bold);
@@ -117,8 +119,12 @@ void dfrmPrefs::BuildFormatAndOptionFrames() {
     cboFormat_ = new QComboBox(format);
     cboFormat_->setObjectName(QStringLiteral("cboFormat"));
     cboFormat_->setAccessibleName(format->title());
-    for (const AccuracyFormat& entry : kAccuracyFormats) {
-        cboFormat_->addItem(QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size())));
+    {
+        // Filling the list selects its first entry; only the settings load chooses the format.
+        const QSignalBlocker quiet(cboFormat_);
+        for (const AccuracyFormat& entry : kAccuracyFormats) {
+            cboFormat_->addItem(QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size())));
+        }
     }
     cboFormat_->setGeometry(platform::TwipsToPixels(210), platform::TwipsToPixels(315), platform::TwipsToPixels(3480),
                             cboFormat_->sizeHint().height());

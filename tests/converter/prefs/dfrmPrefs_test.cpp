@@ -244,6 +244,19 @@ TEST_F(PrefsDialog, OkWorksWhileTheDialogIsHidden) {
     EXPECT_FALSE(host.boxesBold);
 }
 
+TEST(PrefsDialogCreation, LeavesTheActiveFormatAlone) {
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    NoUserDefined userDefined;
+    Catalogue catalogue(userDefined, messages);
+    Conversion conversion(catalogue, messages);
+    conversion.ResultFormat = "0.000";
+    CommittedPreferences committed;
+    WindowCoordination coordination;
+    const dfrmPrefs dialog(conversion, committed, coordination, help);
+    EXPECT_EQ(conversion.ResultFormat, "0.000");
+}
+
 TEST_F(PrefsDialog, SelectingTheSameEntryAgainStillSetsItsPattern) {
     conversion.ResultFormat = "0.000";  // changed elsewhere meanwhile
     dialog.SelectFormat(dialog.SelectedFormat());
