@@ -125,16 +125,18 @@ struct DirectoryNames {
     struct timespec modified {};
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
     std::unordered_map<std::string, std::string> byLowered;
 
     bool Describes(const struct stat& info) const {
-        return device == info.st_dev && inode == info.st_ino && modified.tv_sec == info.st_mtim.tv_sec &&
-               modified.tv_nsec == info.st_mtim.tv_nsec;
+        return device == info.st_dev && inode == info.st_ino && size == info.st_size &&
+               modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
     }
     void Stamp(const struct stat& info) {
         modified = info.st_mtim;
         device = info.st_dev;
         inode = info.st_ino;
+        size = info.st_size;
     }
     void Add(std::string name) {
         std::string& slot = byLowered[drive_text::Lowered(name)];
@@ -162,8 +164,10 @@ std::optional<DirectoryNames> ScanDirectory(const fs::path& directory, const str
 
 // Directory listings kept between lookups, so that resolving many names that do not exist
 // yet (every file of an installation) does not list the directory each time. A listing is
-// used only while the directory's modification stamp is unchanged; changes made through
-// this layer keep it current.
+// used only while the directory's stamp (modification time, size, identity) is unchanged;
+// changes made through this layer keep it current. Where the file system stamps times
+// coarsely, a change by another program in the same clock tick as the last look can go
+// unseen until the next change: the price of not listing the directory on every lookup.
 class DirectoryNameCache {
 public:
     fs::path Resolve(const fs::path& directory, const std::string& name) {

@@ -67,6 +67,26 @@ TEST_F(DrivePaths, ResolvesComponentsWithoutRegardToCase) {
     }
 }
 
+TEST_F(DrivePaths, SeesEntriesMadeBehindItsBack) {
+    // A name looked up while missing, then created, renamed and removed by someone else.
+    // Each change gets a distinct directory time, as it would a clock tick later.
+    auto stampTime = fs::last_write_time(C("Apps"));
+    const auto changed = [&] {
+        stampTime += std::chrono::seconds(1);
+        fs::last_write_time(C("Apps"), stampTime);
+    };
+    EXPECT_EQ(*drives->HostPath("C:\\APPS\\README.TXT"), C("Apps/README.TXT"));
+    Touch(C("Apps/ReadMe.txt"));
+    changed();
+    EXPECT_EQ(*drives->HostPath("C:\\APPS\\README.TXT"), C("Apps/ReadMe.txt"));
+    fs::rename(C("Apps/ReadMe.txt"), C("Apps/readme.TXT"));
+    changed();
+    EXPECT_EQ(*drives->HostPath("c:\\apps\\Readme.Txt"), C("Apps/readme.TXT"));
+    fs::remove(C("Apps/readme.TXT"));
+    changed();
+    EXPECT_EQ(*drives->HostPath("C:\\APPS\\README.TXT"), C("Apps/README.TXT"));
+}
+
 TEST_F(DrivePaths, RejectsPathsThatAreNoWindowsPaths) {
     for (const char* bad : {"", "\\\\server\\share\\x", "//server/share", "C:\\APPS\\*.*", "C:\\a?b", "1:\\x",
                             "C:\\a:b", "C:\\a|b", "C:\\a\"b"}) {

@@ -169,6 +169,17 @@ TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
     }
 }
 
+TEST_F(VerInstall, InstalledFilesAreFoundInAnyCaseRightAway) {
+    EXPECT_FALSE(drives->PathOpensAsFile("C:\\APPS\\README.TXT"));
+    fixtures::WriteFile(source / "README.TXT", std::string_view("one"));
+    EXPECT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    EXPECT_TRUE(drives->PathOpensAsFile("c:\\apps\\readme.txt"));
+    fixtures::WriteFile(source / "README.TXT", std::string_view("two"));
+    EXPECT_EQ(Install(0, "readme.txt", "Readme.Txt"), 0u);
+    EXPECT_EQ(Content(dest / "README.TXT"), "two");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
+}
+
 TEST_F(VerInstall, DestinationNamesStayInsideTheirDirectory) {
     fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
     for (const char* name : {"..\\QUANTAVO.EXE", "SUB/QUANTAVO.EXE", "..", ".", "", "C:QUANTAVO.EXE"}) {
