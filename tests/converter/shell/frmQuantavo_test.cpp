@@ -851,6 +851,38 @@ TEST_F(ConverterProgram, ClearFromThePopUpMenuEnablesBothBoxes) {
     EXPECT_EQ(Program().Converter().ConvResult, 0.0);
 }
 
+TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    QTest::mousePress(Result(), Qt::RightButton);
+    Control<QMenu>("mnuBar111")->hide();
+    ASSERT_FALSE(Result()->isEnabled());
+
+    QTest::mousePress(Control<QFrame>("pnlMain"), Qt::LeftButton, {}, QPoint(2, 2));
+
+    EXPECT_TRUE(Result()->isEnabled());
+    EXPECT_TRUE(Input()->isEnabled());
+}
+
+TEST_F(ConverterProgram, ReturningAfterTheCurrentUserDefinedTypeWasEditedWarnsOnceAndKeepsNoInput) {
+    StartProgram();
+    Program().Catalog().LoadConversionType(15);
+    Input()->setFocus();
+    QTest::keyClicks(Input(), QStringLiteral("3"));
+    ASSERT_EQ(Input()->text(), QStringLiteral("3"));
+    QWidget other;
+    ActivateOther(other);
+    Program().Catalog().UDTypeEdited = 0;
+    Program().Catalog().UDDataChanged = true;
+
+    ActivateWindow();
+
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().title, "Reset Unit Types");
+    EXPECT_FALSE(Program().Catalog().UDDataChanged);
+    EXPECT_TRUE(Input()->text().isEmpty());
+}
+
 // ---- activation ----
 
 TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
