@@ -68,4 +68,29 @@ private:
     int busyCount_ = 0;
 };
 
+// The pointer the windows show.
+class IPointerDisplay {
+public:
+    virtual ~IPointerDisplay() = default;
+    virtual void ShowPointer(int kind) = 0;
+};
+
+// ShowMessage and SetBusyPointer over the platform's message box and the windows' pointer;
+// the driver adds EndSetup.
+class MessageBoxSetupUi : public ISetupUi {
+public:
+    MessageBoxSetupUi(platform::IMessageBox& boxes, IPointerDisplay& pointer)
+        : boxes_(boxes), pointer_(pointer) {}
+
+    int ShowMessage(std::string_view text, const MessageStyle& style,
+                    std::string_view title) override;
+    void SetBusyPointer(int kind) override;
+
+private:
+    platform::IMessageBox& boxes_;
+    IPointerDisplay& pointer_;
+    BusyPointerCount busy_;
+    int shown_ = kPointerDefault;
+};
+
 }  // namespace setup

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/testing/ScriptedMessageBox.h"
 #include "setup/engine/SetupUi.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
 
@@ -61,6 +62,54 @@ TEST(ScriptedSetupUi, DeclinedExitReturnsOnlyForConfirmableCodes) {
     EXPECT_NO_THROW(ui.EndSetup(kExitAbort));
     EXPECT_THROW(ui.EndSetup(kExitAbort), SetupEnded);
     EXPECT_EQ(ui.endRequests, (std::vector<int>{3, 5, 4, 4}));
+}
+
+class RecordingPointer : public IPointerDisplay {
+public:
+    void ShowPointer(int kind) override { shown.push_back(kind); }
+    std::vector<int> shown;
+};
+
+// Records the pointer shown while each box is up.
+class PointerWatchingBox : public platform::testing::ScriptedMessageBox {
+public:
+    explicit PointerWatchingBox(const RecordingPointer& pointer) : pointer_(pointer) {}
+    int Show(const platform::MessageRequest& request) override {
+        pointerDuringBox.push_back(pointer_.shown.empty() ? -1 : pointer_.shown.back());
+        return ScriptedMessageBox::Show(request);
+    }
+    std::vector<int> pointerDuringBox;
+
+private:
+    const RecordingPointer& pointer_;
+};
+
+class TestMessageBoxUi : public MessageBoxSetupUi {
+public:
+    using MessageBoxSetupUi::MessageBoxSetupUi;
+    void EndSetup(int) override {}
+};
+
+TEST(MessageBoxSetupUi, BoxGetsItsRequestAndTheNormalPointerWhileUp) {
+    RecordingPointer pointer;
+    PointerWatchingBox boxes(pointer);
+    TestMessageBoxUi ui(boxes, pointer);
+    ui.SetBusyPointer(kPointerHourglass);
+    boxes.Answer(platform::IDRETRY);
+    const int result = ui.ShowMessage(
+        "Disk full", {platform::MessageButtons::AbortRetryIgnore, platform::MessageIcon::Exclamation, 2},
+        "Quantavo Setup");
+    EXPECT_EQ(result, platform::IDRETRY);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Disk full");
+    EXPECT_EQ(boxes.Last().title, "Quantavo Setup");
+    EXPECT_EQ(boxes.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(boxes.Last().buttons, platform::MessageButtons::AbortRetryIgnore);
+    EXPECT_EQ(boxes.Last().defaultButton, 2);
+    EXPECT_EQ(boxes.pointerDuringBox, std::vector<int>{kPointerDefault});
+    EXPECT_EQ(pointer.shown.back(), kPointerHourglass) << "the busy pointer comes back after the box";
+    ui.SetBusyPointer(kPointerDefault);
+    EXPECT_EQ(pointer.shown.back(), kPointerDefault);
 }
 
 }  // namespace
