@@ -67,22 +67,11 @@ void UnitIndex::AddPlaces(std::string_view text, const std::array<TypeKeys, kCon
     Places exact;
     Places anyCase;
     for (int type = 0; type < kConvTypeCount; ++type) {
-        int row = RowIn(keys[type].names, folded);
-        if (row < 0) {
-            row = RowIn(keys[type].foldedAbbreviations, folded);
-        }
-        if (row >= 0) {
-            anyCase.types |= OnlyType(type);
-            anyCase.rows[type] = row;
-        }
-        if (const int exactRow = RowIn(keys[type].abbreviations, asListed);
-            exactRow >= 0 && RowIn(keys[type].names, folded) < 0) {
-            row = exactRow;
-        }
-        if (row >= 0) {
-            exact.types |= OnlyType(type);
-            exact.rows[type] = row;
-        }
+        const int byName = RowIn(keys[type].names, folded);
+        const int byAnyCase = byName >= 0 ? byName : RowIn(keys[type].foldedAbbreviations, folded);
+        const int byExactAbbreviation = RowIn(keys[type].abbreviations, asListed);
+        anyCase.Add(type, byAnyCase);
+        exact.Add(type, byName < 0 && byExactAbbreviation >= 0 ? byExactAbbreviation : byAnyCase);
     }
     exact_.emplace(asListed, exact);
     folded_.emplace(folded, anyCase);

@@ -48,6 +48,12 @@ private:
     struct Places {
         TypeSet types = 0;
         std::array<int, kConvTypeCount> rows{};
+        void Add(int type, int row) {
+            if (row >= 0) {
+                types |= OnlyType(type);
+                rows[type] = row;
+            }
+        }
     };
     struct TextHash {
         using is_transparent = void;
