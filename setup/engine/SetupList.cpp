@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/DriveText.h"
+
 namespace setup {
 namespace {
 
@@ -21,21 +23,16 @@ constexpr std::string_view kSectionLabel = "Section:  ";
 constexpr std::string_view kSharedMarker = "$(Shared)";
 constexpr std::string_view kSystemFileMacro = "$(WinSysPathSysFile)";
 
+using platform::drive_text::AsciiLower;
+using platform::drive_text::EqualsIgnoringCase;
+using platform::drive_text::IsSeparator;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-               return FoldCase(x) == FoldCase(y);
+               return AsciiLower(x) == AsciiLower(y);
            }) != text.end();
 }
 
@@ -120,7 +117,7 @@ bool IsListTime(std::string_view text) {
     if (suffix.empty()) {
         return hour <= 23;
     }
-    return (EqualsNoCase(suffix, "AM") || EqualsNoCase(suffix, "PM")) && hour <= 12;
+    return (EqualsIgnoringCase(suffix, "AM") || EqualsIgnoringCase(suffix, "PM")) && hour <= 12;
 }
 
 enum class Macro { AppPath, WinPath, WinSysPath, ProgramFiles, MsDaoPath };
@@ -144,7 +141,7 @@ constexpr std::array<MacroName, 8> kMacros{{
 std::optional<std::string> MacroValue(std::string_view name, const InstallGlobals& globals,
                                       IDriveTypes& drives) {
     const auto found = std::ranges::find_if(
-        kMacros, [name](const MacroName& known) { return EqualsNoCase(known.name, name); });
+        kMacros, [name](const MacroName& known) { return EqualsIgnoringCase(known.name, name); });
     if (found == kMacros.end()) {
         return std::nullopt;
     }
@@ -195,7 +192,7 @@ bool ParseSharedField(std::string_view field, FileEntry& entry) {
         return true;
     }
     entry.IsShared = true;
-    return EqualsNoCase(field, kSharedMarker) && !entry.IsSystemFile;
+    return EqualsIgnoringCase(field, kSharedMarker) && !entry.IsSystemFile;
 }
 
 // RegisterAs, the shared mark, the date, the size and the optional version.
@@ -538,7 +535,7 @@ bool SetupList::TrackSplit(const FileEntry& entry, bool stopsAfterNames) {
     if (stopsAfterNames && splitName_.empty()) {
         return false;
     }
-    if (!splitName_.empty() && !EqualsNoCase(splitName_, entry.DestName)) {
+    if (!splitName_.empty() && !EqualsIgnoringCase(splitName_, entry.DestName)) {
         return false;
     }
     splitName_ = entry.IsSplit ? entry.DestName : std::string();
@@ -550,7 +547,7 @@ bool SetupList::ParseDestination(std::string_view line, std::size_t& position, F
     if (!TakeCommaField(line, position, field)) {
         return false;
     }
-    entry.IsSystemFile = ContainsNoCase(field, kSystemFileMacro);
+    entry.IsSystemFile = ContainsIgnoringCase(field, kSystemFileMacro);
     entry.DestDir = qualifier_.QualifyDirectory(ExpandPathMacro(field), false, false);
     return !entry.DestDir.empty() && !StartsWithDoubleSeparator(entry.DestDir);
 }

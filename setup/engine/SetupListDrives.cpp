@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/DriveText.h"
 #include "platform/Drives.h"
 
 namespace setup {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string Uppered(std::string_view text) {
     std::string result(text);
-    std::ranges::transform(result, result.begin(), AsciiUpper);
+    std::ranges::transform(result, result.begin(), platform::drive_text::AsciiUpper);
     return result;
 }
 

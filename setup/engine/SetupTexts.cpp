@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/DriveText.h"
+
 namespace setup {
 namespace {
 
@@ -117,16 +119,9 @@ constexpr std::array kTexts = std::to_array<NumberedText>({
 
 static_assert(std::ranges::is_sorted(kTexts, {}, &NumberedText::id));
 
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool MatchesAt(std::string_view text, std::size_t position, std::string_view name) {
-    if (text.size() - position < name.size()) {
-        return false;
-    }
-    return std::ranges::equal(text.substr(position, name.size()), name,
-                              [](char a, char b) { return FoldCase(a) == FoldCase(b); });
+    return text.size() - position >= name.size() &&
+           platform::drive_text::EqualsIgnoringCase(text.substr(position, name.size()), name);
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view name, std::string_view value) {

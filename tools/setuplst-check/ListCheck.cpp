@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/DriveText.h"
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "setup/engine/Destination.h"
@@ -38,12 +39,6 @@ class NoDiskSpaceDialog : public setup::IDiskSpaceDialog {
 public:
     int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
 };
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
 
 std::string WindowsDirectory(const std::string& argument, const platform::DrivePlatform& drives) {
     const bool windowsForm = argument.size() >= 2 && argument[1] == ':';
@@ -145,7 +140,7 @@ private:
         FileEntry entry;
         for (int index = 1; list_.ParseFileEntry(kFilesSection, index, entry); ++index) {
             PrintEntry(out_, index, entry);
-            if (EqualsNoCase(entry.RegisterAs, kRemoteMacro)) {
+            if (platform::drive_text::EqualsIgnoringCase(entry.RegisterAs, kRemoteMacro)) {
                 remotes.push_back({index, entry.DestName});
             }
         }
