@@ -92,7 +92,6 @@ void dfrmPrefs::BuildReadoutFrames() {
     for (int i = 0; i < 2; ++i) {
         auto* button = NewControl<QPushButton>(settings, QStringLiteral("cmdColor%1").arg(i),
                                                QString::fromLatin1(colorCaptions[i]));
-        button->setAutoDefault(false);
         platform::PlaceInTwips(*button, colorLefts[i], 315, 1695, 330);
         connect(button, &QPushButton::clicked, this, [this, role = roles[i]] { ChooseSampleColor(role); });
     }

@@ -56,7 +56,6 @@ QPushButton* AddButton(QLayout& row, const QString& caption, const char* objectN
     auto* button = new QPushButton(caption);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setAccessibleName(WithoutAccessKeys(caption));
-    button->setAutoDefault(false);
     row.addWidget(button);
     return button;
 }
