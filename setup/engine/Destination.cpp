@@ -7,6 +7,7 @@
 
 #include "platform/DriveText.h"
 #include "platform/Drives.h"
+#include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SupportLibrary.h"
 
@@ -16,10 +17,11 @@ namespace {
 using platform::drive_text::AsciiUpper;
 using platform::drive_text::EqualsIgnoringCase;
 
-constexpr std::string_view LF = "\n";
-constexpr std::string_view LS = "\n\n";
+using message_parts::kExclamationOk;
+using message_parts::kTextSetupMessage;
+using message_parts::LF;
+using message_parts::LS;
 
-constexpr int kTextSetupMessage = 1;
 constexpr int kTextDestinationDirectory = 302;
 constexpr int kTextDoesNotExist = 303;
 constexpr int kTextTallyError = 400;
@@ -36,8 +38,6 @@ constexpr int kTextCannotReadNetworkPath = 449;
 constexpr int kTextVerifyNetworkPath = 450;
 constexpr int kTextFreeSpaceError = 600;
 
-constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
-                                      platform::MessageIcon::Exclamation, 1};
 
 // The words of a failure, with a stand-in when the platform gave no reason.
 std::string Describe(const std::error_code& error) {

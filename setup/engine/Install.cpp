@@ -20,6 +20,7 @@
 #include "platform/VersionInstall.h"
 #include "platform/VersionResource.h"
 #include "setup/engine/Destination.h"
+#include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"
 
 namespace setup {
@@ -28,10 +29,12 @@ namespace {
 using platform::drive_text::AsciiUpper;
 using platform::drive_text::EqualsIgnoringCase;
 
-constexpr std::string_view LF = "\n";
-constexpr std::string_view LS = "\n\n";
+using message_parts::kAbortRetryIgnore;
+using message_parts::kExclamationOk;
+using message_parts::kTextSetupMessage;
+using message_parts::LF;
+using message_parts::LS;
 
-constexpr int kTextSetupMessage = 1;
 constexpr int kTextCannotOpen = 403;
 constexpr int kTextCannotRead = 404;
 constexpr int kTextCannotWrite = 405;
@@ -58,9 +61,7 @@ constexpr std::string_view kRpcRegData = "RPCREG.DAT";
 constexpr std::string_view kBtrieveTrn = "BTRIEVE.TRN";
 constexpr std::string_view kServerVersionKey = "Version=";
 
-constexpr int kDriveRemovable = 2;
 constexpr int kDriveRemote = 4;
-constexpr int kDriveCdRom = 5;
 
 // Installer failures in the order they are looked at.
 struct FailureText {
@@ -85,10 +86,6 @@ constexpr std::array<FailureText, 5> kFatalFailures{{
 constexpr std::uint32_t kMismatchBits =
     platform::VifDiffLang | platform::VifDiffCodePage | platform::VifDiffType;
 
-constexpr MessageStyle kAbortRetryIgnore{platform::MessageButtons::AbortRetryIgnore,
-                                         platform::MessageIcon::Exclamation, 2};
-constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
-                                      platform::MessageIcon::Exclamation, 1};
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && EqualsIgnoringCase(text.substr(0, start.size()), start);
@@ -470,14 +467,13 @@ void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
     }
     if (run_.SourceDriveType != kDriveFixed) {
         while (!drives_.PathOpensAsFile(sourceDir + fileName)) {
-            std::string text;
-            if (run_.SourceDriveType == kDriveRemote) {
-                text = LoadText(kTextCheckConnection) + drive;
-            } else if (run_.SourceDriveType == 0 || run_.SourceDriveType == kDriveRemovable ||
-                       run_.SourceDriveType == kDriveCdRom) {
-                text = LoadText(kTextInsertDisk) + std::string(LF) + LoadText(kTextDiskLabel) +
-                       std::to_string(diskNumber) + LoadText(kTextIntoDrive) + drive;
-            }
+            // Every drive that is not on the network is asked for its disk (a CD-ROM, or a
+            // drive whose disk is missing, as much as a floppy).
+            const std::string text =
+                run_.SourceDriveType == kDriveRemote
+                    ? LoadText(kTextCheckConnection) + drive
+                    : LoadText(kTextInsertDisk) + std::string(LF) + LoadText(kTextDiskLabel) +
+                          std::to_string(diskNumber) + LoadText(kTextIntoDrive) + drive;
             host_.Beep();
             const int answer = ui_.ShowMessage(
                 text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1},

@@ -482,6 +482,24 @@ TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
     EXPECT_EQ(run.CurrentDisk, 3);
 }
 
+TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
+    for (const platform::DriveType type : {platform::DriveType::Removable, platform::DriveType::CdRom}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        map.Map('D', type);
+        Rebuild();
+        Build();
+        ui.boxes.Reset();
+        run.SourceDriveType = 0;
+        run.Globals.SourceDir = "D:\\";
+        WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3"});
+        ui.boxes.Answer(platform::IDCANCEL);
+        EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
+        EXPECT_EQ(BoxTexts(),
+                  (std::vector<std::string>{"Please insert the disk labeled:\n'Disk 2' into drive D:"}));
+        EXPECT_EQ(run.SourceDriveType, static_cast<int>(type));
+    }
+}
+
 TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
     run.Globals.SourceDir = "\\\\SERVER\\SHARE\\";
     WriteList({"1,,ONE.TXT,ONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
