@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::drive_text {
 
@@ -33,6 +34,20 @@ std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& dire
     }
     errno = EEXIST;
     return std::nullopt;
+}
+
+std::vector<std::filesystem::path> SearchPathDirectories() {
+    std::vector<std::filesystem::path> directories;
+    const char* path = std::getenv("PATH");
+    std::string_view entries = path ? path : "";
+    while (!entries.empty()) {
+        const std::size_t colon = entries.find(':');
+        if (colon != 0) {
+            directories.emplace_back(std::string(entries.substr(0, colon)));
+        }
+        entries = colon == std::string_view::npos ? std::string_view() : entries.substr(colon + 1);
+    }
+    return directories;
 }
 
 }  // namespace platform::drive_text

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::drive_text {
 
@@ -70,5 +71,8 @@ struct NumberedFile {
 std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& directory,
                                                std::string_view stem, std::string_view suffix);
 std::string HexNumber(unsigned number);
+
+// The directories of PATH in order, empty entries left out.
+std::vector<std::filesystem::path> SearchPathDirectories();
 
 }  // namespace platform::drive_text

@@ -737,15 +737,7 @@ std::optional<std::string> DrivePlatform::SearchFile(std::string_view name) cons
             return QualifyPath(candidate);
         }
     }
-    const char* path = std::getenv("PATH");
-    std::string_view entries = path ? path : "";
-    while (!entries.empty()) {
-        const std::size_t colon = entries.find(':');
-        const fs::path dir(std::string(entries.substr(0, colon)));
-        entries = colon == std::string_view::npos ? std::string_view() : entries.substr(colon + 1);
-        if (dir.empty()) {
-            continue;
-        }
+    for (const fs::path& dir : drive_text::SearchPathDirectories()) {
         const fs::path host = impl_->names.Resolve(dir, fileName);
         struct stat info {};
         if (::stat(host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(host.c_str(), R_OK) == 0) {

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -103,22 +102,13 @@ std::vector<std::string> ProgramNameCandidates(const std::string& program) {
 }
 
 std::optional<fs::path> FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    const std::string_view entries = path ? path : "";
+    const std::vector<fs::path> directories = drive_text::SearchPathDirectories();
     for (const std::string& name : ProgramNameCandidates(program)) {
-        for (std::size_t start = 0; start <= entries.size();) {
-            std::size_t end = entries.find(':', start);
-            if (end == std::string_view::npos) {
-                end = entries.size();
+        for (const fs::path& dir : directories) {
+            fs::path candidate = dir / name;
+            if (IsExecutableFile(candidate)) {
+                return candidate;
             }
-            const std::string_view dir = entries.substr(start, end - start);
-            if (!dir.empty()) {
-                fs::path candidate = fs::path(std::string(dir)) / name;
-                if (IsExecutableFile(candidate)) {
-                    return candidate;
-                }
-            }
-            start = end + 1;
         }
     }
     return std::nullopt;
