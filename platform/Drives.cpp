@@ -699,11 +699,7 @@ bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory) const {
     if (!directory) {
         return false;
     }
-    std::string directoryText(windowsDirectory);
-    if (directoryText.empty() || !IsSeparator(directoryText.back())) {
-        directoryText += '\\';
-    }
-    fs::path probe = *impl_->Host(directoryText + kProbeName, nullptr);
+    const fs::path probe = impl_->names.Resolve(*directory, kProbeName);
     if (Exists(probe)) {
         std::string unique = (*directory / "QSJNXXXXXX").string();
         OwnedFd fd(::mkstemp(unique.data()));

@@ -2,9 +2,10 @@
 // The version-aware install call (VerInstallFile).
 //
 // The source is copied to a temporary file in the destination directory, then
-// renamed over the destination; the destination is never half-written, and a
-// failed or cancelled install leaves the old file as it was. Versions come from
-// the files' version blocks (platform/VersionResource.h).
+// renamed over the destination (a new destination is written as an unnamed file
+// and linked under its name once complete); the destination is never half-written,
+// and a failed or cancelled install leaves the old file as it was. Versions come
+// from the files' version blocks (platform/VersionResource.h).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,7 +68,8 @@ public:
     // destination is then left alone and no copy is made. No temporary file is ever left
     // behind, so VifTempFile is never set and tempName comes back empty. Copies are made with
     // copy_file_range (falling back to large-buffer reads and writes) and keep the source's
-    // permissions and last-write time.
+    // permissions and last-write time. The destination name must be a plain file name
+    // (no separators, not "." or ".."), else VifCannotCreate.
     std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
                                  std::string_view destName, std::string_view sourceDir,
                                  std::string_view destDir, std::string_view currentDir,
