@@ -143,6 +143,19 @@ TEST_F(QuantavoConvert, UsesTheUsersOwnTypes) {
     ExpectRuns(cases);
 }
 
+TEST_F(QuantavoConvert, ReadsTheSettingsFileAsWindows1252AndFoldsItsAccentedLetters) {
+    // "Längen" and "Ångström-Stück" as the original program writes them.
+    WriteSettings("[UserDefConvTypes]\nUDConvType3=L\xE4ngen\n"
+                  "[UserDefConv3]\nUnitCount=2\nUnit0=\xC5ngstr\xF6m-St\xFC" "ck|1|\xC5\nUnit1=Zehner|10|z\n");
+    const std::vector<Case> cases = {
+        {"type and unit in other letter cases", {"--type", "LÄNGEN", "20", "ångström-stück", "zehner"}, 0, "2\n", ""},
+        {"accented abbreviation", {"--type", "18", "1", "z", "Å"}, 0, "10\n", ""},
+    };
+    ExpectRuns(cases);
+    EXPECT_EQ(Convert({"--list", "--type", "18"}).out, "0\tÅngström-Stück\t1\tÅ\n1\tZehner\t10\tz\n")
+        << "listed in UTF-8";
+}
+
 TEST_F(QuantavoConvert, AUnitWithoutAUsableFactorIsRefusedNotMistakenForABadValue) {
     WriteSettings("[UserDefConv0]\nUnitCount=2\nUnit0=good|1|g\nUnit1=broken|0|b\n");
     const Outputs run = Convert({"1", "good", "broken"});
