@@ -1,6 +1,7 @@
 #include "setup/engine/Destination.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>

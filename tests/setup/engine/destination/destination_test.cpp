@@ -258,6 +258,22 @@ TEST_F(SpaceTallyTest, WithoutTmpOrTempTheRoomiestDriveHoldsTheJoin) {
     EXPECT_EQ(run.Drives[0].SpaceNeeded, 4096 + 12288);
 }
 
+TEST_F(SpaceTallyTest, AGivenTemporaryDriveHoldsTheJoin) {
+    SetVolume('C', 4096, kGiB);
+    SetVolume('D', 4096, 8192);
+    environment["TMP"] = "D:\\";
+    Rebuild();
+    WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,10000", "2,,BIG.2,BIG.DAT"});
+    Tally();
+    ASSERT_EQ(run.DrivesUsed, "DC");
+    spaceDialog.answer = kDialogInstallNow;
+    EXPECT_TRUE(destination->VerifyFreeSpace());
+    EXPECT_EQ(run.TempDir, "D:\\");
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, 12288);  // the join does not fit: asked once
+    EXPECT_EQ(spaceDialog.shown.size(), 1u);
+    EXPECT_EQ(run.Drives[1].SpaceNeeded, 12288);
+}
+
 TEST_F(SpaceTallyTest, AShortageAsksOnceAndChangeDriveGoesBack) {
     SetVolume('C', 4096, 4096);
     SetVolume('D', 4096, 4096);
