@@ -238,7 +238,7 @@ void frmQuantavo::CreateControls() {
         auto* button = new QPushButton(Text(caption), pnlMain_);
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(platform::WithoutAccessKeys(Text(caption)));
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);  // Enter presses the focused button, as on the old desktop
         return button;
     };
     cmdConvert_ = makeButton("cmdConvert", kConvertCaption);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -431,6 +432,34 @@ TEST_F(ConverterProgram, TheResultBoxTakesNoKeys) {
 
     EXPECT_EQ(Result()->text(), QStringLiteral("0.3048"));
     EXPECT_EQ(messages.beeps, 0);
+}
+
+TEST_F(ConverterProgram, ScreenReadersHearEveryControlByName) {
+    StartProgram();
+    // (On Linux a list reports its current unit as its name; its accessible name stays for tools.)
+    EXPECT_EQ(List(0)->accessibleName(), QStringLiteral("From unit"));
+    EXPECT_EQ(List(1)->accessibleName(), QStringLiteral("To unit"));
+    const std::vector<std::pair<const char*, const char*>> names = {
+        {"txtInput", "Input"},          {"txtResult", "Result"},   {"cmdConvert", "Convert"}, {"cmdClear", "Clear"},
+        {"cmdSwap", "Unit Swap"},       {"cmdExit", "Exit"},       {"cmdShrink0", "Compact Layout"},
+        {"cmdSaveResult", "Save Result"}, {"cmdResultWindow", "Results Window"}};
+    for (const auto& [objectName, spoken] : names) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Control<QWidget>(objectName));
+        ASSERT_NE(control, nullptr) << objectName;
+        EXPECT_EQ(control->text(QAccessible::Name), QString::fromLatin1(spoken)) << objectName;
+    }
+}
+
+TEST_F(ConverterProgram, EnterOnTheFocusedClearButtonClearsTheConverter) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "1");
+    ASSERT_EQ(QApplication::focusWidget(), Control<QPushButton>("cmdClear"));
+
+    QTest::keyClick(Control<QPushButton>("cmdClear"), Qt::Key_Return);
+
+    EXPECT_TRUE(Input()->text().isEmpty());
+    EXPECT_TRUE(Result()->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), Input());
 }
 
 // ---- unit changes and swap ----
