@@ -189,7 +189,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     CreateControls();
     CreateMenus();
     ConnectControls();
-    ApplyLayout(false);
     catalogue_.AttachView(*this);
     conversion_.AttachView(*this);
     convType_.AttachHost(*this);
