@@ -522,7 +522,9 @@ bool Installer::OpenJoinFile() {
     for (;;) {
         RemoveWindowsFile(drives_, path);
         if (const auto host = drives_.HostPath(path)) {
-            const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            // A fresh file of our own: never one that appeared in a shared temporary folder
+            // between the delete and the open, nor the target of a link put there.
+            const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd >= 0) {
                 run_.JoinFile.Adopt(fd);
                 return true;

@@ -553,6 +553,18 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     EXPECT_EQ(Box(0).title, "Setup Message");
 }
 
+TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsReplacedNotFollowed) {
+    WriteFile(HostFile('C', "VICTIM.TXT"), "keep me");
+    fs::create_symlink(HostFile('C', "VICTIM.TXT"), HostFile('C', "TEMP/QSJNTEMP.CCT"));
+    WriteFile(HostFile('A', "PIECE.1"), "piece");
+    ASSERT_TRUE(installer->OpenJoinFile());
+    EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
+    run.JoinFile.Close();
+    EXPECT_EQ(ReadFile(HostFile('C', "VICTIM.TXT")), "keep me");
+    EXPECT_FALSE(fs::is_symlink(HostFile('C', "TEMP/QSJNTEMP.CCT")));
+    EXPECT_EQ(ReadFile(HostFile('C', "TEMP/QSJNTEMP.CCT")), "piece");
+}
+
 TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
     run.TempDir = "Q:\\";
     Build();
