@@ -175,12 +175,22 @@ public:
         if (Exists(exact)) {
             return exact;
         }
-        const DirectoryNames* names = Names(directory);
-        if (!names) {
+        struct stat info {};
+        if (::stat(directory.c_str(), &info) != 0) {
+            cache_.erase(directory.string());
             return exact;
         }
+        return ResolveAbsent(directory, info, name);
+    }
+
+    // A name known not to exist as written in a directory whose status is at hand.
+    fs::path ResolveAbsent(const fs::path& directory, const struct stat& info, const std::string& name) {
+        const DirectoryNames* names = Names(directory, info);
+        if (!names) {
+            return directory / name;
+        }
         const auto found = names->byLowered.find(drive_text::Lowered(name));
-        return found == names->byLowered.end() ? exact : directory / found->second;
+        return directory / (found == names->byLowered.end() ? name : found->second);
     }
 
     bool Change(const fs::path& directory, std::string_view addedName, const std::function<bool()>& change) {
@@ -206,10 +216,9 @@ private:
         return cached != cache_.end() && cached->second.Describes(info);
     }
 
-    const DirectoryNames* Names(const fs::path& directory) {
-        struct stat info {};
+    const DirectoryNames* Names(const fs::path& directory, const struct stat& info) {
         const std::string key = directory.string();
-        if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!S_ISDIR(info.st_mode)) {
             cache_.erase(key);
             return nullptr;
         }
@@ -443,11 +452,32 @@ struct DrivePlatform::Impl {
             SetError(error, ENODEV);
             return std::nullopt;
         }
-        fs::path host = mapping->root;
-        for (const std::string& component : parts.components) {
+        ClearError(error);
+        return Resolved(mapping->root, parts.components);
+    }
+
+    // Most paths exist as written, or all but their last component does: those cost one or
+    // two status calls. Others are matched component by component.
+    fs::path Resolved(const fs::path& root, const std::vector<std::string>& components) const {
+        if (components.empty()) {
+            return root;
+        }
+        fs::path exact = root;
+        for (const std::string& component : components) {
+            exact /= component;
+        }
+        if (Exists(exact)) {
+            return exact;
+        }
+        const fs::path parent = exact.parent_path();
+        struct stat info {};
+        if (::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            return names.ResolveAbsent(parent, info, components.back());
+        }
+        fs::path host = root;
+        for (const std::string& component : components) {
             host = names.Resolve(host, component);
         }
-        ClearError(error);
         return host;
     }
 
@@ -669,9 +699,12 @@ bool DrivePlatform::PathOpensAsFile(std::string_view windowsPath) const {
     if (!host) {
         return false;
     }
-    OwnedFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    return fd.valid() && ::fstat(fd.get(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (::stat(host->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return false;  // a directory would open, but not as a file
+    }
+    OwnedFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.valid();
 }
 
 bool DrivePlatform::DirectoryListable(std::string_view windowsDirectory, std::error_code* error) const {
