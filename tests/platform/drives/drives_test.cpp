@@ -48,6 +48,9 @@ struct ResolveCase {
 TEST_F(DrivePaths, ResolvesComponentsWithoutRegardToCase) {
     const ResolveCase cases[] = {
         {"C:\\APPS\\QUANTAVO\\quantavo.exe", "C:\\", "Apps/Quantavo/QUANTAVO.EXE"},
+        {"C:\\Apps\\Quantavo\\Quantavo.Exe", "C:\\", "Apps/Quantavo/QUANTAVO.EXE"},  // only the name differs
+        {"C:\\Apps\\Quantavo\\QUANTAVO.EXE", "C:\\", "Apps/Quantavo/QUANTAVO.EXE"},  // exactly as on disk
+        {"C:\\Apps\\quantavo\\NEW.EXE", "C:\\", "Apps/Quantavo/NEW.EXE"},
         {"c:/apps/QUANTAVO/New Dir\\File.TXT", "C:\\", "Apps/Quantavo/New Dir/File.TXT"},
         {"C:\\..\\..\\apps", "C:\\", "Apps"},
         {"C:\\APPS\\.\\QUANTAVO\\..\\..\\..\\APPS\\QUANTAVO", "C:\\", "Apps/Quantavo"},
