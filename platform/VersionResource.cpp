@@ -1,10 +1,12 @@
 #include "platform/VersionResource.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,24 +17,100 @@ namespace platform {
 
 namespace {
 
-// Bounds-checked reads from an image; every offset is 64-bit so sums cannot wrap.
-class ImageReader {
+// The bytes of an image: in memory, or read from an open file on demand (never mapped,
+// so a file that shrinks or a disk that goes away gives a read error, not a crash). File
+// pages are kept in a small cache, since the parsers read many small fields close together.
+class ImageSource {
 public:
-    ImageReader(std::span<const std::byte> image, bool bigEndian = false)
-        : image_(image), bigEndian_(bigEndian) {}
+    explicit ImageSource(std::span<const std::byte> image) : image_(image), size_(image.size()) {}
+    ImageSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+
+    std::uint64_t size() const { return size_; }
 
     bool Has(std::uint64_t offset, std::uint64_t length) const {
-        return offset <= image_.size() && length <= image_.size() - offset;
+        return offset <= size_ && length <= size_ - offset;
     }
 
+    bool Read(std::uint64_t offset, std::size_t length, std::byte* out) const {
+        if (!Has(offset, length)) {
+            return false;
+        }
+        if (fd_ < 0) {
+            std::copy_n(image_.data() + offset, length, out);
+            return true;
+        }
+        while (length > 0) {
+            const std::uint64_t pageNumber = offset / kPageSize;
+            const std::byte* page = Page(pageNumber);
+            if (!page) {
+                return false;
+            }
+            const std::size_t within = static_cast<std::size_t>(offset % kPageSize);
+            const std::size_t take = std::min(length, kPageSize - within);
+            std::copy_n(page + within, take, out);
+            out += take;
+            offset += take;
+            length -= take;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kPageSize = 4096;
+    static constexpr std::size_t kPageSlots = 16;
+
+    struct CachedPage {
+        std::uint64_t number = ~std::uint64_t{0};
+        std::array<std::byte, kPageSize> bytes{};
+    };
+
+    const std::byte* Page(std::uint64_t number) const {
+        CachedPage& slot = pages_[number % kPageSlots];
+        if (slot.number == number) {
+            return slot.bytes.data();
+        }
+        const std::uint64_t start = number * kPageSize;
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize, size_ - start));
+        std::size_t got = 0;
+        while (got < wanted) {
+            const ssize_t n = ::pread(fd_, slot.bytes.data() + got, wanted - got, static_cast<off_t>(start + got));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                slot.number = ~std::uint64_t{0};
+                return nullptr;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        slot.number = number;
+        return slot.bytes.data();
+    }
+
+    std::span<const std::byte> image_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    mutable std::vector<CachedPage> pages_ = std::vector<CachedPage>(fd_ < 0 ? 0 : kPageSlots);
+};
+
+// Bounds-checked fields of an image in its byte order; every offset is 64-bit so sums
+// cannot wrap.
+class ImageReader {
+public:
+    explicit ImageReader(const ImageSource& source, bool bigEndian = false)
+        : source_(source), bigEndian_(bigEndian) {}
+
+    bool Has(std::uint64_t offset, std::uint64_t length) const { return source_.Has(offset, length); }
+
     std::optional<std::uint64_t> Unsigned(std::uint64_t offset, unsigned bytes) const {
-        if (!Has(offset, bytes)) {
+        std::array<std::byte, 8> raw{};
+        if (bytes > raw.size() || !source_.Read(offset, bytes, raw.data())) {
             return std::nullopt;
         }
         std::uint64_t value = 0;
         for (unsigned i = 0; i < bytes; ++i) {
             const unsigned index = bigEndian_ ? i : bytes - 1 - i;
-            value = (value << 8) | std::to_integer<std::uint8_t>(image_[offset + index]);
+            value = (value << 8) | std::to_integer<std::uint8_t>(raw[index]);
         }
         return value;
     }
@@ -40,14 +118,20 @@ public:
     std::optional<std::uint32_t> U32(std::uint64_t offset) const { return Narrow(Unsigned(offset, 4)); }
     std::optional<std::uint64_t> U64(std::uint64_t offset) const { return Unsigned(offset, 8); }
 
-    std::string_view Text(std::uint64_t offset, std::uint64_t length) const {
-        if (!Has(offset, length)) {
-            return {};
+    // Up to kMaxText bytes; empty when they are not all there.
+    std::string Text(std::uint64_t offset, std::uint64_t length) const {
+        std::string text;
+        if (length > kMaxText || !Has(offset, length)) {
+            return text;
         }
-        return {reinterpret_cast<const char*>(image_.data() + offset), static_cast<std::size_t>(length)};
+        text.resize(static_cast<std::size_t>(length));
+        if (!source_.Read(offset, text.size(), reinterpret_cast<std::byte*>(text.data()))) {
+            text.clear();
+        }
+        return text;
     }
 
-    std::uint64_t size() const { return image_.size(); }
+    static constexpr std::uint64_t kMaxText = 1 << 16;
 
 private:
     static std::optional<std::uint32_t> Narrow(std::optional<std::uint64_t> value) {
@@ -57,7 +141,7 @@ private:
         return static_cast<std::uint32_t>(*value);
     }
 
-    std::span<const std::byte> image_;
+    const ImageSource& source_;
     bool bigEndian_;
 };
 
@@ -381,10 +465,11 @@ std::optional<FixedFileInfo> PackageNoteVersion(const ImageReader& reader, std::
         if (desc + *descSize > size) {
             return std::nullopt;
         }
-        const std::string_view owner = reader.Text(offset + name, *nameSize);
+        const std::string owner = reader.Text(offset + name, *nameSize);
         const bool isPackageNote = owner == std::string_view("FDO\0", 4) && *type == kPackageNoteType;
         if (isPackageNote || anyOwner) {
-            if (const auto version = JsonVersionMember(reader.Text(offset + desc, *descSize))) {
+            const std::string json = reader.Text(offset + desc, *descSize);
+            if (const auto version = JsonVersionMember(json)) {
                 return VersionFromText(*version);
             }
         }
@@ -393,7 +478,7 @@ std::optional<FixedFileInfo> PackageNoteVersion(const ImageReader& reader, std::
     return std::nullopt;
 }
 
-std::optional<FixedFileInfo> ElfPackageVersion(std::span<const std::byte> image) {
+std::optional<FixedFileInfo> ElfPackageVersion(const ImageSource& image) {
     const ImageReader probe(image);
     if (probe.Text(0, 4) != "\x7f" "ELF") {
         return std::nullopt;
@@ -443,8 +528,9 @@ std::optional<FixedFileInfo> ElfPackageVersion(std::span<const std::byte> image)
         }
         bool namedPackage = false;
         if (names && current->name < names->size) {
-            const std::string_view rest = reader.Text(names->offset + current->name, names->size - current->name);
-            namedPackage = rest.substr(0, rest.find('\0')) == ".note.package";
+            constexpr std::string_view kPackageSection(".note.package\0", 14);
+            namedPackage = current->name + kPackageSection.size() <= names->size &&
+                           reader.Text(names->offset + current->name, kPackageSection.size()) == kPackageSection;
         }
         if (const auto version = PackageNoteVersion(reader, current->offset, current->size, namedPackage)) {
             return version;
@@ -465,12 +551,20 @@ FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::u
     return info;
 }
 
-std::optional<FixedFileInfo> ParseFixedFileInfo(std::span<const std::byte> image) {
+namespace {
+
+std::optional<FixedFileInfo> ParseImage(const ImageSource& image) {
     PeImage pe{ImageReader(image)};
     if (pe.Load()) {
         return pe.VersionBlock();
     }
     return ElfPackageVersion(image);
+}
+
+}  // namespace
+
+std::optional<FixedFileInfo> ParseFixedFileInfo(std::span<const std::byte> image) {
+    return ParseImage(ImageSource(image));
 }
 
 std::optional<FixedFileInfo> ReadFixedFileInfo(const std::filesystem::path& hostFile) {
@@ -479,14 +573,7 @@ std::optional<FixedFileInfo> ReadFixedFileInfo(const std::filesystem::path& host
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
         return std::nullopt;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-    if (mapped == MAP_FAILED) {
-        return std::nullopt;
-    }
-    auto result = ParseFixedFileInfo({static_cast<const std::byte*>(mapped), size});
-    ::munmap(mapped, size);
-    return result;
+    return ParseImage(ImageSource(fd.get(), static_cast<std::uint64_t>(info.st_size)));
 }
 
 }  // namespace platform

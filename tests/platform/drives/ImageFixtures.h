@@ -127,6 +127,7 @@ struct ElfNote {
     std::string owner = std::string("FDO\0", 4);
     std::uint32_t type = 0xCAFE1A7E;
     std::string sectionName = ".note.package";
+    std::size_t paddingBeforeNote = 0;  // zero bytes between the header and the note
 };
 
 // An ELF header, one note section and the section-name table.
@@ -139,7 +140,7 @@ inline std::vector<std::byte> BuildElf(const ElfNote& n) {
     const std::size_t headerSize = n.is64 ? 64 : 52;
     const std::size_t sectionHeaderSize = n.is64 ? 64 : 40;
 
-    const std::size_t note = headerSize;
+    const std::size_t note = headerSize + ((n.paddingBeforeNote + 3) & ~std::size_t{3});
     b.Put32(note, n.owner.size());
     b.Put32(note + 4, n.json.size());
     b.Put32(note + 8, n.type);

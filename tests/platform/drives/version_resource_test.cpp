@@ -157,12 +157,19 @@ TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
     fixtures::WriteFile(dir / "empty.dll", std::string_view());
     fixtures::WriteFile(dir / "text.txt", std::string_view("Version=1.2.3\n"));
     fixtures::WriteFile(dir / "real.exe", fixtures::BuildPe({5, 6, 7, 8}));
+    fixtures::WriteFile(dir / "quantavo", fixtures::BuildElf({}));
+    // Read from the file in pieces: a note far into a large file is found too.
+    fixtures::ElfNote far;
+    far.paddingBeforeNote = 3u << 20;
+    fixtures::WriteFile(dir / "padded", fixtures::BuildElf(far));
     EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "garbage.exe"));
     EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "empty.dll"));
     EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "text.txt"));
     EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "missing.exe"));
     EXPECT_FALSE(platform::ReadFixedFileInfo(dir));
     ExpectVersion(platform::ReadFixedFileInfo(dir / "real.exe"), {5, 6, 7, 8});
+    ExpectVersion(platform::ReadFixedFileInfo(dir / "quantavo"), {2, 5, 1, 7});
+    ExpectVersion(platform::ReadFixedFileInfo(dir / "padded"), {2, 5, 1, 7});
     std::filesystem::remove_all(dir);
 }
 
