@@ -101,19 +101,6 @@ std::vector<std::string> ProgramNameCandidates(const std::string& program) {
     return names;
 }
 
-std::optional<fs::path> FindOnPath(const std::string& program) {
-    const std::vector<fs::path> directories = drive_text::SearchPathDirectories();
-    for (const std::string& name : ProgramNameCandidates(program)) {
-        for (const fs::path& dir : directories) {
-            fs::path candidate = dir / name;
-            if (IsExecutableFile(candidate)) {
-                return candidate;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
@@ -135,6 +122,17 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
 
 ProgramStarter::ProgramStarter(const DrivePlatform& drives) : drives_(drives) {}
 
+std::optional<fs::path> ProgramStarter::Find(const std::string& program) const {
+    for (const std::string& name : ProgramNameCandidates(program)) {
+        if (const auto found = drives_.SearchFile(name)) {
+            if (auto host = drives_.HostPath(*found); host && IsExecutableFile(*host)) {
+                return host;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<pid_t> ProgramStarter::Start(const std::vector<std::string>& argv, std::error_code* error) const {
     const auto report = [error](int value) -> std::optional<pid_t> {
         if (error) {
@@ -146,8 +144,7 @@ std::optional<pid_t> ProgramStarter::Start(const std::vector<std::string>& argv,
         return report(EINVAL);
     }
     const std::string& program = argv.front();
-    const std::optional<fs::path> executable =
-        IsWindowsPath(program) ? drives_.HostPath(program) : FindOnPath(program);
+    const std::optional<fs::path> executable = IsWindowsPath(program) ? drives_.HostPath(program) : Find(program);
     if (!executable || !IsExecutableFile(*executable)) {
         return report(ENOENT);
     }

@@ -2,6 +2,7 @@
 // Starting programs from a Windows command line, without a shell.
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,8 +26,9 @@ public:
     explicit ProgramStarter(const DrivePlatform& drives);
 
     // Starts argv[0] with posix_spawn. A program given as a Windows path (drive letter,
-    // "\" or "/") is resolved through the drive map; a bare name is looked up on PATH as
-    // given, in lower case, and without an ".EXE" ending. nullopt when it cannot start.
+    // "\" or "/") is resolved through the drive map; a bare name is searched for as a file
+    // is (the current directory, the Windows and system directories, then PATH), as given,
+    // in lower case, and without an ".EXE" ending. nullopt when it cannot start.
     std::optional<pid_t> Start(const std::vector<std::string>& argv,
                                std::error_code* error = nullptr) const;
     std::optional<pid_t> Start(std::string_view commandLine, std::error_code* error = nullptr) const;
@@ -39,6 +41,8 @@ public:
     bool RunAndWait(std::string_view commandLine, const std::function<void()>& letEventsRun) const;
 
 private:
+    std::optional<std::filesystem::path> Find(const std::string& program) const;
+
     const DrivePlatform& drives_;
 };
 

@@ -82,13 +82,17 @@ TEST_F(ProgramStart, StartsWindowsPathsWithoutAShellAndWaitsWhileEventsRun) {
     EXPECT_EQ(platform::ProgramStarter::WaitFor(*pid, {}), 3);
 }
 
-TEST_F(ProgramStart, FindsBareWindowsNamesOnPath) {
-    WriteScript(tools / "clireg16", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS.TXT\"\n");
+TEST_F(ProgramStart, FindsBareWindowsNamesInTheSystemDirectoryAndOnPath) {
+    const std::string recorder = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (tools / "ARGS.TXT").string() + "\"\n";
+    WriteScript(tools / "regedit", recorder);
+    WriteScript(map.WindowsDirectory() / "SYSTEM" / "CLIREG16.EXE", recorder);
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (tools.string() + ":" + savedPath).c_str(), 1);
     platform::ProgramStarter starter(*drives);
-    EXPECT_TRUE(starter.RunAndWait("CLIREG16.EXE /s \"srv\"", {}));
+    EXPECT_TRUE(starter.RunAndWait("clireg16.exe /s \"srv\"", {}));
     EXPECT_EQ(RecordedArgs(), "/s\nsrv\n");
+    EXPECT_TRUE(starter.RunAndWait("REGEDIT /S C:\\APPS\\X.REG", {}));
+    EXPECT_EQ(RecordedArgs(), "/S\nC:\\APPS\\X.REG\n");
     ::setenv("PATH", savedPath.c_str(), 1);
 }
 
