@@ -57,16 +57,17 @@ fs::path DefaultDriveC() {
     return data / "quantavo" / "drive_c";
 }
 
+struct NamedDriveType {
+    std::string_view name;
+    DriveType type;
+};
+constexpr NamedDriveType kDriveTypeNames[] = {{"fixed", DriveType::Fixed},
+                                              {"removable", DriveType::Removable},
+                                              {"remote", DriveType::Remote},
+                                              {"cdrom", DriveType::CdRom}};
+
 std::optional<DriveType> DriveTypeNamed(std::string_view name) {
-    struct Named {
-        std::string_view name;
-        DriveType type;
-    };
-    static constexpr Named kNames[] = {{"fixed", DriveType::Fixed},
-                                       {"removable", DriveType::Removable},
-                                       {"remote", DriveType::Remote},
-                                       {"cdrom", DriveType::CdRom}};
-    for (const auto& named : kNames) {
+    for (const auto& named : kDriveTypeNames) {
         if (EqualsIgnoringCase(named.name, name)) {
             return named.type;
         }
@@ -75,10 +76,10 @@ std::optional<DriveType> DriveTypeNamed(std::string_view name) {
 }
 
 PlatformKind PlatformKindNamed(std::string_view name) {
-    if (EqualsIgnoringCase(name, "95")) {
+    if (EqualsIgnoringCase(name, PlatformKindName(PlatformKind::Windows95))) {
         return PlatformKind::Windows95;
     }
-    if (!name.empty() && name.front() == '3') {
+    if (!name.empty() && name.front() == '3') {  // "3.1", "3.11", ...
         return PlatformKind::Windows3x;
     }
     return PlatformKind::WindowsNT;
@@ -278,6 +279,27 @@ bool IsInvalidPathCharacter(char c) {
 
 }  // namespace
 
+std::string_view DriveTypeName(DriveType type) {
+    for (const auto& named : kDriveTypeNames) {
+        if (named.type == type) {
+            return named.name;
+        }
+    }
+    return kDriveTypeNames[0].name;
+}
+
+std::string_view PlatformKindName(PlatformKind kind) {
+    switch (kind) {
+        case PlatformKind::Windows3x:
+            return "3.1";
+        case PlatformKind::Windows95:
+            return "95";
+        case PlatformKind::WindowsNT:
+            break;
+    }
+    return "NT";
+}
+
 DriveConfig DefaultDriveConfig(const fs::path& windowsDirectory) {
     DriveConfig config;
     config.drives['W' - 'A'] = DriveMapping{windowsDirectory, DriveType::Fixed};
@@ -307,7 +329,8 @@ DriveConfig ReadDriveConfig(ProfileService& profiles, const fs::path& windowsDir
             mapping->type = DriveTypeNamed(typeName).value_or(DriveType::Fixed);
         }
     }
-    config.kind = PlatformKindNamed(profiles.ReadString(file, "Platform", "Kind", "NT"));
+    config.kind = PlatformKindNamed(
+        profiles.ReadString(file, "Platform", "Kind", PlatformKindName(PlatformKind::WindowsNT)));
     return config;
 }
 

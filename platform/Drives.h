@@ -53,6 +53,11 @@ struct DriveConfig {
     PlatformKind kind = PlatformKind::WindowsNT;
 };
 
+// The words platform.ini uses: "fixed", "removable", "remote", "cdrom" ("fixed" for the
+// types it cannot name), and "3.1", "95", "NT".
+std::string_view DriveTypeName(DriveType type);
+std::string_view PlatformKindName(PlatformKind kind);
+
 // W:, C: and Z: as described above.
 DriveConfig DefaultDriveConfig(const std::filesystem::path& windowsDirectory);
 // The defaults with platform.ini of the Windows directory applied over them.

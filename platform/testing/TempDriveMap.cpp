@@ -13,31 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* TypeName(DriveType type) {
-    switch (type) {
-        case DriveType::Removable:
-            return "removable";
-        case DriveType::Remote:
-            return "remote";
-        case DriveType::CdRom:
-            return "cdrom";
-        default:
-            return "fixed";
-    }
-}
-
-const char* KindName(PlatformKind kind) {
-    switch (kind) {
-        case PlatformKind::Windows3x:
-            return "3.1";
-        case PlatformKind::Windows95:
-            return "95";
-        case PlatformKind::WindowsNT:
-            break;
-    }
-    return "NT";
-}
-
 char Upper(char letter) { return (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter; }
 
 }  // namespace
@@ -56,9 +31,9 @@ struct TempDriveMap::Impl {
         }
         out << "\n[DriveTypes]\n";
         for (const auto& [letter, mapping] : drives) {
-            out << letter << '=' << TypeName(mapping.type) << '\n';
+            out << letter << '=' << DriveTypeName(mapping.type) << '\n';
         }
-        out << "\n[Platform]\nKind=" << KindName(kind) << '\n';
+        out << "\n[Platform]\nKind=" << PlatformKindName(kind) << '\n';
         if (!out.flush()) {
             throw std::runtime_error("cannot write platform.ini");
         }
