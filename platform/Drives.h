@@ -92,7 +92,7 @@ struct LocalDateTime {
 
 struct TempFileName {
     unsigned number = 0;  // the unique number used (never 0)
-    std::string path;     // Windows path, "Z:\TMP\~QSTA3F1.TMP"
+    std::string path;     // Windows path, "Z:\tmp\~QSTA3F1.TMP"
 };
 
 // Bit 0x80 of the drive argument of GetTempFileName: use the root of that drive
