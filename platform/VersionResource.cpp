@@ -253,7 +253,7 @@ private:
         const std::uint64_t at = resourceBase_ + directory;
         const auto named = reader_.U16(at + 12);
         const auto ids = reader_.U16(at + 14);
-        if (!named || !ids) {
+        if (!named || !ids || !reader_.Has(at + 16, (*named + *ids) * 8ull)) {
             return std::nullopt;
         }
         for (std::uint32_t i = 0; i < *named + *ids; ++i) {
@@ -322,7 +322,6 @@ private:
 
 constexpr std::uint32_t kNoteSectionType = 7;
 constexpr std::uint32_t kPackageNoteType = 0xCAFE1A7E;
-constexpr std::uint64_t kMaxElfSections = 65535;
 
 // Skips one JSON value starting at pos (strings, numbers, literals, nested containers);
 // false when the text ends first.
@@ -500,7 +499,8 @@ std::optional<FixedFileInfo> ElfPackageVersion(const ImageSource& image) {
     const auto entrySize = reader.U16(is64 ? 0x3A : 0x2E);
     const auto sectionCount = reader.U16(is64 ? 0x3C : 0x30);
     const auto namesIndex = reader.U16(is64 ? 0x3E : 0x32);
-    if (!sectionTable || !entrySize || !sectionCount || !namesIndex || *entrySize < (is64 ? 0x40u : 0x28u)) {
+    if (!sectionTable || !entrySize || !sectionCount || !namesIndex || *entrySize < (is64 ? 0x40u : 0x28u) ||
+        !reader.Has(*sectionTable, std::uint64_t{*sectionCount} * *entrySize)) {
         return std::nullopt;
     }
     struct Section {
@@ -521,7 +521,7 @@ std::optional<FixedFileInfo> ElfPackageVersion(const ImageSource& image) {
         return Section{*name, *type, *offset, *size};
     };
     const auto names = section(*namesIndex);
-    for (std::uint64_t index = 0; index < *sectionCount && index < kMaxElfSections; ++index) {
+    for (std::uint64_t index = 0; index < *sectionCount; ++index) {
         const auto current = section(index);
         if (!current || current->type != kNoteSectionType) {
             continue;
