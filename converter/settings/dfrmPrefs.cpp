@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,20 +10,16 @@
 #include <string>
 
 #include "converter/engine/Format.h"
-#include "converter/shell/ConverterDialog.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/ColorChooser.h"
-#include "platform/qt/DesktopFont.h"
-#include "platform/qt/DialogButtons.h"
 #include "platform/qt/FitText.h"
-#include "platform/qt/Twips.h"
 
 namespace quantavo {
 
 namespace {
 
 constexpr int kHelpTopic = 5460;
-constexpr double kDialogPointSize = 8.25;
+constexpr DialogFrame kFrame{"dfrmPrefs", "Preferences", 5520, 4875, kHelpTopic};
 constexpr std::string_view kSampleValue = "123.1234567890";
 constexpr int kFrameWidth = 3900;
 constexpr int kFramePadding = 105;
@@ -53,28 +48,19 @@ const char* CheckText(const QCheckBox& box) { return box.isChecked() ? "1" : "0"
 
 dfrmPrefs::dfrmPrefs(Conversion& conversion, CommittedPreferences& committed, WindowCoordination& coordination,
                      platform::IHelp& help, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : ConverterDialog(kFrame, coordination, help, parent),
       conversion_(conversion),
       committed_(committed),
-      coordination_(coordination),
-      help_(help),
-      chooseColor_([this](const QColor& initial, QWidget* owner) {
-          return platform::ChooseColor(initial, owner, help_, kHelpTopic);
+      chooseColor_([&help](const QColor& initial, QWidget* owner) {
+          return platform::ChooseColor(initial, owner, help, kHelpTopic);
       }) {
-    setObjectName(QStringLiteral("dfrmPrefs"));
-    setWindowTitle(QStringLiteral("Preferences"));
-    setAccessibleName(windowTitle());
-    setFont(platform::DesktopFont(kDialogPointSize));
-    setFixedSize(platform::TwipsSize(5520, 4875));
     BuildControls();
 }
 
 void dfrmPrefs::BuildControls() {
     BuildReadoutFrames();
     BuildFormatAndOptionFrames();
-    platform::AddButtonColumn(*this, {4200, 1170, 330, QStringLiteral("cmdOK")}, kButtons,
-                              [this](int index) { cmdOK_Click(index); });
+    AddCommandButtons(4200, kButtons);
 }
 
 void dfrmPrefs::BuildReadoutFrames() {
@@ -180,24 +166,11 @@ void dfrmPrefs::cboFormat_Click() {
     txtReadout_->setText(QString::fromStdString(FormatResult(kSampleValue, conversion_.ResultFormat)));
 }
 
-void dfrmPrefs::cmdOK_Click(int index) {
-    switch (index) {
-    case 0:
-        Commit();
-        HideAndReturnBand(*this, QDialog::Accepted, coordination_, host_);
-        if (host_ != nullptr && !host_->ResultIsEmpty()) {
-            host_->Convert();
-        }
-        break;
-    case 1:
-        ShowCommittedState();
-        HideAndReturnBand(*this, QDialog::Rejected, coordination_, host_);
-        break;
-    case 2:
-        help_.HelpContext(kHelpTopic);
-        break;
-    default:
-        break;
+void dfrmPrefs::Confirm() {
+    Commit();
+    HideAndReturnBand(QDialog::Accepted);
+    if (host_ != nullptr && !host_->ResultIsEmpty()) {
+        host_->Convert();
     }
 }
 
@@ -234,8 +207,6 @@ void dfrmPrefs::ChooseSampleColor(QPalette::ColorRole role) {
     }
 }
 
-void dfrmPrefs::ShowModal() { ShowCentredModal(*this, coordination_); }
-
 void dfrmPrefs::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         ShowCommittedState();
@@ -243,14 +214,5 @@ void dfrmPrefs::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void dfrmPrefs::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        cmdOK_Click(2);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void dfrmPrefs::reject() { cmdOK_Click(1); }
 
 }  // namespace quantavo

@@ -1,7 +1,6 @@
 #pragma once
 // "Preferences": accuracy format, read-out colours and boldness, clear-on-change options.
 #include <QColor>
-#include <QDialog>
 #include <QPalette>
 #include <array>
 #include <functional>
@@ -9,9 +8,7 @@
 
 #include "converter/engine/Conversion.h"
 #include "converter/settings/Preferences.h"
-#include "converter/shell/ConverterHost.h"
-#include "converter/shell/WindowCoordination.h"
-#include "platform/Help.h"
+#include "converter/shell/ConverterDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -25,13 +22,12 @@ namespace quantavo {
 // topic 5460.
 using ColorChooser = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
 
-class dfrmPrefs : public QDialog {
+class dfrmPrefs : public ConverterDialog {
     Q_OBJECT
 public:
     dfrmPrefs(Conversion& conversion, CommittedPreferences& committed, WindowCoordination& coordination,
               platform::IHelp& help, QWidget* parent = nullptr);
 
-    void AttachHost(IConverterHost& host) { host_ = &host; }
     // Tests replace the platform's colour dialog.
     void SetColorChooser(ColorChooser chooser) { chooseColor_ = std::move(chooser); }
 
@@ -44,11 +40,6 @@ public:
 
     // Sets ResultFormat to the selected pattern and shows the sample in it.
     void cboFormat_Click();
-    // 0 OK, 1 Cancel, 2 Help. OK also works while the dialog is hidden (accuracy shortcut keys).
-    void cmdOK_Click(int index);
-
-    // Centres the dialog on the screen and shows it modally.
-    void ShowModal();
 
     int SelectedFormat() const;
 
@@ -59,8 +50,10 @@ public:
 protected:
     // The steps of each showing; not on activation, which also follows the colour dialog.
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;  // F1 (Esc reaches Cancel)
-    void reject() override;  // Esc and the close box act as Cancel
+    // Commits the working state, then converts a shown result again in the new format (also
+    // while hidden: the accuracy shortcut keys).
+    void Confirm() override;
+    void RestoreWorkingState() override { ShowCommittedState(); }
 
 private:
     void BuildControls();
@@ -73,9 +66,6 @@ private:
 
     Conversion& conversion_;
     CommittedPreferences& committed_;
-    WindowCoordination& coordination_;
-    platform::IHelp& help_;
-    IConverterHost* host_ = nullptr;
     ColorChooser chooseColor_;
     QLineEdit* txtReadout_ = nullptr;
     std::array<QRadioButton*, 2> optFontBold_{};

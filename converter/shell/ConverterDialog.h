@@ -1,37 +1,115 @@
 #pragma once
-// Steps the converter's modal dialogs share: how they are shown and how they hand the topmost
-// band back to the converter window.
+// What the converter's modal dialogs share: a fixed-size window, the OK, Cancel and Help
+// buttons, F1 and Esc, how they are shown and how they hand the topmost band back to the
+// converter window.
 #include <QDialog>
+#include <QKeyEvent>
+#include <span>
+#include <vector>
 
 #include "converter/shell/ConverterHost.h"
 #include "converter/shell/WindowCoordination.h"
+#include "platform/Help.h"
+#include "platform/qt/DesktopFont.h"
+#include "platform/qt/DialogButtons.h"
 #include "platform/qt/ScreenPlacement.h"
+#include "platform/qt/Twips.h"
 #include "platform/qt/WindowBand.h"
 
 namespace quantavo {
 
-// Centred on the screen, modal; into the topmost band before showing when Always On Top is in
-// effect (changing the band of a shown window re-creates the window).
-inline void ShowCentredModal(QDialog& dialog, const WindowCoordination& coordination) {
-    if (coordination.OnTopActive) {
-        platform::SetWindowTopmost(dialog, true);
-    }
-    platform::CenterOnScreen(dialog);
-    dialog.exec();
-}
+struct DialogFrame {
+    const char* objectName;
+    const char* caption;
+    int clientWidth;  // twips
+    int clientHeight;
+    int helpTopic;
+};
 
-// Hides the dialog, then hands the topmost band back to the converter window when Always On Top
-// is in effect (hidden first, so changing its band does not show the dialog again).
-inline void HideAndReturnBand(QDialog& dialog, int result, const WindowCoordination& coordination,
-                              IConverterHost* host) {
-    dialog.done(result);
-    if (!coordination.OnTopActive) {
-        return;
+class ConverterDialog : public QDialog {
+public:
+    // The converter window attaches itself once it exists (the dialogs are created first).
+    void AttachHost(IConverterHost& host) { host_ = &host; }
+
+    // Centred on the screen, modal; into the topmost band before showing when Always On Top is
+    // in effect (changing the band of a shown window re-creates the window).
+    void ShowModal() {
+        if (coordination_.OnTopActive) {
+            platform::SetWindowTopmost(*this, true);
+        }
+        platform::CenterOnScreen(*this);
+        exec();
     }
-    platform::SetWindowTopmost(dialog, false);
-    if (host != nullptr) {
-        host->SetTopmost(true);
+
+    // The three buttons: 0 OK, 1 Cancel, 2 Help. OK and Cancel also work while it is hidden.
+    void cmdOK_Click(int index) {
+        switch (index) {
+        case 0: Confirm(); break;
+        case 1:
+            RestoreWorkingState();
+            HideAndReturnBand(QDialog::Rejected);
+            break;
+        case 2: help_.HelpContext(helpTopic_); break;
+        default: break;
+        }
     }
-}
+
+protected:
+    static constexpr double kDialogPointSize = 8.25;
+
+    ConverterDialog(const DialogFrame& frame, WindowCoordination& coordination, platform::IHelp& help, QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          coordination_(coordination),
+          help_(help),
+          helpTopic_(frame.helpTopic) {
+        setObjectName(QLatin1String(frame.objectName));
+        setWindowTitle(QLatin1String(frame.caption));
+        setAccessibleName(windowTitle());
+        setFont(platform::DesktopFont(kDialogPointSize));
+        setFixedSize(platform::TwipsSize(frame.clientWidth, frame.clientHeight));
+    }
+
+    // The buttons cmdOK0.., 1170 x 330 twips, in a column at `left`; created after the other
+    // controls so that they come last in the tab order.
+    std::vector<QPushButton*> AddCommandButtons(int left, std::span<const platform::ButtonRow> rows) {
+        return platform::AddButtonColumn(*this, {left, 1170, 330, QStringLiteral("cmdOK")}, rows,
+                                         [this](int index) { cmdOK_Click(index); });
+    }
+
+    // OK: takes the choice and closes with HideAndReturnBand.
+    virtual void Confirm() = 0;
+    // Cancel: the controls show the committed state again before the dialog hides.
+    virtual void RestoreWorkingState() {}
+
+    // Hides the dialog, then hands the topmost band back to the converter window when Always On
+    // Top is in effect (hidden first, so changing its band does not show the dialog again).
+    void HideAndReturnBand(int result) {
+        done(result);
+        if (!coordination_.OnTopActive) {
+            return;
+        }
+        platform::SetWindowTopmost(*this, false);
+        if (host_ != nullptr) {
+            host_->SetTopmost(true);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F1) {
+            cmdOK_Click(2);
+            return;
+        }
+        QDialog::keyPressEvent(event);  // Enter reaches OK, Esc reject()
+    }
+    void reject() override { cmdOK_Click(1); }  // Esc and the close box act as Cancel
+
+    WindowCoordination& coordination_;
+    IConverterHost* host_ = nullptr;
+
+private:
+    platform::IHelp& help_;
+    int helpTopic_;
+};
 
 }  // namespace quantavo

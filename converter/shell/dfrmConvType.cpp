@@ -1,27 +1,21 @@
 #include "converter/shell/dfrmConvType.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
 
-#include "converter/shell/ConverterDialog.h"
 #include "platform/qt/AccessKeys.h"
-#include "platform/qt/DesktopFont.h"
-#include "platform/qt/DialogButtons.h"
-#include "platform/qt/Twips.h"
 
 namespace quantavo {
 
 namespace {
 
-constexpr int kHelpTopic = 5230;
+constexpr DialogFrame kFrame{"dfrmConvType", "Conversion Types", 6315, 4110, 5230};
 constexpr int kLeftColumn = 210;
 constexpr int kRightColumn = 2415;
 constexpr int kOptionHeight = 255;
-constexpr double kDialogPointSize = 8.25;
 
 struct OptionPlace {
     int index;
@@ -69,16 +63,7 @@ QString PlaceholderCaption(int slot) { return QStringLiteral("UD #%1").arg(slot 
 
 dfrmConvType::dfrmConvType(Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
                            QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      catalogue_(catalogue),
-      coordination_(coordination),
-      help_(help) {
-    setObjectName(QStringLiteral("dfrmConvType"));
-    setWindowTitle(QStringLiteral("Conversion Types"));
-    setAccessibleName(windowTitle());
-    setFont(platform::DesktopFont(kDialogPointSize));
-    setFixedSize(platform::TwipsSize(6315, 4110));
+    : ConverterDialog(kFrame, coordination, help, parent), catalogue_(catalogue) {
     BuildControls();
 }
 
@@ -106,34 +91,19 @@ void dfrmConvType::BuildControls() {
         option->installEventFilter(this);
         optConvType_.at(static_cast<std::size_t>(place.index)) = option;
     }
-    const auto buttons = platform::AddButtonColumn(*this, {5040, 1170, 330, QStringLiteral("cmdOK")}, kButtons,
-                                                   [this](int index) { cmdOK_Click(index); });
+    const auto buttons = AddCommandButtons(5040, kButtons);
     std::copy(buttons.begin(), buttons.end(), cmdOK_.begin());
 }
 
-void dfrmConvType::ShowModal() { ShowCentredModal(*this, coordination_); }
-
-void dfrmConvType::cmdOK_Click(int index) {
-    switch (index) {
-    case 0:
-        for (int type = 0; type < kConvTypeCount; ++type) {
-            if (optConvType(type)->isChecked()) {
-                catalogue_.CurrentConvType = type;
-                catalogue_.LoadConversionType(type);
-                break;
-            }
+void dfrmConvType::Confirm() {
+    for (int type = 0; type < kConvTypeCount; ++type) {
+        if (optConvType(type)->isChecked()) {
+            catalogue_.CurrentConvType = type;
+            catalogue_.LoadConversionType(type);
+            break;
         }
-        HideAndReturnBand(*this, QDialog::Accepted, coordination_, host_);
-        break;
-    case 1:
-        HideAndReturnBand(*this, QDialog::Rejected, coordination_, host_);
-        break;
-    case 2:
-        help_.HelpContext(kHelpTopic);
-        break;
-    default:
-        break;
     }
+    HideAndReturnBand(QDialog::Accepted);
 }
 
 void dfrmConvType::OnActivated() {
@@ -168,16 +138,6 @@ void dfrmConvType::showEvent(QShowEvent* event) {
     }
     QDialog::showEvent(event);
 }
-
-void dfrmConvType::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        cmdOK_Click(2);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void dfrmConvType::reject() { cmdOK_Click(1); }
 
 bool dfrmConvType::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
