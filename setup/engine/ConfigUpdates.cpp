@@ -1,7 +1,6 @@
 #include "setup/engine/ConfigUpdates.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,7 +8,9 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/DriveText.h"
 #include "platform/ProfileFiles.h"
+#include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"
 
 namespace setup {
@@ -23,17 +24,8 @@ constexpr std::string_view kEnhancedSection = "[386ENH]";
 constexpr std::string_view kDevicePrefix = "DEVICE=";
 constexpr std::string_view kShareDriver = "VSHARE.386";
 
-bool EqualNoCase(char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), EqualNoCase);
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), EqualNoCase) != text.end();
-}
+using platform::drive_text::ContainsIgnoringCase;
+using platform::drive_text::StartsWithIgnoringCase;
 
 // One line of the file as read: its text and the line ending that followed it.
 struct TextLine {
@@ -55,12 +47,12 @@ std::vector<TextLine> SplitLines(std::string_view bytes) {
 
 // A device line names the share driver only before any ";" comment.
 bool NamesShareDriver(std::string_view line) {
-    if (!StartsWithNoCase(line, kDevicePrefix)) {
+    if (!StartsWithIgnoringCase(line, kDevicePrefix)) {
         return false;
     }
     auto value = line.substr(line.find('=') + 1);
     value = value.substr(0, value.find(';'));
-    return ContainsNoCase(value, kShareDriver);
+    return ContainsIgnoringCase(value, kShareDriver);
 }
 
 // Where the driver line goes: after this many lines (the [386Enh] header and the lines of
@@ -74,7 +66,7 @@ struct DriverLineSearch {
 DriverLineSearch FindDriverLinePlace(const std::vector<TextLine>& lines) {
     DriverLineSearch search;
     const auto header = std::find_if(lines.begin(), lines.end(), [](const TextLine& line) {
-        return StartsWithNoCase(line.text, kEnhancedSection);
+        return StartsWithIgnoringCase(line.text, kEnhancedSection);
     });
     if (header == lines.end() || std::next(header) == lines.end()) {
         return search;
@@ -161,8 +153,7 @@ void ConfigUpdates::EnsureShareDriver(std::string_view setupTitle) {
     // The profile service writes through at once, so no cached profile write can be pending
     // for SYSTEM.INI when it is read directly here.
     if (!AddShareDriverLine()) {
-        ui_.ShowMessage(LoadText(kTextShareDriverNeeded),
-                        {platform::MessageButtons::OK, platform::MessageIcon::Exclamation, 1}, setupTitle);
+        ui_.ShowMessage(LoadText(text::ShareDriverNeeded), message_parts::kExclamationOk, setupTitle);
     }
 }
 

@@ -36,7 +36,6 @@ bool MoveFileAcrossVolumes(const std::filesystem::path& from, const std::filesys
 
 inline constexpr std::string_view kBtrieveOptionsPrefix = "/m:64 /p:4096 /b:16 /f:20 /l:40 /n:12 /t:";
 inline constexpr std::string_view kBtrieveTransactionFile = "BTRIEVE.TRN";
-inline constexpr int kTextShareDriverNeeded = 448;
 
 class ConfigUpdates {
 public:

@@ -1,8 +1,9 @@
 #pragma once
-// Pieces the engine's messages are built from: line breaks, the default title's text
-// number and the box styles most messages use.
+// Pieces the engine's messages are built from: line breaks and the box styles most
+// messages use.
 #include <string_view>
 
+#include "setup/engine/SetupTexts.h"
 #include "setup/engine/SetupUi.h"
 
 namespace setup::message_parts {
@@ -10,7 +11,8 @@ namespace setup::message_parts {
 inline constexpr std::string_view LF = "\n";    // one line feed
 inline constexpr std::string_view LS = "\n\n";  // between paragraphs
 
-inline constexpr int kTextSetupMessage = 1;  // "Setup Message", the title of boxes apart from the run
+// Kept until every user names text::SetupMessage.
+inline constexpr int kTextSetupMessage = text::SetupMessage;
 
 inline constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
                                              platform::MessageIcon::Exclamation, 1};

@@ -23,18 +23,12 @@ constexpr std::string_view kSectionLabel = "Section:  ";
 constexpr std::string_view kSharedMarker = "$(Shared)";
 constexpr std::string_view kSystemFileMacro = "$(WinSysPathSysFile)";
 
-using platform::drive_text::AsciiLower;
+using platform::drive_text::ContainsIgnoringCase;
 using platform::drive_text::EqualsIgnoringCase;
 using platform::drive_text::IsSeparator;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           }) != text.end();
-}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
@@ -235,6 +229,8 @@ void VersionStamp::SetFileVersion(std::uint16_t major, std::uint16_t minor, std:
 void VersionStamp::SetMajor(std::uint16_t major) {
     words[kFileVersionHigh] = (std::uint32_t{major} << 16) | Minor();
 }
+
+std::string RemoteKey(int index) { return "Remote" + std::to_string(index); }
 
 double LeadingValue(std::string_view text) {
     std::size_t index = 0;
@@ -489,7 +485,7 @@ bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& e
 }
 
 bool SetupList::ParseRemoteEntry(std::string_view section, int index, RemoteDetails& details) {
-    return ParseEntry(section, "Remote" + std::to_string(index),
+    return ParseEntry(section, RemoteKey(index),
                       [&](std::string_view raw) { return ParseRemoteLine(raw, details); });
 }
 

@@ -43,6 +43,16 @@ struct VersionStamp {
 };
 static_assert(sizeof(VersionStamp) == 52);
 
+// The sections of the list, and the registration requests that name no registration file.
+inline constexpr std::string_view kSetupSection = "Setup";
+inline constexpr std::string_view kFilesSection = "Files";
+inline constexpr std::string_view kRegisterDll = "$(DLLSELFREGISTER)";
+inline constexpr std::string_view kRegisterExe = "$(EXESELFREGISTER)";
+inline constexpr std::string_view kRegisterRemote = "$(REMOTE)";
+
+// The key that holds the network details of the remote component of file entry <index>.
+std::string RemoteKey(int index);
+
 // One entry of a file section.
 struct FileEntry {
     FileEntry() { Version.SetMajor(VersionStamp::kAbsentMajor); }

@@ -9,6 +9,7 @@
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "setup/engine/Destination.h"
+#include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/SetupListDrives.h"
 #include "setup/engine/SetupRun.h"
@@ -21,18 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using setup::FileEntry;
+using setup::message_parts::kExclamationOk;
 
-constexpr std::string_view kSetupSection = "Setup";
-constexpr std::string_view kFilesSection = "Files";
-constexpr std::string_view kRemoteMacro = "$(REMOTE)";
-constexpr int kTextNoRemoteKey = 470;
-constexpr int kTextNoDefaultDir = 500;
-constexpr int kTextSetupTitle = 505;
-constexpr int kTextListMissing = 506;
-constexpr int kTextNoProtocols = 909;
-
-constexpr setup::MessageStyle kExclamationOk{platform::MessageButtons::OK,
-                                             platform::MessageIcon::Exclamation, 1};
+using setup::kFilesSection;
+using setup::kSetupSection;
 
 // The space check never runs here.
 class NoDiskSpaceDialog : public setup::IDiskSpaceDialog {
@@ -116,10 +109,10 @@ private:
     bool ReadSetupKeys() {
         const std::string title = list_.ReadListValue(kSetupSection, "Title");
         if (title.empty()) {
-            messages_ << setup::LoadText(kTextListMissing) << '\n';
+            messages_ << setup::LoadText(setup::text::ListMissing) << '\n';
             return false;
         }
-        run_.Globals.SetupTitle = setup::LoadText(kTextSetupTitle, title);
+        run_.Globals.SetupTitle = setup::LoadText(setup::text::SetupTitle, title);
         const std::string defaultDir = list_.ExpandPathMacro(list_.ReadListValue(kSetupSection, "DefaultDir"));
         out_ << "Title\t" << title << '\n'
              << "AppExe\t" << list_.ReadListValue(kSetupSection, "AppExe") << '\n'
@@ -127,7 +120,7 @@ private:
         const std::string destDir =
             options_.destDir ? WindowsDirectory(*options_.destDir, drives_) : defaultDir;
         if (destDir.empty() || drives_.PathOpensAsFile(destDir)) {
-            messages_ << setup::LoadText(kTextNoDefaultDir) << '\n';
+            messages_ << setup::LoadText(setup::text::NoDefaultDirectory) << '\n';
             return false;
         }
         run_.Globals.DestDir = destDir;
@@ -140,7 +133,7 @@ private:
         FileEntry entry;
         for (int index = 1; list_.ParseFileEntry(kFilesSection, index, entry); ++index) {
             PrintEntry(out_, index, entry);
-            if (platform::drive_text::EqualsIgnoringCase(entry.RegisterAs, kRemoteMacro)) {
+            if (platform::drive_text::EqualsIgnoringCase(entry.RegisterAs, setup::kRegisterRemote)) {
                 remotes.push_back({index, entry.DestName});
             }
         }
@@ -153,9 +146,9 @@ private:
         bool needsProtocols = false;
         for (const RemoteComponent& remote : remotes) {
             setup::RemoteDetails details;
-            const std::string key = "Remote" + std::to_string(remote.index);
             if (!list_.ParseRemoteEntry(kFilesSection, remote.index, details)) {
-                ui_.ShowMessage(setup::LoadText(kTextNoRemoteKey, {{"|1", remote.destName}, {"|2", key}}),
+                const std::string key = setup::RemoteKey(remote.index);
+                ui_.ShowMessage(setup::LoadText(setup::text::NoRemoteDetails, {{"|1", remote.destName}, {"|2", key}}),
                                 kExclamationOk, run_.Globals.SetupTitle);
                 return false;
             }
@@ -165,7 +158,8 @@ private:
         }
         std::vector<setup::ProtocolEntry> protocols;
         if (needsProtocols && (!list_.LoadProtocolList(kSetupSection, protocols) || protocols.empty())) {
-            ui_.ShowMessage(setup::LoadText(kTextNoProtocols), kExclamationOk, run_.Globals.SetupTitle);
+            ui_.ShowMessage(setup::LoadText(setup::text::ProtocolReadError), kExclamationOk,
+                            run_.Globals.SetupTitle);
             return false;
         }
         return true;
