@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "converter/engine/CatalogueKeys.h"
@@ -733,8 +735,15 @@ void frmQuantavo::changeEvent(QEvent* event) {
     if (event->type() != QEvent::ActivationChange || closing_) {
         return;
     }
+    // A message box is no window of the program's own: leaving for one and coming back from it
+    // is not a switch of windows. (Its caller often changes the boxes after it; bringing the
+    // saved input back would undo that, or repeat the conversion that raised the box, forever.)
     if (isActiveWindow()) {
-        Activated();
+        if (!std::exchange(awayForMessageBox_, false)) {
+            Activated();
+        }
+    } else if (qobject_cast<QMessageBox*>(QApplication::activeWindow()) != nullptr) {
+        awayForMessageBox_ = true;
     } else {
         Deactivated();
     }

@@ -185,6 +185,7 @@ private:
     std::string rawResult_;
     bool compact_ = false;
     bool closing_ = false;
+    bool awayForMessageBox_ = false;
 };
 
 }  // namespace quantavo

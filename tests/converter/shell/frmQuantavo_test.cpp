@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -48,6 +49,33 @@ namespace fs = std::filesystem;
 constexpr int kLinear = 0;
 constexpr int kArea = 1;
 constexpr int kTemperature = 4;
+
+// Boxes that take the activation while they are up and give it back once closed, as real ones
+// do under a window manager; answered and recorded as the scripted ones are.
+class ActivatingMessageBox : public platform::testing::ScriptedMessageBox {
+public:
+    int Show(const platform::MessageRequest& request) override {
+        constexpr int kMostBoxes = 5;  // a box that keeps coming back fails the test, not the run
+        if (takesActivation && activations_ < kMostBoxes) {
+            ++activations_;
+            QWidget* owner = QApplication::activeWindow();
+            QMessageBox box;
+            box.setWindowTitle(QString::fromStdString(request.title));
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            box.close();
+            if (owner != nullptr) {
+                owner->activateWindow();  // arrives once the caller has gone on
+            }
+        }
+        return ScriptedMessageBox::Show(request);
+    }
+    bool takesActivation = false;
+
+private:
+    int activations_ = 0;
+};
 
 class CountingClipboard : public platform::testing::FakeClipboard {
 public:
@@ -153,7 +181,7 @@ protected:
         return std::abs(offset.x()) <= kFrameAllowance && std::abs(offset.y()) <= kFrameAllowance;
     }
 
-    platform::testing::ScriptedMessageBox messages;
+    ActivatingMessageBox messages;
     platform::testing::RecordingHelp help;
     CountingClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
@@ -937,6 +965,36 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
     ActivateWindow();
 
     EXPECT_EQ(Program().Catalog().CurrentConvType, kArea);
+    EXPECT_TRUE(Input()->text().isEmpty());
+    EXPECT_TRUE(Result()->text().isEmpty());
+}
+
+// A message box is no window of the program's own: the converter neither saves its input for it
+// nor brings that input back after it.
+TEST_F(ConverterProgram, ARefusedPasteStaysEmptyAfterItsMessageBox) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "7");
+    clipboard.text = "abc";
+    messages.takesActivation = true;
+
+    QTest::keyClick(Input(), Qt::Key_V, Qt::ControlModifier);
+    ActivateWindow();
+    QTest::qWait(50);
+
+    EXPECT_TRUE(Input()->text().isEmpty());
+    EXPECT_EQ(messages.shown.size(), 1U);
+}
+
+TEST_F(ConverterProgram, ATemperatureBelowAbsoluteZeroIsRefusedOnce) {
+    StartProgram();
+    messages.takesActivation = true;
+
+    ShowConversion(kTemperature, "degree Celsius", "kelvin", "-500");
+    ActivateWindow();
+    QTest::qWait(50);
+
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().title, "Temperature Error!");
     EXPECT_TRUE(Input()->text().isEmpty());
     EXPECT_TRUE(Result()->text().isEmpty());
 }
