@@ -11,6 +11,7 @@
 #include "platform/DriveText.h"
 #include "platform/ProfileFiles.h"
 #include "setup/engine/MessageParts.h"
+#include "setup/engine/SetupRun.h"
 #include "setup/engine/SetupTexts.h"
 
 namespace setup {

@@ -35,7 +35,6 @@ public:
 bool MoveFileAcrossVolumes(const std::filesystem::path& from, const std::filesystem::path& to);
 
 inline constexpr std::string_view kBtrieveOptionsPrefix = "/m:64 /p:4096 /b:16 /f:20 /l:40 /n:12 /t:";
-inline constexpr std::string_view kBtrieveTransactionFile = "BTRIEVE.TRN";
 
 class ConfigUpdates {
 public:

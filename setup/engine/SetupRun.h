@@ -3,6 +3,7 @@
 // keeps between entries. Owned by the setup driver and passed by reference.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "setup/engine/SetupList.h"
@@ -44,6 +45,9 @@ private:
     int fd_ = -1;
     std::uint64_t written_ = 0;
 };
+
+// The Btrieve transaction file: where it is copied to becomes BtrieveTrnPath.
+inline constexpr std::string_view kBtrieveTransactionFile = "BTRIEVE.TRN";
 
 struct SetupRun {
     InstallGlobals Globals;  // WindowsDir, SystemDir, SourceDir, ListPath, DestDir, SetupTitle
