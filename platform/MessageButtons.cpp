@@ -25,11 +25,16 @@ std::span<const int> ButtonResults(MessageButtons buttons) {
     return kOK;
 }
 
+std::optional<int> ButtonResult(MessageButtons buttons, int position) {
+    const auto results = ButtonResults(buttons);
+    if (position < 1 || static_cast<std::size_t>(position) > results.size()) {
+        return std::nullopt;
+    }
+    return results[static_cast<std::size_t>(position) - 1];
+}
+
 int DefaultButtonResult(const MessageRequest& request) {
-    const auto results = ButtonResults(request.buttons);
-    const bool named = request.defaultButton >= 1 &&
-                       static_cast<std::size_t>(request.defaultButton) <= results.size();
-    return named ? results[static_cast<std::size_t>(request.defaultButton) - 1] : results.front();
+    return ButtonResult(request.buttons, request.defaultButton).value_or(ButtonResults(request.buttons).front());
 }
 
 }  // namespace platform

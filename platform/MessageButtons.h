@@ -1,5 +1,6 @@
 #pragma once
 // Which result each button of a message box gives, in the order Windows lays the buttons out.
+#include <optional>
 #include <span>
 
 #include "platform/MessageBox.h"
@@ -8,6 +9,9 @@ namespace platform {
 
 // OK; OK Cancel; Abort Retry Ignore; Yes No Cancel; Yes No; Retry Cancel.
 std::span<const int> ButtonResults(MessageButtons buttons);
+
+// The result of the button at a 1-based position; nothing when the box has no such button.
+std::optional<int> ButtonResult(MessageButtons buttons, int position);
 
 // The result of the default button, or of the first one when the position names no button.
 int DefaultButtonResult(const MessageRequest& request);

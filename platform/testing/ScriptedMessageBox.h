@@ -11,6 +11,8 @@ namespace platform::testing {
 class ScriptedMessageBox : public IMessageBox {
 public:
     // Answers are used in order; with none left a box is answered with its default button.
+    // A default button the box does not have throws std::out_of_range: a real box would
+    // quietly fall back to its first button and hide the caller's mistake.
     void Answer(int result) { answers_.push_back(result); }
 
     int Show(const MessageRequest& request) override;
@@ -27,8 +29,5 @@ public:
 private:
     std::deque<int> answers_;
 };
-
-// The result a box gives for its n-th (1-based) button.
-int ButtonResult(MessageButtons buttons, int position);
 
 }  // namespace platform::testing
