@@ -838,7 +838,8 @@ bool frmQuantavo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtInput_) {
         return FilterInputKey(key);
     }
-    return watched == txtResult_ && !IsFocusKey(key);
+    // Nothing is typed into the result; the caret and selection keys still move through it.
+    return watched == txtResult_ && !key.text().isEmpty() && !IsFocusKey(key);
 }
 
 bool frmQuantavo::HandleShortcutKey(QKeyEvent& key) {

@@ -450,16 +450,21 @@ TEST_F(ConverterProgram, EnterConvertsAndMovesTheFocusToClear) {
     EXPECT_EQ(Control<QLabel>("lblAbbr1")->text(), QStringLiteral("To: m"));
 }
 
-TEST_F(ConverterProgram, TheResultBoxTakesNoKeys) {
+TEST_F(ConverterProgram, TheResultBoxTakesNoTypingButItsCaretMoves) {
     StartProgram();
     ShowConversion(kLinear, "foot", "meter", "1");
     Result()->setFocus();
 
     QTest::keyClicks(Result(), QStringLiteral("99"));
     QTest::keyClick(Result(), Qt::Key_Backspace);
-
     EXPECT_EQ(Result()->text(), QStringLiteral("0.3048"));
     EXPECT_EQ(messages.beeps, 0);
+
+    // A keyboard or screen-reader user reads and selects the result with the caret keys.
+    QTest::keyClick(Result(), Qt::Key_Home);
+    EXPECT_EQ(Result()->cursorPosition(), 0);
+    QTest::keyClick(Result(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Result()->selectedText(), QStringLiteral("0.3048"));
 }
 
 TEST_F(ConverterProgram, ScreenReadersHearEveryControlByName) {
