@@ -289,6 +289,16 @@ std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, const fs:
     return CopyOverFile(source, sourceInfo, directory, destination, observer, error);
 }
 
+// A throw-away source on the destination's file system is renamed over the destination:
+// as whole a replacement as a finished copy, without writing the bytes again. False when
+// it lives elsewhere or could not be moved; it is then copied.
+bool MovedIntoPlace(const fs::path& source, const struct stat& sourceInfo, const fs::path& directory,
+                    const fs::path& destination) {
+    struct stat directoryInfo {};
+    return ::stat(directory.c_str(), &directoryInfo) == 0 && directoryInfo.st_dev == sourceInfo.st_dev &&
+           ::rename(source.c_str(), destination.c_str()) == 0;
+}
+
 }  // namespace
 
 VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives) {}
@@ -335,7 +345,11 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
     }
     std::uint32_t bits = 0;
     int error = 0;
+    const bool consume = (flags & VIFF_CONSUMESOURCE) != 0;
     drives_.ChangeEntries(*directoryPath, destinationPath.filename().string(), [&] {
+        if (consume && MovedIntoPlace(*sourcePath, sourceInfo, *directoryPath, destinationPath)) {
+            return true;
+        }
         bits = CopyIntoPlace(source.get(), sourceInfo, *directoryPath, destinationPath, destinationExists,
                              observer_, error);
         return bits == 0;

@@ -198,8 +198,11 @@ void Installer::InstallSection(std::string_view section) {
     SectionState state;
     FileEntry entry;
     for (int index = 1; list_.ParseFileEntry(section, index, entry); ++index) {
-        // The remaining pieces of a split file that was not installed are passed over.
-        if (!(state.previousFailed && EqualsIgnoringCase(entry.DestName, state.previousDestName))) {
+        // The remaining pieces of a split file that was not installed are passed over; an
+        // entry of its own that only shares the name is not.
+        const bool pieceOfFailedFile = state.previousFailed && entry.DestDir.empty() &&
+                                       EqualsIgnoringCase(entry.DestName, state.previousDestName);
+        if (!pieceOfFailedFile) {
             state.previousFailed = InstallEntry(section, index, entry, state);
         }
         if (!entry.IsSplit) {
@@ -269,8 +272,9 @@ bool Installer::InstallEntry(std::string_view section, int index, const FileEntr
             sourceName = std::string(kJoinFileName);
         }
         if (!failed) {
-            failed = !InstallOneFile(sourceDir, state.destinationDir, sourceName,
-                                     state.previousDestName, entry.IsShared);
+            // The joined copy is ours to use up: moved into place where it can be.
+            failed = !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName,
+                                  joined ? platform::VIFF_CONSUMESOURCE : 0);
         }
         if ((!failed || upToDate) && !entry.RegisterAs.empty()) {
             QueueRegistration(section, index, entry, state.destinationDir);
@@ -291,14 +295,15 @@ bool Installer::SourceDirReadable() const {
 
 bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath) {
     const std::string destination = entry.DestDir + entry.DestName;
+    // One look tells whether there is anything to compare with: on a fresh installation
+    // there never is.
+    const std::optional<platform::LocalDateTime> stamp = drives_.FileDateTime(destination);
+    if (!stamp) {
+        return false;  // nothing there yet: whatever the source holds is copied
+    }
     VersionStamp destinationVersion;
     const bool destinationHasVersion =
         ReadVersionStamp(destination, destinationVersion, EqualsIgnoringCase(entry.RegisterAs, kRemote));
-    const std::optional<platform::LocalDateTime> stamp =
-        destinationHasVersion ? std::nullopt : drives_.FileDateTime(destination);
-    if (!destinationHasVersion && !stamp) {
-        return false;  // nothing there yet: whatever the source holds is copied
-    }
     VersionStamp sourceVersion = entry.Version;
     const bool sourceHasVersion =
         entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
@@ -342,6 +347,12 @@ void Installer::QueueRegistration(std::string_view section, int index, const Fil
 bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& destDir,
                                const std::string& sourceName, const std::string& destName,
                                bool /*shared: the copy is the same for shared files*/) {
+    return InstallFile(sourceDir, destDir, sourceName, destName, 0);
+}
+
+bool Installer::InstallFile(const std::string& sourceDir, const std::string& destDir,
+                            const std::string& sourceName, const std::string& destName,
+                            std::uint32_t installFlags) {
     if (!ConfirmSourcePresent(sourceDir + sourceName) || !EnsureDirectory(destDir)) {
         return false;
     }
@@ -356,9 +367,9 @@ bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& 
         std::string tempName;
         std::uint32_t result = 0;
         try {
-            result = installer_.VerInstallFile(force ? platform::VIFF_FORCEINSTALL : 0, sourceName,
-                                               destName, sourceDir, destDir, {}, tempName,
-                                               kTempNameCapacity);
+            const std::uint32_t flags = installFlags | (force ? platform::VIFF_FORCEINSTALL : 0);
+            result = installer_.VerInstallFile(flags, sourceName, destName, sourceDir, destDir, {},
+                                               tempName, kTempNameCapacity);
         } catch (const std::exception&) {
             EndSetupFatally(ui_);
         }

@@ -98,6 +98,10 @@ private:
     // Returns true when the entry was not installed.
     bool InstallEntry(std::string_view section, int index, const FileEntry& entry,
                       SectionState& state);
+    // InstallOneFile with extra flags for the installer call.
+    bool InstallFile(const std::string& sourceDir, const std::string& destDir,
+                     const std::string& sourceName, const std::string& destName,
+                     std::uint32_t installFlags);
     bool SourceDirReadable() const;
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
     void QueueRegistration(std::string_view section, int index, const FileEntry& entry,

@@ -117,6 +117,64 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"UnversionedSourceReplaces", kNoVersion, Pe(9, 0), 0, 0}),
     [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
 
+// A joined split file: moved over the destination on its own file system, copied from any
+// other; either way the destination ends up with its bytes, mode and date.
+TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
+    struct Case {
+        const char* name;
+        fs::path sourceFolder;
+        bool moved;
+    };
+    const fs::path shm = "/dev/shm";
+    struct stat shmInfo {}, mapInfo {};
+    const bool otherFileSystem = ::stat(shm.c_str(), &shmInfo) == 0 && ::stat(dest.c_str(), &mapInfo) == 0 &&
+                                 shmInfo.st_dev != mapInfo.st_dev && ::access(shm.c_str(), W_OK) == 0;
+    const fs::path elsewhere = shm / ("quantavo-test-" + std::to_string(::getpid()));
+    std::vector<Case> cases{{"same file system", source, true}};
+    if (otherFileSystem) {
+        fs::create_directories(elsewhere);
+        cases.push_back({"other file system", elsewhere, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map.MapTo('T', c.sourceFolder);
+        drives = map.MakePlatform();
+        installer = std::make_unique<VersionInstaller>(*drives);
+        const fs::path joined = c.sourceFolder / "QSJNTEMP.CCT";
+        fixtures::WriteFile(joined, std::string_view("joined"));
+        ::chmod(joined.c_str(), 0640);
+        const struct timespec old[2] = {{850000000, 0}, {850000000, 0}};
+        ::utimensat(AT_FDCWD, joined.c_str(), old, 0);
+        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        int copies = 0;
+        installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
+            ++copies;
+            return 0;
+        });
+
+        EXPECT_EQ(installer->VerInstallFile(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT", "QUANTAVO.EXE", "T:\\",
+                                            "C:\\APPS", "", tempName, 255),
+                  0u);
+        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "joined");
+        struct stat info {};
+        ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtim.tv_sec, 850000000);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(fs::exists(joined), !c.moved);
+        EXPECT_EQ(copies > 0, !c.moved);
+        ExpectNoLeftovers();
+    }
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(VerInstall, AThrowAwaySourceRefusedByVersionStaysWhereItIs) {
+    fixtures::WriteFile(source / "QSJNTEMP.CCT", Pe(1, 5));
+    fixtures::WriteFile(dest / "QUANTAVO.EXE", Pe(2, 0));
+    EXPECT_EQ(Install(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT"), VifSourceOld);
+    EXPECT_EQ(Content(source / "QSJNTEMP.CCT"), AsText(Pe(1, 5)));
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
+}
+
 TEST_F(VerInstall, ReplacesTheDestinationFoundWithoutRegardToCase) {
     fixtures::WriteFile(source / "quantavo.exe", std::string_view("new"));
     fixtures::WriteFile(dest / "Quantavo.Exe", std::string_view("old"));
