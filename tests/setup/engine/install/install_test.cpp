@@ -357,6 +357,16 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
                       }));
 }
 
+TEST_F(InstallTest, AFailedFileDoesNotSkipTheNextEntryOfTheSameName) {
+    WriteFile(HostFile('A', "README.TXT"), "readme");
+    WriteList({"1,,GONE.TXT,README.TXT,C:\\ONE,,,1/1/97,6", "1,,README.TXT,README.TXT,C:\\TWO,,,1/1/97,6"});
+    ui.boxes.Answer(platform::IDIGNORE);
+    InstallFiles();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\GONE.TXT"}));
+    EXPECT_FALSE(fs::exists(HostFile('C', "ONE/README.TXT")));
+    EXPECT_EQ(ReadFile(HostFile('C', "TWO/README.TXT")), "readme");
+}
+
 TEST_F(InstallTest, ProgressFollowsTheRoundedSizesAndNamedFilesAreNoted) {
     SetVolume('C', 1024, kGiB);
     Build();
