@@ -162,6 +162,17 @@ std::optional<KeyShortcut> KeyShortcutOf(const QKeyEvent& key) {
 
 bool IsFocusKey(const QKeyEvent& key) { return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab; }
 
+// Text that comes by mouse (a drop, the X11 middle-button paste) would pass by the key filter.
+bool DeliversTextByMouse(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return true;
+    case QEvent::MouseButtonRelease: return static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton;
+    default: return false;
+    }
+}
+
 // Items whose windows are not part of the program yet.
 constexpr std::pair<MenuArray, int> kUnavailableItems[] = {
     {MenuArray::ConvType, 1},   // User-Defined Data Setup...
@@ -800,6 +811,9 @@ void frmQuantavo::CloseSecondStage() {
 }
 
 bool frmQuantavo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtInput_ && DeliversTextByMouse(*event)) {
+        return true;
+    }
     const auto type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::MouseButtonPress) {
         return false;

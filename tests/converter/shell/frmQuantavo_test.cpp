@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -627,6 +628,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastingToTheInput,
                          ::testing::Values(PasteCase{"12.5", "12.5", false}, PasteCase{"-3", "-3", false},
                                            PasteCase{"1.5E+03", "1.5E+03", false}, PasteCase{"abc", "", true},
                                            PasteCase{"", "", true}, PasteCase{"12,5", "", true}));
+
+// The key filter would not see text that comes by mouse.
+TEST_F(ConverterProgram, TextDroppedOnTheInputIsRefused) {
+    StartProgram();
+    ShowConversion(kLinear, "foot", "meter", "7");
+    QMimeData data;
+    data.setText(QStringLiteral("abc"));
+    const QPoint at = Input()->rect().center();
+
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Input(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Input(), &drop);
+
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(Input()->text(), QStringLiteral("7"));
+}
 
 TEST_F(ConverterProgram, CopyKeysRunOnceInTheNormalLayout) {
     StartProgram();
