@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "converter/engine/Format.h"
 
@@ -53,13 +54,17 @@ std::optional<int> ParseFormatIndex(std::string_view text) {
     return value;
 }
 
-bool SetMode(Options& options, Mode mode, std::string& error) {
-    if (options.mode != Mode::Convert && options.mode != mode) {
-        error = "--list and --batch cannot be combined";
-        return false;
+void WrongShape(ParsedOptions& parsed, std::string error) {
+    parsed.error = std::move(error);
+    parsed.showUsage = true;
+}
+
+void SetMode(ParsedOptions& parsed, Mode mode) {
+    if (parsed.options.mode != Mode::Convert && parsed.options.mode != mode) {
+        WrongShape(parsed, "--list and --batch cannot be combined");
+        return;
     }
-    options.mode = mode;
-    return true;
+    parsed.options.mode = mode;
 }
 
 // Takes the value of "--name VALUE" or "--name=VALUE"; false when it is missing.
@@ -85,11 +90,11 @@ void CheckOperandCount(ParsedOptions& parsed) {
     const auto count = parsed.options.operands.size();
     switch (parsed.options.mode) {
     case Mode::Convert:
-        if (count != 3) parsed.error = "expected VALUE FROM TO";
+        if (count != 3) WrongShape(parsed, "expected VALUE FROM TO");
         break;
     case Mode::List:
     case Mode::Batch:
-        if (count != 0) parsed.error = "unexpected argument '" + parsed.options.operands.front() + "'";
+        if (count != 0) WrongShape(parsed, "unexpected argument '" + parsed.options.operands.front() + "'");
         break;
     case Mode::Help:
         break;
@@ -111,9 +116,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--help" || arg == "-h") {
             options.mode = Mode::Help;
         } else if (arg == "--list") {
-            SetMode(options, Mode::List, parsed.error);
+            SetMode(parsed, Mode::List);
         } else if (arg == "--batch") {
-            SetMode(options, Mode::Batch, parsed.error);
+            SetMode(parsed, Mode::Batch);
         } else if (IsOption(arg, "--type")) {
             std::string value;
             if (!TakeValue(args, i, "--type", value)) {
@@ -132,7 +137,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 options.format = *index;
             }
         } else {
-            parsed.error = "unknown option '" + std::string(arg) + "'";
+            WrongShape(parsed, "unknown option '" + std::string(arg) + "'");
         }
     }
     if (parsed.error.empty() && options.mode != Mode::Help) {

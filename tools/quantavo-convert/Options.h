@@ -18,6 +18,8 @@ struct Options {
 struct ParsedOptions {
     Options options;
     std::string error;  // empty when the command line is usable
+    // The command line has the wrong shape (not just a bad value): the usage helps.
+    bool showUsage = false;
 };
 
 // Options may stand anywhere before "--". A "-" followed by a digit or "." is a value, not an

@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
     using namespace quantavo::cli;
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "quantavo-convert: %s\n%s", parsed.error.c_str(), kUsage);
+        // A bad value gets its one-line explanation; a command line of the wrong shape the usage too.
+        Fail(parsed.error);
+        if (parsed.showUsage) std::fputs(kUsage, stderr);
         return kExitBadRequest;
     }
     if (parsed.options.mode == Mode::Help) {

@@ -85,7 +85,8 @@ TEST_F(QuantavoConvert, ConvertsAsTheConverterWindowShows) {
 struct Refusal {
     const char* what;
     std::vector<std::string> args;
-    std::string err;  // the first line of standard error
+    std::string err;     // the explanation, the first line of standard error
+    bool usage = false;  // the usage follows it: the command line has the wrong shape
 };
 
 const std::vector<Refusal> kRefusals = {
@@ -100,12 +101,15 @@ const std::vector<Refusal> kRefusals = {
     {"type index out of range", {"--type", "20", "1", "foot", "meter"}, "quantavo-convert: conversion type index must be 0-19, not '20'"},
     {"format out of range", {"--format", "15", "1", "foot", "meter"}, "quantavo-convert: --format needs an accuracy format index 0-14, not '15'"},
     {"format not a number", {"--format", "x", "1", "foot", "meter"}, "quantavo-convert: --format needs an accuracy format index 0-14, not 'x'"},
+    {"format missing", {"1", "foot", "meter", "--format"}, "quantavo-convert: --format needs an accuracy format index 0-14"},
+    {"type missing", {"1", "foot", "meter", "--type"}, "quantavo-convert: --type needs a type index or name"},
     {"value not a number", {"abc", "foot", "meter"}, "quantavo-convert: 'abc' is not a number"},
     {"value not a number after --", {"--", "-x", "foot", "meter"}, "quantavo-convert: '-x' is not a number"},
     {"empty value", {"", "foot", "meter"}, "quantavo-convert: '' is not a number"},
-    {"dash and a letter is an option", {"-x", "foot", "meter"}, "quantavo-convert: unknown option '-x'"},
-    {"missing operands", {"1", "foot"}, "quantavo-convert: expected VALUE FROM TO"},
-    {"list and batch together", {"--list", "--batch"}, "quantavo-convert: --list and --batch cannot be combined"},
+    {"dash and a letter is an option", {"-x", "foot", "meter"}, "quantavo-convert: unknown option '-x'", true},
+    {"missing operands", {"1", "foot"}, "quantavo-convert: expected VALUE FROM TO", true},
+    {"operands with --list", {"--list", "foot"}, "quantavo-convert: unexpected argument 'foot'", true},
+    {"list and batch together", {"--list", "--batch"}, "quantavo-convert: --list and --batch cannot be combined", true},
 };
 
 TEST_F(QuantavoConvert, RefusesBadRequestsWithOneLineAndStatus2) {
@@ -113,7 +117,11 @@ TEST_F(QuantavoConvert, RefusesBadRequestsWithOneLineAndStatus2) {
         const Outputs run = Convert(c.args);
         EXPECT_EQ(run.status, 2) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << c.what;
+        if (c.usage) {
+            EXPECT_TRUE(run.err.starts_with(c.err + "\nusage: quantavo-convert ")) << c.what << ": " << run.err;
+        } else {
+            EXPECT_EQ(run.err, c.err + "\n") << c.what;
+        }
     }
 }
 
