@@ -59,6 +59,23 @@ void SetCaption(QAbstractButton& button, const QString& caption) {
 
 QString PlaceholderCaption(int slot) { return QStringLiteral("UD #%1").arg(slot + 1); }
 
+// A user-defined name may be longer than its button: the button grows up to the frame's edge,
+// and a name that still does not fit ends in an ellipsis, whole in its tool tip and spoken name.
+void ShowUserDefinedName(QRadioButton& option, const QString& name) {
+    SetCaption(option, name);
+    const int room = option.parentWidget()->contentsRect().right() + 1 - option.x();
+    const int wanted = option.sizeHint().width();
+    option.resize(std::clamp(wanted, option.width(), std::max(room, option.width())), option.height());
+    if (wanted <= option.width()) {
+        option.setToolTip(QString());
+        return;
+    }
+    const QFontMetrics metrics = option.fontMetrics();
+    const int indicator = wanted - metrics.horizontalAdvance(name);
+    option.setText(metrics.elidedText(name, Qt::ElideRight, option.width() - indicator));
+    option.setToolTip(name);
+}
+
 }  // namespace
 
 dfrmConvType::dfrmConvType(Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
@@ -112,8 +129,8 @@ void dfrmConvType::OnActivated() {
     }
     cmdOK_[0]->setFocus();
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
-        SetCaption(*optConvType(kFirstUserDefinedType + slot),
-                   QString::fromStdString(catalogue_.UDTypeNames.at(static_cast<std::size_t>(slot))));
+        ShowUserDefinedName(*optConvType(kFirstUserDefinedType + slot),
+                            QString::fromStdString(catalogue_.UDTypeNames.at(static_cast<std::size_t>(slot))));
     }
 }
 

@@ -150,6 +150,28 @@ TEST_F(ConvTypeDialog, UserDefinedButtonsShowPlaceholdersUntilFirstShownThenTheN
     });
 }
 
+// Names as long as the editor takes (25 characters) are never cut off mid-letter.
+TEST_F(ConvTypeDialog, AUserDefinedNameTooLongForItsButtonEndsInAnEllipsisAndIsWholeInItsTip) {
+    const QString longName = QStringLiteral("Specific Heat Capacity/kg");
+    catalogue.UDTypeNames[3] = longName.toStdString();
+    catalogue.UDTypeNames[2] = "Dose";
+    RunModal([&] {
+        const QRadioButton* option = dialog.optConvType(18);
+        EXPECT_GE(option->width(), option->sizeHint().width()) << "what it shows fits";
+        EXPECT_LE(option->geometry().right(), option->parentWidget()->contentsRect().right());
+        EXPECT_TRUE(option->text().endsWith(QChar(0x2026))) << option->text().toStdString();
+        EXPECT_EQ(option->toolTip(), longName);
+        EXPECT_EQ(option->accessibleName(), longName);
+        EXPECT_EQ(dialog.optConvType(17)->text(), QStringLiteral("Dose"));
+        EXPECT_TRUE(dialog.optConvType(17)->toolTip().isEmpty());
+    });
+    catalogue.UDTypeNames[3] = "Dose per kg";  // renamed in the editor meanwhile
+    RunModal([&] {
+        EXPECT_EQ(dialog.optConvType(18)->text(), QStringLiteral("Dose per kg"));
+        EXPECT_TRUE(dialog.optConvType(18)->toolTip().isEmpty());
+    });
+}
+
 // Cancel, Esc and the close box all leave the type as it was.
 class ConvTypeDialogCancel : public ConvTypeDialog, public ::testing::WithParamInterface<std::function<void(QDialog&)>> {};
 
