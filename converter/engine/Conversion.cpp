@@ -114,7 +114,7 @@ std::optional<double> Conversion::FactorOf(int row) {
     const UnitRow& unit = catalogue_.UnitTable[static_cast<std::size_t>(row)];
     const auto factor = NumberOfText(unit.factor);
     if (!factor || *factor == 0.0 || !std::isfinite(*factor)) {
-        RefuseResult(BadFactorText(unit.name));
+        RefuseResult(BadFactorText(unit.name, unit.factor));
         return std::nullopt;
     }
     return factor;

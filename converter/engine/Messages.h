@@ -28,11 +28,15 @@ inline constexpr std::string_view kResetUnitTypesText =
 inline constexpr std::string_view kResultOutOfRangeText =
     "The result is too large to calculate. Please try a smaller value.";
 
-// A factor that is zero or not a number (only user-defined data can hold one).
-inline std::string BadFactorText(std::string_view unitName) {
-    std::string text = "The conversion factor of the unit \"";
+// A factor that is zero, not a number or beyond the double range (only user-defined data
+// can hold one). Names the unit and shows the factor as stored, so the user can find it.
+inline std::string BadFactorText(std::string_view unitName, std::string_view factorText) {
+    std::string text = "The unit \"";
     text += unitName;
-    text += "\" is not a number other than zero. Please correct the user-defined data.";
+    text += "\" has the conversion factor \"";
+    text += factorText;
+    text += "\", which cannot be used: a factor must be a number other than zero and no larger "
+            "than 1E+308. Please correct the user-defined data.";
     return text;
 }
 

@@ -351,8 +351,9 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
         ASSERT_EQ(messages.shown.size(), 1u) << from;
         EXPECT_EQ(messages.Last().title, "Input Error");
         EXPECT_EQ(messages.Last().text,
-                  "The conversion factor of the unit \"bad\" is not a number other than zero. "
-                  "Please correct the user-defined data.");
+                  "The unit \"bad\" has the conversion factor \"" + std::string(GetParam()) +
+                      "\", which cannot be used: a factor must be a number other than zero and no larger "
+                      "than 1E+308. Please correct the user-defined data.");
         EXPECT_EQ(view.input, "5");
         EXPECT_EQ(view.result, "");
         EXPECT_EQ(view.raw, "");
@@ -360,7 +361,7 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest, ::testing::Values("0", "", "abc", "0.000", "1e400", "1,5"));
+INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest, ::testing::Values("0", "", "abc", "0.000", "1e400", "1e-400", "1,5"));
 
 TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
     for (const std::string_view input : {"1e300", "1e400"}) {
