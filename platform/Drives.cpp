@@ -398,6 +398,19 @@ std::string ErrorDescription(const std::error_code& error) {
     }
 }
 
+// A host path with its status (links followed) when there is something there.
+struct Located {
+    fs::path path;
+    std::optional<struct stat> info;
+
+    static Located Of(fs::path path) {
+        struct stat info {};
+        const bool found = ::stat(path.c_str(), &info) == 0;
+        return {std::move(path), found ? std::optional<struct stat>(info) : std::nullopt};
+    }
+    bool IsDirectory() const { return info && S_ISDIR(info->st_mode); }
+};
+
 // A Windows path taken apart: the drive and the components below its root.
 struct WindowsPathParts {
     int drive = 0;
@@ -480,28 +493,45 @@ struct DrivePlatform::Impl {
     }
 
     // Most paths exist as written, or all but their last component does: those cost one or
-    // two status calls. Others are matched component by component.
-    fs::path Resolved(const fs::path& root, const std::vector<std::string>& components) const {
-        if (components.empty()) {
-            return root;
-        }
+    // two status calls, and the status found comes along. Others are matched component by
+    // component.
+    Located Locate(const fs::path& root, const std::vector<std::string>& components) const {
         fs::path exact = root;
         for (const std::string& component : components) {
             exact /= component;
         }
-        if (Exists(exact)) {
-            return exact;
+        struct stat info {};
+        if (::stat(exact.c_str(), &info) == 0) {
+            return {exact, info};
+        }
+        if (components.empty()) {
+            return {exact, std::nullopt};
         }
         const fs::path parent = exact.parent_path();
-        struct stat info {};
-        if (::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            return names.ResolveAbsent(parent, info, components.back());
+        struct stat parentInfo {};
+        if (::stat(parent.c_str(), &parentInfo) == 0 && S_ISDIR(parentInfo.st_mode)) {
+            fs::path found = names.ResolveAbsent(parent, parentInfo, components.back());
+            // The name as written is not there (or is a link to nothing): nor is its status.
+            return found == exact ? Located{std::move(found), std::nullopt} : Located::Of(std::move(found));
         }
         fs::path host = root;
         for (const std::string& component : components) {
             host = names.Resolve(host, component);
         }
-        return host;
+        return Located::Of(std::move(host));
+    }
+
+    fs::path Resolved(const fs::path& root, const std::vector<std::string>& components) const {
+        return components.empty() ? root : Locate(root, components).path;
+    }
+
+    std::optional<Located> Find(std::string_view windowsPath) const {
+        const auto parts = Parse(windowsPath);
+        const DriveMapping* mapping = parts ? MappingAt(parts->drive) : nullptr;
+        if (!mapping) {
+            return std::nullopt;
+        }
+        return Locate(mapping->root, parts->components);
     }
 
     std::optional<fs::path> Host(std::string_view windowsPath, std::error_code* error) const {
@@ -718,16 +748,17 @@ bool DrivePlatform::PathOpensAsFile(std::string_view windowsPath) const {
     if (!windowsPath.empty() && IsSeparator(windowsPath.back())) {
         windowsPath.remove_suffix(1);
     }
-    const auto host = impl_->Host(windowsPath, nullptr);
-    if (!host) {
-        return false;
-    }
-    struct stat info {};
-    if (::stat(host->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    const auto found = impl_->Find(windowsPath);
+    if (!found || !found->info || found->IsDirectory()) {
         return false;  // a directory would open, but not as a file
     }
-    OwnedFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    OwnedFd fd(::open(found->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     return fd.valid();
+}
+
+bool DrivePlatform::DirectoryExists(std::string_view windowsPath) const {
+    const auto found = impl_->Find(windowsPath);
+    return found && found->IsDirectory();
 }
 
 bool DrivePlatform::DirectoryListable(std::string_view windowsDirectory, std::error_code* error) const {
@@ -735,19 +766,15 @@ bool DrivePlatform::DirectoryListable(std::string_view windowsDirectory, std::er
     if (!host) {
         return false;
     }
-    DIR* dir = ::opendir(host->c_str());
-    if (!dir) {
+    // Reading the first entries is the listing; a small buffer of our own spares the
+    // allocation a directory stream makes each time (this runs once per listed file).
+    OwnedFd dir(::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    alignas(dirent64) char entries[2048];
+    if (!dir.valid() || ::getdents64(dir.get(), entries, sizeof entries) < 0) {
         SetError(error, errno);
         return false;
     }
-    errno = 0;
-    const bool listed = ::readdir(dir) != nullptr || errno == 0;
-    const int failure = errno;
-    ::closedir(dir);
-    if (!listed) {
-        SetError(error, failure);
-    }
-    return listed;
+    return true;
 }
 
 bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory) const {
@@ -803,18 +830,17 @@ std::optional<std::string> DrivePlatform::SearchFile(std::string_view name) cons
 
 namespace {
 
-std::optional<struct stat> FileStatus(const std::optional<fs::path>& host) {
-    struct stat info {};
-    if (!host || ::stat(host->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+std::optional<struct stat> FileStatus(const std::optional<Located>& found) {
+    if (!found || !found->info || found->IsDirectory()) {
         return std::nullopt;
     }
-    return info;
+    return found->info;
 }
 
 }  // namespace
 
 std::optional<std::uint64_t> DrivePlatform::FileLength(std::string_view windowsPath) const {
-    const auto info = FileStatus(impl_->Host(windowsPath, nullptr));
+    const auto info = FileStatus(impl_->Find(windowsPath));
     if (!info) {
         return std::nullopt;
     }
@@ -822,7 +848,7 @@ std::optional<std::uint64_t> DrivePlatform::FileLength(std::string_view windowsP
 }
 
 std::optional<LocalDateTime> DrivePlatform::FileDateTime(std::string_view windowsPath) const {
-    const auto info = FileStatus(impl_->Host(windowsPath, nullptr));
+    const auto info = FileStatus(impl_->Find(windowsPath));
     std::tm local {};
     if (!info || !::localtime_r(&info->st_mtime, &local)) {
         return std::nullopt;

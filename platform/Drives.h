@@ -164,6 +164,8 @@ public:
     // OpenFile with OF_EXIST: true when the path (one trailing "\" removed) opens for
     // reading as a file (directories do not).
     bool PathOpensAsFile(std::string_view windowsPath) const;
+    // The path names an existing directory (links followed).
+    bool DirectoryExists(std::string_view windowsPath) const;
     // The directory can be listed ("*.*", directories included).
     bool DirectoryListable(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
     // A file "QSJNTEMP.CCT" can be created in the directory; it is deleted again. An

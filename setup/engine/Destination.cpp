@@ -133,15 +133,15 @@ bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
     BusyPointerScope busy(ui_);
     const bool network = StartsWithDoubleSeparator(path);
     const std::string root = network ? ShareRoot(path) : std::string(path.substr(0, 2));
-    const std::string where = network ? LoadText(kTextCannotReadNetworkPath, path) + std::string(LS) +
-                                            LoadText(kTextVerifyNetworkPath)
-                                      : LoadText(kTextCannotReadDrive) + std::string(path) +
-                                            std::string(LS) + LoadText(kTextVerifyDrive);
     for (;;) {
         std::error_code error;
         if (drives_.DirectoryListable(root, &error)) {
             return true;
         }
+        const std::string where = network ? LoadText(kTextCannotReadNetworkPath, path) + std::string(LS) +
+                                                LoadText(kTextVerifyNetworkPath)
+                                          : LoadText(kTextCannotReadDrive) + std::string(path) +
+                                                std::string(LS) + LoadText(kTextVerifyDrive);
         const std::string text = Describe(error) + std::string(LS) + where;
         const int answer = ui_.ShowMessage(
             text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1},

@@ -510,6 +510,10 @@ bool Installer::EnsureDirectory(const std::string& directory) {
 bool Installer::CreateDirectoryChain(const std::string& directory) {
     std::string path = directory;
     AppendSeparator(path);
+    // A directory that is there already has every level there: nothing to walk.
+    if (drives_.DirectoryExists(path)) {
+        return true;
+    }
     const char letter = path.size() >= 2 && path[1] == ':' ? AsciiUpper(path[0]) : drives_.CurrentDrive();
     const std::string remembered = drives_.CurrentDirectory(letter);
     bool made = true;
