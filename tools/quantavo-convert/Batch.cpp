@@ -2,9 +2,11 @@
 
 #include <stdio_ext.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
-#include <sys/types.h>
+#include <vector>
+
 #include <unistd.h>
 
 namespace quantavo::cli {
@@ -28,29 +30,66 @@ bool SplitLine(std::string_view line, LineFields& fields) {
     return true;
 }
 
-// Lines of any length through one reused buffer; "\r\n" ends a line as "\n" does.
+// Lines of any length through one buffer that grows only with the longest line; "\r\n" ends
+// a line as "\n" does. Whatever has been written is flushed before a read that may wait, so a
+// program that sends one line and waits for its answer gets it.
 class LineReader {
 public:
-    explicit LineReader(std::FILE* in) : in_(in) {}
-    ~LineReader() { std::free(data_); }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
+    LineReader(int fd, std::FILE* out) : fd_(fd), out_(out), buffer_(kStreamBuffer) {}
 
     bool Next(std::string_view& line) {
-        const ssize_t length = getline(&data_, &capacity_, in_);
-        if (length < 0) {
-            return false;
+        for (;;) {
+            const char* first = buffer_.data() + begin_;
+            if (const void* end = std::memchr(first, '\n', end_ - begin_)) {
+                const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - first);
+                line = WithoutCarriageReturn(std::string_view(first, length));
+                begin_ += length + 1;
+                return true;
+            }
+            if (atEnd_) {
+                if (begin_ == end_) return false;
+                line = WithoutCarriageReturn(std::string_view(first, end_ - begin_));
+                begin_ = end_;
+                return true;
+            }
+            Fill();
         }
-        line = std::string_view(data_, static_cast<std::size_t>(length));
-        if (line.ends_with('\n')) line.remove_suffix(1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        return true;
     }
 
+    bool Failed() const { return failed_; }
+
 private:
-    std::FILE* in_;
-    char* data_ = nullptr;
-    std::size_t capacity_ = 0;
+    static std::string_view WithoutCarriageReturn(std::string_view line) {
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        return line;
+    }
+
+    // Keeps the unfinished line at the front, makes room, and reads more.
+    void Fill() {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+        std::fflush(out_);
+        ssize_t got;
+        do {
+            got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            atEnd_ = true;
+            failed_ = got < 0;
+            return;
+        }
+        end_ += static_cast<std::size_t>(got);
+    }
+
+    int fd_;
+    std::FILE* out_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace
@@ -59,14 +98,11 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
              std::FILE* err) {
     // One thread reads and writes; big buffers and no stdio locking keep the cost per line
     // down to the conversion itself.
-    std::setvbuf(in, nullptr, _IOFBF, kStreamBuffer);
-    // Someone typing at a terminal sees each result at once.
-    std::setvbuf(out, nullptr, isatty(fileno(out)) ? _IOLBF : _IOFBF, kStreamBuffer);
+    std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);
     std::setvbuf(err, nullptr, _IOLBF, BUFSIZ);
-    __fsetlocking(in, FSETLOCKING_BYCALLER);
     __fsetlocking(out, FSETLOCKING_BYCALLER);
 
-    LineReader reader(in);
+    LineReader reader(fileno(in), out);
     std::string_view line;
     long lineNumber = 0;
     bool allConverted = true;
@@ -91,7 +127,7 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
         }
         fputc_unlocked('\n', out);
     }
-    if (std::ferror(in)) {
+    if (reader.Failed()) {
         std::fprintf(err, "quantavo-convert: cannot read the input\n");
         return 1;
     }

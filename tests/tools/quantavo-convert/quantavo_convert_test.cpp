@@ -2,6 +2,14 @@
 // directory of its own; checks exit status and the exact texts on both output streams.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,6 +229,81 @@ TEST_F(QuantavoConvert, BatchWithATypeAndOnlyGoodLinesSucceeds) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "60\n120\n");
     EXPECT_EQ(run.err, "");
+}
+
+// quantavo-convert --batch with both ends as pipes, as a script holds it to ask one
+// conversion at a time.
+class BatchPartner {
+public:
+    explicit BatchPartner(const fs::path& windir) {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+        setenv("QUANTAVO_WINDIR", windir.c_str(), 1);
+        std::string program = QUANTAVO_CONVERT_PATH;
+        std::string batch = "--batch";
+        char* argv[] = {program.data(), batch.data(), nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+    }
+    ~BatchPartner() {
+        if (in_ >= 0) close(in_);
+        close(out_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    void Send(const std::string& line) { ASSERT_EQ(write(in_, line.data(), line.size()), static_cast<ssize_t>(line.size())); }
+
+    // The next output line, or "(no answer)" when none comes while the input stays open.
+    std::string Answer() {
+        std::string line;
+        char c = 0;
+        pollfd ready{out_, POLLIN, 0};
+        while (poll(&ready, 1, kPatienceMs) == 1 && read(out_, &c, 1) == 1) {
+            if (c == '\n') return line;
+            line += c;
+        }
+        return "(no answer)";
+    }
+
+    int Finish() {
+        close(in_);
+        in_ = -1;
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static constexpr int kPatienceMs = 10000;  // only a program that never answers waits this long
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
+
+TEST_F(QuantavoConvert, BatchAnswersEachLineBeforeTheNextArrives) {
+    BatchPartner partner(windir());
+    partner.Send("1\tfoot\tmeter\n");
+    EXPECT_EQ(partner.Answer(), "0.3048");
+    partner.Send("0\tfoot\tmeter\n");
+    EXPECT_EQ(partner.Answer(), "") << "a refused line answers with an empty line";
+    partner.Send("2\tft\tm\n");
+    EXPECT_EQ(partner.Answer(), "0.6096");
+    EXPECT_EQ(partner.Finish(), 1);
 }
 
 TEST_F(QuantavoConvert, BatchOfNothingWritesNothing) {
