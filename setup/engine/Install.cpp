@@ -172,6 +172,14 @@ BufferSizer HeapBufferSizer() {
     };
 }
 
+KernelCopier CopyFileRange() {
+    return [](int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset, std::size_t bytes) -> long {
+        auto in = static_cast<off64_t>(fromOffset);
+        auto out = static_cast<off64_t>(toOffset);
+        return ::copy_file_range(from, &in, to, &out, bytes, 0);
+    };
+}
+
 void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
     run.JoinFile.Close();
     if (!run.LastTempFile.empty()) {
@@ -183,14 +191,15 @@ void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
 
 Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
                      platform::IVersionInstaller& installer, ISetupUi& ui, IInstallHost& host,
-                     BufferSizer bufferSizer)
+                     BufferSizer bufferSizer, KernelCopier kernelCopier)
     : run_(run),
       list_(list),
       drives_(drives),
       installer_(installer),
       ui_(ui),
       host_(host),
-      bufferSizer_(std::move(bufferSizer)) {}
+      bufferSizer_(std::move(bufferSizer)),
+      kernelCopier_(std::move(kernelCopier)) {}
 
 std::string Installer::JoinFilePath() const { return run_.TempDir + std::string(kJoinFileName); }
 
@@ -593,8 +602,25 @@ bool Installer::AppendPiece(const std::string& sourcePath) {
     }
 }
 
+// As much of the piece as the kernel will copy, with no buffer of ours; it stops at the
+// first refusal or failure and leaves the rest to the buffer, which also tells a read
+// failure from a write failure.
+void Installer::CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_t& done) {
+    constexpr std::uint64_t kLargestCall = std::uint64_t{1} << 30;
+    while (done < size) {
+        const long copied = kernelCopier_(sourceFd, done, run_.JoinFile.Descriptor(), run_.JoinFile.Written(),
+                                          static_cast<std::size_t>(std::min(size - done, kLargestCall)));
+        if (copied <= 0) {
+            return;
+        }
+        run_.JoinFile.Advance(static_cast<std::size_t>(copied));
+        done += static_cast<std::uint64_t>(copied);
+    }
+}
+
 bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
                           std::uint64_t& done) {
+    CopyPieceInKernel(sourceFd, size, done);
     const int joinFd = run_.JoinFile.Descriptor();
     while (done < size) {
         if (buffer_.size() < chunk_ && !bufferSizer_(buffer_, chunk_)) {

@@ -38,8 +38,9 @@ public:
 
 // The join file's name in TempDir.
 inline constexpr std::string_view kJoinFileName = "QSJNTEMP.CCT";
-// Pieces are appended in chunks of this many bytes, halved while memory for the buffer is
-// short, down to the minimum.
+// Pieces are appended by the kernel, which needs no buffer of ours; what it cannot copy goes
+// through a buffer in chunks of this many bytes, halved while memory for the buffer is short,
+// down to the minimum.
 inline constexpr std::size_t kJoinChunkBytes = 64512;
 inline constexpr std::size_t kJoinChunkMinimum = 4096;
 
@@ -50,11 +51,18 @@ bool VersionIsNewer(const VersionStamp& a, const VersionStamp& b);
 using BufferSizer = std::function<bool(std::vector<std::byte>& buffer, std::size_t bytes)>;
 BufferSizer HeapBufferSizer();
 
+// Copies bytes from one file to another inside the kernel; the bytes copied, or -1 with
+// errno when it cannot (another file system, say).
+using KernelCopier = std::function<long(int from, std::uint64_t fromOffset, int to,
+                                        std::uint64_t toOffset, std::size_t bytes)>;
+KernelCopier CopyFileRange();
+
 class Installer {
 public:
     Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
               platform::IVersionInstaller& installer, ISetupUi& ui, IInstallHost& host,
-              BufferSizer bufferSizer = HeapBufferSizer());
+              BufferSizer bufferSizer = HeapBufferSizer(),
+              KernelCopier kernelCopier = CopyFileRange());
 
     // Installs every entry of the section, moving the copy dialog's bar as it goes.
     void InstallSection(std::string_view section);
@@ -114,6 +122,7 @@ private:
     bool IgnoreAfterAbortRetryIgnore(const std::string& text, std::string_view title);
     bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
                    std::uint64_t& done);
+    void CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_t& done);
     void ForgetJoinFile();
 
     SetupRun& run_;
@@ -123,6 +132,7 @@ private:
     ISetupUi& ui_;
     IInstallHost& host_;
     BufferSizer bufferSizer_;
+    KernelCopier kernelCopier_;
     std::vector<std::byte> buffer_;
     std::size_t chunk_ = kJoinChunkBytes;
 };

@@ -67,11 +67,11 @@ protected:
     }
 
     // An installer over the drive map as it stands, real or scripted.
-    void Build(platform::IVersionInstaller* custom = nullptr,
-               BufferSizer sizer = HeapBufferSizer()) {
+    void Build(platform::IVersionInstaller* custom = nullptr, BufferSizer sizer = HeapBufferSizer(),
+               KernelCopier kernelCopier = CopyFileRange()) {
         realInstaller = std::make_unique<platform::VersionInstaller>(*drives);
         installer = std::make_unique<Installer>(run, *list, *drives, custom ? *custom : *realInstaller,
-                                                ui, host, std::move(sizer));
+                                                ui, host, std::move(sizer), std::move(kernelCopier));
     }
 
     void InstallFiles() {
@@ -524,12 +524,23 @@ TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
 
 // ---- Joining and directories ----
 
+// What the kernel will not copy goes through the buffer, from where the kernel stopped.
 TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     std::string piece(100000, '\0');
     for (std::size_t i = 0; i < piece.size(); ++i) {
         piece[i] = static_cast<char>('a' + i % 26);
     }
     WriteFile(HostFile('A', "PIECE.1"), piece);
+    // Copies the first 1000 bytes of each piece, then gives up as across file systems.
+    const KernelCopier kernelCopy = CopyFileRange();
+    const KernelCopier giveUpAfterAStart = [kernelCopy](int from, std::uint64_t fromOffset, int to,
+                                                        std::uint64_t toOffset, std::size_t) -> long {
+        if (fromOffset > 0) {
+            errno = EXDEV;
+            return -1;
+        }
+        return kernelCopy(from, fromOffset, to, toOffset, 1000);
+    };
     std::vector<std::size_t> asked;
     const auto limitedTo = [&asked](std::size_t limit) {
         return [&asked, limit](std::vector<std::byte>& buffer, std::size_t bytes) {
@@ -541,7 +552,7 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
             return true;
         };
     };
-    Build(nullptr, limitedTo(20000));
+    Build(nullptr, limitedTo(20000), giveUpAfterAStart);
     ASSERT_TRUE(installer->OpenJoinFile());
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
@@ -552,7 +563,7 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
               (std::vector<std::size_t>{64512, 32256, 16128}));
 
     asked.clear();
-    Build(nullptr, limitedTo(3000));
+    Build(nullptr, limitedTo(3000), giveUpAfterAStart);
     ASSERT_TRUE(installer->OpenJoinFile());
     ui.boxes.Answer(platform::IDIGNORE);
     EXPECT_FALSE(installer->AppendPiece("A:\\PIECE.1"));
