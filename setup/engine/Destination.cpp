@@ -19,26 +19,8 @@ using platform::drive_text::AsciiUpper;
 using platform::drive_text::EqualsIgnoringCase;
 
 using message_parts::kExclamationOk;
-using message_parts::kTextSetupMessage;
 using message_parts::LF;
 using message_parts::LS;
-
-constexpr int kTextDestinationDirectory = 302;
-constexpr int kTextDoesNotExist = 303;
-constexpr int kTextTallyError = 400;
-constexpr int kTextCannotReadDrive = 401;
-constexpr int kTextVerifyDrive = 402;
-constexpr int kTextAllocUnitError = 419;
-constexpr int kTextInSourceDirectory = 420;
-constexpr int kTextSpecifiedDirectory = 428;
-constexpr int kTextInvalidDirectory = 429;
-constexpr int kTextDirectoryMissing = 430;
-constexpr int kTextInvalidDirectoryTitle = 431;
-constexpr int kTextTempNotReady = 447;
-constexpr int kTextCannotReadNetworkPath = 449;
-constexpr int kTextVerifyNetworkPath = 450;
-constexpr int kTextFreeSpaceError = 600;
-
 
 // The words of a failure, with a stand-in when the platform gave no reason.
 std::string Describe(const std::error_code& error) {
@@ -138,10 +120,10 @@ bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
         if (drives_.DirectoryListable(root, &error)) {
             return true;
         }
-        const std::string where = network ? LoadText(kTextCannotReadNetworkPath, path) + std::string(LS) +
-                                                LoadText(kTextVerifyNetworkPath)
-                                          : LoadText(kTextCannotReadDrive) + std::string(path) +
-                                                std::string(LS) + LoadText(kTextVerifyDrive);
+        const std::string where = network ? LoadText(text::CannotReadNetworkPath, path) + std::string(LS) +
+                                                LoadText(text::VerifyNetworkPath)
+                                          : LoadText(text::CannotReadDrive) + std::string(path) +
+                                                std::string(LS) + LoadText(text::VerifyDrive);
         const std::string text = Describe(error) + std::string(LS) + where;
         const int answer = ui_.ShowMessage(
             text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1},
@@ -166,7 +148,7 @@ std::string Destination::QualifyDirectory(const std::string& text, bool mustExis
             if (ProbeDrive(path, run_.Globals.SetupTitle)) {
                 path = WithSeparator(path);
                 if (mustExist && !drives_.DirectoryListable(path)) {
-                    prefix = LoadText(kTextDirectoryMissing) + std::string(LS);
+                    prefix = LoadText(text::DirectoryMissing) + std::string(LS);
                 } else {
                     result = path;
                 }
@@ -176,9 +158,9 @@ std::string Destination::QualifyDirectory(const std::string& text, bool mustExis
         }
     }
     if (result.empty() && showMessage) {
-        const std::string message = prefix + LoadText(kTextSpecifiedDirectory) + std::string(LS) + text +
-                                    std::string(LS) + LoadText(kTextInvalidDirectory);
-        ui_.ShowMessage(message, kExclamationOk, LoadText(kTextInvalidDirectoryTitle));
+        const std::string message = prefix + LoadText(text::SpecifiedDirectory) + std::string(LS) + text +
+                                    std::string(LS) + LoadText(text::InvalidDirectory);
+        ui_.ShowMessage(message, kExclamationOk, LoadText(text::InvalidDirectoryTitle));
     }
     return result;
 }
@@ -187,9 +169,9 @@ bool Destination::DestinationClearOfSource(std::string_view directory) {
     if (!EqualsIgnoringCase(FirstLevelPrefix(directory), FirstLevelPrefix(run_.Globals.SourceDir))) {
         return true;
     }
-    const std::string message = LoadText(kTextSpecifiedDirectory) + std::string(LF) +
+    const std::string message = LoadText(text::SpecifiedDirectory) + std::string(LF) +
                                 std::string(directory) + std::string(LF) +
-                                LoadText(kTextInSourceDirectory);
+                                LoadText(text::InSourceDirectory);
     ui_.ShowMessage(message, kExclamationOk, run_.Globals.SetupTitle);
     return false;
 }
@@ -225,7 +207,7 @@ void Destination::StartSpaceTally() {
     if (run_.TempDir.empty()) {
         return;
     }
-    if (!HasDriveLetter(run_.TempDir) || !ProbeDrive(run_.TempDir, LoadText(kTextTempNotReady))) {
+    if (!HasDriveLetter(run_.TempDir) || !ProbeDrive(run_.TempDir, LoadText(text::TempNotReady))) {
         run_.TempDir.clear();
         return;
     }
@@ -236,9 +218,9 @@ void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
     try {
         TallyEntries(list, section);
     } catch (const std::exception& error) {
-        ui_.ShowMessage(std::string(error.what()) + std::string(LS) + LoadText(kTextTallyError),
+        ui_.ShowMessage(std::string(error.what()) + std::string(LS) + LoadText(text::TallyError),
                         {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1},
-                        LoadText(kTextSetupMessage));
+                        LoadText(text::SetupMessage));
         EndSetupFatally(ui_);
     }
 }
@@ -295,11 +277,11 @@ std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
 }
 
 std::int64_t Destination::DriveAllocUnit(std::string_view drive) {
-    return QueryDrive(drive, kTextAllocUnitError, [this] { return support_.AllocUnit(); });
+    return QueryDrive(drive, text::AllocUnitError, [this] { return support_.AllocUnit(); });
 }
 
 std::int64_t Destination::DriveFreeSpace(std::string_view drive) {
-    return QueryDrive(drive, kTextFreeSpaceError, [this] { return support_.DiskSpaceFree(); });
+    return QueryDrive(drive, text::FreeSpaceError, [this] { return support_.DiskSpaceFree(); });
 }
 
 bool Destination::ShortageAccepted() {
@@ -354,8 +336,9 @@ std::optional<std::string> Destination::ChooseDirectory(std::string_view typedPa
     }
     if (mode == PathMode::Destination && !EqualsIgnoringCase(directory, run_.Globals.DestDir)) {
         if (!drives_.DirectoryListable(directory)) {
-            const std::string question = LoadText(kTextDestinationDirectory) + std::string(LS) +
-                                         directory + std::string(LS) + LoadText(kTextDoesNotExist);
+            const std::string question = LoadText(text::DestinationDirectory) + std::string(LS) +
+                                         directory + std::string(LS) +
+                                         LoadText(text::CreateDirectoryQuestion);
             const int answer = ui_.ShowMessage(
                 question, {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 1},
                 run_.Globals.SetupTitle);

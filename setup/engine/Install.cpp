@@ -31,34 +31,11 @@ using platform::drive_text::EqualsIgnoringCase;
 
 using message_parts::kAbortRetryIgnore;
 using message_parts::kExclamationOk;
-using message_parts::kTextSetupMessage;
 using message_parts::LF;
 using message_parts::LS;
 
-constexpr int kTextCannotOpen = 403;
-constexpr int kTextCannotRead = 404;
-constexpr int kTextCannotWrite = 405;
-constexpr int kTextVerifySpace = 406;
-constexpr int kTextCannotCreateDirectory = 407;
-constexpr int kTextCannotCreateFile = 421;
-constexpr int kTextVerifyWritable = 422;
-constexpr int kTextInsertDisk = 423;
-constexpr int kTextDiskLabel = 424;
-constexpr int kTextIntoDrive = 425;
-constexpr int kTextOutOfSpace = 434;
-constexpr int kTextOutOfMemory = 437;
-constexpr int kTextInternalCopyError = 443;
-constexpr int kTextNotInstalled = 444;
-constexpr int kTextCheckConnection = 445;
-constexpr int kTextIgnoreWarning = 446;
-constexpr int kTextNoRemoteDetails = 470;
-
 constexpr std::size_t kTempNameCapacity = 255;
-constexpr std::string_view kDllSelfRegister = "$(DLLSELFREGISTER)";
-constexpr std::string_view kExeSelfRegister = "$(EXESELFREGISTER)";
-constexpr std::string_view kRemote = "$(REMOTE)";
 constexpr std::string_view kRpcRegData = "RPCREG.DAT";
-constexpr std::string_view kBtrieveTrn = "BTRIEVE.TRN";
 constexpr std::string_view kServerVersionKey = "Version=";
 
 constexpr int kDriveRemote = 4;
@@ -69,19 +46,19 @@ struct FailureText {
     int textId;
 };
 constexpr std::array<FailureText, 6> kRecoverableFailures{{
-    {platform::VifWriteProtected, 432},
-    {platform::VifFileInUse, 433},
-    {platform::VifOutOfSpace, kTextOutOfSpace},
-    {platform::VifAccessViolation, 435},
-    {platform::VifSharingViolation, 436},
-    {platform::VifOutOfMemory, kTextOutOfMemory},
+    {platform::VifWriteProtected, text::DestinationWriteProtected},
+    {platform::VifFileInUse, text::DestinationInUse},
+    {platform::VifOutOfSpace, text::OutOfSpace},
+    {platform::VifAccessViolation, text::AccessViolation},
+    {platform::VifSharingViolation, text::SharingViolation},
+    {platform::VifOutOfMemory, text::OutOfMemory},
 }};
 constexpr std::array<FailureText, 5> kFatalFailures{{
-    {platform::VifCannotCreate, 438},
-    {platform::VifCannotDelete, 439},
-    {platform::VifCannotRename, 440},
-    {platform::VifCannotReadSource, 441},
-    {platform::VifCannotReadDest, 442},
+    {platform::VifCannotCreate, text::CannotCreateTemporary},
+    {platform::VifCannotDelete, text::CannotDeleteDestination},
+    {platform::VifCannotRename, text::CannotRenameTemporary},
+    {platform::VifCannotReadSource, text::CannotReadSource},
+    {platform::VifCannotReadDest, text::CannotReadAttributes},
 }};
 constexpr std::uint32_t kMismatchBits =
     platform::VifDiffLang | platform::VifDiffCodePage | platform::VifDiffType;
@@ -312,7 +289,8 @@ bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& 
     }
     VersionStamp destinationVersion;
     const bool destinationHasVersion =
-        ReadVersionStamp(destination, destinationVersion, EqualsIgnoringCase(entry.RegisterAs, kRemote));
+        ReadVersionStamp(destination, destinationVersion,
+                         EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote));
     VersionStamp sourceVersion = entry.Version;
     const bool sourceHasVersion =
         entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
@@ -334,19 +312,19 @@ void Installer::QueueRegistration(std::string_view section, int index, const Fil
     RegistrationEntry registration;
     registration.FilePath = destinationDir + entry.DestName;
     registration.RegisterAs = entry.RegisterAs;
-    if (EqualsIgnoringCase(entry.RegisterAs, kRemote)) {
+    if (EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote)) {
         RemoteDetails details;
         if (!list_.ParseRemoteEntry(section, index, details)) {
-            const std::string key = "Remote" + std::to_string(index);
-            ui_.ShowMessage(LoadText(kTextNoRemoteDetails, {{"|1", entry.DestName}, {"|2", key}}),
+            const std::string key = RemoteKey(index);
+            ui_.ShowMessage(LoadText(text::NoRemoteDetails, {{"|1", entry.DestName}, {"|2", key}}),
                             kExclamationOk, run_.Globals.SetupTitle);
             EndSetupFatally(ui_);
         }
         registration.NetworkAddress = details.NetworkAddress;
         registration.NetworkProtocol = details.NetworkProtocol;
         registration.AuthLevel = details.AuthLevel;
-    } else if (!EqualsIgnoringCase(entry.RegisterAs, kDllSelfRegister) &&
-               !EqualsIgnoringCase(entry.RegisterAs, kExeSelfRegister) &&
+    } else if (!EqualsIgnoringCase(entry.RegisterAs, kRegisterDll) &&
+               !EqualsIgnoringCase(entry.RegisterAs, kRegisterExe) &&
                entry.RegisterAs.find('\\') == std::string::npos) {
         registration.RegisterAs = destinationDir + entry.RegisterAs;
     }
@@ -391,8 +369,8 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
         RemoveWindowsFile(drives_, run_.LastTempFile);
         run_.LastTempFile.clear();
     }
-    if (outcome == Outcome::Installed && EqualsIgnoringCase(destName, kBtrieveTrn)) {
-        run_.BtrieveTrnPath = destDir + std::string(kBtrieveTrn);
+    if (outcome == Outcome::Installed && EqualsIgnoringCase(destName, kBtrieveTransactionFile)) {
+        run_.BtrieveTrnPath = destDir + std::string(kBtrieveTransactionFile);
     }
     return outcome == Outcome::Installed || outcome == Outcome::KeptNewer;
 }
@@ -411,7 +389,7 @@ Installer::Outcome Installer::ReactToInstallResult(std::uint32_t result, bool& f
     for (const FailureText& failure : kRecoverableFailures) {
         if ((result & failure.bit) != 0) {
             std::string reason = LoadText(failure.textId);
-            if (failure.textId == kTextOutOfSpace) {
+            if (failure.textId == text::OutOfSpace) {
                 reason += destDir.substr(0, 2);
             }
             return RecoverableError(target, reason);
@@ -422,7 +400,7 @@ Installer::Outcome Installer::ReactToInstallResult(std::uint32_t result, bool& f
             return FatalFileError(failure.textId);
         }
     }
-    return FatalFileError(kTextInternalCopyError);
+    return FatalFileError(text::InternalCopyError);
 }
 
 Installer::Outcome Installer::RecoverableError(const std::string& target, const std::string& reason) {
@@ -441,7 +419,7 @@ Installer::Outcome Installer::RecoverableError(const std::string& target, const 
         }
         run_.IgnoreWarned = true;
         const int confirm = ui_.ShowMessage(
-            message + std::string(LS) + LoadText(kTextIgnoreWarning),
+            message + std::string(LS) + LoadText(text::IgnoreWarning),
             {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
             run_.Globals.SetupTitle);
         return confirm == platform::IDYES ? Outcome::Skipped : Outcome::Undecided;
@@ -449,7 +427,7 @@ Installer::Outcome Installer::RecoverableError(const std::string& target, const 
 }
 
 Installer::Outcome Installer::FatalFileError(int textId) {
-    ui_.ShowMessage(LoadText(textId) + LoadText(kTextNotInstalled), kExclamationOk,
+    ui_.ShowMessage(LoadText(textId) + LoadText(text::NotInstalled), kExclamationOk,
                     run_.Globals.SetupTitle);
     return Outcome::Skipped;
 }
@@ -467,8 +445,8 @@ bool Installer::IgnoreAfterAbortRetryIgnore(const std::string& text, std::string
 
 bool Installer::ConfirmSourcePresent(const std::string& path) {
     while (!drives_.PathOpensAsFile(path)) {
-        const std::string text = LoadText(kTextCannotOpen) + std::string(LS) + path;
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+        const std::string text = LoadText(text::CannotOpenFile) + std::string(LS) + path;
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
             return false;
         }
     }
@@ -491,13 +469,13 @@ void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
             // drive whose disk is missing, as much as a floppy).
             const std::string text =
                 run_.SourceDriveType == kDriveRemote
-                    ? LoadText(kTextCheckConnection) + drive
-                    : LoadText(kTextInsertDisk) + std::string(LF) + LoadText(kTextDiskLabel) +
-                          std::to_string(diskNumber) + LoadText(kTextIntoDrive) + drive;
+                    ? LoadText(text::CheckConnection) + drive
+                    : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
+                          std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
             host_.Beep();
             const int answer = ui_.ShowMessage(
                 text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1},
-                LoadText(kTextSetupMessage));
+                LoadText(text::SetupMessage));
             if (answer == platform::IDCANCEL) {
                 ui_.EndSetup(kExitUserCancel);
             }
@@ -508,8 +486,8 @@ void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
 
 bool Installer::EnsureDirectory(const std::string& directory) {
     while (!CreateDirectoryChain(directory)) {
-        const std::string text = LoadText(kTextCannotCreateDirectory) + std::string(LF) + directory;
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+        const std::string text = LoadText(text::CannotCreateDirectory) + std::string(LF) + directory;
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
             return false;
         }
     }
@@ -554,9 +532,9 @@ bool Installer::OpenJoinFile() {
                 return true;
             }
         }
-        const std::string text = LoadText(kTextCannotCreateFile) + std::string(LS) + path +
-                                 std::string(LS) + LoadText(kTextVerifyWritable);
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+        const std::string text = LoadText(text::CannotCreateFile) + std::string(LS) + path +
+                                 std::string(LS) + LoadText(text::VerifyWritable);
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
             return false;
         }
     }
@@ -585,15 +563,15 @@ bool Installer::AppendPiece(const std::string& sourcePath) {
         if (source.IsOpen() && CopyPiece(source.get(), size, stage, error, done)) {
             return true;
         }
-        static constexpr std::array<int, 4> kStageTexts{kTextCannotOpen, kTextCannotRead,
-                                                        kTextCannotWrite, kTextOutOfMemory};
+        static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,
+                                                        text::CannotWriteFile, text::OutOfMemory};
         std::string text = platform::ErrorDescription(error) + std::string(LS) +
                            LoadText(kStageTexts[static_cast<std::size_t>(stage)]) + std::string(LF) +
                            sourcePath;
         if (stage == JoinStage::Write) {
-            text += std::string(LS) + LoadText(kTextVerifySpace);
+            text += std::string(LS) + LoadText(text::VerifySpace);
         }
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(kTextSetupMessage))) {
+        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
             return false;
         }
         if (stage == JoinStage::OutOfMemory) {

@@ -3,16 +3,12 @@
 // messages use.
 #include <string_view>
 
-#include "setup/engine/SetupTexts.h"
 #include "setup/engine/SetupUi.h"
 
 namespace setup::message_parts {
 
 inline constexpr std::string_view LF = "\n";    // one line feed
 inline constexpr std::string_view LS = "\n\n";  // between paragraphs
-
-// Kept until every user names text::SetupMessage.
-inline constexpr int kTextSetupMessage = text::SetupMessage;
 
 inline constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
                                              platform::MessageIcon::Exclamation, 1};
