@@ -28,6 +28,7 @@ namespace {
 
 using platform::drive_text::AsciiUpper;
 using platform::drive_text::EqualsIgnoringCase;
+using platform::drive_text::StartsWithIgnoringCase;
 
 using message_parts::kAbortRetryIgnore;
 using message_parts::kExclamationOk;
@@ -37,8 +38,6 @@ using message_parts::LS;
 constexpr std::size_t kTempNameCapacity = 255;
 constexpr std::string_view kRpcRegData = "RPCREG.DAT";
 constexpr std::string_view kServerVersionKey = "Version=";
-
-constexpr int kDriveRemote = 4;
 
 // Installer failures in the order they are looked at.
 struct FailureText {
@@ -63,10 +62,6 @@ constexpr std::array<FailureText, 5> kFatalFailures{{
 constexpr std::uint32_t kMismatchBits =
     platform::VifDiffLang | platform::VifDiffCodePage | platform::VifDiffType;
 
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && EqualsIgnoringCase(text.substr(0, start.size()), start);
-}
 
 void RemoveWindowsFile(platform::DrivePlatform& drives, const std::string& windowsPath) {
     if (const auto host = drives.HostPath(windowsPath)) {

@@ -100,6 +100,7 @@ public:
     virtual int GetDriveType(int driveNumber) = 0;
 };
 inline constexpr int kDriveFixed = 3;
+inline constexpr int kDriveRemote = 4;
 
 // Directory qualification of the destination checks (QualifyDirectory): the fully
 // qualified directory with a trailing "\", or "" when the text is not acceptable.
