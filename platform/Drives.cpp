@@ -172,16 +172,28 @@ std::optional<DirectoryNames> ScanDirectory(const fs::path& directory, const str
 class DirectoryNameCache {
 public:
     fs::path Resolve(const fs::path& directory, const std::string& name) {
+        return Look(directory, name).path;
+    }
+
+    // The entry a name stands for, and whether there may be one: false only when neither
+    // the name as written nor any other case of it is there.
+    struct Lookup {
+        fs::path path;
+        bool mayExist;
+    };
+    Lookup Look(const fs::path& directory, const std::string& name) {
         fs::path exact = directory / name;
         if (Exists(exact)) {
-            return exact;
+            return {std::move(exact), true};
         }
         struct stat info {};
         if (::stat(directory.c_str(), &info) != 0) {
             cache_.erase(directory.string());
-            return exact;
+            return {std::move(exact), false};
         }
-        return ResolveAbsent(directory, info, name);
+        fs::path found = ResolveAbsent(directory, info, name);
+        const bool mayExist = found != exact;
+        return {std::move(found), mayExist};
     }
 
     // A name known not to exist as written in a directory whose status is at hand.
@@ -515,8 +527,16 @@ struct DrivePlatform::Impl {
             return found == exact ? Located{std::move(found), std::nullopt} : Located::Of(std::move(found));
         }
         fs::path host = root;
-        for (const std::string& component : components) {
-            host = names.Resolve(host, component);
+        for (auto component = components.begin(); component != components.end(); ++component) {
+            DirectoryNameCache::Lookup lookup = names.Look(host, *component);
+            host = std::move(lookup.path);
+            if (!lookup.mayExist) {
+                // Nothing lies below a name that is not there: the rest is taken as written.
+                for (++component; component != components.end(); ++component) {
+                    host /= *component;
+                }
+                return {std::move(host), std::nullopt};
+            }
         }
         return Located::Of(std::move(host));
     }
