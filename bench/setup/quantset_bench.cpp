@@ -17,6 +17,7 @@
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "platform/VersionInstall.h"
+#include "setup/engine/testing/StandardGlobals.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/Install.h"
 #include "setup/engine/SetupList.h"
@@ -63,12 +64,7 @@ struct BenchRun {
           destination(run, drives, support, ui, spaceDialog,
                       [](const char*) { return std::optional<std::string>(); }),
           list(profiles, windows / "SETUP.LST", run.Globals, driveTypes, destination, ui) {
-        run.Globals.WindowsDir = "W:\\";
-        run.Globals.SystemDir = "W:\\SYSTEM\\";
-        run.Globals.ListPath = "W:\\SETUP.LST";
-        run.Globals.SourceDir = "A:\\";
-        run.Globals.DestDir = "C:\\QUANTAVO\\";
-        run.Globals.SetupTitle = "Quantavo Setup";
+        setup::testing::UseStandardGlobals(run.Globals);
     }
 
     static platform::DriveConfig Config(const fs::path& windows, const fs::path& source,

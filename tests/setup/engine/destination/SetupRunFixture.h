@@ -14,6 +14,7 @@
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "platform/testing/TempDriveMap.h"
+#include "setup/engine/testing/StandardGlobals.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/SetupListDrives.h"
@@ -38,12 +39,7 @@ public:
 class SetupRunFixture : public ::testing::Test {
 protected:
     SetupRunFixture() {
-        run.Globals.WindowsDir = "W:\\";
-        run.Globals.SystemDir = "W:\\SYSTEM\\";
-        run.Globals.ListPath = "W:\\SETUP.LST";
-        run.Globals.SourceDir = "A:\\";
-        run.Globals.DestDir = "C:\\QUANTAVO\\";
-        run.Globals.SetupTitle = "Quantavo Setup";
+        setup::testing::UseStandardGlobals(run.Globals);
         Rebuild();
     }
 

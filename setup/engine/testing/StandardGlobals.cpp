@@ -1,0 +1,14 @@
+#include "setup/engine/testing/StandardGlobals.h"
+
+namespace setup::testing {
+
+void UseStandardGlobals(InstallGlobals& globals) {
+    globals.WindowsDir = "W:\\";
+    globals.SystemDir = "W:\\SYSTEM\\";
+    globals.ListPath = "W:\\SETUP.LST";
+    globals.SourceDir = "A:\\";
+    globals.DestDir = "C:\\QUANTAVO\\";
+    globals.SetupTitle = "Quantavo Setup";
+}
+
+}  // namespace setup::testing

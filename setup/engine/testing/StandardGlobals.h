@@ -1,0 +1,9 @@
+#pragma once
+#include "setup/engine/SetupList.h"
+
+namespace setup::testing {
+
+// The run globals of a setup from A:\ into C:\QUANTAVO\, with the list and Windows on W:.
+void UseStandardGlobals(InstallGlobals& globals);
+
+}  // namespace setup::testing
