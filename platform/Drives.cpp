@@ -206,9 +206,11 @@ public:
         return directory / (found == names->byLowered.end() ? name : found->second);
     }
 
-    bool Change(const fs::path& directory, std::string_view addedName, const std::function<bool()>& change) {
+    bool Change(const fs::path& directory, std::string_view addedName, const std::function<bool()>& change,
+                const struct stat* statusBefore) {
         struct stat before {};
-        const bool known = ::stat(directory.c_str(), &before) == 0 && Current(directory, before);
+        const bool known = statusBefore ? Current(directory, *statusBefore)
+                                        : ::stat(directory.c_str(), &before) == 0 && Current(directory, before);
         const bool succeeded = change();
         const auto cached = cache_.find(directory.string());
         struct stat after {};
@@ -507,11 +509,16 @@ struct DrivePlatform::Impl {
     // Most paths exist as written, or all but their last component does: those cost one or
     // two status calls, and the status found comes along. Others are matched component by
     // component.
-    Located Locate(const fs::path& root, const std::vector<std::string>& components) const {
+    static fs::path AsWritten(const fs::path& root, const std::vector<std::string>& components) {
         fs::path exact = root;
         for (const std::string& component : components) {
             exact /= component;
         }
+        return exact;
+    }
+
+    Located Locate(const fs::path& root, const std::vector<std::string>& components) const {
+        const fs::path exact = AsWritten(root, components);
         struct stat info {};
         if (::stat(exact.c_str(), &info) == 0) {
             return {exact, info};
@@ -645,8 +652,64 @@ std::optional<fs::path> DrivePlatform::HostPath(std::string_view windowsPath, st
     return impl_->Host(windowsPath, error);
 }
 
-fs::path DrivePlatform::HostEntry(const fs::path& hostDirectory, std::string_view name) const {
-    return impl_->names.Resolve(hostDirectory, std::string(name));
+std::optional<DirectoryEntry> DrivePlatform::FindEntry(std::string_view windowsDirectory, std::string_view name,
+                                                       std::error_code* error) const {
+    const auto parts = impl_->Parse(windowsDirectory);
+    if (!parts) {
+        SetError(error, EINVAL);
+        return std::nullopt;
+    }
+    const DriveMapping* mapping = impl_->MappingAt(parts->drive);
+    if (!mapping) {
+        SetError(error, ENODEV);
+        return std::nullopt;
+    }
+    ClearError(error);
+    Located directory = impl_->Locate(mapping->root, parts->components);
+    DirectoryEntry found;
+    if (directory.IsDirectory()) {
+        found.directoryStatus = directory.info;
+    }
+    found.directory = std::move(directory.path);
+    const std::string entryName(name);
+    const auto look = [&found](fs::path entry) {
+        found.entry = std::move(entry);
+        struct stat info {};
+        found.entryError = ::lstat(found.entry.c_str(), &info) == 0 ? 0 : errno;
+        found.entryStatus = found.entryError == 0 ? std::optional<struct stat>(info) : std::nullopt;
+    };
+    look(found.directory / entryName);
+    if (found.entryError == ENOENT && found.directoryStatus) {
+        // The directory's status just seen tells whether its cached listing still holds.
+        fs::path other = impl_->names.ResolveAbsent(found.directory, *found.directoryStatus, entryName);
+        if (other != found.entry) {
+            look(std::move(other));
+        }
+    }
+    return found;
+}
+
+int DrivePlatform::OpenForReading(std::string_view windowsPath, fs::path& hostPath) const {
+    const auto parts = impl_->Parse(windowsPath);
+    const DriveMapping* mapping = parts ? impl_->MappingAt(parts->drive) : nullptr;
+    if (!mapping) {
+        errno = parts ? ENODEV : EINVAL;
+        return -1;
+    }
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    hostPath = Impl::AsWritten(mapping->root, parts->components);
+    const int fd = ::open(hostPath.c_str(), kFlags);
+    if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
+        return fd;
+    }
+    const int missing = errno;
+    fs::path resolved = impl_->Locate(mapping->root, parts->components).path;
+    if (resolved == hostPath) {
+        errno = missing;
+        return -1;
+    }
+    hostPath = std::move(resolved);
+    return ::open(hostPath.c_str(), kFlags);
 }
 
 std::string DrivePlatform::DrivePath(const fs::path& hostPath) const { return impl_->DrivePathOf(hostPath); }
@@ -709,8 +772,8 @@ bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code*
 }
 
 bool DrivePlatform::ChangeEntries(const fs::path& hostDirectory, std::string_view addedName,
-                                  const std::function<bool()>& change) {
-    return impl_->names.Change(hostDirectory, addedName, change);
+                                  const std::function<bool()>& change, const struct stat* statusBefore) {
+    return impl_->names.Change(hostDirectory, addedName, change, statusBefore);
 }
 
 DriveType DrivePlatform::GetDriveType(int driveNumber) const {

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "platform/WindowsDirectory.h"
 
 namespace platform {
@@ -95,6 +97,16 @@ struct TempFileName {
     std::string path;     // Windows path, "Z:\tmp\~QSTA3F1.TMP"
 };
 
+// An entry of a directory as found on the host, with the statuses the lookup saw.
+struct DirectoryEntry {
+    std::filesystem::path directory;
+    std::optional<struct stat> directoryStatus;  // nullopt when it is no directory
+    int directoryError = 0;                      // errno behind a missing directory status
+    std::filesystem::path entry;                 // the name matched without regard to case
+    std::optional<struct stat> entryStatus;      // lstat: links are not followed
+    int entryError = 0;                          // errno behind a missing entry status
+};
+
 // Bit 0x80 of the drive argument of GetTempFileName: use the root of that drive
 // rather than the temporary directory.
 inline constexpr unsigned char kTempForceDrive = 0x80;
@@ -133,9 +145,11 @@ public:
     // nullopt when the path is invalid or its drive is not mapped.
     std::optional<std::filesystem::path> HostPath(std::string_view windowsPath,
                                                   std::error_code* error = nullptr) const;
-    // The entry of a host directory whose name matches without regard to case; the name as
-    // given when there is none.
-    std::filesystem::path HostEntry(const std::filesystem::path& hostDirectory, std::string_view name) const;
+    // The entry of a Windows directory whose name matches without regard to case (the name as
+    // given when there is none), found with as few status calls as the host allows. nullopt
+    // (with the error) when the path is invalid or its drive is not mapped.
+    std::optional<DirectoryEntry> FindEntry(std::string_view windowsDirectory, std::string_view name,
+                                            std::error_code* error = nullptr) const;
     // The Windows path of a host path: the mapped root that is the longest prefix wins;
     // relative host paths are taken against the process's working directory. Empty when
     // no mapped root contains it.
@@ -161,6 +175,10 @@ public:
     std::optional<std::uint64_t> AllocationUnit(char letter, std::error_code* error = nullptr) const;
 
     // --- Files ---
+    // Opens the file a Windows path names, read-only and without blocking on a device or a
+    // pipe. Where the path exists as written the open is the whole lookup. The descriptor,
+    // or -1 with errno; hostPath gets the host path tried last.
+    int OpenForReading(std::string_view windowsPath, std::filesystem::path& hostPath) const;
     // OpenFile with OF_EXIST: true when the path (one trailing "\" removed) opens for
     // reading as a file (directories do not).
     bool PathOpensAsFile(std::string_view windowsPath) const;
@@ -181,8 +199,9 @@ public:
     // Runs a change to a host directory that adds or replaces the entry addedName (empty:
     // no entry is left behind), keeping the listing this object caches for case-insensitive
     // lookups current. For writers of the platform layer; returns what change returned.
+    // A caller that has just looked at the directory passes the status it saw.
     bool ChangeEntries(const std::filesystem::path& hostDirectory, std::string_view addedName,
-                       const std::function<bool()>& change);
+                       const std::function<bool()>& change, const struct stat* statusBefore = nullptr);
 
     // GetTempFileName: drive 0 means the temporary directory (TMPDIR, else /tmp); a letter
     // with kTempForceDrive means that drive's root. The name is "~" + up to three prefix

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/DriveText.h"
@@ -118,6 +120,11 @@ public:
                     return CopyFailure{stop, CopyStage::Write};
                 }
             }
+            // The file as it was when opened is copied; a size of 0 may hide contents, so
+            // such a file is read to its end.
+            if (total_ > 0 && copied_ >= total_) {
+                return std::nullopt;
+            }
         }
     }
 
@@ -186,14 +193,13 @@ std::uint32_t CreateFailureBits(int error) {
 
 // What keeps the source from replacing an existing destination; 0 when nothing does. The
 // errno behind a failure is set; version decisions leave it 0.
-std::uint32_t DestinationObstacle(const fs::path& source, const fs::path& destination, bool force, bool& exists,
+std::uint32_t DestinationObstacle(const fs::path& source, const DirectoryEntry& destination, bool force,
                                   int& error) {
-    struct stat info {};
-    exists = ::lstat(destination.c_str(), &info) == 0;
-    if (!exists) {
-        error = errno == ENOENT ? 0 : errno;
+    if (!destination.entryStatus) {
+        error = destination.entryError == ENOENT ? 0 : destination.entryError;
         return error ? std::uint32_t{VifCannotReadDest} : 0u;
     }
+    const struct stat& info = *destination.entryStatus;
     if (S_ISDIR(info.st_mode)) {
         error = EISDIR;
         return VifCannotDelete;
@@ -202,11 +208,11 @@ std::uint32_t DestinationObstacle(const fs::path& source, const fs::path& destin
         error = EACCES;
         return VifWriteProtected;
     }
-    if (LockedByOthers(destination)) {
+    if (LockedByOthers(destination.entry)) {
         error = EBUSY;
         return VifFileInUse;
     }
-    return force ? 0 : VersionConflict(source, destination);
+    return force ? 0 : VersionConflict(source, destination.entry);
 }
 
 // Fills a new file with the source's bytes, permissions and dates; 0 or the result bits,
@@ -226,6 +232,23 @@ std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const
     return 0;
 }
 
+// Gives the unnamed file its name: by the descriptor itself where the kernel lets the
+// opener do that, else through /proc.
+bool LinkUnnamedFile(int fd, const fs::path& destination) {
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, destination.c_str(), AT_EMPTY_PATH) == 0) {
+            return true;
+        }
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL) {
+            return false;
+        }
+        byDescriptor.store(false, std::memory_order_relaxed);
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // A destination that does not exist yet is written as an unnamed file of its directory and
 // linked under its name once complete, so no partial file is ever visible. nullopt when
 // that way is not open here (no O_TMPFILE, no /proc, or the name was taken meanwhile).
@@ -238,8 +261,7 @@ std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& source
     if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
         return bits;
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!LinkUnnamedFile(out.get(), destination)) {
         return std::nullopt;
     }
     return 0u;
@@ -292,11 +314,9 @@ std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, const fs:
 // A throw-away source on the destination's file system is renamed over the destination:
 // as whole a replacement as a finished copy, without writing the bytes again. False when
 // it lives elsewhere or could not be moved; it is then copied.
-bool MovedIntoPlace(const fs::path& source, const struct stat& sourceInfo, const fs::path& directory,
-                    const fs::path& destination) {
-    struct stat directoryInfo {};
-    return ::stat(directory.c_str(), &directoryInfo) == 0 && directoryInfo.st_dev == sourceInfo.st_dev &&
-           ::rename(source.c_str(), destination.c_str()) == 0;
+bool MovedIntoPlace(const fs::path& source, const struct stat& sourceInfo, const DirectoryEntry& destination) {
+    return destination.directoryStatus && destination.directoryStatus->st_dev == sourceInfo.st_dev &&
+           ::rename(source.c_str(), destination.entry.c_str()) == 0;
 }
 
 }  // namespace
@@ -319,11 +339,11 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
     };
 
     // The source: a readable regular file.
-    const auto sourcePath = drives_.HostPath(Joined(sourceDir, sourceName));
-    OwnedFd source(sourcePath ? ::open(sourcePath->c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    fs::path sourcePath;
+    OwnedFd source(drives_.OpenForReading(Joined(sourceDir, sourceName), sourcePath));
     struct stat sourceInfo {};
     if (!source.valid()) {
-        return fail(VifCannotReadSource, sourcePath ? errno : ENODEV);
+        return fail(VifCannotReadSource, errno);
     }
     if (::fstat(source.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
         return fail(VifCannotReadSource, S_ISDIR(sourceInfo.st_mode) ? EISDIR : errno);
@@ -331,29 +351,29 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
 
     // The destination: absent, or a file we may replace.
     std::error_code directoryError;
-    const auto directoryPath = drives_.HostPath(destDir, &directoryError);
-    if (!directoryPath || !IsPlainFileName(destName)) {
+    const auto destination = IsPlainFileName(destName) ? drives_.FindEntry(destDir, destName, &directoryError)
+                                                       : std::nullopt;
+    if (!destination) {
         return fail(VifCannotCreate, directoryError ? directoryError.value() : EINVAL);
     }
-    const fs::path destinationPath = drives_.HostEntry(*directoryPath, destName);
     int obstacleError = 0;
     const bool force = (flags & VIFF_FORCEINSTALL) != 0;
-    bool destinationExists = false;
-    if (const std::uint32_t obstacle = DestinationObstacle(*sourcePath, destinationPath, force, destinationExists,
-                                                               obstacleError)) {
+    if (const std::uint32_t obstacle = DestinationObstacle(sourcePath, *destination, force, obstacleError)) {
         return obstacleError ? fail(obstacle, obstacleError) : obstacle;
     }
     std::uint32_t bits = 0;
     int error = 0;
     const bool consume = (flags & VIFF_CONSUMESOURCE) != 0;
-    drives_.ChangeEntries(*directoryPath, destinationPath.filename().string(), [&] {
-        if (consume && MovedIntoPlace(*sourcePath, sourceInfo, *directoryPath, destinationPath)) {
+    const auto change = [&] {
+        if (consume && MovedIntoPlace(sourcePath, sourceInfo, *destination)) {
             return true;
         }
-        bits = CopyIntoPlace(source.get(), sourceInfo, *directoryPath, destinationPath, destinationExists,
-                             observer_, error);
+        bits = CopyIntoPlace(source.get(), sourceInfo, destination->directory, destination->entry,
+                             destination->entryStatus.has_value(), observer_, error);
         return bits == 0;
-    });
+    };
+    drives_.ChangeEntries(destination->directory, destination->entry.filename().string(), change,
+                          destination->directoryStatus ? &*destination->directoryStatus : nullptr);
     return bits == 0 ? 0 : fail(bits, error);
 }
 

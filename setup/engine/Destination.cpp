@@ -231,6 +231,10 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
     char driveLetter = 0;
     std::int64_t rounded = 0;
     std::int64_t existing = 0;
+    // A directory that is not there holds none of the files: it is looked for once for each
+    // run of entries that share it (the tally itself makes nothing).
+    std::string directory;
+    bool directoryThere = false;
     FileEntry entry;
     for (int index = 1; list.ParseFileEntry(section, index, entry); ++index) {
         if (!entry.DestDir.empty()) {
@@ -239,8 +243,13 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
             TableEntry(driveLetter);
             rounded = RoundedSize(run_, entry.FileSize, entry.DestDir);
             run_.TotalSpace += rounded;
+            if (entry.DestDir != directory) {
+                directory = entry.DestDir;
+                directoryThere = drives_.DirectoryExists(directory);
+            }
             // The file being replaced frees the units it holds.
-            const auto length = drives_.FileLength(entry.DestDir + entry.DestName);
+            const auto length =
+                directoryThere ? drives_.FileLength(entry.DestDir + entry.DestName) : std::nullopt;
             existing = length ? RoundedSize(run_, static_cast<std::int64_t>(*length), entry.DestDir) : 0;
         }
         if (!entry.IsSplit && driveLetter != 0) {

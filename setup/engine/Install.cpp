@@ -271,7 +271,8 @@ bool Installer::SourceDirReadable() const {
     // Permission to list, without reading a listing: on a source folder of thousands of
     // files a listing per entry makes the whole installation quadratic.
     const auto host = drives_.HostPath(run_.Globals.SourceDir);
-    return host && ::access(host->c_str(), R_OK | X_OK) == 0 && std::filesystem::is_directory(*host);
+    // Through "." the one call also refuses anything that is not a directory.
+    return host && ::access((*host / ".").c_str(), R_OK | X_OK) == 0;
 }
 
 bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath) {

@@ -480,6 +480,11 @@ bool SetupList::LoadProtocolList(std::string_view section, std::vector<ProtocolE
 }
 
 bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& entry) {
+    if (index == 1) {
+        // A reading of the list from its start checks every destination afresh.
+        qualifiedText_.clear();
+        qualifiedDirectory_.clear();
+    }
     return ParseEntry(section, "File" + std::to_string(index),
                       [&](std::string_view raw) { return ParseFileLine(raw, entry); });
 }
@@ -544,7 +549,15 @@ bool SetupList::ParseDestination(std::string_view line, std::size_t& position, F
         return false;
     }
     entry.IsSystemFile = ContainsIgnoringCase(field, kSystemFileMacro);
-    entry.DestDir = qualifier_.QualifyDirectory(ExpandPathMacro(field), false, false);
+    std::string expanded = ExpandPathMacro(field);
+    // Entries that share a directory follow one another: its checks (a file of that name,
+    // the drive readable) are made once for the run of them. What happens to the directory
+    // afterwards is met by the copy itself, with its own messages.
+    if (qualifiedDirectory_.empty() || expanded != qualifiedText_) {
+        qualifiedDirectory_ = qualifier_.QualifyDirectory(expanded, false, false);
+        qualifiedText_ = qualifiedDirectory_.empty() ? std::string() : std::move(expanded);
+    }
+    entry.DestDir = qualifiedDirectory_;
     return !entry.DestDir.empty() && !StartsWithDoubleSeparator(entry.DestDir);
 }
 

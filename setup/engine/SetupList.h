@@ -212,6 +212,9 @@ private:
     IDirectoryQualifier& qualifier_;
     ISetupUi& ui_;
     std::string splitName_;
+    // The last destination text qualified in this reading of the list, and its result.
+    std::string qualifiedText_;
+    std::string qualifiedDirectory_;
 };
 
 }  // namespace setup

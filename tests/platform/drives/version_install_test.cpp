@@ -290,4 +290,19 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
 }
 
+// Sources that are not plain files with their size known: a pipe is refused at once (it
+// must not hang the installation), and a file that reports no size is read to its end.
+TEST_F(VerInstall, SourcesBeyondPlainFiles) {
+    ASSERT_EQ(::mkfifo((source / "PIPE.DAT").c_str(), 0644), 0);
+    EXPECT_EQ(Install(0, "PIPE.DAT", "PIPE.DAT"), VifCannotReadSource);
+    EXPECT_FALSE(fs::exists(dest / "PIPE.DAT"));
+
+    map.MapTo('P', "/proc/self");
+    drives = map.MakePlatform();
+    installer = std::make_unique<VersionInstaller>(*drives);
+    ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
+    EXPECT_EQ(installer->VerInstallFile(0, "STATUS", "STATUS.TXT", "P:\\", "C:\\APPS", "", tempName, 255), 0u);
+    EXPECT_EQ(Content(dest / "STATUS.TXT").rfind("Name:", 0), 0u);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ public:
     std::string QualifyDirectory(const std::string& text, bool mustExist, bool showMessage) override {
         flagsSeen = flagsSeen || mustExist || showMessage;
         lastText = text;
+        ++calls;
         if (const auto found = answers.find(text); found != answers.end()) {
             return found->second;
         }
@@ -36,6 +37,7 @@ public:
     }
     std::map<std::string, std::string> answers;  // fixed answers for particular texts
     std::string lastText;
+    int calls = 0;
     bool flagsSeen = false;  // any call asked for must-exist or messages
 };
 

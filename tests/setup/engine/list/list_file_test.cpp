@@ -57,6 +57,28 @@ TEST_F(ListFileTest, ReadsSetupKeysWithTrailingBlanksRemoved) {
     EXPECT_EQ(list.ReadListValue("Missing", "Title"), "");
 }
 
+// Consecutive entries that name the same directory have it checked once per reading.
+TEST_F(ListFileTest, ARunOfEntriesSharingADirectoryIsQualifiedOncePerReading) {
+    WriteList("[Files]\r\n"
+              "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
+              "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,10\r\n"
+              "File3=1,,C.TXT,C.TXT,$(WinPath),,,1/2/97,10\r\n"
+              "File4=1,,D.TXT,D.TXT,$(AppPath),,,1/2/97,10\r\n");
+    std::vector<std::string> directories;
+    for (const FileEntry& entry : ReadAll()) {
+        directories.push_back(entry.DestDir);
+    }
+    EXPECT_EQ(directories, (std::vector<std::string>{"C:\\QUANTAVO\\", "C:\\QUANTAVO\\", "W:\\", "C:\\QUANTAVO\\"}));
+    EXPECT_EQ(qualifier.calls, 3);
+    ReadAll();
+    EXPECT_EQ(qualifier.calls, 6);
+    // Another destination chosen in between is qualified afresh, even in the same reading.
+    globals.DestDir = "D:\\OTHER\\";
+    FileEntry entry;
+    ASSERT_TRUE(list.ParseFileEntry("Files", 2, entry));
+    EXPECT_EQ(entry.DestDir, "D:\\OTHER\\");
+}
+
 TEST_F(ListFileTest, ValuesLongerThanTheOriginalBufferAreReadWhole) {
     const std::string longName(300, 'N');
     WriteList("[Files]\r\nFile1=1,,A," + longName + ",$(AppPath),,,1/2/97,10,1.2\r\n");
