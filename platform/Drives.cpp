@@ -827,6 +827,19 @@ std::optional<std::uint64_t> DrivePlatform::AllocationUnit(char letter, std::err
     return unit;
 }
 
+int DrivePlatform::OpenAsFile(std::string_view windowsPath) const {
+    if (!windowsPath.empty() && IsSeparator(windowsPath.back())) {
+        windowsPath.remove_suffix(1);
+    }
+    fs::path host;
+    OwnedFd fd(OpenForReading(windowsPath, host));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return -1;
+    }
+    return fd.Release();
+}
+
 bool DrivePlatform::PathOpensAsFile(std::string_view windowsPath) const {
     if (!windowsPath.empty() && IsSeparator(windowsPath.back())) {
         windowsPath.remove_suffix(1);

@@ -100,7 +100,8 @@ public:
         while (true) {
             ssize_t copied = 0;
             if (kernelCopy) {
-                copied = ::copy_file_range(in_, nullptr, out_, nullptr, kCopyChunk, 0);
+                auto from = static_cast<off64_t>(copied_);
+                copied = ::copy_file_range(in_, &from, out_, nullptr, kCopyChunk, 0);
                 if (copied < 0 && copied_ == 0 && FallbackWanted(errno)) {
                     kernelCopy = false;
                     continue;
@@ -134,9 +135,11 @@ private:
     }
 
     // Reads and writes one buffer; copied gets the bytes moved (0 at the end of the source).
+    // The source is read at offsets of its own, so whatever position its descriptor has is
+    // neither used nor moved.
     std::optional<CopyFailure> BufferedCopy(ssize_t& copied) {
         buffer_.resize(kBufferSize);
-        const ssize_t got = ::read(in_, buffer_.data(), buffer_.size());
+        const ssize_t got = ::pread(in_, buffer_.data(), buffer_.size(), static_cast<off_t>(copied_));
         if (got < 0) {
             return CopyFailure{errno, CopyStage::Read};
         }
@@ -192,8 +195,10 @@ std::uint32_t CreateFailureBits(int error) {
 }
 
 // What keeps the source from replacing an existing destination; 0 when nothing does. The
-// errno behind a failure is set; version decisions leave it 0.
-std::uint32_t DestinationObstacle(const fs::path& source, const DirectoryEntry& destination, bool force,
+// errno behind a failure is set; version decisions leave it 0. sourcePath() gives the
+// source's host path, asked for only when there are versions to compare.
+template <typename SourcePath>
+std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force, const SourcePath& sourcePath,
                                   int& error) {
     if (!destination.entryStatus) {
         error = destination.entryError == ENOENT ? 0 : destination.entryError;
@@ -212,7 +217,7 @@ std::uint32_t DestinationObstacle(const fs::path& source, const DirectoryEntry& 
         error = EBUSY;
         return VifFileInUse;
     }
-    return force ? 0 : VersionConflict(source, destination.entry);
+    return force ? 0 : VersionConflict(sourcePath(), destination.entry);
 }
 
 // Fills a new file with the source's bytes, permissions and dates; 0 or the result bits,
@@ -303,10 +308,6 @@ std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, const fs:
         if (const auto bits = CopyAsNewFile(source, sourceInfo, directory, destination, observer, error)) {
             return *bits;
         }
-        if (::lseek(source, 0, SEEK_SET) != 0) {
-            error = errno;
-            return VifCannotReadSource;
-        }
     }
     return CopyOverFile(source, sourceInfo, directory, destination, observer, error);
 }
@@ -331,21 +332,42 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
                                                std::string_view destName, std::string_view sourceDir,
                                                std::string_view destDir, std::string_view /*currentDir*/,
                                                std::string& tempName, std::size_t /*tempNameCapacity*/) {
-    lastError_.clear();
     tempName.clear();
+    fs::path sourcePath;
+    OwnedFd source(drives_.OpenForReading(Joined(sourceDir, sourceName), sourcePath));
+    if (!source.valid()) {
+        lastError_ = std::error_code(errno, std::generic_category());
+        return VifCannotReadSource;
+    }
+    return Install(source.get(), std::move(sourcePath), flags, sourceName, destName, sourceDir, destDir);
+}
+
+std::uint32_t VersionInstaller::VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view sourceName,
+                                                   std::string_view destName, std::string_view sourceDir,
+                                                   std::string_view destDir, std::string_view /*currentDir*/,
+                                                   std::string& tempName, std::size_t /*tempNameCapacity*/) {
+    tempName.clear();
+    return Install(sourceFd, {}, flags, sourceName, destName, sourceDir, destDir);
+}
+
+std::uint32_t VersionInstaller::Install(int sourceFd, fs::path hostSource, std::uint32_t flags,
+                                        std::string_view sourceName, std::string_view destName,
+                                        std::string_view sourceDir, std::string_view destDir) {
+    lastError_.clear();
     const auto fail = [this](std::uint32_t bits, int error) {
         lastError_ = std::error_code(error, std::generic_category());
         return bits;
     };
+    const auto sourcePath = [&]() -> const fs::path& {
+        if (hostSource.empty()) {
+            hostSource = drives_.HostPath(Joined(sourceDir, sourceName)).value_or(fs::path());
+        }
+        return hostSource;
+    };
 
     // The source: a readable regular file.
-    fs::path sourcePath;
-    OwnedFd source(drives_.OpenForReading(Joined(sourceDir, sourceName), sourcePath));
     struct stat sourceInfo {};
-    if (!source.valid()) {
-        return fail(VifCannotReadSource, errno);
-    }
-    if (::fstat(source.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+    if (::fstat(sourceFd, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
         return fail(VifCannotReadSource, S_ISDIR(sourceInfo.st_mode) ? EISDIR : errno);
     }
 
@@ -358,17 +380,17 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
     }
     int obstacleError = 0;
     const bool force = (flags & VIFF_FORCEINSTALL) != 0;
-    if (const std::uint32_t obstacle = DestinationObstacle(sourcePath, *destination, force, obstacleError)) {
+    if (const std::uint32_t obstacle = DestinationObstacle(*destination, force, sourcePath, obstacleError)) {
         return obstacleError ? fail(obstacle, obstacleError) : obstacle;
     }
     std::uint32_t bits = 0;
     int error = 0;
     const bool consume = (flags & VIFF_CONSUMESOURCE) != 0;
     const auto change = [&] {
-        if (consume && MovedIntoPlace(sourcePath, sourceInfo, *destination)) {
+        if (consume && MovedIntoPlace(sourcePath(), sourceInfo, *destination)) {
             return true;
         }
-        bits = CopyIntoPlace(source.get(), sourceInfo, destination->directory, destination->entry,
+        bits = CopyIntoPlace(sourceFd, sourceInfo, destination->directory, destination->entry,
                              destination->entryStatus.has_value(), observer_, error);
         return bits == 0;
     };

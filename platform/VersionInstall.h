@@ -7,6 +7,7 @@
 // and a failed or cancelled install leaves the old file as it was. Versions come
 // from the files' version blocks (platform/VersionResource.h).
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,17 @@ public:
                                          std::string_view destName, std::string_view sourceDir,
                                          std::string_view destDir, std::string_view currentDir,
                                          std::string& tempName, std::size_t tempNameCapacity) = 0;
+    // The same for a source the caller has open for reading: sourceFd is read from its start
+    // and stays the caller's; the names still say which file it is. By default the source is
+    // opened again by name.
+    virtual std::uint32_t VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view sourceName,
+                                             std::string_view destName, std::string_view sourceDir,
+                                             std::string_view destDir, std::string_view currentDir,
+                                             std::string& tempName, std::size_t tempNameCapacity) {
+        static_cast<void>(sourceFd);
+        return VerInstallFile(flags, sourceName, destName, sourceDir, destDir, currentDir, tempName,
+                              tempNameCapacity);
+    }
 };
 
 class VersionInstaller : public IVersionInstaller {
@@ -80,12 +92,21 @@ public:
                                  std::string_view destName, std::string_view sourceDir,
                                  std::string_view destDir, std::string_view currentDir,
                                  std::string& tempName, std::size_t tempNameCapacity) override;
+    std::uint32_t VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view sourceName,
+                                     std::string_view destName, std::string_view sourceDir,
+                                     std::string_view destDir, std::string_view currentDir,
+                                     std::string& tempName, std::size_t tempNameCapacity) override;
 
     void SetCopyObserver(CopyObserver observer);
     // The system error behind the last failing result (empty after success).
     const std::error_code& LastError() const;
 
 private:
+    // The source's host path is looked up only when it is needed: hostSource is empty until then.
+    std::uint32_t Install(int sourceFd, std::filesystem::path hostSource, std::uint32_t flags,
+                          std::string_view sourceName, std::string_view destName, std::string_view sourceDir,
+                          std::string_view destDir);
+
     DrivePlatform& drives_;
     CopyObserver observer_;
     std::error_code lastError_;

@@ -28,6 +28,7 @@ namespace {
 
 using platform::drive_text::AsciiUpper;
 using platform::drive_text::EqualsIgnoringCase;
+using platform::drive_text::OwnedFd;
 using platform::drive_text::StartsWithIgnoringCase;
 
 using message_parts::kAbortRetryIgnore;
@@ -69,28 +70,6 @@ void RemoveWindowsFile(platform::DrivePlatform& drives, const std::string& windo
         std::filesystem::remove(*host, ignored);
     }
 }
-
-// Closes the descriptor it owns.
-class ReadDescriptor {
-public:
-    ReadDescriptor() = default;
-    ~ReadDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    bool Open(const std::filesystem::path& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        return fd_ >= 0;
-    }
-    bool IsOpen() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
 
 // Reads or writes exactly the bytes asked for at the offset; false with errno on failure.
 template <typename Transfer>
@@ -336,7 +315,8 @@ bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& 
 bool Installer::InstallFile(const std::string& sourceDir, const std::string& destDir,
                             const std::string& sourceName, const std::string& destName,
                             std::uint32_t installFlags) {
-    if (!ConfirmSourcePresent(sourceDir + sourceName) || !EnsureDirectory(destDir)) {
+    OwnedFd source;
+    if (!ConfirmSourceOpens(sourceDir + sourceName, source) || !EnsureDirectory(destDir)) {
         return false;
     }
     const std::string target = destDir + destName;
@@ -351,8 +331,8 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
         std::uint32_t result = 0;
         try {
             const std::uint32_t flags = installFlags | (force ? platform::VIFF_FORCEINSTALL : 0);
-            result = installer_.VerInstallFile(flags, sourceName, destName, sourceDir, destDir, {},
-                                               tempName, kTempNameCapacity);
+            result = installer_.VerInstallOpenFile(source.get(), flags, sourceName, destName, sourceDir,
+                                                   destDir, {}, tempName, kTempNameCapacity);
         } catch (const std::exception&) {
             EndSetupFatally(ui_);
         }
@@ -440,13 +420,22 @@ bool Installer::IgnoreAfterAbortRetryIgnore(const std::string& text, std::string
 }
 
 bool Installer::ConfirmSourcePresent(const std::string& path) {
-    while (!drives_.PathOpensAsFile(path)) {
+    OwnedFd unused;
+    return ConfirmSourceOpens(path, unused);
+}
+
+bool Installer::ConfirmSourceOpens(const std::string& path, OwnedFd& source) {
+    // The file is kept open, so the copy reads the file that was found here.
+    for (;;) {
+        source.Reset(drives_.OpenAsFile(path));
+        if (source.valid()) {
+            return true;
+        }
         const std::string text = LoadText(text::CannotOpenFile) + std::string(LS) + path;
         if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
             return false;
         }
     }
-    return true;
 }
 
 void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
@@ -541,22 +530,25 @@ bool Installer::AppendPiece(const std::string& sourcePath) {
         return false;
     }
     chunk_ = kJoinChunkBytes;
-    ReadDescriptor source;
+    OwnedFd source;
     std::uint64_t size = 0;
     std::uint64_t done = 0;
     for (;;) {
         JoinStage stage = JoinStage::Open;
         std::error_code error;
-        if (!source.IsOpen()) {
+        if (!source.valid()) {
             const auto host = drives_.HostPath(sourcePath, &error);
             struct stat info {};
-            if (host && source.Open(*host) && ::fstat(source.get(), &info) == 0) {
+            if (host) {
+                source.Reset(::open(host->c_str(), O_RDONLY | O_CLOEXEC));
+            }
+            if (source.valid() && ::fstat(source.get(), &info) == 0) {
                 size = static_cast<std::uint64_t>(info.st_size);
             } else if (!error) {
                 error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
             }
         }
-        if (source.IsOpen() && CopyPiece(source.get(), size, stage, error, done)) {
+        if (source.valid() && CopyPiece(source.get(), size, stage, error, done)) {
             return true;
         }
         static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,

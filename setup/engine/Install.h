@@ -17,6 +17,9 @@
 namespace platform {
 class DrivePlatform;
 class IVersionInstaller;
+namespace drive_text {
+class OwnedFd;
+}  // namespace drive_text
 }  // namespace platform
 
 namespace setup {
@@ -111,6 +114,8 @@ private:
                      const std::string& sourceName, const std::string& destName,
                      std::uint32_t installFlags);
     bool SourceDirReadable() const;
+    // ConfirmSourcePresent that hands over the file it opened.
+    bool ConfirmSourceOpens(const std::string& path, platform::drive_text::OwnedFd& source);
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
     void QueueRegistration(std::string_view section, int index, const FileEntry& entry,
                            const std::string& destinationDir);
