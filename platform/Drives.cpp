@@ -114,9 +114,22 @@ bool IsDirectory(const fs::path& path, int* errnoValue = nullptr) {
     return true;
 }
 
-bool Exists(const fs::path& path) {
+bool Exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A host path one level below a directory; plain text, so no path object is built for
+// lookups that only hand it to the system.
+std::string Child(const std::string& directory, std::string_view name) {
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    path = directory;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    return path;
 }
 
 // The names of one directory by their lower-case form, as of one state of the directory.
@@ -149,7 +162,7 @@ struct DirectoryNames {
 
 constexpr std::size_t kMaxCachedDirectories = 256;
 
-std::optional<DirectoryNames> ScanDirectory(const fs::path& directory, const struct stat& info) {
+std::optional<DirectoryNames> ScanDirectory(const std::string& directory, const struct stat& info) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) {
         return std::nullopt;
@@ -171,51 +184,51 @@ std::optional<DirectoryNames> ScanDirectory(const fs::path& directory, const str
 // unseen until the next change: the price of not listing the directory on every lookup.
 class DirectoryNameCache {
 public:
-    fs::path Resolve(const fs::path& directory, const std::string& name) {
+    std::string Resolve(const std::string& directory, std::string_view name) {
         return Look(directory, name).path;
     }
 
     // The entry a name stands for, and whether there may be one: false only when neither
     // the name as written nor any other case of it is there.
     struct Lookup {
-        fs::path path;
+        std::string path;
         bool mayExist;
     };
-    Lookup Look(const fs::path& directory, const std::string& name) {
-        fs::path exact = directory / name;
+    Lookup Look(const std::string& directory, std::string_view name) {
+        std::string exact = Child(directory, name);
         if (Exists(exact)) {
             return {std::move(exact), true};
         }
         struct stat info {};
         if (::stat(directory.c_str(), &info) != 0) {
-            cache_.erase(directory.string());
+            cache_.erase(directory);
             return {std::move(exact), false};
         }
-        fs::path found = ResolveAbsent(directory, info, name);
+        std::string found = ResolveAbsent(directory, info, name);
         const bool mayExist = found != exact;
         return {std::move(found), mayExist};
     }
 
     // A name known not to exist as written in a directory whose status is at hand.
-    fs::path ResolveAbsent(const fs::path& directory, const struct stat& info, const std::string& name) {
+    std::string ResolveAbsent(const std::string& directory, const struct stat& info, std::string_view name) {
         const DirectoryNames* names = Names(directory, info);
         if (!names) {
-            return directory / name;
+            return Child(directory, name);
         }
         const auto found = names->byLowered.find(drive_text::Lowered(name));
-        return directory / (found == names->byLowered.end() ? name : found->second);
+        return Child(directory, found == names->byLowered.end() ? name : std::string_view(found->second));
     }
 
-    bool Change(const fs::path& directory, std::string_view addedName, const std::function<bool()>& change,
+    bool Change(const std::string& directory, std::string_view addedName, const std::function<bool()>& change,
                 const struct stat* statusBefore) {
         struct stat before {};
         const bool known = statusBefore ? Current(directory, *statusBefore)
                                         : ::stat(directory.c_str(), &before) == 0 && Current(directory, before);
         const bool succeeded = change();
-        const auto cached = cache_.find(directory.string());
+        const auto cached = cache_.find(directory);
         struct stat after {};
         if (!succeeded || !known || cached == cache_.end() || ::stat(directory.c_str(), &after) != 0) {
-            cache_.erase(directory.string());
+            cache_.erase(directory);
             return succeeded;
         }
         if (!addedName.empty()) {
@@ -226,29 +239,28 @@ public:
     }
 
 private:
-    bool Current(const fs::path& directory, const struct stat& info) const {
-        const auto cached = cache_.find(directory.string());
+    bool Current(const std::string& directory, const struct stat& info) const {
+        const auto cached = cache_.find(directory);
         return cached != cache_.end() && cached->second.Describes(info);
     }
 
-    const DirectoryNames* Names(const fs::path& directory, const struct stat& info) {
-        const std::string key = directory.string();
+    const DirectoryNames* Names(const std::string& directory, const struct stat& info) {
         if (!S_ISDIR(info.st_mode)) {
-            cache_.erase(key);
+            cache_.erase(directory);
             return nullptr;
         }
-        if (const auto cached = cache_.find(key); cached != cache_.end() && cached->second.Describes(info)) {
+        if (const auto cached = cache_.find(directory); cached != cache_.end() && cached->second.Describes(info)) {
             return &cached->second;
         }
         auto names = ScanDirectory(directory, info);
         if (!names) {
-            cache_.erase(key);
+            cache_.erase(directory);
             return nullptr;
         }
         if (cache_.size() >= kMaxCachedDirectories) {
             cache_.clear();
         }
-        return &(cache_[key] = std::move(*names));
+        return &(cache_[directory] = std::move(*names));
     }
 
     std::unordered_map<std::string, DirectoryNames> cache_;
@@ -414,10 +426,10 @@ std::string ErrorDescription(const std::error_code& error) {
 
 // A host path with its status (links followed) when there is something there.
 struct Located {
-    fs::path path;
+    std::string path;
     std::optional<struct stat> info;
 
-    static Located Of(fs::path path) {
+    static Located Of(std::string path) {
         struct stat info {};
         const bool found = ::stat(path.c_str(), &info) == 0;
         return {std::move(path), found ? std::optional<struct stat>(info) : std::nullopt};
@@ -509,38 +521,39 @@ struct DrivePlatform::Impl {
     // Most paths exist as written, or all but their last component does: those cost one or
     // two status calls, and the status found comes along. Others are matched component by
     // component.
-    static fs::path AsWritten(const fs::path& root, const std::vector<std::string>& components) {
-        fs::path exact = root;
+    static std::string AsWritten(const fs::path& root, const std::vector<std::string>& components) {
+        std::string exact = root.native();
         for (const std::string& component : components) {
-            exact /= component;
+            exact = Child(exact, component);
         }
         return exact;
     }
 
     Located Locate(const fs::path& root, const std::vector<std::string>& components) const {
-        const fs::path exact = AsWritten(root, components);
+        std::string exact = AsWritten(root, components);
         struct stat info {};
         if (::stat(exact.c_str(), &info) == 0) {
-            return {exact, info};
+            return {std::move(exact), info};
         }
         if (components.empty()) {
-            return {exact, std::nullopt};
+            return {std::move(exact), std::nullopt};
         }
-        const fs::path parent = exact.parent_path();
+        const std::size_t cut = exact.rfind('/');  // components hold no "/"
+        const std::string parent = cut == 0 ? std::string("/") : exact.substr(0, cut);
         struct stat parentInfo {};
         if (::stat(parent.c_str(), &parentInfo) == 0 && S_ISDIR(parentInfo.st_mode)) {
-            fs::path found = names.ResolveAbsent(parent, parentInfo, components.back());
+            std::string found = names.ResolveAbsent(parent, parentInfo, components.back());
             // The name as written is not there (or is a link to nothing): nor is its status.
             return found == exact ? Located{std::move(found), std::nullopt} : Located::Of(std::move(found));
         }
-        fs::path host = root;
+        std::string host = root.native();
         for (auto component = components.begin(); component != components.end(); ++component) {
             DirectoryNameCache::Lookup lookup = names.Look(host, *component);
             host = std::move(lookup.path);
             if (!lookup.mayExist) {
                 // Nothing lies below a name that is not there: the rest is taken as written.
                 for (++component; component != components.end(); ++component) {
-                    host /= *component;
+                    host = Child(host, *component);
                 }
                 return {std::move(host), std::nullopt};
             }
@@ -549,7 +562,7 @@ struct DrivePlatform::Impl {
     }
 
     fs::path Resolved(const fs::path& root, const std::vector<std::string>& components) const {
-        return components.empty() ? root : Locate(root, components).path;
+        return components.empty() ? root : fs::path(Locate(root, components).path);
     }
 
     std::optional<Located> Find(std::string_view windowsPath) const {
@@ -665,31 +678,32 @@ std::optional<DirectoryEntry> DrivePlatform::FindEntry(std::string_view windowsD
         return std::nullopt;
     }
     ClearError(error);
-    Located directory = impl_->Locate(mapping->root, parts->components);
+    const Located directory = impl_->Locate(mapping->root, parts->components);
     DirectoryEntry found;
     if (directory.IsDirectory()) {
         found.directoryStatus = directory.info;
     }
-    found.directory = std::move(directory.path);
-    const std::string entryName(name);
-    const auto look = [&found](fs::path entry) {
-        found.entry = std::move(entry);
+    found.directory = directory.path;
+    std::string entry = Child(directory.path, name);
+    const auto look = [&found](const std::string& path) {
         struct stat info {};
-        found.entryError = ::lstat(found.entry.c_str(), &info) == 0 ? 0 : errno;
+        found.entryError = ::lstat(path.c_str(), &info) == 0 ? 0 : errno;
         found.entryStatus = found.entryError == 0 ? std::optional<struct stat>(info) : std::nullopt;
     };
-    look(found.directory / entryName);
+    look(entry);
     if (found.entryError == ENOENT && found.directoryStatus) {
         // The directory's status just seen tells whether its cached listing still holds.
-        fs::path other = impl_->names.ResolveAbsent(found.directory, *found.directoryStatus, entryName);
-        if (other != found.entry) {
-            look(std::move(other));
+        std::string other = impl_->names.ResolveAbsent(directory.path, *found.directoryStatus, name);
+        if (other != entry) {
+            entry = std::move(other);
+            look(entry);
         }
     }
+    found.entry = std::move(entry);
     return found;
 }
 
-int DrivePlatform::OpenForReading(std::string_view windowsPath, fs::path& hostPath) const {
+int DrivePlatform::OpenForReading(std::string_view windowsPath, std::string& hostPath) const {
     const auto parts = impl_->Parse(windowsPath);
     const DriveMapping* mapping = parts ? impl_->MappingAt(parts->drive) : nullptr;
     if (!mapping) {
@@ -703,7 +717,7 @@ int DrivePlatform::OpenForReading(std::string_view windowsPath, fs::path& hostPa
         return fd;
     }
     const int missing = errno;
-    fs::path resolved = impl_->Locate(mapping->root, parts->components).path;
+    std::string resolved = impl_->Locate(mapping->root, parts->components).path;
     if (resolved == hostPath) {
         errno = missing;
         return -1;
@@ -773,7 +787,7 @@ bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code*
 
 bool DrivePlatform::ChangeEntries(const fs::path& hostDirectory, std::string_view addedName,
                                   const std::function<bool()>& change, const struct stat* statusBefore) {
-    return impl_->names.Change(hostDirectory, addedName, change, statusBefore);
+    return impl_->names.Change(hostDirectory.native(), addedName, change, statusBefore);
 }
 
 DriveType DrivePlatform::GetDriveType(int driveNumber) const {
@@ -831,7 +845,7 @@ int DrivePlatform::OpenAsFile(std::string_view windowsPath) const {
     if (!windowsPath.empty() && IsSeparator(windowsPath.back())) {
         windowsPath.remove_suffix(1);
     }
-    fs::path host;
+    std::string host;
     OwnedFd fd(OpenForReading(windowsPath, host));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -878,7 +892,7 @@ bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory) const {
     if (!directory) {
         return false;
     }
-    const fs::path probe = impl_->names.Resolve(*directory, kProbeName);
+    const std::string probe = impl_->names.Resolve(directory->native(), kProbeName);
     if (Exists(probe)) {
         std::string unique = (*directory / "QSJNXXXXXX").string();
         OwnedFd fd(::mkstemp(unique.data()));
@@ -913,7 +927,7 @@ std::optional<std::string> DrivePlatform::SearchFile(std::string_view name) cons
         }
     }
     for (const fs::path& dir : drive_text::SearchPathDirectories()) {
-        const fs::path host = impl_->names.Resolve(dir, fileName);
+        const std::string host = impl_->names.Resolve(dir.native(), fileName);
         struct stat info {};
         if (::stat(host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(host.c_str(), R_OK) == 0) {
             if (std::string windowsPath = DrivePath(host); !windowsPath.empty()) {

@@ -178,7 +178,7 @@ public:
     // Opens the file a Windows path names, read-only and without blocking on a device or a
     // pipe. Where the path exists as written the open is the whole lookup. The descriptor,
     // or -1 with errno; hostPath gets the host path tried last.
-    int OpenForReading(std::string_view windowsPath, std::filesystem::path& hostPath) const;
+    int OpenForReading(std::string_view windowsPath, std::string& hostPath) const;
     // OpenFile for reading: the descriptor of the file the path (one trailing "\" removed)
     // names, or -1 when it does not open for reading as a file (directories do not).
     int OpenAsFile(std::string_view windowsPath) const;

@@ -333,13 +333,13 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
                                                std::string_view destDir, std::string_view /*currentDir*/,
                                                std::string& tempName, std::size_t /*tempNameCapacity*/) {
     tempName.clear();
-    fs::path sourcePath;
+    std::string sourcePath;
     OwnedFd source(drives_.OpenForReading(Joined(sourceDir, sourceName), sourcePath));
     if (!source.valid()) {
         lastError_ = std::error_code(errno, std::generic_category());
         return VifCannotReadSource;
     }
-    return Install(source.get(), std::move(sourcePath), flags, sourceName, destName, sourceDir, destDir);
+    return Install(source.get(), fs::path(std::move(sourcePath)), flags, sourceName, destName, sourceDir, destDir);
 }
 
 std::uint32_t VersionInstaller::VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view sourceName,

@@ -70,6 +70,16 @@ TEST_F(DrivePaths, ResolvesComponentsWithoutRegardToCase) {
     }
 }
 
+// Z: is the host's root: its first level is matched like any other.
+TEST_F(DrivePaths, ResolvesBelowTheHostRootWithoutRegardToCase) {
+    if (fs::exists("/TMP") || fs::exists("/USR")) {
+        GTEST_SKIP() << "the host has upper-case names at its root";
+    }
+    EXPECT_EQ(*drives->HostPath("Z:\\TMP"), fs::path("/tmp"));
+    EXPECT_EQ(*drives->HostPath("z:\\Usr\\Bin"), fs::path("/usr/bin"));
+    EXPECT_TRUE(drives->DirectoryExists("Z:\\TMP"));
+}
+
 TEST_F(DrivePaths, SeesEntriesMadeBehindItsBack) {
     // A name looked up while missing, then created, renamed and removed by someone else.
     // Each change gets a distinct directory time, as it would a clock tick later.
