@@ -848,7 +848,11 @@ int DrivePlatform::OpenAsFile(std::string_view windowsPath) const {
     std::string host;
     OwnedFd fd(OpenForReading(windowsPath, host));
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+        return -1;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
         return -1;
     }
     return fd.Release();

@@ -525,30 +525,35 @@ bool Installer::OpenJoinFile() {
     }
 }
 
+std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::string& sourcePath,
+                                                 std::error_code& error) {
+    if (!source.valid()) {
+        source.Reset(drives_.OpenAsFile(sourcePath));
+    }
+    struct stat info {};
+    if (source.valid() && ::fstat(source.get(), &info) == 0) {
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+    error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
+    source.Reset();
+    return std::nullopt;
+}
+
 bool Installer::AppendPiece(const std::string& sourcePath) {
-    if (!ConfirmSourcePresent(sourcePath)) {
+    OwnedFd source;
+    if (!ConfirmSourceOpens(sourcePath, source)) {
         return false;
     }
     chunk_ = kJoinChunkBytes;
-    OwnedFd source;
-    std::uint64_t size = 0;
+    std::optional<std::uint64_t> size;
     std::uint64_t done = 0;
     for (;;) {
         JoinStage stage = JoinStage::Open;
         std::error_code error;
-        if (!source.valid()) {
-            const auto host = drives_.HostPath(sourcePath, &error);
-            struct stat info {};
-            if (host) {
-                source.Reset(::open(host->c_str(), O_RDONLY | O_CLOEXEC));
-            }
-            if (source.valid() && ::fstat(source.get(), &info) == 0) {
-                size = static_cast<std::uint64_t>(info.st_size);
-            } else if (!error) {
-                error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
-            }
+        if (!size) {
+            size = PieceSize(source, sourcePath, error);
         }
-        if (source.valid() && CopyPiece(source.get(), size, stage, error, done)) {
+        if (size && CopyPiece(source.get(), *size, stage, error, done)) {
             return true;
         }
         static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -125,6 +126,9 @@ private:
     Outcome FatalFileError(int textId);
     // Abort, Retry or Ignore for a failure; true for Ignore, false for Retry.
     bool IgnoreAfterAbortRetryIgnore(const std::string& text, std::string_view title);
+    // The size of the piece, opening it again when it is not open; nullopt with the error.
+    std::optional<std::uint64_t> PieceSize(platform::drive_text::OwnedFd& source, const std::string& sourcePath,
+                                           std::error_code& error);
     bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
                    std::uint64_t& done);
     void CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_t& done);
