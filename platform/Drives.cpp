@@ -125,7 +125,7 @@ std::string Child(const std::string& directory, std::string_view name) {
     std::string path;
     path.reserve(directory.size() + 1 + name.size());
     path = directory;
-    if (path.empty() || path.back() != '/') {
+    if (!path.empty() && path.back() != '/') {
         path += '/';
     }
     path += name;
