@@ -145,9 +145,41 @@ private:
     bool bigEndian_;
 };
 
-// ---------------------------------------------------------------- PE files
+// ---------------------------------------------------------------- shared by Windows images
 
 constexpr std::uint32_t kVersionResourceType = 16;
+
+// Where the header an MZ stub points at starts, when it opens with the signature.
+std::optional<std::uint64_t> NewHeaderOffset(const ImageReader& reader, std::string_view signature) {
+    if (reader.Text(0, 2) != "MZ") {
+        return std::nullopt;
+    }
+    const auto offset = reader.U32(0x3C);
+    if (!offset || reader.Text(*offset, signature.size()) != signature) {
+        return std::nullopt;
+    }
+    return *offset;
+}
+
+// The fixed file-version block at an offset, when it carries its signature.
+std::optional<FixedFileInfo> FixedBlockAt(const ImageReader& reader, std::uint64_t offset) {
+    std::array<std::uint32_t, 13> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto word = reader.U32(offset + 4 * i);
+        if (!word) {
+            return std::nullopt;
+        }
+        words[i] = *word;
+    }
+    if (words[0] != kFixedFileInfoSignature) {
+        return std::nullopt;
+    }
+    return FixedFileInfo{words[0], words[1], words[2],  words[3],  words[4],  words[5], words[6],
+                         words[7], words[8], words[9], words[10], words[11], words[12]};
+}
+
+// ---------------------------------------------------------------- PE files
+
 constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
 constexpr std::uint32_t kNamedEntryBit = 0x80000000u;
 constexpr std::size_t kMaxSections = 96;
@@ -163,11 +195,8 @@ public:
     explicit PeImage(ImageReader reader) : reader_(reader) {}
 
     bool Load() {
-        if (reader_.Text(0, 2) != "MZ") {
-            return false;
-        }
-        const auto peOffset = reader_.U32(0x3C);
-        if (!peOffset || reader_.Text(*peOffset, 4) != std::string_view("PE\0\0", 4)) {
+        const auto peOffset = NewHeaderOffset(reader_, std::string_view("PE\0\0", 4));
+        if (!peOffset) {
             return false;
         }
         const std::uint64_t coff = *peOffset + 4ull;
@@ -298,25 +327,81 @@ private:
                 return std::nullopt;
             }
         }
-        std::array<std::uint32_t, 13> words{};
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            const auto word = reader_.U32(valueOffset + 4 * i);
-            if (!word) {
-                return std::nullopt;
-            }
-            words[i] = *word;
-        }
-        if (words[0] != kFixedFileInfoSignature) {
-            return std::nullopt;
-        }
-        return FixedFileInfo{words[0], words[1], words[2],  words[3],  words[4],  words[5], words[6],
-                             words[7], words[8], words[9], words[10], words[11], words[12]};
+        return FixedBlockAt(reader_, valueOffset);
     }
 
     ImageReader reader_;
     std::vector<PeSection> sections_;
     std::uint64_t resourceBase_ = 0;
 };
+
+// ---------------------------------------------------------------- NE files
+
+constexpr std::uint32_t kNeResourceTableField = 0x24;
+constexpr std::uint32_t kNeIntegerTypeBit = 0x8000;
+constexpr std::uint32_t kNeTypeInfoSize = 8;
+constexpr std::uint32_t kNeNameInfoSize = 12;
+// Resource offsets and lengths are 16-bit counts of 1 << shift bytes; past 16 they no
+// longer fit the 32-bit file offsets of the format.
+constexpr std::uint32_t kNeMaxAlignmentShift = 16;
+
+struct NeResource {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+// The first resource of an integer type in the resource table at an offset. Every record
+// read moves forward and must lie inside the image, so a table without its closing zero
+// ends at the end of the image.
+std::optional<NeResource> NeFirstResource(const ImageReader& reader, std::uint64_t table, std::uint32_t type) {
+    const auto shift = reader.U16(table);
+    if (!shift || *shift > kNeMaxAlignmentShift) {
+        return std::nullopt;
+    }
+    for (std::uint64_t at = table + 2;;) {
+        const auto id = reader.U16(at);
+        if (!id || *id == 0) {
+            return std::nullopt;
+        }
+        const auto count = reader.U16(at + 2);
+        const std::uint64_t names = at + kNeTypeInfoSize;
+        if (!count || !reader.Has(names, std::uint64_t{*count} * kNeNameInfoSize)) {
+            return std::nullopt;
+        }
+        if (*id == type && *count > 0) {
+            const auto offset = reader.U16(names);
+            const auto length = reader.U16(names + 2);
+            if (!offset || !length) {
+                return std::nullopt;
+            }
+            return NeResource{std::uint64_t{*offset} << *shift, std::uint64_t{*length} << *shift};
+        }
+        at = names + std::uint64_t{*count} * kNeNameInfoSize;
+    }
+}
+
+// The version block of Windows 3.x: length, value length, the 8-bit key
+// "VS_VERSION_INFO", padding to a 32-bit boundary, then the fixed block. The resource's
+// length is rounded up to the alignment, so it may run past the end of the image.
+std::optional<FixedFileInfo> NeVersionInfo(const ImageReader& reader, const NeResource& resource) {
+    static constexpr std::string_view kKey("VS_VERSION_INFO\0", 16);
+    const std::uint64_t valueOffset = (4 + kKey.size() + 3) & ~3ull;
+    const auto valueLength = reader.U16(resource.offset + 2);
+    if (!valueLength || *valueLength < sizeof(FixedFileInfo) ||
+        valueOffset + sizeof(FixedFileInfo) > resource.length ||
+        reader.Text(resource.offset + 4, kKey.size()) != kKey) {
+        return std::nullopt;
+    }
+    return FixedBlockAt(reader, resource.offset + valueOffset);
+}
+
+std::optional<FixedFileInfo> NeVersionBlock(const ImageReader& reader, std::uint64_t header) {
+    const auto tableOffset = reader.U16(header + kNeResourceTableField);
+    const auto resource =
+        tableOffset ? NeFirstResource(reader, header + *tableOffset, kNeIntegerTypeBit | kVersionResourceType)
+                    : std::nullopt;
+    return resource ? NeVersionInfo(reader, *resource) : std::nullopt;
+}
 
 // ---------------------------------------------------------------- ELF files
 
@@ -554,9 +639,13 @@ FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::u
 namespace {
 
 std::optional<FixedFileInfo> ParseImage(const ImageSource& image) {
-    PeImage pe{ImageReader(image)};
+    const ImageReader reader(image);
+    PeImage pe{reader};
     if (pe.Load()) {
         return pe.VersionBlock();
+    }
+    if (const auto neHeader = NewHeaderOffset(reader, "NE")) {
+        return NeVersionBlock(reader, *neHeader);
     }
     return ElfPackageVersion(image);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Version resources: the fixed file-version block of Windows PE executables, and
-// the package-metadata note of ELF files turned into the same block.
+// Version resources: the fixed file-version block of Windows executables and libraries
+// (32/64-bit PE and 16-bit NE images), and the package-metadata note of ELF files turned
+// into the same block.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -36,9 +37,10 @@ static_assert(sizeof(FixedFileInfo) == 52);
 FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
                                 std::uint16_t revision);
 
-// The version block of a file image: from the version resource of a PE file, or from
-// the "version" of an ELF ".note.package" note ("a.b.c.d", missing parts 0). nullopt
-// for anything else, including damaged or truncated images; never reads out of bounds.
+// The version block of a file image: from the version resource of a PE or NE file (the
+// first resource of the version type), or from the "version" of an ELF ".note.package"
+// note ("a.b.c.d", missing parts 0). nullopt for anything else, including damaged or
+// truncated images; never reads out of bounds.
 std::optional<FixedFileInfo> ParseFixedFileInfo(std::span<const std::byte> image);
 
 // The same for a host file (what GetFileVersionInfoSize, GetFileVersionInfo and

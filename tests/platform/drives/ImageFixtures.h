@@ -1,10 +1,12 @@
 #pragma once
-// Tiny executable images built in code: a PE file with a version resource and an ELF
-// file with a package-metadata note.
+// Tiny executable images built in code: PE and NE files with a version resource and an
+// ELF file with a package-metadata note.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,19 @@ private:
     bool bigEndian_;
     std::vector<std::byte> data_;
 };
+
+// The fixed file-version block of a version (file and product version alike).
+template <typename Version>
+void PutFixedBlock(Bytes& b, std::size_t at, const Version& v, std::uint32_t signature = 0xFEEF04BD) {
+    b.Put32(at, signature);
+    b.Put32(at + 4, 0x00010000);
+    b.Put32(at + 8, (std::uint32_t{v.major} << 16) | v.minor);
+    b.Put32(at + 12, (std::uint32_t{v.build} << 16) | v.revision);
+    b.Put32(at + 16, (std::uint32_t{v.major} << 16) | v.minor);
+    b.Put32(at + 20, (std::uint32_t{v.build} << 16) | v.revision);
+    b.Put32(at + 36, v.fileType);
+    b.Resize(std::max(b.size(), at + 52));
+}
 
 struct PeVersion {
     std::uint16_t major = 1, minor = 0, build = 0, revision = 0;
@@ -102,14 +117,7 @@ inline std::vector<std::byte> BuildPe(const PeVersion& v) {
     for (std::size_t i = 0; i < key.size(); ++i) {
         b.Put16(raw + info + 6 + 2 * i, static_cast<unsigned char>(key[i]));
     }
-    const std::size_t fixed = raw + info + 40;
-    b.Put32(fixed, 0xFEEF04BD);
-    b.Put32(fixed + 4, 0x00010000);
-    b.Put32(fixed + 8, (std::uint32_t{v.major} << 16) | v.minor);
-    b.Put32(fixed + 12, (std::uint32_t{v.build} << 16) | v.revision);
-    b.Put32(fixed + 16, (std::uint32_t{v.major} << 16) | v.minor);
-    b.Put32(fixed + 20, (std::uint32_t{v.build} << 16) | v.revision);
-    b.Put32(fixed + 36, v.fileType);
+    PutFixedBlock(b, raw + info + 40, v);
     const std::size_t sectionSize = info + infoSize;
     b.Resize(raw + sectionSize);
     b.Put32(section + 8, sectionSize);
@@ -117,6 +125,79 @@ inline std::vector<std::byte> BuildPe(const PeVersion& v) {
     b.Put32(section + 16, sectionSize);
     b.Put32(section + 20, raw);
     b.Put32(dataDirectories + 2 * 8 + 4, sectionSize);
+    return b.data();
+}
+
+struct NeVersion {
+    std::uint16_t major = 1, minor = 0, build = 0, revision = 0;
+    std::uint32_t fileType = 1;   // 1 application, 2 library
+    bool namedTypeFirst = false;  // a named resource type ahead of the version type
+    unsigned shift = 4;           // resources aligned to 1 << shift bytes
+    // Damage: each replaces what the builder would otherwise write.
+    std::optional<std::uint16_t> tableOffset = std::nullopt;     // of the resource table, from the NE header
+    std::optional<std::uint16_t> shiftField = std::nullopt;      // the table's alignment shift count
+    std::optional<std::uint16_t> firstTypeCount = std::nullopt;  // resource count of the first type in the table
+    std::optional<std::uint16_t> resourceOffset = std::nullopt;  // of the version resource, in alignment units
+    std::optional<std::uint16_t> resourceLength = std::nullopt;  // likewise
+    bool versionType = true;  // false: no version type in the table
+    bool terminated = true;   // false: no closing zero, the image ends with the type records
+    std::string key = "VS_VERSION_INFO";
+    std::uint32_t signature = 0xFEEF04BD;
+    std::uint16_t valueLength = 52;
+};
+
+// MZ stub, NE header, a resource table (alignment shift, the named type "TOOLBAR" when
+// asked for, type 0x8010 / id 0x8001, closing zero, the type name) and, at the next
+// alignment boundary, a Windows 3.x version block: lengths, the 8-bit key, the fixed block.
+inline std::vector<std::byte> BuildNe(const NeVersion& v) {
+    Bytes b;
+    b.PutText(0, "MZ");
+    b.Put32(0x3C, 0x40);
+    const std::size_t ne = 0x40;
+    b.PutText(ne, "NE");
+    b.Put16(ne + 0x0C, v.fileType == 2 ? 0x8000 : 0x0002);  // library, or application with its own data
+    const std::size_t tableFromHeader = 0x40;
+    b.Put16(ne + 0x24, v.tableOffset.value_or(tableFromHeader));
+    const std::size_t table = ne + tableFromHeader;
+    b.Put16(table, v.shiftField.value_or(v.shift));
+
+    const std::size_t typeRecord = 8 + 12;
+    const std::size_t records = table + 2;
+    const std::size_t recordsEnd = records + typeRecord * (std::size_t{v.namedTypeFirst} + v.versionType);
+    const std::size_t typeName = recordsEnd + (v.terminated ? 2 : 0);
+    const std::string_view name = "\x07TOOLBAR";
+    const std::size_t unit = std::size_t{1} << v.shift;
+    const std::size_t block = (typeName + name.size() + unit - 1) / unit * unit;
+    const std::size_t blockSize = 20 + 52;
+    std::size_t at = records;
+    const auto putType = [&](std::uint16_t id, std::uint16_t offset, std::uint16_t length, std::uint16_t resourceId) {
+        b.Put16(at, id);
+        b.Put16(at + 2, at == records && v.firstTypeCount ? *v.firstTypeCount : 1);
+        b.Put16(at + 8, offset);
+        b.Put16(at + 10, length);
+        b.Put16(at + 12, 0x0030);  // moveable, pure
+        b.Put16(at + 14, resourceId);
+        at += typeRecord;
+    };
+    if (v.namedTypeFirst) {
+        putType(static_cast<std::uint16_t>(typeName - table), 0, 1, 0x8001);
+    }
+    if (v.versionType) {
+        putType(0x8010, v.resourceOffset.value_or(block / unit),
+                v.resourceLength.value_or((blockSize + unit - 1) / unit), 0x8001);
+    }
+    if (!v.terminated) {
+        b.Resize(recordsEnd);
+        return b.data();
+    }
+    b.Put16(recordsEnd, 0);
+    b.PutText(typeName, name);
+    b.Put16(ne + 0x26, typeName + name.size() - ne);  // resident names follow the resource table
+
+    b.Put16(block, blockSize);
+    b.Put16(block + 2, v.valueLength);
+    b.PutText(block + 4, v.key);
+    PutFixedBlock(b, block + 20, v, v.signature);
     return b.data();
 }
 

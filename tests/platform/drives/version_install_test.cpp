@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"OtherFileType", Pe(2, 0, 1), Pe(1, 0, 2), 0, VifDiffType | VifMismatch},
                     VersionCase{"OtherFileTypeForced", Pe(2, 0, 1), Pe(1, 0, 2), VIFF_FORCEINSTALL, 0},
                     VersionCase{"UnversionedDestinationReplaced", Pe(1, 0), kNoVersion, 0, 0},
-                    VersionCase{"UnversionedSourceReplaces", kNoVersion, Pe(9, 0), 0, 0}),
+                    VersionCase{"UnversionedSourceReplaces", kNoVersion, Pe(9, 0), 0, 0},
+                    VersionCase{"NewerNeDestinationKept", fixtures::BuildNe({.major = 1, .minor = 5}),
+                                fixtures::BuildNe({.major = 2}), 0, VifSourceOld}),
     [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
 
 // A joined split file: moved over the destination on its own file system, copied from any

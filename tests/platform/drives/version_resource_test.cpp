@@ -35,25 +35,36 @@ TEST(PeVersionResource, ReadsTheFixedBlockOfPe32AndPe32Plus) {
     }
 }
 
-TEST(PeVersionResource, TruncatedImagesGiveNoVersion) {
-    const auto image = fixtures::BuildPe({});
-    for (std::size_t length = 0; length < image.size(); ++length) {
-        EXPECT_FALSE(ParseFixedFileInfo({image.data(), length})) << "length " << length;
+// Windows images end with their version block, so any cut loses part of it.
+std::vector<std::pair<const char*, std::vector<std::byte>>> WindowsImages() {
+    return {{"PE", fixtures::BuildPe({})},
+            {"NE", fixtures::BuildNe({})},
+            {"NE, named type first", fixtures::BuildNe({.namedTypeFirst = true})}};
+}
+
+TEST(WindowsVersionResource, TruncatedImagesGiveNoVersion) {
+    for (const auto& [name, image] : WindowsImages()) {
+        ASSERT_TRUE(ParseFixedFileInfo(image)) << name;
+        for (std::size_t length = 0; length < image.size(); ++length) {
+            EXPECT_FALSE(ParseFixedFileInfo({image.data(), length})) << name << ", length " << length;
+        }
     }
 }
 
-TEST(PeVersionResource, DamagedFieldsNeverReadOutOfBounds) {
+TEST(WindowsVersionResource, DamagedFieldsNeverReadOutOfBounds) {
     // Every 32-bit word of the image in turn is set to values that point far away.
-    const auto image = fixtures::BuildPe({});
-    for (std::size_t at = 0; at + 4 <= image.size(); at += 2) {
-        for (std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFF0u, 0x80000000u, 0x00000000u, 0x00001000u}) {
-            auto damaged = image;
-            for (unsigned i = 0; i < 4; ++i) {
-                damaged[at + i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
-            }
-            const auto info = ParseFixedFileInfo(damaged);
-            if (info) {
-                EXPECT_EQ(info->signature, platform::kFixedFileInfoSignature);
+    for (const auto& [name, image] : WindowsImages()) {
+        SCOPED_TRACE(name);
+        for (std::size_t at = 0; at + 4 <= image.size(); at += 2) {
+            for (std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFF0u, 0x80000000u, 0x00000000u, 0x00001000u}) {
+                auto damaged = image;
+                for (unsigned i = 0; i < 4; ++i) {
+                    damaged[at + i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+                }
+                const auto info = ParseFixedFileInfo(damaged);
+                if (info) {
+                    EXPECT_EQ(info->signature, platform::kFixedFileInfoSignature);
+                }
             }
         }
     }
@@ -68,6 +79,62 @@ TEST(PeVersionResource, WrongSignatureOrKeyGivesNoVersion) {
     auto badSignature = image;
     badSignature[image.size() - 52] = std::byte{0};
     EXPECT_FALSE(ParseFixedFileInfo(badSignature));
+}
+
+struct NeCase {
+    const char* name;
+    fixtures::NeVersion image;
+    std::optional<Version4> expected;
+};
+
+class NeVersionResource : public testing::TestWithParam<NeCase> {};
+
+TEST_P(NeVersionResource, ReadsTheFixedBlockOfTheFirstVersionResource) {
+    const NeCase& c = GetParam();
+    const auto info = ParseFixedFileInfo(fixtures::BuildNe(c.image));
+    if (c.expected) {
+        ExpectVersion(info, *c.expected);
+        EXPECT_EQ(info->fileType, c.image.fileType);
+    } else {
+        EXPECT_FALSE(info);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeVersionResource,
+    testing::Values(
+        NeCase{"Application", {.major = 3, .minor = 10, .build = 103, .revision = 1}, Version4{3, 10, 103, 1}},
+        NeCase{"Library", {.major = 1, .minor = 2, .build = 3, .revision = 4, .fileType = 2}, Version4{1, 2, 3, 4}},
+        NeCase{"NamedTypeSkipped", {.major = 2, .namedTypeFirst = true}, Version4{2, 0, 0, 0}},
+        NeCase{"ByteAlignment", {.major = 4, .shift = 0}, Version4{4, 0, 0, 0}},
+        NeCase{"SectorAlignment", {.major = 5, .shift = 9}, Version4{5, 0, 0, 0}},
+        NeCase{"LargestAlignment", {.major = 6, .shift = 16}, Version4{6, 0, 0, 0}},
+        NeCase{"TableOffsetPastEnd", {.tableOffset = 0xFFF0}, std::nullopt},
+        NeCase{"ShiftTooLarge", {.shiftField = 17}, std::nullopt},
+        NeCase{"ShiftHuge", {.shiftField = 0xFFFF}, std::nullopt},
+        NeCase{"SkippedCountHuge", {.namedTypeFirst = true, .firstTypeCount = 0xFFFF}, std::nullopt},
+        NeCase{"VersionCountHuge", {.firstTypeCount = 0xFFFF}, std::nullopt},
+        NeCase{"VersionCountZero", {.firstTypeCount = 0}, std::nullopt},
+        NeCase{"NoVersionType", {.namedTypeFirst = true, .versionType = false}, std::nullopt},
+        NeCase{"NoTerminator", {.namedTypeFirst = true, .versionType = false, .terminated = false}, std::nullopt},
+        NeCase{"ResourcePastEnd", {.resourceOffset = 0xFFFF}, std::nullopt},
+        NeCase{"ResourceShorterThanBlock", {.resourceLength = 1}, std::nullopt},
+        NeCase{"WrongKey", {.key = "VS_VERSION_INFX"}, std::nullopt},
+        NeCase{"WideKey", {.key = std::string("V\0S\0_\0V\0", 8)}, std::nullopt},
+        NeCase{"WrongSignature", {.signature = 0xFEEF04BE}, std::nullopt},
+        NeCase{"ValueLengthTooSmall", {.valueLength = 51}, std::nullopt}),
+    [](const testing::TestParamInfo<NeCase>& info) { return std::string(info.param.name); });
+
+TEST(NeVersionResourceDamage, ManyEmptyTypesBeforeTheEndAreWalkedThrough) {
+    // A table of nothing but empty type records, as long as the image allows, with no closing zero.
+    auto image = fixtures::BuildNe({.versionType = false, .terminated = false});
+    const std::size_t records = image.size();
+    image.resize(records + 8 * 100000);
+    for (std::size_t at = records; at < image.size(); at += 8) {
+        image[at] = std::byte{0x01};
+        image[at + 1] = std::byte{0x80};
+    }
+    EXPECT_FALSE(ParseFixedFileInfo(image));
 }
 
 struct ElfCase {
@@ -157,6 +224,7 @@ TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
     fixtures::WriteFile(dir / "empty.dll", std::string_view());
     fixtures::WriteFile(dir / "text.txt", std::string_view("Version=1.2.3\n"));
     fixtures::WriteFile(dir / "real.exe", fixtures::BuildPe({5, 6, 7, 8}));
+    fixtures::WriteFile(dir / "REAL16.DLL", fixtures::BuildNe({.major = 3, .minor = 1, .fileType = 2, .shift = 16}));
     fixtures::WriteFile(dir / "quantavo", fixtures::BuildElf({}));
     // Read from the file in pieces: a note far into a large file is found too.
     fixtures::ElfNote far;
@@ -168,6 +236,7 @@ TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
     EXPECT_FALSE(platform::ReadFixedFileInfo(dir / "missing.exe"));
     EXPECT_FALSE(platform::ReadFixedFileInfo(dir));
     ExpectVersion(platform::ReadFixedFileInfo(dir / "real.exe"), {5, 6, 7, 8});
+    ExpectVersion(platform::ReadFixedFileInfo(dir / "REAL16.DLL"), {3, 1, 0, 0});
     ExpectVersion(platform::ReadFixedFileInfo(dir / "quantavo"), {2, 5, 1, 7});
     ExpectVersion(platform::ReadFixedFileInfo(dir / "padded"), {2, 5, 1, 7});
     std::filesystem::remove_all(dir);
