@@ -81,11 +81,25 @@ TEST(PeVersionResource, WrongSignatureOrKeyGivesNoVersion) {
     EXPECT_FALSE(ParseFixedFileInfo(badSignature));
 }
 
-struct NeCase {
+// One image built from its description, and the version it should give (none: nullopt).
+template <typename Image>
+struct ImageCase {
     const char* name;
-    fixtures::NeVersion image;
+    Image image;
     std::optional<Version4> expected;
 };
+
+template <typename Image>
+void PrintTo(const ImageCase<Image>& c, std::ostream* out) {
+    *out << c.name;
+}
+
+template <typename Image>
+std::string CaseName(const testing::TestParamInfo<ImageCase<Image>>& info) {
+    return info.param.name;
+}
+
+using NeCase = ImageCase<fixtures::NeVersion>;
 
 class NeVersionResource : public testing::TestWithParam<NeCase> {};
 
@@ -123,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         NeCase{"WideKey", {.key = std::string("V\0S\0_\0V\0", 8)}, std::nullopt},
         NeCase{"WrongSignature", {.signature = 0xFEEF04BE}, std::nullopt},
         NeCase{"ValueLengthTooSmall", {.valueLength = 51}, std::nullopt}),
-    [](const testing::TestParamInfo<NeCase>& info) { return std::string(info.param.name); });
+    CaseName<fixtures::NeVersion>);
 
 TEST(NeVersionResourceDamage, ManyEmptyTypesBeforeTheEndAreWalkedThrough) {
     // A table of nothing but empty type records, as long as the image allows, with no closing zero.
@@ -137,16 +151,12 @@ TEST(NeVersionResourceDamage, ManyEmptyTypesBeforeTheEndAreWalkedThrough) {
     EXPECT_FALSE(ParseFixedFileInfo(image));
 }
 
-struct ElfCase {
-    const char* name;
-    fixtures::ElfNote note;
-    std::optional<Version4> expected;
-};
+using ElfCase = ImageCase<fixtures::ElfNote>;
 
 class ElfPackageNote : public testing::TestWithParam<ElfCase> {};
 
 TEST_P(ElfPackageNote, ReadsTheVersionMember) {
-    const auto info = ParseFixedFileInfo(fixtures::BuildElf(GetParam().note));
+    const auto info = ParseFixedFileInfo(fixtures::BuildElf(GetParam().image));
     if (GetParam().expected) {
         ExpectVersion(info, *GetParam().expected);
     } else {
@@ -186,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         ElfCase{"VersionNotText", Note(R"({"version":12})"), std::nullopt},
         ElfCase{"UnterminatedJson", Note(R"({"name":"q)"), std::nullopt},
         ElfCase{"ForeignNoteOnly", ForeignNote(), std::nullopt}),
-    [](const testing::TestParamInfo<ElfCase>& info) { return std::string(info.param.name); });
+    CaseName<fixtures::ElfNote>);
 
 TEST(ElfPackageNoteDamage, TruncatedAndScrambledImagesAreSafe) {
     // Cut short, an image either still holds the whole note and its section header, or
