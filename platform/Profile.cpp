@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -41,11 +42,19 @@ FileStamp StampOf(const struct stat& info) {
 
 enum class FileState { Missing, Loaded, Unreadable };
 
+// Shared with snapshots taken of it, so it is never edited in place.
+using SharedDocument = std::shared_ptr<const ProfileDocument>;
+
+const SharedDocument& EmptyDocument() {
+    static const SharedDocument empty = std::make_shared<const ProfileDocument>();
+    return empty;
+}
+
 struct CachedFile {
     bool known = false;
     FileStamp stamp;
     FileState state = FileState::Missing;
-    ProfileDocument document;
+    SharedDocument document = EmptyDocument();
 };
 
 bool ReadAll(int fd, std::string& bytes) {
@@ -65,7 +74,7 @@ bool ReadAll(int fd, std::string& bytes) {
 }
 
 void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
-    cached = {true, stamp, FileState::Unreadable, {}};
+    cached = {true, stamp, FileState::Unreadable, EmptyDocument()};
     const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -74,12 +83,12 @@ void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
     try {
         std::string bytes;
         if (ReadAll(fd.get(), bytes)) {
-            cached.document = ProfileDocument(bytes);
+            cached.document = std::make_shared<const ProfileDocument>(bytes);
             cached.stamp = StampOf(info);
             cached.state = FileState::Loaded;
         }
     } catch (const std::bad_alloc&) {
-        cached.document = {};  // too large to hold: reads as unreadable rather than ending the program
+        cached.document = EmptyDocument();  // too large to hold: reads as unreadable rather than ending the program
     }
 }
 
@@ -103,7 +112,7 @@ struct ProfileService::Impl {
             const bool absent = errno == ENOENT || errno == ENOTDIR;
             const FileStamp missing;
             if (!cached.known || cached.stamp != missing || !absent) {
-                cached = {true, missing, absent ? FileState::Missing : FileState::Unreadable, {}};
+                cached = {true, missing, absent ? FileState::Missing : FileState::Unreadable, EmptyDocument()};
             }
         } else if (!cached.known || cached.stamp != StampOf(info)) {
             Load(file, cached, StampOf(info));
@@ -111,9 +120,9 @@ struct ProfileService::Impl {
         return cached;
     }
 
-    const ProfileDocument* Readable(const fs::path& file) {
+    SharedDocument Readable(const fs::path& file) {
         auto& cached = Current(file);
-        return cached.state == FileState::Loaded ? &cached.document : nullptr;
+        return cached.state == FileState::Loaded ? cached.document : nullptr;
     }
 
     // Applies an edit to the cached document and writes the result. A file that cannot be
@@ -124,13 +133,15 @@ struct ProfileService::Impl {
         if (cached.state == FileState::Unreadable) {
             return false;
         }
-        if (!edit(cached.document)) {
+        auto edited = std::make_shared<ProfileDocument>(*cached.document);
+        if (!edit(*edited)) {
             return true;
         }
-        if (!ReplaceFileAtomically(file, cached.document.Bytes())) {
+        if (!ReplaceFileAtomically(file, edited->Bytes())) {
             cached.known = false;  // the file is as it was: read it again next time
             return false;
         }
+        cached.document = std::move(edited);
         struct stat info {};
         cached.known = ::stat(file.c_str(), &info) == 0;
         cached.stamp = cached.known ? StampOf(info) : FileStamp{};
@@ -142,16 +153,33 @@ struct ProfileService::Impl {
 ProfileService::ProfileService() : impl_(std::make_unique<Impl>()) {}
 ProfileService::~ProfileService() = default;
 
-std::string ProfileService::ReadString(const fs::path& file, std::string_view section, std::string_view key,
-                                       std::string_view defaultValue) {
-    const auto* document = impl_->Readable(file);
+namespace {
+
+std::string ReadValue(const ProfileDocument* document, std::string_view section, std::string_view key,
+                      std::string_view defaultValue) {
     const auto value = document ? document->Value(Utf8ToCp1252(section), Utf8ToCp1252(key)) : std::nullopt;
     return value ? Cp1252ToUtf8(*value) : std::string(defaultValue);
 }
 
+}  // namespace
+
+ProfileSnapshot::ProfileSnapshot(std::shared_ptr<const ProfileDocument> document) : document_(std::move(document)) {}
+
+std::string ProfileSnapshot::ReadString(std::string_view section, std::string_view key,
+                                        std::string_view defaultValue) const {
+    return ReadValue(document_.get(), section, key, defaultValue);
+}
+
+std::string ProfileService::ReadString(const fs::path& file, std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) {
+    return ReadValue(impl_->Readable(file).get(), section, key, defaultValue);
+}
+
+ProfileSnapshot ProfileService::Snapshot(const fs::path& file) { return ProfileSnapshot(impl_->Readable(file)); }
+
 std::vector<std::string> ProfileService::ReadKeys(const fs::path& file, std::string_view section) {
     std::vector<std::string> keys;
-    if (const auto* document = impl_->Readable(file)) {
+    if (const auto document = impl_->Readable(file)) {
         for (const auto& key : document->Keys(Utf8ToCp1252(section))) {
             keys.push_back(Cp1252ToUtf8(key));
         }
@@ -161,7 +189,7 @@ std::vector<std::string> ProfileService::ReadKeys(const fs::path& file, std::str
 
 std::vector<std::string> ProfileService::ReadSections(const fs::path& file) {
     std::vector<std::string> sections;
-    if (const auto* document = impl_->Readable(file)) {
+    if (const auto document = impl_->Readable(file)) {
         for (const auto& section : document->Sections()) {
             sections.push_back(Cp1252ToUtf8(section));
         }

@@ -15,6 +15,21 @@
 
 namespace platform {
 
+class ProfileDocument;
+
+// One file's contents as they were read at one moment; later changes on disk do not reach
+// it. Copies share the contents.
+class ProfileSnapshot {
+public:
+    ProfileSnapshot() = default;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+
+private:
+    friend class ProfileService;
+    explicit ProfileSnapshot(std::shared_ptr<const ProfileDocument> document);
+    std::shared_ptr<const ProfileDocument> document_;  // none: the file was missing or unreadable
+};
+
 class ProfileService {
 public:
     ProfileService();
@@ -27,6 +42,8 @@ public:
     // Keys of a section in file order (empty when the section is missing).
     std::vector<std::string> ReadKeys(const std::filesystem::path& file, std::string_view section);
     std::vector<std::string> ReadSections(const std::filesystem::path& file);
+    // The file as it is now, for many reads that belong together.
+    ProfileSnapshot Snapshot(const std::filesystem::path& file);
 
     // Each returns false when the file could not be written; the old file is then untouched.
     bool WriteString(const std::filesystem::path& file, std::string_view section,

@@ -382,12 +382,18 @@ std::string InvalidLineMessage(std::string_view listPath, std::string_view secti
     return message;
 }
 
+namespace {
+
+// A value as the list's reader hands it over: up to a NUL, without trailing blanks.
+std::string ListValue(std::string_view value) {
+    return std::string(TrimTrailingBlanks(value.substr(0, value.find('\0'))));
+}
+
+}  // namespace
+
 std::string ReadListValue(platform::ProfileService& profiles, const std::filesystem::path& file,
                           std::string_view section, std::string_view key) {
-    const std::string value = profiles.ReadString(file, section, key, "");
-    std::string_view text(value);
-    text = text.substr(0, text.find('\0'));
-    return std::string(TrimTrailingBlanks(text));
+    return ListValue(profiles.ReadString(file, section, key, ""));
 }
 
 bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file,
@@ -480,23 +486,24 @@ bool SetupList::LoadProtocolList(std::string_view section, std::vector<ProtocolE
 }
 
 bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& entry) {
-    if (index == 1) {
-        // A reading of the list from its start checks every destination afresh.
+    if (index == 1 || !listSnapshot_) {
+        // A reading of the list from its start takes the file as it is now and keeps to that
+        // state, so its entries belong together; its destinations are checked afresh.
+        listSnapshot_ = profiles_.Snapshot(listFile_);
         qualifiedText_.clear();
         qualifiedDirectory_.clear();
     }
-    return ParseEntry(section, "File" + std::to_string(index),
+    return ParseEntry(section, ListValue(listSnapshot_->ReadString(section, "File" + std::to_string(index), "")),
                       [&](std::string_view raw) { return ParseFileLine(raw, entry); });
 }
 
 bool SetupList::ParseRemoteEntry(std::string_view section, int index, RemoteDetails& details) {
-    return ParseEntry(section, RemoteKey(index),
+    return ParseEntry(section, ReadListValue(section, RemoteKey(index)),
                       [&](std::string_view raw) { return ParseRemoteLine(raw, details); });
 }
 
-bool SetupList::ParseEntry(std::string_view section, const std::string& key,
+bool SetupList::ParseEntry(std::string_view section, const std::string& raw,
                            const std::function<bool(std::string_view)>& parse) {
-    const std::string raw = ReadListValue(section, key);
     if (raw.empty()) {
         return false;
     }

@@ -182,7 +182,9 @@ public:
 
     // Fills the entry from "File<index>" of the section; false when the key is missing or
     // empty (end of the list). An invalid line shows the invalid-line message and ends
-    // setup fatally (ISetupUi::EndSetup(5)); it does not return.
+    // setup fatally (ISetupUi::EndSetup(5)); it does not return. Index 1 starts a reading
+    // of the list: the file is read as it is then, and the later entries of that reading
+    // come from the same state of it.
     bool ParseFileEntry(std::string_view section, int index, FileEntry& entry);
 
     // The same for "Remote<index>": false when the key is missing or empty.
@@ -198,8 +200,8 @@ public:
     const std::string& SplitInProgress() const { return splitName_; }
 
 private:
-    // Reads the key; false when empty; an invalid value is reported and ends setup.
-    bool ParseEntry(std::string_view section, const std::string& key,
+    // False when the value is empty; an invalid value is reported and ends setup.
+    bool ParseEntry(std::string_view section, const std::string& raw,
                     const std::function<bool(std::string_view)>& parse);
     [[noreturn]] void ReportInvalidLine(std::string_view section, std::string_view rawValue);
     bool TrackSplit(const FileEntry& entry, bool stopsAfterNames);
@@ -212,6 +214,8 @@ private:
     IDirectoryQualifier& qualifier_;
     ISetupUi& ui_;
     std::string splitName_;
+    // The list as the current reading of its file entries found it.
+    std::optional<platform::ProfileSnapshot> listSnapshot_;
     // The last destination text qualified in this reading of the list, and its result.
     std::string qualifiedText_;
     std::string qualifiedDirectory_;

@@ -232,6 +232,22 @@ TEST_F(ProfileFixture, CacheNoticesOutsideChanges) {
     EXPECT_EQ(profiles_.ReadString(file_, "S", "K", "gone"), "gone");
 }
 
+// A snapshot holds the file as it was, whatever is written to it afterwards, by us or not.
+TEST_F(ProfileFixture, SnapshotsKeepTheFileAsItWas) {
+    const platform::ProfileSnapshot missing = profiles_.Snapshot(file_);
+    Put(file_, "[S]\r\nK=one\r\n");
+    const platform::ProfileSnapshot first = profiles_.Snapshot(file_);
+    ASSERT_TRUE(profiles_.WriteString(file_, "S", "K", "two"));
+    const platform::ProfileSnapshot second = profiles_.Snapshot(file_);
+    Put(file_, "[S]\r\nK=three\r\n");
+
+    EXPECT_EQ(missing.ReadString("S", "K", "none"), "none");
+    EXPECT_EQ(first.ReadString("s", "k", ""), "one");
+    EXPECT_EQ(second.ReadString("S", "K", ""), "two");
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "three");
+    EXPECT_EQ(profiles_.Snapshot(file_).ReadString("S", "K", ""), "three");
+}
+
 TEST_F(ProfileFixture, WritesOfAnotherServiceAreSeen) {
     platform::ProfileService other;
     ASSERT_EQ(profiles_.ReadString(file_, "S", "K", "none"), "none");

@@ -79,6 +79,20 @@ TEST_F(ListFileTest, ARunOfEntriesSharingADirectoryIsQualifiedOncePerReading) {
     EXPECT_EQ(entry.DestDir, "D:\\OTHER\\");
 }
 
+// A list changed while it is being read: the reading keeps to the entries it started with.
+TEST_F(ListFileTest, AReadingKeepsToTheListAsItWasWhenItBegan) {
+    WriteList("[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
+              "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n");
+    FileEntry entry;
+    ASSERT_TRUE(list.ParseFileEntry("Files", 1, entry));
+    WriteList("[Files]\r\nFile1=1,,NEW.TXT,NEW.TXT,$(AppPath),,,1/2/97,30\r\n");
+    ASSERT_TRUE(list.ParseFileEntry("Files", 2, entry));
+    EXPECT_EQ(entry.DestName, "B.TXT");
+    const auto next = ReadAll();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].DestName, "NEW.TXT");
+}
+
 TEST_F(ListFileTest, ValuesLongerThanTheOriginalBufferAreReadWhole) {
     const std::string longName(300, 'N');
     WriteList("[Files]\r\nFile1=1,,A," + longName + ",$(AppPath),,,1/2/97,10,1.2\r\n");
