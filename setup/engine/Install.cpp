@@ -251,7 +251,7 @@ bool Installer::SourceDirReadable() const {
     // files a listing per entry makes the whole installation quadratic.
     const auto host = drives_.HostPath(run_.Globals.SourceDir);
     // Through "." the one call also refuses anything that is not a directory.
-    return host && ::access((*host / ".").c_str(), R_OK | X_OK) == 0;
+    return host && ::access((host->native() + "/.").c_str(), R_OK | X_OK) == 0;
 }
 
 bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath) {
