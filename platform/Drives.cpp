@@ -508,16 +508,6 @@ struct DrivePlatform::Impl {
         return text;
     }
 
-    std::optional<fs::path> Host(const WindowsPathParts& parts, std::error_code* error) const {
-        const DriveMapping* mapping = MappingAt(parts.drive);
-        if (!mapping) {
-            SetError(error, ENODEV);
-            return std::nullopt;
-        }
-        ClearError(error);
-        return Resolved(mapping->root, parts.components);
-    }
-
     // Most paths exist as written, or all but their last component does: those cost one or
     // two status calls, and the status found comes along. Others are matched component by
     // component.
@@ -565,22 +555,41 @@ struct DrivePlatform::Impl {
         return components.empty() ? root : fs::path(Locate(root, components).path);
     }
 
-    std::optional<Located> Find(std::string_view windowsPath) const {
-        const auto parts = Parse(windowsPath);
-        const DriveMapping* mapping = parts ? MappingAt(parts->drive) : nullptr;
-        if (!mapping) {
-            return std::nullopt;
-        }
-        return Locate(mapping->root, parts->components);
-    }
-
-    std::optional<fs::path> Host(std::string_view windowsPath, std::error_code* error) const {
-        const auto parts = Parse(windowsPath);
+    // A Windows path on a mapped drive: the drive's mapping and the path's components.
+    struct Target {
+        const DriveMapping* mapping;
+        WindowsPathParts parts;
+    };
+    // nullopt, with EINVAL for text that is no path and ENODEV for an unmapped drive.
+    std::optional<Target> TargetOf(std::string_view windowsPath, std::error_code* error) const {
+        auto parts = Parse(windowsPath);
         if (!parts) {
             SetError(error, EINVAL);
             return std::nullopt;
         }
-        return Host(*parts, error);
+        const DriveMapping* mapping = MappingAt(parts->drive);
+        if (!mapping) {
+            SetError(error, ENODEV);
+            return std::nullopt;
+        }
+        ClearError(error);
+        return Target{mapping, std::move(*parts)};
+    }
+
+    std::optional<Located> Find(std::string_view windowsPath) const {
+        const auto target = TargetOf(windowsPath, nullptr);
+        if (!target) {
+            return std::nullopt;
+        }
+        return Locate(target->mapping->root, target->parts.components);
+    }
+
+    std::optional<fs::path> Host(std::string_view windowsPath, std::error_code* error) const {
+        const auto target = TargetOf(windowsPath, error);
+        if (!target) {
+            return std::nullopt;
+        }
+        return Resolved(target->mapping->root, target->parts.components);
     }
 
     std::string DrivePathOf(const fs::path& hostPath) const {
@@ -667,18 +676,11 @@ std::optional<fs::path> DrivePlatform::HostPath(std::string_view windowsPath, st
 
 std::optional<DirectoryEntry> DrivePlatform::FindEntry(std::string_view windowsDirectory, std::string_view name,
                                                        std::error_code* error) const {
-    const auto parts = impl_->Parse(windowsDirectory);
-    if (!parts) {
-        SetError(error, EINVAL);
+    const auto target = impl_->TargetOf(windowsDirectory, error);
+    if (!target) {
         return std::nullopt;
     }
-    const DriveMapping* mapping = impl_->MappingAt(parts->drive);
-    if (!mapping) {
-        SetError(error, ENODEV);
-        return std::nullopt;
-    }
-    ClearError(error);
-    const Located directory = impl_->Locate(mapping->root, parts->components);
+    const Located directory = impl_->Locate(target->mapping->root, target->parts.components);
     DirectoryEntry found;
     if (directory.IsDirectory()) {
         found.directoryStatus = directory.info;
@@ -704,20 +706,22 @@ std::optional<DirectoryEntry> DrivePlatform::FindEntry(std::string_view windowsD
 }
 
 int DrivePlatform::OpenForReading(std::string_view windowsPath, std::string& hostPath) const {
-    const auto parts = impl_->Parse(windowsPath);
-    const DriveMapping* mapping = parts ? impl_->MappingAt(parts->drive) : nullptr;
-    if (!mapping) {
-        errno = parts ? ENODEV : EINVAL;
+    std::error_code error;
+    const auto target = impl_->TargetOf(windowsPath, &error);
+    if (!target) {
+        errno = error.value();
         return -1;
     }
+    const fs::path& root = target->mapping->root;
+    const std::vector<std::string>& components = target->parts.components;
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    hostPath = Impl::AsWritten(mapping->root, parts->components);
+    hostPath = Impl::AsWritten(root, components);
     const int fd = ::open(hostPath.c_str(), kFlags);
     if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
         return fd;
     }
     const int missing = errno;
-    std::string resolved = impl_->Locate(mapping->root, parts->components).path;
+    std::string resolved = impl_->Locate(root, components).path;
     if (resolved == hostPath) {
         errno = missing;
         return -1;
@@ -755,21 +759,16 @@ std::string DrivePlatform::CurrentDirectory(char letter) const {
 }
 
 bool DrivePlatform::ChangeDirectory(std::string_view windowsPath, std::error_code* error) {
-    const auto parts = impl_->Parse(windowsPath);
-    if (!parts) {
-        SetError(error, EINVAL);
+    const auto target = impl_->TargetOf(windowsPath, error);
+    if (!target) {
         return false;
     }
-    const auto host = impl_->Host(*parts, error);
     int failure = 0;
-    if (!host) {
-        return false;
-    }
-    if (!IsDirectory(*host, &failure)) {
+    if (!IsDirectory(impl_->Resolved(target->mapping->root, target->parts.components), &failure)) {
         SetError(error, failure);
         return false;
     }
-    impl_->currentDirectories[parts->drive] = parts->components;
+    impl_->currentDirectories[target->parts.drive] = target->parts.components;
     return true;
 }
 
@@ -859,15 +858,7 @@ int DrivePlatform::OpenAsFile(std::string_view windowsPath) const {
 }
 
 bool DrivePlatform::PathOpensAsFile(std::string_view windowsPath) const {
-    if (!windowsPath.empty() && IsSeparator(windowsPath.back())) {
-        windowsPath.remove_suffix(1);
-    }
-    const auto found = impl_->Find(windowsPath);
-    if (!found || !found->info || found->IsDirectory()) {
-        return false;  // a directory would open, but not as a file
-    }
-    OwnedFd fd(::open(found->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    return fd.valid();
+    return OwnedFd(OpenAsFile(windowsPath)).valid();
 }
 
 bool DrivePlatform::DirectoryExists(std::string_view windowsPath) const {

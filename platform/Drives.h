@@ -101,7 +101,6 @@ struct TempFileName {
 struct DirectoryEntry {
     std::filesystem::path directory;
     std::optional<struct stat> directoryStatus;  // nullopt when it is no directory
-    int directoryError = 0;                      // errno behind a missing directory status
     std::filesystem::path entry;                 // the name matched without regard to case
     std::optional<struct stat> entryStatus;      // lstat: links are not followed
     int entryError = 0;                          // errno behind a missing entry status

@@ -560,9 +560,9 @@ bool SetupList::ParseDestination(std::string_view line, std::size_t& position, F
     // Entries that share a directory follow one another: its checks (a file of that name,
     // the drive readable) are made once for the run of them. What happens to the directory
     // afterwards is met by the copy itself, with its own messages.
-    if (qualifiedDirectory_.empty() || expanded != qualifiedText_) {
+    if (expanded != qualifiedText_ || qualifiedDirectory_.empty()) {
         qualifiedDirectory_ = qualifier_.QualifyDirectory(expanded, false, false);
-        qualifiedText_ = qualifiedDirectory_.empty() ? std::string() : std::move(expanded);
+        qualifiedText_ = std::move(expanded);
     }
     entry.DestDir = qualifiedDirectory_;
     return !entry.DestDir.empty() && !StartsWithDoubleSeparator(entry.DestDir);

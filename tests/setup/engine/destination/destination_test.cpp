@@ -189,6 +189,20 @@ TEST_F(SpaceTallyTest, CountsRoundedSizesLessWhatTheyReplace) {
     EXPECT_EQ(run.LargestSplitSize, 0);
 }
 
+// Files in a directory that is not there replace nothing; the next directory's still do.
+TEST_F(SpaceTallyTest, AMissingDirectoryReplacesNothingAndTheNextOneIsLookedAt) {
+    SetVolume('C', 4096, kGiB);
+    WriteFile(HostFile('C', "QUANTAVO/SAME.DAT"), std::string(3000, 'x'));
+    WriteList({
+        "1,,NEW.DAT,NEW.DAT,C:\\MISSING,,,1/1/97,3000",
+        "1,,SAME.DAT,SAME.DAT,C:\\QUANTAVO,,,1/1/97,3000",
+        "1,,SAME.DAT,SAME.DAT,C:\\MISSING,,,1/1/97,3000",
+    });
+    Tally();
+    EXPECT_EQ(run.TotalSpace, 3 * 4096);
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2 * 4096);
+}
+
 TEST_F(SpaceTallyTest, ASplitFileCountsOnceOnItsDestinationDrive) {
     SetVolume('C', 4096, kGiB);
     SetVolume('D', 4096, kGiB);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "setup/engine/SetupList.h"
+#include "setup/engine/testing/StandardGlobals.h"
 
 namespace setup::testing {
 
@@ -43,12 +44,7 @@ public:
 
 inline InstallGlobals TestGlobals() {
     InstallGlobals globals;
-    globals.WindowsDir = "W:\\";
-    globals.SystemDir = "W:\\SYSTEM\\";
-    globals.SourceDir = "A:\\";
-    globals.ListPath = "W:\\SETUP.LST";
-    globals.DestDir = "C:\\QUANTAVO\\";
-    globals.SetupTitle = "Quantavo Setup";
+    UseStandardGlobals(globals);
     return globals;
 }
 
