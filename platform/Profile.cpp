@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -197,29 +198,76 @@ std::vector<std::string> ProfileService::ReadSections(const fs::path& file) {
     return sections;
 }
 
-bool ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,
-                                 std::string_view value) {
-    const auto diskSection = Utf8ToCp1252(section);
-    const auto diskKey = Utf8ToCp1252(key);
-    const auto diskValue = Utf8ToCp1252(value);
-    if (!ProfileDocument::CanStore(diskSection, diskKey, diskValue)) {
-        return false;
+ProfileEdits& ProfileEdits::Set(std::string_view section, std::string_view key, std::string_view value) {
+    items_.push_back({ProfileEdit::Kind::SetValue, std::string(section), std::string(key), std::string(value)});
+    return *this;
+}
+
+ProfileEdits& ProfileEdits::Delete(std::string_view section, std::string_view key) {
+    items_.push_back({ProfileEdit::Kind::RemoveKey, std::string(section), std::string(key), {}});
+    return *this;
+}
+
+ProfileEdits& ProfileEdits::DeleteSection(std::string_view section) {
+    items_.push_back({ProfileEdit::Kind::RemoveSection, std::string(section), {}, {}});
+    return *this;
+}
+
+namespace {
+
+// An edit in the bytes of the file; none when its names or value cannot be stored.
+std::optional<ProfileEdit> DiskEdit(const ProfileEdit& edit) {
+    ProfileEdit disk{edit.kind, Utf8ToCp1252(edit.section), Utf8ToCp1252(edit.key), Utf8ToCp1252(edit.value)};
+    if (edit.kind == ProfileEdit::Kind::SetValue && !ProfileDocument::CanStore(disk.section, disk.key, disk.value)) {
+        return std::nullopt;
+    }
+    return disk;
+}
+
+bool ApplyTo(ProfileDocument& document, const ProfileEdit& edit) {
+    switch (edit.kind) {
+        case ProfileEdit::Kind::SetValue:
+            return document.Set(edit.section, edit.key, edit.value);
+        case ProfileEdit::Kind::RemoveKey:
+            return document.RemoveKey(edit.section, edit.key);
+        case ProfileEdit::Kind::RemoveSection:
+            return document.RemoveSection(edit.section);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
+    std::vector<ProfileEdit> diskEdits;
+    diskEdits.reserve(edits.Items().size());
+    for (const auto& edit : edits.Items()) {
+        auto disk = DiskEdit(edit);
+        if (!disk) {
+            return false;
+        }
+        diskEdits.push_back(std::move(*disk));
     }
     return impl_->Modify(file, [&](ProfileDocument& document) {
-        return document.Set(diskSection, diskKey, diskValue);
+        bool changed = false;
+        for (const auto& edit : diskEdits) {
+            changed |= ApplyTo(document, edit);
+        }
+        return changed;
     });
+}
+
+bool ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,
+                                 std::string_view value) {
+    return Apply(file, ProfileEdits().Set(section, key, value));
 }
 
 bool ProfileService::DeleteKey(const fs::path& file, std::string_view section, std::string_view key) {
-    return impl_->Modify(file, [&](ProfileDocument& document) {
-        return document.RemoveKey(Utf8ToCp1252(section), Utf8ToCp1252(key));
-    });
+    return Apply(file, ProfileEdits().Delete(section, key));
 }
 
 bool ProfileService::DeleteSection(const fs::path& file, std::string_view section) {
-    return impl_->Modify(file, [&](ProfileDocument& document) {
-        return document.RemoveSection(Utf8ToCp1252(section));
-    });
+    return Apply(file, ProfileEdits().DeleteSection(section));
 }
 
 bool ProfileService::DeleteFile(const fs::path& given) {

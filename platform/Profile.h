@@ -17,6 +17,28 @@ namespace platform {
 
 class ProfileDocument;
 
+// One change to a profile file, as WriteString, DeleteKey or DeleteSection would make it.
+struct ProfileEdit {
+    enum class Kind { SetValue, RemoveKey, RemoveSection };
+    Kind kind;
+    std::string section;
+    std::string key;  // empty for RemoveSection
+    std::string value;  // only for SetValue
+};
+
+// Edits that belong together: applied in order and written as one replacement of the file.
+class ProfileEdits {
+public:
+    ProfileEdits& Set(std::string_view section, std::string_view key, std::string_view value);
+    ProfileEdits& Delete(std::string_view section, std::string_view key);
+    ProfileEdits& DeleteSection(std::string_view section);
+    const std::vector<ProfileEdit>& Items() const { return items_; }
+    bool empty() const { return items_.empty(); }
+
+private:
+    std::vector<ProfileEdit> items_;
+};
+
 // One file's contents as they were read at one moment; later changes on disk do not reach
 // it. Copies share the contents.
 class ProfileSnapshot {
@@ -51,6 +73,10 @@ public:
     bool DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
     bool DeleteSection(const std::filesystem::path& file, std::string_view section);
     bool DeleteFile(const std::filesystem::path& file);
+    // All edits or none: the file is replaced once, with exactly the bytes the same edits
+    // made one by one would leave. False (file untouched) when any value cannot be stored
+    // or the file cannot be written.
+    bool Apply(const std::filesystem::path& file, const ProfileEdits& edits);
 
 private:
     struct Impl;

@@ -16,6 +16,8 @@ public:
     // False when the file could not be written (the old file is then whole).
     virtual bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) = 0;
     virtual bool DeleteSettingKey(std::string_view section, std::string_view key) = 0;
+    // A logical save of many keys: all of them or none, in one replacement of the file.
+    virtual bool WriteSettings(const ProfileEdits& edits) = 0;
     virtual bool DeleteSettingsFile() = 0;
     virtual std::filesystem::path SettingsPath() const = 0;
 };
@@ -36,6 +38,7 @@ public:
     bool DeleteSettingKey(std::string_view section, std::string_view key) override {
         return profiles_.DeleteKey(file_, section, key);
     }
+    bool WriteSettings(const ProfileEdits& edits) override { return profiles_.Apply(file_, edits); }
     bool DeleteSettingsFile() override { return profiles_.DeleteFile(file_); }
     std::filesystem::path SettingsPath() const override { return file_; }
 

@@ -31,6 +31,14 @@ public:
         values_.erase(Key(section, key));
         return true;
     }
+    // Logs each edit as the single writes do; a failing batch changes nothing.
+    bool WriteSettings(const platform::ProfileEdits& edits) override {
+        ++batches;
+        for (const auto& edit : edits.Items()) LogEdit(edit);
+        if (failWrites) return false;
+        for (const auto& edit : edits.Items()) ApplyEdit(edit);
+        return true;
+    }
     bool DeleteSettingsFile() override {
         values_.clear();
         return true;
@@ -55,9 +63,29 @@ public:
     }
 
     std::vector<std::string> log;
+    int batches = 0;
     bool failWrites = false;
 
 private:
+    void LogEdit(const platform::ProfileEdit& edit) {
+        using Kind = platform::ProfileEdit::Kind;
+        switch (edit.kind) {
+            case Kind::SetValue: log.push_back("write " + edit.section + "/" + edit.key + "=" + edit.value); break;
+            case Kind::RemoveKey: log.push_back("delete " + edit.section + "/" + edit.key); break;
+            case Kind::RemoveSection: log.push_back("delete section " + edit.section); break;
+        }
+    }
+    void ApplyEdit(const platform::ProfileEdit& edit) {
+        using Kind = platform::ProfileEdit::Kind;
+        switch (edit.kind) {
+            case Kind::SetValue: values_[Key(edit.section, edit.key)] = edit.value; break;
+            case Kind::RemoveKey: values_.erase(Key(edit.section, edit.key)); break;
+            case Kind::RemoveSection: std::erase_if(values_, [&](const auto& entry) {
+                    return entry.first.starts_with(Lower(edit.section) + "/");
+                });
+                break;
+        }
+    }
     static std::string Lower(std::string_view text) {
         std::string lower(text);
         std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -300,3 +300,66 @@ TEST_F(ProfileFixture, BareNameMeansTheWindowsDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BatchCase {
+    const char* name;
+    std::string file;  // before the edits
+    platform::ProfileEdits edits;
+};
+
+class ProfileBatch : public ProfileFixture, public ::testing::WithParamInterface<BatchCase> {
+protected:
+    // The same edits made one call at a time, into a file of its own.
+    std::string OneByOne(const BatchCase& c) {
+        const auto single = dir_ / "single.ini";
+        Put(single, c.file);
+        using Kind = platform::ProfileEdit::Kind;
+        for (const auto& edit : c.edits.Items()) {
+            switch (edit.kind) {
+                case Kind::SetValue: profiles_.WriteString(single, edit.section, edit.key, edit.value); break;
+                case Kind::RemoveKey: profiles_.DeleteKey(single, edit.section, edit.key); break;
+                case Kind::RemoveSection: profiles_.DeleteSection(single, edit.section); break;
+            }
+        }
+        return Get(single);
+    }
+};
+
+TEST_P(ProfileBatch, LeavesTheBytesOfTheSameEditsOneByOne) {
+    const auto& c = GetParam();
+    Put(file_, c.file);
+    ASSERT_TRUE(profiles_.Apply(file_, c.edits));
+    EXPECT_EQ(Get(file_), OneByOne(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ProfileBatch,
+    ::testing::Values(
+        BatchCase{"NewFileManySections", "",
+                  platform::ProfileEdits()
+                      .Set("Application", "VerNo", "v3.00")
+                      .Set("Quantavo", "Top", "1200")
+                      .Set("Conversions", "LastConvType", "4")
+                      .Set("Quantavo", "Left", "30")},
+        BatchCase{"DeleteThenRewriteRows", "[UserDefConv0]\r\nUnitCount=3\r\nUnit0=a|1|\r\nUnit1=b|2|\r\nUnit2=c|3|\r\n",
+                  platform::ProfileEdits()
+                      .Delete("UserDefConv0", "Unit0")
+                      .Delete("UserDefConv0", "Unit1")
+                      .Delete("UserDefConv0", "Unit2")
+                      .Set("UserDefConv0", "UnitCount", "1")
+                      .Set("UserDefConv0", "Unit0", "z|9|")},
+        BatchCase{"SetInASectionThenDropIt", "; kept\r\n[A]\nK=1\n[B]\nJ=2\n",
+                  platform::ProfileEdits().Set("A", "K", "2").DeleteSection("a").Set("b", "New", "x")},
+        BatchCase{"NothingChanges", "[A]\r\nK=1\r\n", platform::ProfileEdits().Set("A", "K", "1").Delete("A", "None")},
+        BatchCase{"Windows1252Text", "", platform::ProfileEdits().Set("S", "K", "\xC3\xA5ngstr\xC3\xB6m")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFixture, BatchWithAnUnstorableValueWritesNothing) {
+    Put(file_, "[A]\r\nK=1\r\n");
+    EXPECT_FALSE(profiles_.Apply(file_, platform::ProfileEdits().Set("A", "K", "2").Set("A", "J", "line\nbreak")));
+    EXPECT_EQ(Get(file_), "[A]\r\nK=1\r\n");
+}
+
+}  // namespace
