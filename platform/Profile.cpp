@@ -104,6 +104,7 @@ struct ProfileService::Impl {
     // Keyed by the path as given: two spellings of one file are two entries, each checked
     // against the disk before use, so they cannot disagree.
     std::unordered_map<std::string, CachedFile> files;
+    std::error_code lastWriteError;
 
     CachedFile& Current(const fs::path& given) {
         const auto file = Resolve(given);
@@ -131,14 +132,16 @@ struct ProfileService::Impl {
     bool Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
         const auto file = Resolve(given);
         auto& cached = Current(file);
+        lastWriteError.clear();
         if (cached.state == FileState::Unreadable) {
+            lastWriteError = std::make_error_code(std::errc::io_error);
             return false;
         }
         auto edited = std::make_shared<ProfileDocument>(*cached.document);
         if (!edit(*edited)) {
             return true;
         }
-        if (!ReplaceFileAtomically(file, edited->Bytes())) {
+        if (!ReplaceFileAtomically(file, edited->Bytes(), lastWriteError)) {
             cached.known = false;  // the file is as it was: read it again next time
             return false;
         }
@@ -238,12 +241,15 @@ bool ApplyTo(ProfileDocument& document, const ProfileEdit& edit) {
 
 }  // namespace
 
+std::error_code ProfileService::LastWriteError() const { return impl_->lastWriteError; }
+
 bool ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
     std::vector<ProfileEdit> diskEdits;
     diskEdits.reserve(edits.Items().size());
     for (const auto& edit : edits.Items()) {
         auto disk = DiskEdit(edit);
         if (!disk) {
+            impl_->lastWriteError = std::make_error_code(std::errc::invalid_argument);
             return false;
         }
         diskEdits.push_back(std::move(*disk));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -77,6 +78,8 @@ public:
     // made one by one would leave. False (file untouched) when any value cannot be stored
     // or the file cannot be written.
     bool Apply(const std::filesystem::path& file, const ProfileEdits& edits);
+    // Why the last write, delete or Apply that returned false failed (empty after a success).
+    std::error_code LastWriteError() const;
 
 private:
     struct Impl;

@@ -65,6 +65,8 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     return -1;
 }
 
+std::error_code LastSystemError() { return {errno ? errno : EIO, std::generic_category()}; }
+
 void SyncDirectory(const fs::path& directory) {
     const OwnedFd fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) {
@@ -79,23 +81,25 @@ bool WriteFileDurably(const fs::path& file, std::string_view bytes) {
     return fd.valid() && WriteSyncClose(fd, bytes);
 }
 
-bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
+bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes, std::error_code& reason) {
+    reason.clear();
     const auto target = FollowLink(file);
-    std::error_code error;
     if (const auto directory = target.parent_path(); !directory.empty()) {
-        fs::create_directories(directory, error);
-        if (error) {
+        fs::create_directories(directory, reason);
+        if (reason) {
             return false;
         }
     }
     fs::path temporary;
     OwnedFd fd(CreateTemporaryBeside(target, temporary));
     if (!fd.valid()) {
+        reason = LastSystemError();
         return false;
     }
     struct stat old {};
     const bool modeKept = ::stat(target.c_str(), &old) != 0 || ::fchmod(fd.get(), old.st_mode & 07777) == 0;
     if (!modeKept || !WriteSyncClose(fd, bytes) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        reason = LastSystemError();
         ::unlink(temporary.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 // setup program's configuration updates.
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -12,7 +13,7 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes)
 // Replaces (or creates) the file by renaming a complete, flushed copy written beside it, so
 // the file is always either the old one or the new one; missing directories are made, the
 // old file's permissions kept, and a symbolic link stays a link to the replaced file.
-// False when the file could not be replaced; it is then untouched.
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// False when the file could not be replaced; it is then untouched and reason says why.
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::error_code& reason);
 
 }  // namespace platform

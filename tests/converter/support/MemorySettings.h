@@ -39,6 +39,7 @@ public:
         for (const auto& edit : edits.Items()) ApplyEdit(edit);
         return true;
     }
+    std::string LastWriteError() const override { return failWrites ? "Read-only file system" : ""; }
     bool DeleteSettingsFile() override {
         values_.clear();
         return true;

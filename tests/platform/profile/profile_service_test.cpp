@@ -363,3 +363,12 @@ TEST_F(ProfileFixture, BatchWithAnUnstorableValueWritesNothing) {
 }
 
 }  // namespace
+
+TEST_F(ProfileFixture, FailedWriteSaysWhy) {
+    Put(dir_ / "plain", "not a directory");
+    const auto blocked = dir_ / "plain" / "quantavo.ini";
+    EXPECT_FALSE(profiles_.WriteString(blocked, "A", "K", "1"));
+    EXPECT_EQ(profiles_.LastWriteError(), std::errc::not_a_directory);
+    ASSERT_TRUE(profiles_.WriteString(file_, "A", "K", "1"));
+    EXPECT_FALSE(profiles_.LastWriteError());
+}
