@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "converter/about/frmAbout.h"
+#include "converter/calculator/frmCalc.h"
 #include "converter/engine/CatalogueKeys.h"
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
@@ -178,10 +180,6 @@ constexpr std::pair<MenuArray, int> kUnavailableItems[] = {
     {MenuArray::ConvType, 1},   // User-Defined Data Setup...
     {MenuArray::Edit, 5},       // Save Results
     {MenuArray::View, 2},       // Results Window
-    {MenuArray::Tools, 0},      // Quantavo Calculator
-    {MenuArray::Help, 103},     // About Quantavo...
-    {MenuArray::PopInput, 8},   // Calculator
-    {MenuArray::PopResult, 7},  // Calculator
 };
 
 }  // namespace
@@ -197,7 +195,8 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       messages_(parts.messages),
       help_(parts.help),
       clipboard_(parts.clipboard),
-      calculator_(parts.calculator) {
+      calculator_(parts.calculator),
+      systemFacts_(parts.systemFacts) {
     setObjectName(QStringLiteral("frmQuantavo"));
     CreateControls();
     CreateMenus();
@@ -209,7 +208,10 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     qApp->installEventFilter(this);
 }
 
-frmQuantavo::~frmQuantavo() { qApp->removeEventFilter(this); }
+frmQuantavo::~frmQuantavo() {
+    qApp->removeEventFilter(this);
+    delete calc_;  // while the window it reports to is still whole
+}
 
 void frmQuantavo::CreateControls() {
     pnlMain_ = new QFrame(this);
@@ -618,6 +620,9 @@ void frmQuantavo::ApplyReadout(const QColor& fore, const QColor& back, bool bold
     SetReadoutColors(*txtInput_, fore, back);
     SetReadoutColors(*txtResult_, fore, back);
     SetBoxesBold(bold && !compact_);
+    if (calc_) {
+        calc_->SetDisplayColors(fore, back);
+    }
 }
 
 bool frmQuantavo::ResultIsEmpty() const { return txtResult_->text().isEmpty(); }
@@ -669,8 +674,10 @@ void frmQuantavo::mnuOption_Click(int index) {
 }
 
 void frmQuantavo::mnuTools_Click(int index) {
-    if (index == 1) {
-        StartWindowsCalculator(calculator_, messages_);
+    switch (index) {
+    case 0: ToggleCalculator(); break;
+    case 1: StartWindowsCalculator(calculator_, messages_); break;
+    default: break;
     }
 }
 
@@ -679,6 +686,7 @@ void frmQuantavo::mnuHelp_Click(int index) {
     case 0: help_.HelpContext(kHelpContents); break;
     case 1: help_.HelpSearch(); break;
     case 2: help_.HelpOnHelp(); break;
+    case 103: ShowAboutBox(); break;
     default: break;
     }
 }
@@ -693,6 +701,7 @@ void frmQuantavo::mnuPopInput_Click(int index) {
         txtResult_->setEnabled(true);
         cmdSwap_->click();
         break;
+    case 8: MenuItem(MenuArray::Tools, 0)->trigger(); break;
     default: break;
     }
 }
@@ -706,6 +715,7 @@ void frmQuantavo::mnuPopResult_Click(int index) {
         txtResult_->setEnabled(true);
         cmdSwap_->click();
         break;
+    case 7: MenuItem(MenuArray::Tools, 0)->trigger(); break;
     default: break;
     }
 }
@@ -733,6 +743,44 @@ void frmQuantavo::PasteToInput() {
 
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+
+// Created on first use and discarded when closed, so start-up builds nothing of it.
+void frmQuantavo::ToggleCalculator() {
+    if (calc_) {
+        calc_->close();
+        return;
+    }
+    calc_ = new frmCalc(*this, *this, messages_, help_, this);
+    connect(calc_, &frmCalc::unloaded, this, [this] { MenuItem(MenuArray::Tools, 0)->setChecked(false); });
+    // Horizontally centred under the converter window, 50 twips below it (outer sizes).
+    const QRect converter = frameGeometry();
+    const int frameWidth = converter.width() - width();
+    const int calcWidth = calc_->width() + frameWidth;
+    calc_->move(converter.left() + (converter.width() - calcWidth) / 2,
+                converter.top() + converter.height() + platform::TwipsToPixels(50));
+    calc_->show();
+    MenuItem(MenuArray::Tools, 0)->setChecked(true);
+}
+
+frmCalc* frmQuantavo::Calculator() const { return calc_.data(); }
+
+void frmQuantavo::ShowAboutBox() {
+    frmAbout about(systemFacts_, coordination_, help_, this);
+    about.AttachHost(*this);
+    about.ShowModal();
+}
+
+void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
+    txtInput_->setText(QString::fromStdString(text));
+    DoCalc();
+    coordination_.SavedInput = InputText();
+    coordination_.SavedInputType = catalogue_.CurrentConvType;
+}
+
+void frmQuantavo::ClearForCalculator() {
+    coordination_.ClearPending = true;
+    EmptyBoxes();
+}
 
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
     prefs_.SelectFormat(index);

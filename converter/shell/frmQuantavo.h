@@ -2,10 +2,12 @@
 // The converter window: input, From and To lists, result, buttons, menus, two layouts.
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <string>
 
+#include "converter/calculator/CalcConverter.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
 #include "converter/settings/Preferences.h"
@@ -18,6 +20,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 
 class QComboBox;
 class QFrame;
@@ -33,6 +36,7 @@ namespace quantavo {
 
 class dfrmConvType;
 class dfrmPrefs;
+class frmCalc;
 
 // Everything the window works with; all of it is created before the window and outlives it.
 struct ConverterParts {
@@ -47,12 +51,14 @@ struct ConverterParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
 };
 
 class frmQuantavo : public QMainWindow,
                     public ICatalogueView,
                     public IConverterView,
-                    public IConverterHost {
+                    public IConverterHost,
+                    public ICalcConverter {
     Q_OBJECT
 public:
     explicit frmQuantavo(const ConverterParts& parts);
@@ -112,6 +118,13 @@ public:
     bool ResultIsEmpty() const override;
     void Convert() override { DoCalc(); }
 
+    // ICalcConverter
+    void ReceiveCalculatorValue(const std::string& text) override;
+    void ClearForCalculator() override;
+
+    // The calculator window while it is open.
+    frmCalc* Calculator() const;
+
 signals:
     // The close is certain and the settings are saved: the program ends.
     void programEnded();
@@ -141,6 +154,8 @@ private:
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void ToggleCalculator();
+    void ShowAboutBox();
 
     void Activated();
     void Deactivated();
@@ -164,6 +179,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IDesktopCalculator& calculator_;
+    platform::ISystemFacts& systemFacts_;
 
     QFrame* pnlMain_ = nullptr;
     QGroupBox* fraInput_ = nullptr;
@@ -180,6 +196,7 @@ private:
     QToolButton* cmdSaveResult_ = nullptr;
     QToolButton* cmdResultWindow_ = nullptr;
     std::unique_ptr<MenuTree> menus_;
+    QPointer<frmCalc> calc_;  // created when opened, gone when closed
 
     KeyFilterState keyFilter_;
     std::string rawResult_;

@@ -9,6 +9,7 @@
 #include "platform/DesktopCalculatorLauncher.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 #include "platform/WindowsDirectory.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/QtClipboard.h"
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
     platform::HelpViewer help;
+    platform::LinuxSystemFacts systemFacts;
 
-    quantavo::Application application({settings, messages, help, clipboard, calculator, [&help](QWidget& window) {
+    quantavo::Application application({settings, messages, help, clipboard, calculator, systemFacts, [&help](QWidget& window) {
                                            help.HelpInit(&window, platform::ProgramHelpFile());
                                        }});
     QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,

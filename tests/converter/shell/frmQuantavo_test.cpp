@@ -39,6 +39,7 @@
 #include "platform/qt/WindowBand.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 
@@ -129,7 +130,7 @@ protected:
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
         program_ = std::make_unique<Application>(
-            PlatformServices{settings_, messages, help, clipboard, calculator, [this](QWidget&) { helpBound = true; }});
+            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts, [this](QWidget&) { helpBound = true; }});
         program_->Start();
         ActivateWindow();
     }
@@ -186,6 +187,7 @@ protected:
     platform::testing::RecordingHelp help;
     CountingClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     bool helpBound = false;
 
 private:
@@ -367,7 +369,7 @@ TEST_F(ConverterProgram, AFailedSettingsWriteKeepsTheProgramRunning) {
     platform::ProfileService profiles;
     platform::ProfileSettings unwritable(profiles, blocked / "quantavo.ini");
     platform::testing::ScriptedMessageBox quiet;
-    Application program({unwritable, quiet, help, clipboard, calculator, {}});
+    Application program({unwritable, quiet, help, clipboard, calculator, systemFacts, {}});
     program.Start();
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
