@@ -258,10 +258,11 @@ bool frmCalc::HandleKey(QKeyEvent& event) {
     }
     mnKeyShown_ = IndexOf(*key);
     QPushButton* button = TCButton(*key);
-    button->setDown(true);
     button->setFocus();
     Timer1_->start();
     TCButton_Click(*key);
+    // Drawn pressed once the focus has gone on to "=": losing the focus releases a key.
+    button->setDown(true);
     return true;
 }
 

@@ -751,7 +751,10 @@ void frmQuantavo::ToggleCalculator() {
         return;
     }
     calc_ = new frmCalc(*this, *this, messages_, help_, this);
-    connect(calc_, &frmCalc::unloaded, this, [this] { MenuItem(MenuArray::Tools, 0)->setChecked(false); });
+    connect(calc_, &frmCalc::unloaded, this, [this] {
+        calc_ = nullptr;  // on its way out; a new opening starts afresh
+        MenuItem(MenuArray::Tools, 0)->setChecked(false);
+    });
     // Horizontally centred under the converter window, 50 twips below it (outer sizes).
     const QRect converter = frameGeometry();
     const int frameWidth = converter.width() - width();
