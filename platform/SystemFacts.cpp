@@ -157,9 +157,11 @@ bool LinuxSystemFacts::QuerySystemHeapInfo(SystemHeapInfo& info) {
         return false;
     }
     // "allocated unused maximum"
-    const auto files = Words(ReadText("proc/sys/fs/file-nr"));
+    const std::string fileTable = ReadText("proc/sys/fs/file-nr");
+    const auto files = Words(fileTable);
     // "load1 load5 load15 running/total lastpid"
-    const auto load = Words(ReadText("proc/loadavg"));
+    const std::string loadText = ReadText("proc/loadavg");
+    const auto load = Words(loadText);
     const auto threadsMax = NumberAt(ReadText("proc/sys/kernel/threads-max"));
     if (files.size() < 3 || load.size() < 4 || !threadsMax) {
         return false;
