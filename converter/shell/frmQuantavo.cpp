@@ -895,6 +895,11 @@ bool frmQuantavo::eventFilter(QObject* watched, QEvent* event) {
             event->accept();
             return true;
         }
+        // On X11 desktops a line edit takes Ctrl+U (delete the line) before the menu item does.
+        if (QKeySequence(key.keyCombination()) == MenuItem(MenuArray::Tools, 0)->shortcut()) {
+            event->ignore();
+            return true;
+        }
         return false;
     }
     if (HandleShortcutKey(key)) {

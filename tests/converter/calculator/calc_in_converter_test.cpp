@@ -119,9 +119,12 @@ TEST_F(CalculatorInConverter, PreferencesOkColoursTheDisplay) {
     EXPECT_EQ(display.color(QPalette::Window), QColor(255, 255, 255));
 }
 
-TEST_F(CalculatorInConverter, CtrlUOpensIt) {
-    QTest::keyClick(&Window(), Qt::Key_U, Qt::ControlModifier);
+TEST_F(CalculatorInConverter, CtrlUInTheInputBoxOpensIt) {
+    Box("txtInput")->setFocus();
+    Box("txtInput")->setText("42");
+    QTest::keyClick(Box("txtInput"), Qt::Key_U, Qt::ControlModifier);
     EXPECT_NE(Window().Calculator(), nullptr);
+    EXPECT_EQ(InputText(), "42") << "the line edit does not take the key for itself";
 }
 
 }  // namespace
