@@ -127,5 +127,26 @@ TEST_F(CalculatorInConverter, CtrlUInTheInputBoxOpensIt) {
     EXPECT_EQ(InputText(), "42") << "the line edit does not take the key for itself";
 }
 
+TEST_F(CalculatorInConverter, StaysOpenWhenTheConverterChangesItsBand) {
+    frmCalc& calc = OpenCalculator();
+    Window().MenuItem(MenuArray::Option, 5)->trigger();  // Always On Top
+    Window().MenuItem(MenuArray::Option, 5)->trigger();
+    EXPECT_TRUE(calc.isVisible());
+    EXPECT_TRUE(ToolsItem()->isChecked());
+    calc.TCButton_Click(DigitKey(8));
+    calc.TCButton_Click(CalcKey::ToConverter);
+    EXPECT_EQ(InputText(), "8");
+}
+
+TEST_F(CalculatorInConverter, OpenedAndClosedManyTimesLeavesNoWindowBehind) {
+    for (int opening = 0; opening < 50; ++opening) {
+        ToolsItem()->trigger();
+        ToolsItem()->trigger();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window().findChildren<frmCalc*>().size(), 0);
+    EXPECT_FALSE(ToolsItem()->isChecked());
+}
+
 }  // namespace
 }  // namespace quantavo
