@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -175,6 +178,10 @@ bool DeliversTextByMouse(const QEvent& event) {
     }
 }
 
+// The picture buttons at the right end of the menu bar.
+constexpr std::string_view kCalculatorButtonName = "Quantavo Calculator";
+constexpr std::string_view kAboutButtonName = "About Quantavo";
+
 // Items whose windows are not part of the program yet.
 constexpr std::pair<MenuArray, int> kUnavailableItems[] = {
     {MenuArray::ConvType, 1},   // User-Defined Data Setup...
@@ -303,6 +310,35 @@ void frmQuantavo::CreateMenus() {
     for (const auto& [menu, index] : kUnavailableItems) {
         menus_->Item(menu, index)->setEnabled(false);
     }
+    CreateCornerButtons();
+}
+
+// The calculator and about box picture buttons sit in the menu bar's corner, which leaves the
+// two layouts of the window's own controls as they are; they go with the menus in the compact one.
+void frmQuantavo::CreateCornerButtons() {
+    const int side = menuBar()->sizeHint().height() - 2;  // the bar keeps its height
+    auto* corner = new QWidget(menuBar());
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, platform::TwipsToPixels(45), 0);
+    row->setSpacing(platform::TwipsToPixels(30));
+    const auto add = [this, corner, row, side](const char* name, std::string_view accessible, const char* theme,
+                                         QStyle::StandardPixmap fallback, const std::function<void()>& click) {
+        auto* button = new QToolButton(corner);
+        button->setObjectName(QLatin1String(name));
+        button->setAccessibleName(Text(accessible));
+        button->setToolTip(Text(accessible));
+        button->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback)));
+        button->setAutoRaise(true);
+        button->setFixedSize(side, side);
+        button->setIconSize(QSize(side, side) * 2 / 3);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, click);
+        row->addWidget(button);
+    };
+    add("cmdCalculator", kCalculatorButtonName, "accessories-calculator", QStyle::SP_ComputerIcon,
+        [this] { MenuItem(MenuArray::Tools, 0)->trigger(); });
+    add("cmdAbout", kAboutButtonName, "help-about", QStyle::SP_MessageBoxInformation, [this] { mnuHelp_Click(103); });
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 void frmQuantavo::ConnectControls() {

@@ -137,6 +137,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateCornerButtons();
     void ConnectControls();
     void ApplyLayout(bool compact);
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 #include <string>
 
@@ -226,7 +227,7 @@ TEST_F(AboutBox, F1ShowsItsHelpTopic) {
 
 class AboutInConverter : public testing::RunningConverter {};
 
-TEST_F(AboutInConverter, HelpItemOpensAFreshBoxEachTime) {
+TEST_F(AboutInConverter, HelpItemAndPictureButtonOpenAFreshBoxEachTime) {
     EXPECT_EQ(Window().findChild<frmAbout*>(), nullptr) << "nothing of it is made at start-up";
     for (int showing = 1; showing <= 2; ++showing) {
         QString version;
@@ -239,7 +240,11 @@ TEST_F(AboutInConverter, HelpItemOpensAFreshBoxEachTime) {
             }
         });
         poll.start();
-        Window().MenuItem(MenuArray::Help, 103)->trigger();
+        if (showing == 1) {
+            Window().MenuItem(MenuArray::Help, 103)->trigger();
+        } else {
+            QTest::mouseClick(Window().findChild<QToolButton*>("cmdAbout"), Qt::LeftButton);  // the picture button
+        }
         poll.stop();
         EXPECT_EQ(version, "Microsoft Windows 3.10");
         EXPECT_EQ(systemFacts.heapQueries, showing) << "read afresh";

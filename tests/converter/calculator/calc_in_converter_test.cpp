@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "converter/calculator/frmCalc.h"
 #include "converter/settings/dfrmPrefs.h"
@@ -65,6 +66,18 @@ TEST_F(CalculatorInConverter, PopUpItemsToggleLikeTheToolsItem) {
     EXPECT_TRUE(ToolsItem()->isChecked());
     Window().mnuPopResult_Click(7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Window().Calculator() == nullptr; }, 2000));
+    EXPECT_FALSE(ToolsItem()->isChecked());
+}
+
+TEST_F(CalculatorInConverter, PictureButtonTogglesLikeTheToolsItem) {
+    auto* button = Window().findChild<QToolButton*>("cmdCalculator");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), "Quantavo Calculator");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_NE(Window().Calculator(), nullptr);
+    EXPECT_TRUE(ToolsItem()->isChecked());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Window().Calculator(), nullptr);
     EXPECT_FALSE(ToolsItem()->isChecked());
 }
 
