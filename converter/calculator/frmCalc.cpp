@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "converter/engine/Product.h"
@@ -139,7 +141,24 @@ frmCalc::frmCalc(ICalcConverter& converter, IConverterHost& host, platform::IMes
     setAccessibleName(QStringLiteral("Quantavo Calculator"));
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
+    SetDisplayColors(host_.ReadoutForeColor(), host_.ReadoutBackColor());
     qApp->installEventFilter(this);
+}
+
+void frmCalc::PlaceUnder(const QWidget& converter) {
+    const QRect outer = converter.frameGeometry();
+    const QSize frame = outer.size() - converter.size();
+    QRect placed(QPoint(outer.left() + (outer.width() - width() - frame.width()) / 2,
+                        outer.bottom() + 1 + platform::TwipsToPixels(50)),
+                 size() + frame);
+    if (const QScreen* screen = converter.screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+        placed.moveRight(std::min(placed.right(), available.right()));
+        placed.moveLeft(std::max(placed.left(), available.left()));
+        placed.moveTop(std::max(placed.top(), available.top()));
+    }
+    move(placed.topLeft());
 }
 
 void frmCalc::CreateControls() {

@@ -28,6 +28,10 @@ public:
     frmCalc(ICalcConverter& converter, IConverterHost& host, platform::IMessageBox& messages, platform::IHelp& help,
             QWidget* parent);
 
+    // Horizontally centred under the converter window, 50 twips below it (outer sizes), yet
+    // wholly on the screen when the converter sits at its edge.
+    void PlaceUnder(const QWidget& converter);
+
     // The key dispatcher: clicks and keyboard keys alike.
     void TCButton_Click(CalcKey key);
 

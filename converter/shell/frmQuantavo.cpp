@@ -791,12 +791,7 @@ void frmQuantavo::ToggleCalculator() {
         calc_ = nullptr;  // on its way out; a new opening starts afresh
         MenuItem(MenuArray::Tools, 0)->setChecked(false);
     });
-    // Horizontally centred under the converter window, 50 twips below it (outer sizes).
-    const QRect converter = frameGeometry();
-    const int frameWidth = converter.width() - width();
-    const int calcWidth = calc_->width() + frameWidth;
-    calc_->move(converter.left() + (converter.width() - calcWidth) / 2,
-                converter.top() + converter.height() + platform::TwipsToPixels(50));
+    calc_->PlaceUnder(*this);
     calc_->show();
     MenuItem(MenuArray::Tools, 0)->setChecked(true);
 }

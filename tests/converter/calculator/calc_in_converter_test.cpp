@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -88,6 +89,13 @@ TEST_F(CalculatorInConverter, OpensCentredUnderTheConverter) {
     constexpr int kFrameAllowance = 3;
     EXPECT_LE(std::abs(placed.center().x() - converter.center().x()), kFrameAllowance);
     EXPECT_NEAR(placed.top(), converter.bottom() + 1 + platform::TwipsToPixels(50), kFrameAllowance);
+}
+
+TEST_F(CalculatorInConverter, StaysOnTheScreenUnderAConverterAtItsBottom) {
+    const QRect screen = Window().screen()->availableGeometry();
+    Window().move(screen.right() - Window().frameGeometry().width() / 2, screen.bottom() - 10);
+    const frmCalc& calc = OpenCalculator();
+    EXPECT_TRUE(screen.contains(calc.frameGeometry())) << "placed at " << calc.x() << "," << calc.y();
 }
 
 TEST_F(CalculatorInConverter, ToConverterWith12Point5PutsItInTheInputAndConverts) {
