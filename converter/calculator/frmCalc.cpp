@@ -263,6 +263,7 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmCalc::HandleKey(QKeyEvent& event) {
+    ReleaseShownKey();  // every key, whatever it selects
     if (event.key() == Qt::Key_F1) {
         help_.HelpContext(kCalculatorHelpTopic);
         return true;
@@ -270,7 +271,6 @@ bool frmCalc::HandleKey(QKeyEvent& event) {
     if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) {
         return false;
     }
-    ReleaseShownKey();
     const auto key = KeyOfKeyboard(event);
     if (!key) {
         return true;  // Space and every other key select nothing
