@@ -23,11 +23,9 @@
 #include <utility>
 #include <vector>
 
-#include "converter/engine/CatalogueKeys.h"
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "converter/engine/Product.h"
-#include "converter/settings/SettingsKeys.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/Application.h"
 #include "converter/shell/ShellTexts.h"
@@ -41,8 +39,6 @@
 namespace quantavo {
 
 namespace {
-
-namespace keys = settings;
 
 struct Twips {
     int left, top, width, height;
@@ -96,22 +92,9 @@ void SetReadoutColors(QLineEdit& box, const QColor& fore, const QColor& back) {
     box.setPalette(palette);
 }
 
-// Stored colours are RGB numbers with red in the low byte. A text that is no such number
-// (a hand-edited file, a system colour of the old platform) gives the key's default.
-QColor ColorFromSetting(std::string_view text, std::string_view fallback) {
-    constexpr int kLargestColor = 0xFFFFFF;
-    int value = ReadsAsInt(text, -1);
-    if (value < 0 || value > kLargestColor) {
-        value = ReadsAsInt(fallback, 0);
-    }
-    return {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF};
-}
-
-std::string ColorSettingText(const QColor& color) {
-    return std::to_string(color.red() | (color.green() << 8) | (color.blue() << 16));
-}
-
-std::string_view BooleanText(bool value) { return value ? keys::kTrue : keys::kFalse; }
+// Stored colours are RGB numbers with red in the low byte.
+QColor ColorOfNumber(int number) { return {number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF}; }
+int ColorNumber(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 
 // The clear-on-change table: true converts, false empties the converter.
 bool ConvertsAfterUnitChange(bool clearOnChange, bool clearOnSwap, bool swapping) {
@@ -381,33 +364,33 @@ void frmQuantavo::Load() {
 }
 
 void frmQuantavo::LoadSettings() {
-    PlaceWindowFromSettings();
-    LoadReadoutSettings();
-    LoadPreferenceSettings();
-    const auto read = [this](std::string_view section, std::string_view key, std::string_view fallback) {
-        return settings_.ReadSetting(section, key, fallback);
-    };
-    MenuItem(MenuArray::Option, 1)->setChecked(ReadsAsTrue(read(keys::kQuantavo, keys::kSaveSettings, keys::kSaveSettingsDefault)));
-    if (ReadsAsTrue(read(keys::kQuantavo, keys::kAlwaysOnTop, keys::kAlwaysOnTopDefault))) {
+    const ConverterSettings loaded = quantavo::LoadSettings(settings_);
+    PlaceWindow(loaded.top, loaded.left);
+    const QColor fore = ColorOfNumber(loaded.foreColor);
+    const QColor back = ColorOfNumber(loaded.backColor);
+    SetReadoutColors(*txtInput_, fore, back);
+    SetReadoutColors(*txtResult_, fore, back);
+    prefs_.SetSampleColors(fore, back);
+    committed_ = loaded.committed;
+    SetBoxesBold(committed_.Bold());
+    prefs_.SetSampleBold(committed_.Bold());
+    prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
+    prefs_.SelectFormat(committed_.AccuracyIndex());
+    MenuItem(MenuArray::Option, 1)->setChecked(loaded.saveSettingsOnExit);
+    if (loaded.alwaysOnTop) {
         MenuItem(MenuArray::Option, 5)->trigger();
     }
     catalogue_.LoadRememberedUnits(settings_);
     catalogue_.LoadUDTypeNames(settings_);
-    const int lastType = ReadsAsInt(read(keys::kConversions, keys::kLastConvType, keys::kLastConvTypeDefault), 0);
-    catalogue_.LoadConversionType(IsConvType(lastType) ? lastType : 0);
+    catalogue_.LoadConversionType(loaded.lastConvType);
 }
 
-void frmQuantavo::PlaceWindowFromSettings() {
-    const std::string topText = settings_.ReadSetting(keys::kQuantavo, keys::kTop, keys::kTopDefault);
-    // A "Top" that holds no number is treated like a missing one.
-    constexpr int kNoNumber = std::numeric_limits<int>::min();
-    const int top = ReadsAsInt(topText, kNoNumber);
-    if (top == kNoNumber) {
+void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
+    if (!top) {
         platform::CenterOnScreen(*this);
         return;
     }
-    const int left = ReadsAsInt(settings_.ReadSetting(keys::kQuantavo, keys::kLeft, keys::kLeftDefault), 0);
-    move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
+    move(platform::TwipsToPixels(left), platform::TwipsToPixels(*top));
     // A position on a screen that is no longer there would leave the window out of reach.
     const QRect frame(pos(), size());
     const auto screens = QGuiApplication::screens();
@@ -418,57 +401,22 @@ void frmQuantavo::PlaceWindowFromSettings() {
     }
 }
 
-void frmQuantavo::LoadReadoutSettings() {
-    const QColor fore = ColorFromSetting(settings_.ReadSetting(keys::kPreferences, keys::kForeColor, keys::kForeColorDefault),
-                                         keys::kForeColorDefault);
-    const QColor back = ColorFromSetting(settings_.ReadSetting(keys::kPreferences, keys::kBackColor, keys::kBackColorDefault),
-                                         keys::kBackColorDefault);
-    SetReadoutColors(*txtInput_, fore, back);
-    SetReadoutColors(*txtResult_, fore, back);
-    prefs_.SetSampleColors(fore, back);
-    committed_.FontBold = settings_.ReadSetting(keys::kPreferences, keys::kFontBold, keys::kFontBoldDefault);
-    SetBoxesBold(committed_.Bold());
-    prefs_.SetSampleBold(committed_.Bold());
-}
-
-void frmQuantavo::LoadPreferenceSettings() {
-    committed_.ClrUnitChg = settings_.ReadSetting(keys::kPreferences, keys::kClrUnitChg, keys::kClrUnitChgDefault);
-    committed_.ClrSwapChg = settings_.ReadSetting(keys::kPreferences, keys::kClrSwapChg, keys::kClrSwapChgDefault);
-    prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
-    committed_.AccFormat = settings_.ReadSetting(keys::kPreferences, keys::kAccFormat, keys::kAccFormatDefault);
-    prefs_.SelectFormat(committed_.AccuracyIndex());
-}
-
 bool frmQuantavo::PrivINIWrite() {
-    struct Entry {
-        std::string_view section;
-        std::string key;
-        std::string value;
-    };
-    std::vector<Entry> entries = {
-        {keys::kApplication, std::string(keys::kAppPath), QCoreApplication::applicationDirPath().toStdString()},
-        {keys::kApplication, std::string(keys::kAppVerNo), std::string(kVersion)},
-        {keys::kQuantavo, std::string(keys::kTop), std::to_string(platform::PixelsToTwips(pos().y()))},
-        {keys::kQuantavo, std::string(keys::kLeft), std::to_string(platform::PixelsToTwips(pos().x()))},
-        {keys::kQuantavo, std::string(keys::kSaveSettings), std::string(BooleanText(SaveSettingsOnExit()))},
-        {keys::kQuantavo, std::string(keys::kAlwaysOnTop), std::string(BooleanText(AlwaysOnTop()))},
-        {keys::kConversions, std::string(keys::kLastConvType), std::to_string(catalogue_.CurrentConvType)},
-    };
-    for (int type = 0; type < kConvTypeCount; ++type) {
-        const auto& pair = catalogue_.RememberedUnits[static_cast<std::size_t>(type)];
-        entries.push_back({kConversionsSection, NumberedKey(kRememberedUnitsKey, type),
-                           std::to_string(pair[0]) + kRememberedUnitsSeparator + std::to_string(pair[1])});
-    }
-    entries.push_back({keys::kPreferences, std::string(keys::kForeColor), ColorSettingText(ReadoutForeColor())});
-    entries.push_back({keys::kPreferences, std::string(keys::kBackColor), ColorSettingText(ReadoutBackColor())});
-    entries.push_back({keys::kPreferences, std::string(keys::kFontBold), committed_.FontBold});
-    entries.push_back({keys::kPreferences, std::string(keys::kClrUnitChg), committed_.ClrUnitChg});
-    entries.push_back({keys::kPreferences, std::string(keys::kClrSwapChg), committed_.ClrSwapChg});
-    entries.push_back({keys::kPreferences, std::string(keys::kAccFormat), committed_.AccFormat});
+    return quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
+                                  catalogue_.RememberedUnits);
+}
 
-    // A write that fails leaves the file as it was; the rest would fail the same way.
-    return std::all_of(entries.begin(), entries.end(),
-                       [this](const Entry& entry) { return settings_.WriteSetting(entry.section, entry.key, entry.value); });
+ConverterSettings frmQuantavo::CurrentSettings() const {
+    ConverterSettings current;
+    current.top = platform::PixelsToTwips(pos().y());
+    current.left = platform::PixelsToTwips(pos().x());
+    current.foreColor = ColorNumber(ReadoutForeColor());
+    current.backColor = ColorNumber(ReadoutBackColor());
+    current.committed = committed_;
+    current.saveSettingsOnExit = SaveSettingsOnExit();
+    current.alwaysOnTop = AlwaysOnTop();
+    current.lastConvType = catalogue_.CurrentConvType;
+    return current;
 }
 
 bool frmQuantavo::SaveSettingsOnExit() const { return MenuItem(MenuArray::Option, 1)->isChecked(); }

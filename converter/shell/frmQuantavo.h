@@ -4,10 +4,12 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/settings/ConverterSettings.h"
 #include "converter/settings/Preferences.h"
 #include "converter/shell/ConverterHost.h"
 #include "converter/shell/MenuTree.h"
@@ -128,9 +130,9 @@ private:
     void ApplyLayout(bool compact);
 
     void LoadSettings();
-    void PlaceWindowFromSettings();
-    void LoadReadoutSettings();
-    void LoadPreferenceSettings();
+    void PlaceWindow(std::optional<int> top, int left);
+    // What the writer stores: the window's position, colours, marks and committed preferences.
+    ConverterSettings CurrentSettings() const;
 
     void UnitSelected(int list);
     void EmptyBoxes();

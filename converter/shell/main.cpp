@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "converter/engine/Product.h"
-#include "converter/settings/SettingsKeys.h"
+#include "converter/engine/SettingsSchema.h"
 #include "converter/shell/Application.h"
 #include "platform/DesktopCalculatorLauncher.h"
 #include "platform/Profile.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(windowsDirectory, ignored);
 
     platform::ProfileService profiles;
-    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::settings::kFileName);
+    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::kSettingsFileName);
     platform::QtMessageBox messages;
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
