@@ -1,6 +1,5 @@
 #include "converter/settings/ConverterSettings.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "converter/engine/Product.h"
@@ -78,11 +77,7 @@ platform::ProfileEdits PrivINIWriteEdits(std::string_view appPath, const Convert
 
 bool PrivINIWrite(platform::ISettings& file, std::string_view appPath, const ConverterSettings& settings,
                   const RememberedUnitPairs& rememberedUnits) {
-    // One key at a time; a write that fails leaves the file as it was, and the rest would fail the same way.
-    const auto edits = PrivINIWriteEdits(appPath, settings, rememberedUnits);
-    return std::all_of(edits.Items().begin(), edits.Items().end(), [&file](const platform::ProfileEdit& edit) {
-        return file.WriteSetting(edit.section, edit.key, edit.value);
-    });
+    return file.WriteSettings(PrivINIWriteEdits(appPath, settings, rememberedUnits));
 }
 
 }  // namespace quantavo

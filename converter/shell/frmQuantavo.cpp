@@ -402,8 +402,14 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
 }
 
 bool frmQuantavo::PrivINIWrite() {
-    return quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
-                                  catalogue_.RememberedUnits);
+    if (quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
+                               catalogue_.RememberedUnits)) {
+        return true;
+    }
+    std::string text(kSettingsNotSavedText);
+    text += "\"" + settings_.SettingsPath().string() + "\":\n" + settings_.LastWriteError();
+    messages_.Show({std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    return false;
 }
 
 ConverterSettings frmQuantavo::CurrentSettings() const {

@@ -62,8 +62,8 @@ public:
 
     // The load steps: window flags cleared, the settings load, the first conversion type.
     void Load();
-    // Writes every setting of the window in its fixed order; false when a write failed (the
-    // settings file then stays as it was before that write).
+    // Writes every setting of the window in its fixed order as one replacement of the file. When
+    // that fails the file stays as it was and the user is told why; the result is then false.
     bool PrivINIWrite();
 
     void DoCalc();

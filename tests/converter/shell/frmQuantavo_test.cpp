@@ -41,6 +41,7 @@
 #include "platform/testing/FakeDesktopCalculator.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/MemorySettings.h"
 
 namespace quantavo {
 namespace {
@@ -360,7 +361,7 @@ TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
     EXPECT_EQ(FileLines(IniFile()), expected);
 }
 
-TEST_F(ConverterProgram, AFailedSettingsWriteKeepsTheProgramRunning) {
+TEST_F(ConverterProgram, AFailedSettingsWriteIsReportedAndKeepsTheProgramRunning) {
     // The settings file cannot be created: its directory is a plain file.
     const fs::path blocked = Directory() / "not-a-directory";
     std::ofstream(blocked) << "x";
@@ -372,9 +373,75 @@ TEST_F(ConverterProgram, AFailedSettingsWriteKeepsTheProgramRunning) {
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
     EXPECT_TRUE(program.Window().isVisible());
-    EXPECT_TRUE(quiet.shown.empty());
+    ASSERT_EQ(quiet.shown.size(), 1U);
+    EXPECT_NE(quiet.Last().text.find((blocked / "quantavo.ini").string()), std::string::npos) << quiet.Last().text;
+    EXPECT_NE(quiet.Last().text.find(std::error_code(ENOTDIR, std::generic_category()).message()), std::string::npos)
+        << quiet.Last().text;
     EXPECT_EQ(FileText(blocked), "x");
 }
+
+// A save is one replacement of the file: all keys or none, and one message when it fails.
+enum class SaveTrigger { SaveSettingsNow, ExitWithSaveOnExit };
+
+struct SaveCase {
+    const char* name;
+    SaveTrigger trigger;
+    bool failing;
+};
+
+class SavingTheSettings : public ::testing::TestWithParam<SaveCase> {
+protected:
+    void SetUp() override {
+        program_ = std::make_unique<Application>(PlatformServices{settings, messages, help, clipboard, calculator, {}});
+        program_->Start();
+    }
+    void Save() {
+        frmQuantavo& window = program_->Window();
+        settings.failWrites = GetParam().failing;
+        if (GetParam().trigger == SaveTrigger::SaveSettingsNow) {
+            window.MenuItem(MenuArray::Option, 0)->trigger();
+            return;
+        }
+        window.MenuItem(MenuArray::Option, 1)->trigger();  // Save Settings On Exit
+        window.close();
+    }
+
+    testing::MemorySettings settings;
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
+    platform::testing::FakeDesktopCalculator calculator;
+    std::unique_ptr<Application> program_;
+};
+
+TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
+    QSignalSpy ended(&program_->Window(), &frmQuantavo::programEnded);
+    Save();
+
+    EXPECT_EQ(settings.batches, 1);
+    EXPECT_EQ(settings.log.size(), 33U) << "every key of the writer, in the one batch";
+    EXPECT_EQ(ended.count(), GetParam().trigger == SaveTrigger::ExitWithSaveOnExit ? 1 : 0) << "a failure never stops the exit";
+    EXPECT_EQ(settings.Has("Conversions", "LastConvType"), !GetParam().failing);
+    if (!GetParam().failing) {
+        EXPECT_TRUE(messages.shown.empty());
+        return;
+    }
+    ASSERT_EQ(messages.shown.size(), 1U);
+    const auto& box = messages.Last();
+    EXPECT_EQ(box.title, "Quantavo v3.00");
+    EXPECT_EQ(box.text, "Quantavo could not save its settings in the file \"memory.ini\":\nRead-only file system");
+    EXPECT_EQ(box.icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(box.buttons, platform::MessageButtons::OK);
+    EXPECT_EQ(program_->Window().isVisible(), GetParam().trigger == SaveTrigger::SaveSettingsNow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, SavingTheSettings,
+    ::testing::Values(SaveCase{"save_now", SaveTrigger::SaveSettingsNow, false},
+                      SaveCase{"save_now_failing", SaveTrigger::SaveSettingsNow, true},
+                      SaveCase{"exit", SaveTrigger::ExitWithSaveOnExit, false},
+                      SaveCase{"exit_failing", SaveTrigger::ExitWithSaveOnExit, true}),
+    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 struct ExitCase {
     bool saveOnExit;
