@@ -156,16 +156,6 @@ bool DeliversTextByMouse(const QEvent& event) {
     }
 }
 
-// Items whose windows are not part of the program yet.
-constexpr std::pair<MenuArray, int> kUnavailableItems[] = {
-    {MenuArray::ConvType, 1},   // User-Defined Data Setup...
-    {MenuArray::Edit, 5},       // Save Results
-    {MenuArray::View, 2},       // Results Window
-    {MenuArray::Tools, 0},      // Quantavo Calculator
-    {MenuArray::Help, 103},     // About Quantavo...
-    {MenuArray::PopInput, 8},   // Calculator
-    {MenuArray::PopResult, 7},  // Calculator
-};
 
 }  // namespace
 
@@ -271,18 +261,22 @@ void frmQuantavo::CreateControls() {
 void frmQuantavo::CreateMenus() {
     menus_ = std::make_unique<MenuTree>(*menuBar(), *this, [this](MenuArray menu, int index) {
         switch (menu) {
-        case MenuArray::ConvType: mnuConvType_Click(index); break;
-        case MenuArray::Edit: mnuEdit_Click(index); break;
-        case MenuArray::View: mnuView_Click(index); break;
-        case MenuArray::Option: mnuOption_Click(index); break;
-        case MenuArray::Tools: mnuTools_Click(index); break;
-        case MenuArray::Help: mnuHelp_Click(index); break;
-        case MenuArray::PopInput: mnuPopInput_Click(index); break;
-        case MenuArray::PopResult: mnuPopResult_Click(index); break;
+        case MenuArray::ConvType: mnuConvType_Click(static_cast<ConvTypeItem>(index)); break;
+        case MenuArray::Edit: mnuEdit_Click(static_cast<EditItem>(index)); break;
+        case MenuArray::View: mnuView_Click(static_cast<ViewItem>(index)); break;
+        case MenuArray::Option: mnuOption_Click(static_cast<OptionItem>(index)); break;
+        case MenuArray::Tools: mnuTools_Click(static_cast<ToolsItem>(index)); break;
+        case MenuArray::Help: mnuHelp_Click(static_cast<HelpItem>(index)); break;
+        case MenuArray::PopInput: mnuPopInput_Click(static_cast<PopInputItem>(index)); break;
+        case MenuArray::PopResult: mnuPopResult_Click(static_cast<PopResultItem>(index)); break;
         }
     });
-    for (const auto& [menu, index] : kUnavailableItems) {
-        menus_->Item(menu, index)->setEnabled(false);
+    // Items whose windows are not part of the program yet.
+    for (QAction* item : {MenuItem(ConvTypeItem::UserDefinedDataSetup), MenuItem(EditItem::SaveResults),
+                          MenuItem(ViewItem::ResultsWindow), MenuItem(ToolsItem::QuantavoCalculator),
+                          MenuItem(HelpItem::AboutQuantavo), MenuItem(PopInputItem::Calculator),
+                          MenuItem(PopResultItem::Calculator)}) {
+        item->setEnabled(false);
     }
 }
 
@@ -298,9 +292,9 @@ void frmQuantavo::ConnectControls() {
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
-    for (int index = 0; index < 2; ++index) {
-        connect(cmdShrink_[static_cast<std::size_t>(index)], &QToolButton::clicked, this, [this, index] {
-            cmdShrink_Click(index);
+    for (const ShrinkButton button : {ShrinkButton::Compact, ShrinkButton::Normal}) {
+        connect(cmdShrink_[static_cast<std::size_t>(button)], &QToolButton::clicked, this, [this, button] {
+            cmdShrink_Click(button);
             txtInput_->setFocus();
         });
     }
@@ -376,9 +370,9 @@ void frmQuantavo::LoadSettings() {
     prefs_.SetSampleBold(committed_.Bold());
     prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
     prefs_.SelectFormat(committed_.AccuracyIndex());
-    MenuItem(MenuArray::Option, 1)->setChecked(loaded.saveSettingsOnExit);
+    MenuItem(OptionItem::SaveSettingsOnExit)->setChecked(loaded.saveSettingsOnExit);
     if (loaded.alwaysOnTop) {
-        MenuItem(MenuArray::Option, 5)->trigger();
+        MenuItem(OptionItem::AlwaysOnTop)->trigger();
     }
     catalogue_.LoadRememberedUnits(settings_);
     catalogue_.LoadUDTypeNames(settings_);
@@ -425,8 +419,8 @@ ConverterSettings frmQuantavo::CurrentSettings() const {
     return current;
 }
 
-bool frmQuantavo::SaveSettingsOnExit() const { return MenuItem(MenuArray::Option, 1)->isChecked(); }
-bool frmQuantavo::AlwaysOnTop() const { return MenuItem(MenuArray::Option, 5)->isChecked(); }
+bool frmQuantavo::SaveSettingsOnExit() const { return MenuItem(OptionItem::SaveSettingsOnExit)->isChecked(); }
+bool frmQuantavo::AlwaysOnTop() const { return MenuItem(OptionItem::AlwaysOnTop)->isChecked(); }
 
 // ---- conversion ----
 
@@ -578,90 +572,89 @@ bool frmQuantavo::ResultIsEmpty() const { return txtResult_->text().isEmpty(); }
 
 // ---- layouts ----
 
-void frmQuantavo::cmdShrink_Click(int index) {
-    ApplyLayout(index == 0);
+void frmQuantavo::cmdShrink_Click(ShrinkButton button) {
+    ApplyLayout(button == ShrinkButton::Compact);
     // Coming back, the boxes take the bold preference again.
     SetBoxesBold(!compact_ && committed_.Bold());
 }
 
 // ---- menus ----
 
-void frmQuantavo::mnuConvType_Click(int index) {
-    switch (index) {
-    case 0: ShowConvTypeDialog(); break;
-    case 3: close(); break;
+void frmQuantavo::mnuConvType_Click(ConvTypeItem item) {
+    switch (item) {
+    case ConvTypeItem::ConversionType: ShowConvTypeDialog(); break;
+    case ConvTypeItem::Exit: close(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuEdit_Click(int index) {
-    switch (index) {
-    case 0: CopyToClipboard(*txtResult_); break;
-    case 1: CopyToClipboard(*txtInput_); break;
-    case 2: PasteToInput(); break;
-    case 3: Clear(); break;
+void frmQuantavo::mnuEdit_Click(EditItem item) {
+    switch (item) {
+    case EditItem::CopyResult: CopyToClipboard(*txtResult_); break;
+    case EditItem::CopyInput: CopyToClipboard(*txtInput_); break;
+    case EditItem::PasteToInput: PasteToInput(); break;
+    case EditItem::Delete: Clear(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuView_Click(int index) {
-    switch (index) {
-    case 0: Swap(); break;
-    case 1: cmdShrink_Click(0); break;
+void frmQuantavo::mnuView_Click(ViewItem item) {
+    switch (item) {
+    case ViewItem::SwapUnitTypes: Swap(); break;
+    case ViewItem::Shrink: cmdShrink_Click(ShrinkButton::Compact); break;
     default: break;
     }
 }
 
 // Check items have toggled their mark before their handler runs.
-void frmQuantavo::mnuOption_Click(int index) {
-    switch (index) {
-    case 0: PrivINIWrite(); break;
-    case 3: ShowPrefsDialog(); break;
-    case 5: ToggleAlwaysOnTop(); break;
+void frmQuantavo::mnuOption_Click(OptionItem item) {
+    switch (item) {
+    case OptionItem::SaveSettingsNow: PrivINIWrite(); break;
+    case OptionItem::Preferences: ShowPrefsDialog(); break;
+    case OptionItem::AlwaysOnTop: ToggleAlwaysOnTop(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuTools_Click(int index) {
-    if (index == 1) {
+void frmQuantavo::mnuTools_Click(ToolsItem item) {
+    if (item == ToolsItem::WindowsCalculator) {
         StartWindowsCalculator(calculator_, messages_);
     }
 }
 
-void frmQuantavo::mnuHelp_Click(int index) {
-    switch (index) {
-    case 0: help_.HelpContext(kHelpContents); break;
-    case 1: help_.HelpSearch(); break;
-    case 2: help_.HelpOnHelp(); break;
+void frmQuantavo::mnuHelp_Click(HelpItem item) {
+    switch (item) {
+    case HelpItem::Contents: help_.HelpContext(kHelpContents); break;
+    case HelpItem::SearchForHelpOn: help_.HelpSearch(); break;
+    case HelpItem::HowToUseHelp: help_.HelpOnHelp(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuPopInput_Click(int index) {
-    switch (index) {
-    case 0: mnuEdit_Click(1); break;
-    case 1: mnuEdit_Click(2); break;
-    case 3: cmdConvert_->click(); break;
-    case 4: cmdClear_->click(); break;
-    case 6:
-        txtResult_->setEnabled(true);
-        cmdSwap_->click();
-        break;
+void frmQuantavo::mnuPopInput_Click(PopInputItem item) {
+    switch (item) {
+    case PopInputItem::CopyInput: mnuEdit_Click(EditItem::CopyInput); break;
+    case PopInputItem::Paste: mnuEdit_Click(EditItem::PasteToInput); break;
+    case PopInputItem::Convert: cmdConvert_->click(); break;
+    case PopInputItem::ClearConverter: cmdClear_->click(); break;
+    case PopInputItem::SwapUnitTypes: SwapFromPopUp(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuPopResult_Click(int index) {
-    switch (index) {
-    case 0: mnuEdit_Click(0); break;
-    case 2: cmdConvert_->click(); break;
-    case 3: cmdClear_->click(); break;
-    case 5:
-        txtResult_->setEnabled(true);
-        cmdSwap_->click();
-        break;
+void frmQuantavo::mnuPopResult_Click(PopResultItem item) {
+    switch (item) {
+    case PopResultItem::CopyResult: mnuEdit_Click(EditItem::CopyResult); break;
+    case PopResultItem::Convert: cmdConvert_->click(); break;
+    case PopResultItem::ClearConverter: cmdClear_->click(); break;
+    case PopResultItem::SwapUnitTypes: SwapFromPopUp(); break;
     default: break;
     }
+}
+
+void frmQuantavo::SwapFromPopUp() {
+    txtResult_->setEnabled(true);
+    cmdSwap_->click();
 }
 
 void frmQuantavo::ToggleAlwaysOnTop() {
@@ -690,7 +683,7 @@ void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
     prefs_.SelectFormat(index);
-    prefs_.cmdOK_Click(0);
+    prefs_.cmdOK_Click(DialogButton::OK);
 }
 
 // ---- events ----
@@ -818,10 +811,10 @@ bool frmQuantavo::HandleShortcutKey(QKeyEvent& key) {
     switch (shortcut->command) {
     case KeyCommand::Accuracy: ApplyAccuracyShortcut(shortcut->accuracyIndex); break;
     case KeyCommand::Clear: Clear(); break;
-    case KeyCommand::Swap: mnuView_Click(0); break;
-    case KeyCommand::CopyResult: mnuEdit_Click(0); break;
-    case KeyCommand::CopyInput: mnuEdit_Click(1); break;
-    case KeyCommand::Paste: mnuEdit_Click(2); break;
+    case KeyCommand::Swap: mnuView_Click(ViewItem::SwapUnitTypes); break;
+    case KeyCommand::CopyResult: mnuEdit_Click(EditItem::CopyResult); break;
+    case KeyCommand::CopyInput: mnuEdit_Click(EditItem::CopyInput); break;
+    case KeyCommand::Paste: mnuEdit_Click(EditItem::PasteToInput); break;
     }
     return true;
 }
@@ -842,7 +835,7 @@ bool frmQuantavo::FilterInputKey(QKeyEvent& key) {
         return true;
     }
     const char character = static_cast<char>(typed.unicode());
-    switch (NumericKeyFilter(character, InputText(), catalogue_.CurrentConvType == kTemperatureType, keyFilter_)) {
+    switch (NumericKeyFilter(character, InputText(), catalogue_.CurrentConvType == ConvType::Temperature, keyFilter_)) {
     case KeyVerdict::Discard: return true;
     case KeyVerdict::DiscardWithBeep: messages_.Beep(); return true;
     case KeyVerdict::Accept: break;

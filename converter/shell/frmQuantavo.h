@@ -51,6 +51,9 @@ struct ConverterParts {
     platform::IDesktopCalculator& calculator;
 };
 
+// cmdShrink(0) switches to the compact layout, cmdShrink(1) back to the normal one.
+enum class ShrinkButton { Compact = 0, Normal = 1 };
+
 class frmQuantavo : public QMainWindow,
                     public ICatalogueView,
                     public IConverterView,
@@ -69,19 +72,22 @@ public:
     void DoCalc();
     void Clear();
     void Swap();
-    void cmdShrink_Click(int index);
+    void cmdShrink_Click(ShrinkButton button);
 
     // One handler per menu array; separators do nothing.
-    void mnuConvType_Click(int index);
-    void mnuEdit_Click(int index);
-    void mnuView_Click(int index);
-    void mnuOption_Click(int index);
-    void mnuTools_Click(int index);
-    void mnuHelp_Click(int index);
-    void mnuPopInput_Click(int index);
-    void mnuPopResult_Click(int index);
+    void mnuConvType_Click(ConvTypeItem item);
+    void mnuEdit_Click(EditItem item);
+    void mnuView_Click(ViewItem item);
+    void mnuOption_Click(OptionItem item);
+    void mnuTools_Click(ToolsItem item);
+    void mnuHelp_Click(HelpItem item);
+    void mnuPopInput_Click(PopInputItem item);
+    void mnuPopResult_Click(PopResultItem item);
 
-    QAction* MenuItem(MenuArray menu, int index) const { return menus_->Item(menu, index); }
+    template <MenuItemOfArray Item>
+    QAction* MenuItem(Item item) const {
+        return menus_->Item(item);
+    }
     bool SaveSettingsOnExit() const;
     bool AlwaysOnTop() const;
     std::string RawResultText() const { return rawResult_; }
@@ -139,6 +145,8 @@ private:
     void MoveFocus(QWidget* target);
     void EnableBoxes();
     void ToggleAlwaysOnTop();
+    // The pop-up menus' Swap: the result box was disabled for the pop-up.
+    void SwapFromPopUp();
     void CopyToClipboard(const QLineEdit& box);
     void PasteToInput();
     void ShowConvTypeDialog();
