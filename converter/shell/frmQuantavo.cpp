@@ -7,13 +7,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -104,59 +102,6 @@ bool ConvertsAfterUnitChange(bool clearOnChange, bool clearOnSwap, bool swapping
     return !clearOnSwap && swapping;
 }
 
-enum class KeyCommand { Accuracy, Clear, Swap, CopyResult, CopyInput, Paste };
-
-struct KeyShortcut {
-    KeyCommand command;
-    int accuracyIndex = 0;
-};
-
-constexpr int kFirstCtrlAccuracy = 7;
-
-// The keys the window takes before its controls see them.
-std::optional<KeyShortcut> KeyShortcutOf(const QKeyEvent& key) {
-    const auto modifiers = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    const int code = key.key();
-    if (code >= Qt::Key_F2 && code <= Qt::Key_F8 && (shift || ctrl)) {
-        const int offset = code - Qt::Key_F2;
-        return KeyShortcut{KeyCommand::Accuracy, shift ? offset : kFirstCtrlAccuracy + offset};
-    }
-    if (code == Qt::Key_F12 && shift) {
-        return KeyShortcut{KeyCommand::Accuracy, kFloatingDecimalFormat};
-    }
-    if (code == Qt::Key_Delete) {
-        return KeyShortcut{KeyCommand::Clear};
-    }
-    if (code == Qt::Key_F11) {
-        return KeyShortcut{KeyCommand::Swap};
-    }
-    if (modifiers == Qt::ControlModifier) {
-        switch (code) {
-        case Qt::Key_C: return KeyShortcut{KeyCommand::CopyResult};
-        case Qt::Key_I: return KeyShortcut{KeyCommand::CopyInput};
-        case Qt::Key_V: return KeyShortcut{KeyCommand::Paste};
-        default: break;
-        }
-    }
-    return std::nullopt;
-}
-
-bool IsFocusKey(const QKeyEvent& key) { return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab; }
-
-// Text that comes by mouse (a drop, the X11 middle-button paste) would pass by the key filter.
-bool DeliversTextByMouse(const QEvent& event) {
-    switch (event.type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: return true;
-    case QEvent::MouseButtonRelease: return static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton;
-    default: return false;
-    }
-}
-
-
 }  // namespace
 
 frmQuantavo::frmQuantavo(const ConverterParts& parts)
@@ -179,10 +124,14 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     conversion_.AttachView(*this);
     convType_.AttachHost(*this);
     prefs_.AttachHost(*this);
-    qApp->installEventFilter(this);
+    input_ = std::make_unique<ConverterInputFilter>(
+        ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
+                               *menus_->PopResult()},
+        static_cast<IConverterInputHost&>(*this));
 }
 
-frmQuantavo::~frmQuantavo() { qApp->removeEventFilter(this); }
+// The filter goes first: nothing of the window may be asked once its controls are going.
+frmQuantavo::~frmQuantavo() { input_.reset(); }
 
 void frmQuantavo::CreateControls() {
     pnlMain_ = new QFrame(this);
@@ -285,10 +234,7 @@ void frmQuantavo::ConnectControls() {
         connect(cboUnit_[static_cast<std::size_t>(list)], &QComboBox::currentIndexChanged, this,
                 [this, list] { UnitSelected(list); });
     }
-    connect(cmdConvert_, &QPushButton::clicked, this, [this] {
-        DoCalc();
-        MoveFocus(cmdClear_);
-    });
+    connect(cmdConvert_, &QPushButton::clicked, this, &frmQuantavo::ConvertFromInput);
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
@@ -757,122 +703,24 @@ void frmQuantavo::CloseSecondStage() {
     emit programEnded();
 }
 
-bool frmQuantavo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtInput_ && DeliversTextByMouse(*event)) {
-        return true;
-    }
-    const auto type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::MouseButtonPress) {
-        return false;
-    }
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) {
-        return false;
-    }
-    if (type == QEvent::MouseButtonPress) {
-        return widget->window() == this && HandleMousePress(watched, static_cast<QMouseEvent&>(*event));
-    }
-    auto& key = static_cast<QKeyEvent&>(*event);
-    if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && type == QEvent::KeyPress && key.key() == Qt::Key_F1) {
-        const QVariant context = menu->property(kHelpContextProperty);
-        if (context.isValid() && (menu->parent() == menuBar())) {
-            help_.HelpContext(context.toInt());
-            return true;
-        }
-        return false;
-    }
-    if (widget->window() != this) {
-        return false;
-    }
-    if (type == QEvent::ShortcutOverride) {
-        // The window's own keys reach it as key presses whichever control has the focus and
-        // whether or not the menu bar is shown.
-        if (KeyShortcutOf(key)) {
-            event->accept();
-            return true;
-        }
-        return false;
-    }
-    if (HandleShortcutKey(key)) {
-        return true;
-    }
-    if (watched == txtInput_) {
-        return FilterInputKey(key);
-    }
-    // Nothing is typed into the result; the caret and selection keys still move through it.
-    return watched == txtResult_ && !key.text().isEmpty() && !IsFocusKey(key);
-}
-
-bool frmQuantavo::HandleShortcutKey(QKeyEvent& key) {
-    const auto shortcut = KeyShortcutOf(key);
-    if (!shortcut) {
-        return false;
-    }
-    switch (shortcut->command) {
-    case KeyCommand::Accuracy: ApplyAccuracyShortcut(shortcut->accuracyIndex); break;
+void frmQuantavo::RunKeyCommand(const KeyShortcut& shortcut) {
+    switch (shortcut.command) {
+    case KeyCommand::Accuracy: ApplyAccuracyShortcut(shortcut.accuracyIndex); break;
     case KeyCommand::Clear: Clear(); break;
     case KeyCommand::Swap: mnuView_Click(ViewItem::SwapUnitTypes); break;
     case KeyCommand::CopyResult: mnuEdit_Click(EditItem::CopyResult); break;
     case KeyCommand::CopyInput: mnuEdit_Click(EditItem::CopyInput); break;
     case KeyCommand::Paste: mnuEdit_Click(EditItem::PasteToInput); break;
     }
-    return true;
 }
 
-bool frmQuantavo::FilterInputKey(QKeyEvent& key) {
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-        DoCalc();
-        MoveFocus(cmdClear_);
-        return true;
-    }
-    const QString text = key.text();
-    if (text.isEmpty() || IsFocusKey(key)) {
-        return false;  // caret movement and focus keys type nothing
-    }
-    const QChar typed = text.front();
-    if (text.size() != 1 || typed.unicode() > 0x7F) {
-        messages_.Beep();
-        return true;
-    }
-    const char character = static_cast<char>(typed.unicode());
-    switch (NumericKeyFilter(character, InputText(), catalogue_.CurrentConvType == ConvType::Temperature, keyFilter_)) {
-    case KeyVerdict::Discard: return true;
-    case KeyVerdict::DiscardWithBeep: messages_.Beep(); return true;
-    case KeyVerdict::Accept: break;
-    }
-    const auto kept = txtInput_->text().size() - txtInput_->selectedText().size();
-    if (character != kBackspaceKey && kept >= kMaxTypedInput) {
-        messages_.Beep();
-        return true;
-    }
-    return false;
+void frmQuantavo::ConvertFromInput() {
+    DoCalc();
+    MoveFocus(cmdClear_);
 }
 
-bool frmQuantavo::HandleMousePress(QObject* watched, QMouseEvent& press) {
-    const QPoint at = press.globalPosition().toPoint();
-    if (watched == txtInput_) {
-        if (press.button() != Qt::RightButton || !txtInput_->isEnabled()) {
-            return false;
-        }
-        txtInput_->setEnabled(false);  // keeps the box's own edit menu away
-        menus_->PopInput()->popup(at);
-        return true;
-    }
-    if (watched == txtResult_) {
-        EnableBoxes();
-        if (press.button() == Qt::LeftButton) {
-            txtInput_->setFocus();
-            txtInput_->end(false);
-        } else if (press.button() == Qt::RightButton) {
-            txtResult_->setEnabled(false);
-            menus_->PopResult()->popup(at);
-        }
-        return true;
-    }
-    if (watched == pnlMain_) {
-        EnableBoxes();
-    }
-    return false;
-}
+bool frmQuantavo::TemperatureIsCurrent() const { return catalogue_.CurrentConvType == ConvType::Temperature; }
+void frmQuantavo::Beep() { messages_.Beep(); }
+void frmQuantavo::ShowHelpContext(int context) { help_.HelpContext(context); }
 
 }  // namespace quantavo

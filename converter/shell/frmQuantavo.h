@@ -12,8 +12,8 @@
 #include "converter/settings/ConverterSettings.h"
 #include "converter/settings/Preferences.h"
 #include "converter/shell/ConverterHost.h"
+#include "converter/shell/ConverterInput.h"
 #include "converter/shell/MenuTree.h"
-#include "converter/shell/NumericKeyFilter.h"
 #include "converter/shell/WindowCoordination.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopCalculator.h"
@@ -24,10 +24,8 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QMouseEvent;
 class QPushButton;
 class QToolButton;
 
@@ -57,7 +55,8 @@ enum class ShrinkButton { Compact = 0, Normal = 1 };
 class frmQuantavo : public QMainWindow,
                     public ICatalogueView,
                     public IConverterView,
-                    public IConverterHost {
+                    public IConverterHost,
+                    private IConverterInputHost {
     Q_OBJECT
 public:
     explicit frmQuantavo(const ConverterParts& parts);
@@ -125,7 +124,6 @@ signals:
     void programEnded();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -143,7 +141,6 @@ private:
     void UnitSelected(int list);
     void EmptyBoxes();
     void MoveFocus(QWidget* target);
-    void EnableBoxes();
     void ToggleAlwaysOnTop();
     // The pop-up menus' Swap: the result box was disabled for the pop-up.
     void SwapFromPopUp();
@@ -158,9 +155,13 @@ private:
     bool QueryCloseFirstStage();
     void CloseSecondStage();
 
-    bool HandleShortcutKey(QKeyEvent& key);
-    bool FilterInputKey(QKeyEvent& key);
-    bool HandleMousePress(QObject* watched, QMouseEvent& press);
+    // IConverterInputHost
+    void RunKeyCommand(const KeyShortcut& shortcut) override;
+    void ConvertFromInput() override;  // also the Convert button
+    bool TemperatureIsCurrent() const override;
+    void EnableBoxes() override;
+    void Beep() override;
+    void ShowHelpContext(int context) override;
     void ApplyAccuracyShortcut(int index);
 
     Catalogue& catalogue_;
@@ -191,7 +192,7 @@ private:
     QToolButton* cmdResultWindow_ = nullptr;
     std::unique_ptr<MenuTree> menus_;
 
-    KeyFilterState keyFilter_;
+    std::unique_ptr<ConverterInputFilter> input_;
     std::string rawResult_;
     bool compact_ = false;
     bool closing_ = false;
