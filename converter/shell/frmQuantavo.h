@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "converter/dialogs/ConverterHost.h"
+#include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
 #include "converter/settings/ConverterSettings.h"
 #include "converter/settings/Preferences.h"
-#include "converter/shell/ConverterHost.h"
 #include "converter/shell/ConverterInput.h"
 #include "converter/shell/MenuTree.h"
-#include "converter/shell/WindowCoordination.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopCalculator.h"
 #include "platform/Help.h"

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "converter/shell/ConverterHost.h"
-#include "converter/shell/WindowCoordination.h"
+#include "converter/dialogs/ConverterHost.h"
+#include "converter/dialogs/WindowCoordination.h"
 #include "platform/Help.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/DialogButtons.h"
