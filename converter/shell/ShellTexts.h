@@ -37,6 +37,7 @@ inline constexpr std::string_view kNormalLayoutName = "Normal Layout";
 inline constexpr std::string_view kSaveResultName = "Save Result";
 inline constexpr std::string_view kResultWindowName = "Results Window";
 
+inline constexpr std::string_view kHelpFileName = "QUANTAVO.HLP";
 inline constexpr int kHelpContents = 10;
 inline constexpr int kMaxTypedInput = 30;
 
