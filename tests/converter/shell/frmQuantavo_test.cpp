@@ -361,12 +361,24 @@ TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
     EXPECT_EQ(FileLines(IniFile()), expected);
 }
 
-TEST_F(ConverterProgram, AFailedSettingsWriteIsReportedAndKeepsTheProgramRunning) {
-    // The settings file cannot be created: its directory is a plain file.
-    const fs::path blocked = Directory() / "not-a-directory";
-    std::ofstream(blocked) << "x";
+struct UnwritableCase {
+    const char* name;
+    bool directoryIsAFile;  // else the settings file's name is taken by a directory
+    int reason;  // 0: any reason the system gives
+};
+
+class UnwritableSettings : public ConverterProgram, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableSettings, AFailedSaveIsReportedAndKeepsTheProgramRunning) {
+    const fs::path blocked = Directory() / "blocked";
+    const fs::path file = GetParam().directoryIsAFile ? blocked / "quantavo.ini" : blocked;
+    if (GetParam().directoryIsAFile) {
+        std::ofstream(blocked) << "x";
+    } else {
+        fs::create_directory(blocked);
+    }
     platform::ProfileService profiles;
-    platform::ProfileSettings unwritable(profiles, blocked / "quantavo.ini");
+    platform::ProfileSettings unwritable(profiles, file);
     platform::testing::ScriptedMessageBox quiet;
     Application program({unwritable, quiet, help, clipboard, calculator, {}});
     program.Start();
@@ -374,11 +386,26 @@ TEST_F(ConverterProgram, AFailedSettingsWriteIsReportedAndKeepsTheProgramRunning
     EXPECT_FALSE(program.Window().PrivINIWrite());
     EXPECT_TRUE(program.Window().isVisible());
     ASSERT_EQ(quiet.shown.size(), 1U);
-    EXPECT_NE(quiet.Last().text.find((blocked / "quantavo.ini").string()), std::string::npos) << quiet.Last().text;
-    EXPECT_NE(quiet.Last().text.find(std::error_code(ENOTDIR, std::generic_category()).message()), std::string::npos)
-        << quiet.Last().text;
-    EXPECT_EQ(FileText(blocked), "x");
+    EXPECT_NE(quiet.Last().text.find(file.string()), std::string::npos) << quiet.Last().text;
+    const std::string reason = quiet.Last().text.substr(quiet.Last().text.find("\":\n") + 3);
+    EXPECT_FALSE(reason.empty()) << quiet.Last().text;
+    if (GetParam().reason != 0) {
+        EXPECT_EQ(reason, std::error_code(GetParam().reason, std::generic_category()).message());
+    }
+    if (GetParam().directoryIsAFile) {
+        EXPECT_EQ(FileText(blocked), "x");
+    } else {
+        EXPECT_TRUE(fs::is_directory(blocked));
+        EXPECT_TRUE(fs::is_empty(blocked));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableSettings,
+                         ::testing::Values(UnwritableCase{"directory_is_a_file", true, ENOTDIR},
+                                           UnwritableCase{"file_name_taken_by_a_directory", false, 0}),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A save is one replacement of the file: all keys or none, and one message when it fails.
 enum class SaveTrigger { SaveSettingsNow, ExitWithSaveOnExit };
