@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +28,34 @@ TEST(SettingsSchema, EverySectionAndKeyIsListedOnce) {
     for (const SettingEntry& entry : kSettingsTable) {
         EXPECT_TRUE(seen.insert({entry.section, entry.key}).second) << entry.section << "/" << entry.key;
     }
+}
+
+// The writer's keys are the table's: a key written under another spelling would never be read.
+TEST(SettingsSchema, EveryKeyTheWriterWritesIsInTheTable) {
+    ConverterSettings settings;
+    settings.top = 0;
+    const auto edits = PrivINIWriteEdits("/opt/quantavo", settings, RememberedUnitPairs{});
+    for (const platform::ProfileEdit& edit : edits.Items()) {
+        const bool listed = std::any_of(kSettingsTable.begin(), kSettingsTable.end(), [&edit](const SettingEntry& entry) {
+            return edit.section == entry.section &&
+                   (edit.key == entry.key || (entry.setting == Setting::ConvUnitSet && edit.key.starts_with(entry.key)));
+        });
+        EXPECT_TRUE(listed) << edit.section << "/" << edit.key;
+    }
+}
+
+// What a missing file gives is the table's default of each key the window reads.
+TEST(LoadSettings, AMissingFileGivesTheTablesDefaults) {
+    MemorySettings empty;
+    const ConverterSettings loaded = LoadSettings(empty);
+
+    EXPECT_EQ(std::to_string(loaded.foreColor), DefaultOf(Setting::ForeColor));
+    EXPECT_EQ(std::to_string(loaded.backColor), DefaultOf(Setting::BackColor));
+    EXPECT_EQ(loaded.committed.FontBold, DefaultOf(Setting::FontBold));
+    EXPECT_EQ(loaded.committed.ClrUnitChg, DefaultOf(Setting::ClrUnitChg));
+    EXPECT_EQ(loaded.committed.ClrSwapChg, DefaultOf(Setting::ClrSwapChg));
+    EXPECT_EQ(loaded.committed.AccFormat, DefaultOf(Setting::AccFormat));
+    EXPECT_EQ(std::to_string(loaded.lastConvType), DefaultOf(Setting::LastConvType));
 }
 
 TEST(LoadSettings, AMissingFileGivesTheDefaults) {
