@@ -148,7 +148,7 @@ void frmAbout::BuildControls() {
     cmdOK_->setFont(font());
     cmdOK_->setDefault(true);  // Enter; Esc is the dialog's own cancel
     platform::PlaceInTwips(*cmdOK_, 4920, 4620, 1170, 390);
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(0); });
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(DialogButton::OK); });
 }
 
 void frmAbout::SetValueText(QLabel& label, const QString& text) {

@@ -2,7 +2,7 @@
 // "About Quantavo ...": the program, its version, and a panel of system information.
 #include <array>
 
-#include "converter/shell/ConverterDialog.h"
+#include "converter/dialogs/ConverterDialog.h"
 #include "platform/SystemFacts.h"
 
 class QLabel;

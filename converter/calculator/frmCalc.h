@@ -6,7 +6,7 @@
 #include "converter/calculator/CalcConverter.h"
 #include "converter/calculator/CalcKeys.h"
 #include "converter/calculator/CalcMachine.h"
-#include "converter/shell/ConverterHost.h"
+#include "converter/dialogs/ConverterHost.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 

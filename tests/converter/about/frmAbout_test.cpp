@@ -188,7 +188,7 @@ TEST_F(AboutBox, EnterEscAndOkCloseIt) {
              [](frmAbout& about) { about.findChild<QPushButton*>("cmdOK")->click(); }}) {
         const auto about = Load();
         testing::RunModal(
-            *about, [&] { about->ShowModal(); }, [&] { close(*about); }, [&] { about->cmdOK_Click(1); });
+            *about, [&] { about->ShowModal(); }, [&] { close(*about); }, [&] { about->cmdOK_Click(DialogButton::Cancel); });
         EXPECT_FALSE(about->isVisible());
     }
 }
@@ -203,7 +203,7 @@ TEST_F(AboutBox, AboveTheTopmostConverterAndHandsTheBandBack) {
             topmostWhileShown = platform::IsWindowTopmost(*about);
             about->findChild<QPushButton*>("cmdOK")->click();
         },
-        [&] { about->cmdOK_Click(1); });
+        [&] { about->cmdOK_Click(DialogButton::Cancel); });
     EXPECT_TRUE(topmostWhileShown);
     EXPECT_FALSE(platform::IsWindowTopmost(*about));
     EXPECT_EQ(host.calls, std::vector<std::string>{"topmost:on"});
@@ -213,7 +213,7 @@ TEST_F(AboutBox, NotTopmostWithoutAlwaysOnTop) {
     const auto about = Load();
     testing::RunModal(
         *about, [&] { about->ShowModal(); }, [&] { EXPECT_FALSE(platform::IsWindowTopmost(*about)); },
-        [&] { about->cmdOK_Click(1); });
+        [&] { about->cmdOK_Click(DialogButton::Cancel); });
     EXPECT_TRUE(host.calls.empty());
 }
 
@@ -221,7 +221,7 @@ TEST_F(AboutBox, F1ShowsItsHelpTopic) {
     const auto about = Load();
     testing::RunModal(
         *about, [&] { about->ShowModal(); }, [&] { QTest::keyClick(about.get(), Qt::Key_F1); },
-        [&] { about->cmdOK_Click(1); });
+        [&] { about->cmdOK_Click(DialogButton::Cancel); });
     EXPECT_EQ(help.calls, std::vector<std::string>{"context:" + std::to_string(kAboutHelpTopic)});
 }
 
@@ -241,7 +241,7 @@ TEST_F(AboutInConverter, HelpItemAndPictureButtonOpenAFreshBoxEachTime) {
         });
         poll.start();
         if (showing == 1) {
-            Window().MenuItem(MenuArray::Help, 103)->trigger();
+            Window().MenuItem(HelpItem::AboutQuantavo)->trigger();
         } else {
             QTest::mouseClick(Window().findChild<QToolButton*>("cmdAbout"), Qt::LeftButton);  // the picture button
         }

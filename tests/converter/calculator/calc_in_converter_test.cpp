@@ -22,7 +22,7 @@ constexpr int kLinear = 0;
 
 class CalculatorInConverter : public testing::RunningConverter {
 protected:
-    QAction* ToolsItem() { return Window().MenuItem(MenuArray::Tools, 0); }
+    QAction* ToolsItem() { return Window().MenuItem(ToolsItem::QuantavoCalculator); }
     // The user picks units and is shown a conversion, so that a hand-over has something to convert.
     void ChooseUnits(const char* from, const char* to) {
         Program().Catalog().LoadConversionType(kLinear);
@@ -62,10 +62,10 @@ TEST_F(CalculatorInConverter, ClosingTheWindowTakesTheCheckMarkOff) {
 }
 
 TEST_F(CalculatorInConverter, PopUpItemsToggleLikeTheToolsItem) {
-    Window().mnuPopInput_Click(8);
+    Window().mnuPopInput_Click(PopInputItem::Calculator);
     EXPECT_NE(Window().Calculator(), nullptr);
     EXPECT_TRUE(ToolsItem()->isChecked());
-    Window().mnuPopResult_Click(7);
+    Window().mnuPopResult_Click(PopResultItem::Calculator);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Window().Calculator() == nullptr; }, 2000));
     EXPECT_FALSE(ToolsItem()->isChecked());
 }
@@ -134,7 +134,7 @@ TEST_F(CalculatorInConverter, TotalClearEmptiesTheConverterUntilItIsActivated) {
 TEST_F(CalculatorInConverter, PreferencesOkColoursTheDisplay) {
     frmCalc& calc = OpenCalculator();
     Program().PrefsDialog().SetSampleColors(QColor(255, 0, 0), QColor(255, 255, 255));
-    Program().PrefsDialog().cmdOK_Click(0);
+    Program().PrefsDialog().cmdOK_Click(DialogButton::OK);
     const QPalette display = calc.findChild<QLabel*>("pnlResult")->palette();
     EXPECT_EQ(display.color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(display.color(QPalette::Window), QColor(255, 255, 255));
@@ -150,8 +150,8 @@ TEST_F(CalculatorInConverter, CtrlUInTheInputBoxOpensIt) {
 
 TEST_F(CalculatorInConverter, StaysOpenWhenTheConverterChangesItsBand) {
     frmCalc& calc = OpenCalculator();
-    Window().MenuItem(MenuArray::Option, 5)->trigger();  // Always On Top
-    Window().MenuItem(MenuArray::Option, 5)->trigger();
+    Window().MenuItem(OptionItem::AlwaysOnTop)->trigger();  // Always On Top
+    Window().MenuItem(OptionItem::AlwaysOnTop)->trigger();
     EXPECT_TRUE(calc.isVisible());
     EXPECT_TRUE(ToolsItem()->isChecked());
     calc.TCButton_Click(DigitKey(8));
