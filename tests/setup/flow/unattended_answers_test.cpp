@@ -76,3 +76,18 @@ TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
+    const setup::SetupAnswers answers;
+    std::ostringstream log;
+    setup::AnsweringMessageBox boxes(answers, log);
+    const platform::MessageRequest prompt{"Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
+    for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
+        EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
+    }
+    EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
+}
+
+}  // namespace
