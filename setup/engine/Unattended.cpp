@@ -120,9 +120,14 @@ int AnsweringMessageBox::Show(const platform::MessageRequest& request) {
     log_ << line << '\n' << std::flush;
     repeats_ = request.text == lastText_ ? repeats_ + 1 : 0;
     lastText_ = request.text;
-    const auto offered = platform::ButtonResults(request.buttons);
-    if (repeats_ >= kMostRepeats && std::ranges::find(offered, platform::IDCANCEL) != offered.end()) {
-        return platform::IDCANCEL;
+    if (repeats_ >= kMostRepeats) {
+        // Nobody will change what made it come back: take the way out the box offers.
+        const auto offered = platform::ButtonResults(request.buttons);
+        for (const int wayOut : {platform::IDCANCEL, platform::IDABORT}) {
+            if (std::ranges::find(offered, wayOut) != offered.end()) {
+                return wayOut;
+            }
+        }
     }
     return Answer(request);
 }

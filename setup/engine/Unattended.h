@@ -44,7 +44,7 @@ public:
 
     // The answer for the text the box shows, if it is one of its buttons; else Yes to an
     // exit question (nobody is there to carry on), else the box's default. The same box
-    // asked again and again (a disk that nobody will insert) gets Cancel the last time.
+    // asked again and again (a disk that nobody will insert) gets Cancel or Abort.
     int Show(const platform::MessageRequest& request) override;
     void Beep() override {}
 

@@ -88,6 +88,11 @@ TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
         EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
     }
     EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
+    const platform::MessageRequest missing{"Setup", setup::LoadText(403), {}, platform::MessageButtons::AbortRetryIgnore, 2};
+    for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
+        EXPECT_EQ(boxes.Show(missing), platform::IDRETRY);
+    }
+    EXPECT_EQ(boxes.Show(missing), platform::IDABORT);
 }
 
 }  // namespace
