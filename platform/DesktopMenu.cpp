@@ -255,8 +255,9 @@ bool DesktopMenuLink::ShowGroup(const ShellCommand& command) {
 
 std::vector<std::string> DesktopMenuLink::ItemArguments(const ShellCommand& command) const {
     const auto host = drives_.HostPath(command.program);
-    if (!host) {
-        return {};
+    std::error_code error;
+    if (!host || !fs::is_regular_file(*host, error)) {
+        return {};  // an entry that opens nothing would only mislead
     }
     if (!IsExecutableFile(*host)) {
         return {"xdg-open", host->string()};

@@ -140,6 +140,8 @@ TEST_F(DesktopMenuTest, ADesktopWithoutAMenuDoesNotAnswer) {
 TEST_F(DesktopMenuTest, AnItemOutsideTheMappedDrivesIsRefused) {
     ASSERT_TRUE(Open());
     EXPECT_FALSE(Send(platform::ShellVerb::AddItem, "", "Q:\\NOWHERE.EXE", "Nowhere"));
+    EXPECT_FALSE(Send(platform::ShellVerb::AddItem, "", "C:\\My Apps (new)\\GONE.TXT", "Gone"));
+    EXPECT_FALSE(fs::exists(places_.dataHome / "applications"));
     EXPECT_FALSE(Send(platform::ShellVerb::ShowGroup, "Never Made", "", ""));
 }
 
