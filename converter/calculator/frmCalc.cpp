@@ -208,12 +208,27 @@ void frmCalc::CreateControls() {
 
 void frmCalc::TCButton_Click(CalcKey key) {
     machine_.Press(key);
-    pnlResult_->setText(QString::fromStdString(machine_.DisplayText()));
+    ShowDisplay(QString::fromStdString(machine_.DisplayText()));
     ShowOperationCaptions();
     TCButton(CalcKey::Equals)->setFocus();
 }
 
 QString frmCalc::DisplayText() const { return pnlResult_->text(); }
+
+// The longest texts ("-1.23456789012346E-100") are wider than the display in its own face: the
+// face shrinks until the whole text shows, as a cut one would read as another number.
+void frmCalc::ShowDisplay(const QString& text) {
+    constexpr double kSmallestPoints = 6;
+    constexpr double kStep = 0.5;
+    QFont font = CaptionFont(CaptionFace::Keypad);
+    // Half a character of air at each edge.
+    const int room = pnlResult_->contentsRect().width() - QFontMetrics(font).averageCharWidth();
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - kStep);
+    }
+    pnlResult_->setFont(font);
+    pnlResult_->setText(text);
+}
 
 void frmCalc::SetDisplayColors(const QColor& fore, const QColor& back) {
     QPalette palette = pnlResult_->palette();

@@ -53,6 +53,7 @@ private:
     void CreateControls();
     bool HandleKey(QKeyEvent& key);
     void ReleaseShownKey();
+    void ShowDisplay(const QString& text);
     void ShowOperationCaptions();
 
     IConverterHost& host_;

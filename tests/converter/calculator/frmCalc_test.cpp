@@ -89,6 +89,24 @@ TEST_F(CalculatorWindow, HasItsKeysAtTheirPlacesWithTheirCaptions) {
     EXPECT_EQ(Calc().DisplayText(), "0");
 }
 
+TEST_F(CalculatorWindow, TheLongestNumbersShowWhole) {
+    // 1 / 3 shown as -1.23456789012346E-100 is the widest text the display gets.
+    TypeText("81");
+    Type(Qt::Key_F2);
+    TypeText("/");
+    TypeText("65610000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+             "00000000000");
+    Type(Qt::Key_Return);
+    TypeText("*");
+    TypeText("10");
+    Type(Qt::Key_Return);
+    const auto* display = Calc().findChild<QLabel*>("pnlResult");
+    ASSERT_EQ(display->text().size(), 22) << display->text().toStdString();
+    EXPECT_LE(display->fontMetrics().horizontalAdvance(display->text()), display->contentsRect().width());
+    TypeText("5");
+    EXPECT_EQ(display->font().pointSizeF(), Key(DigitKey(5))->font().pointSizeF()) << "short texts in the full face";
+}
+
 TEST_F(CalculatorWindow, ClicksComputeAndLeaveTheFocusOnEquals) {
     for (const CalcKey key : {DigitKey(2), CalcKey::Add, DigitKey(3), CalcKey::Multiply, DigitKey(4), CalcKey::Equals}) {
         Click(key);
