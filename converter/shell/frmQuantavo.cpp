@@ -32,6 +32,7 @@
 #include "converter/shell/Application.h"
 #include "converter/shell/ShellTexts.h"
 #include "converter/shell/dfrmConvType.h"
+#include "converter/userdefined/dfrmUDData.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -175,7 +176,6 @@ bool DeliversTextByMouse(const QEvent& event) {
 
 // Items whose windows are not part of the program yet.
 constexpr std::pair<MenuArray, int> kUnavailableItems[] = {
-    {MenuArray::ConvType, 1},   // User-Defined Data Setup...
     {MenuArray::Edit, 5},       // Save Results
     {MenuArray::View, 2},       // Results Window
     {MenuArray::Tools, 0},      // Quantavo Calculator
@@ -635,6 +635,7 @@ void frmQuantavo::cmdShrink_Click(int index) {
 void frmQuantavo::mnuConvType_Click(int index) {
     switch (index) {
     case 0: ShowConvTypeDialog(); break;
+    case 1: ShowUDDataDialog(); break;
     case 3: close(); break;
     default: break;
     }
@@ -733,6 +734,15 @@ void frmQuantavo::PasteToInput() {
 
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+
+// Made for each opening (it starts from the stored state every time), so start-up never pays
+// for it.
+void frmQuantavo::ShowUDDataDialog() {
+    UserDefinedStorage storage(settings_);
+    dfrmUDData dialog({storage, catalogue_, settings_, messages_}, coordination_, help_);
+    dialog.AttachHost(*this);
+    dialog.ShowModal();
+}
 
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
     prefs_.SelectFormat(index);

@@ -141,6 +141,7 @@ private:
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void ShowUDDataDialog();
 
     void Activated();
     void Deactivated();
