@@ -138,11 +138,14 @@ void UDDataEditor::MoveToRow(int row) {
     Select(row);
 }
 
+// A factor typed with a leading "0" is emptied (the key filter keeps a leading zero out of an
+// empty field, not out of one whose text was selected). Only an edit of the factor itself
+// does that: a stored factor such as "0.0254" survives an edit of its unit's name.
 void UDDataEditor::FieldEdited(EditField field, std::string_view text) {
-    fields_.at(At(static_cast<int>(field))) = WithoutSeparators(WithoutLeadingBlanks(text));
-    std::string& factor = fields_[At(static_cast<int>(EditField::Factor))];
-    if (factor.starts_with('0')) {
-        factor.clear();
+    std::string& edited = fields_.at(At(static_cast<int>(field)));
+    edited = WithoutSeparators(WithoutLeadingBlanks(text));
+    if (field == EditField::Factor && edited.starts_with('0')) {
+        edited.clear();
     }
     UpdateRowChanged();
 }

@@ -80,7 +80,7 @@ public:
     // The user moves to `row` (mouse or keyboard): a pending row edit is asked about first.
     void MoveToRow(int row);
     const std::string& Field(EditField field) const { return fields_.at(static_cast<std::size_t>(field)); }
-    // A row field typed by the user; leading blanks are dropped, a factor that starts with
+    // A row field typed by the user; leading blanks are dropped, a factor typed with a leading
     // "0" is emptied.
     void FieldEdited(EditField field, std::string_view text);
     bool RowButtonEnabled(RowButton button) const { return rowButtons_.at(static_cast<std::size_t>(button)); }

@@ -100,6 +100,17 @@ TEST_F(UDEditor, AFactorThatStartsWithZeroIsEmptied) {
     EXPECT_EQ(RowButtons(), kRowButtonsAtRest);
 }
 
+// Stored factors below one start with "0"; editing their row must not wipe them.
+TEST_F(UDEditor, AStoredFactorThatStartsWithZeroSurvivesEditsOfTheOtherFields) {
+    PresetRows(0, {"inch|0.0254|in"});
+    Open();
+    editor.FieldEdited(EditField::Name, "thumb");
+    editor.FieldEdited(EditField::Abbreviation, "th");
+    EXPECT_EQ(editor.Field(EditField::Factor), "0.0254");
+    editor.cmdUpdate_Click(RowButton::Update);
+    EXPECT_EQ(editor.Rows().front(), "thumb\t0.0254\tth");
+}
+
 TEST_F(UDEditor, LeadingBlanksAndFieldSeparatorsAreDropped) {
     Open();
     editor.FieldEdited(EditField::Name, "  furlong|x\tbar");
