@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 #include "converter/engine/CatalogueKeys.h"
 #include "platform/qt/AccessKeys.h"
@@ -145,6 +146,10 @@ void dfrmUDData::BuildSlotFrame() {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     platform::PlaceInTwips(*label, 3570, 735, 3375, 645);
+    // The desktop's font can need more lines than the box was drawn for: it grows downwards,
+    // as far as the frame allows.
+    const int room = frame->contentsRect().bottom() - label->y();
+    label->resize(label->width(), std::clamp(label->heightForWidth(label->width()), label->height(), room));
 }
 
 void dfrmUDData::BuildRowFields() {
