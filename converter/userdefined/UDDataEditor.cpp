@@ -49,7 +49,7 @@ std::string SaveErrorText(std::string_view reason) {
         text += reason;
         text += ')';
     }
-    text += ". The settings file is unchanged and your changes are still in the editor; please try again.";
+    text += ". Your changes are still in the editor; please try again.";
     return text;
 }
 
