@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "converter/engine/CatalogueKeys.h"
+#include "converter/engine/SettingsSchema.h"
 #include "converter/engine/Fields.h"
 #include "converter/engine/NumberText.h"
 

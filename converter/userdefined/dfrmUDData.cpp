@@ -16,7 +16,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "converter/engine/CatalogueKeys.h"
+#include "converter/engine/ConvType.h"
+#include "converter/engine/SettingsSchema.h"
 #include "platform/qt/AccessKeys.h"
 
 namespace quantavo {
@@ -240,7 +241,7 @@ void dfrmUDData::cmdSave_Click(SaveButton button) {
     case SaveButton::Save: editor_.SaveEditorChanges(); break;
     case SaveButton::Cancel: editor_.RevertEditorChanges(); break;
     case SaveButton::Close: CloseDialog(); return;
-    case SaveButton::Help: cmdOK_Click(2); return;
+    case SaveButton::Help: cmdOK_Click(DialogButton::Help); return;
     }
     Sync();
 }
@@ -356,7 +357,7 @@ bool dfrmUDData::FilterFieldKey(int field, QKeyEvent& key) {
     // The same filter as the converter's input box, over the field's whole text; a "0" that
     // replaces a selection gets in and the field then empties.
     const std::string text = txtEdit_[static_cast<std::size_t>(field)]->text().toStdString();
-    const bool temperature = catalogue_.CurrentConvType == kTemperatureType;
+    const bool temperature = catalogue_.CurrentConvType == ConvType::Temperature;
     switch (NumericKeyFilter(static_cast<char>(typed.unicode()), text, temperature, factorKeys_)) {
     case KeyVerdict::Accept: return false;
     case KeyVerdict::Discard: return true;

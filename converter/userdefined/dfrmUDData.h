@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "converter/shell/ConverterDialog.h"
+#include "converter/dialogs/ConverterDialog.h"
 #include "converter/shell/NumericKeyFilter.h"
 #include "converter/userdefined/UDDataEditor.h"
 

@@ -231,7 +231,7 @@ protected:
             }
         });
         timer->start(10);
-        program->Window().MenuItem(MenuArray::ConvType, 1)->trigger();
+        program->Window().MenuItem(ConvTypeItem::UserDefinedDataSetup)->trigger();
         EXPECT_TRUE(ran);
         ActivateConverter();
     }
