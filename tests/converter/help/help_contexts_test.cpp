@@ -1,7 +1,7 @@
 // Every help context number the running program asks for has its topic in QUANTAVO.HLP. The
 // numbers are gathered from the program itself: every command of the converter window's menus
-// is given (dialogs it opens get F1 and are closed again), then every help command and menu of
-// every window that exists afterwards.
+// is given (dialogs it opens get F1 and are closed again), then F1 goes to every window the
+// commands left open and every help command and menu of every window is asked.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -73,8 +73,14 @@ protected:
         }
     }
 
-    // The help commands and the menu titles' context numbers of every window there is now.
+    // F1 in every other window the commands left open, the help commands and the menu titles'
+    // context numbers of every window there is now.
     void AskEveryWindowForHelp() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != &program->Window() && window->isVisible() && qobject_cast<QMenu*>(window) == nullptr) {
+                QTest::keyClick(window, Qt::Key_F1);
+            }
+        }
         for (QWidget* widget : QApplication::allWidgets()) {
             if (const auto* menu = qobject_cast<QMenu*>(widget)) {
                 const QVariant context = menu->property(kHelpContextProperty);
