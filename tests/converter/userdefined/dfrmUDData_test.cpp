@@ -191,6 +191,24 @@ TEST_F(UDDataWindow, EscapeAsksAboutUnsavedChangesLikeClose) {
     EXPECT_TRUE(settings.log.empty());
 }
 
+TEST_F(UDDataWindow, InsertPutsANewRowBeforeTheSelectedOneAndFocusesItsName) {
+    ClickRow(1);
+    RowButton(2)->click();
+    ASSERT_EQ(List()->count(), 4);
+    EXPECT_EQ(List()->item(1)->text(), QStringLiteral("New Unit Type\t1.000\tNew Abbr."));
+    EXPECT_EQ(List()->currentRow(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), Field(0));
+    EXPECT_EQ(Field(0)->text(), QStringLiteral("New Unit Type"));
+}
+
+// Closing hands the topmost band back to the converter window while Always On Top is on.
+TEST_F(UDDataWindow, ClosingReturnsTheTopmostBandToTheConverter) {
+    coordination.OnTopActive = true;
+    Control<QPushButton>(QStringLiteral("cmdSave2"))->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(host.calls, std::vector<std::string>{"topmost:on"});
+}
+
 // ---- opened from the converter window ----
 
 class UDDataFromConverter : public ::testing::Test {
