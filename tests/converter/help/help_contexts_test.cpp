@@ -21,6 +21,7 @@
 #include "platform/qt/HelpFile.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
@@ -40,7 +41,7 @@ class ProgramHelpContexts : public ::testing::Test {
 protected:
     void SetUp() override {
         program = std::make_unique<Application>(
-            PlatformServices{settings, messages, help, clipboard, calculator, [](QWidget&) {}});
+            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
         program->Start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->Window()));
         program->Window().activateWindow();
@@ -106,6 +107,7 @@ protected:
     platform::testing::RecordingHelp help;
     platform::testing::FakeClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     std::unique_ptr<Application> program;
     std::set<int> asked;
 };

@@ -26,6 +26,7 @@
 #include "platform/Settings.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
@@ -217,7 +218,7 @@ protected:
         ASSERT_TRUE(directory.isValid());
         qputenv("QUANTAVO_WINDIR", directory.path().toUtf8());
         program = std::make_unique<Application>(
-            PlatformServices{settings, messages, help, clipboard, calculator, [](QWidget&) {}});
+            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
         program->Start();
         ActivateConverter();
     }
@@ -265,6 +266,7 @@ protected:
     platform::testing::RecordingHelp help;
     platform::testing::FakeClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     std::unique_ptr<Application> program;
 };
 
