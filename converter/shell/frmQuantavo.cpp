@@ -33,6 +33,7 @@
 #include "converter/shell/Application.h"
 #include "converter/shell/ShellTexts.h"
 #include "converter/shell/dfrmConvType.h"
+#include "converter/userdefined/dfrmUDData.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -234,8 +235,7 @@ void frmQuantavo::CreateMenus() {
         }
     });
     // Items whose windows are not part of the program yet.
-    for (QAction* item : {MenuItem(ConvTypeItem::UserDefinedDataSetup), MenuItem(EditItem::SaveResults),
-                          MenuItem(ViewItem::ResultsWindow)}) {
+    for (QAction* item : {MenuItem(EditItem::SaveResults), MenuItem(ViewItem::ResultsWindow)}) {
         item->setEnabled(false);
     }
     CreateCornerButtons();
@@ -573,6 +573,7 @@ void frmQuantavo::cmdShrink_Click(ShrinkButton button) {
 void frmQuantavo::mnuConvType_Click(ConvTypeItem item) {
     switch (item) {
     case ConvTypeItem::ConversionType: ShowConvTypeDialog(); break;
+    case ConvTypeItem::UserDefinedDataSetup: ShowUDDataDialog(); break;
     case ConvTypeItem::Exit: close(); break;
     default: break;
     }
@@ -674,6 +675,15 @@ void frmQuantavo::PasteToInput() {
 
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+
+// Made for each opening (it starts from the stored state every time), so start-up never pays
+// for it.
+void frmQuantavo::ShowUDDataDialog() {
+    UserDefinedStorage storage(settings_);
+    dfrmUDData dialog({storage, catalogue_, settings_, messages_}, coordination_, help_);
+    dialog.AttachHost(*this);
+    dialog.ShowModal();
+}
 
 // Created on first use and discarded when closed, so start-up builds nothing of it.
 void frmQuantavo::ToggleCalculator() {

@@ -162,6 +162,7 @@ private:
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void ShowUDDataDialog();
     void ToggleCalculator();
     void ShowAboutBox();
 
