@@ -56,12 +56,15 @@ private:
         int from;
         int to;
         double value;
+        bool tooSmall;  // other than zero but read as zero or a subnormal
     };
     std::optional<Request> ReadRequest() const;
     void ConvertByFactors(const Request& request);
     void ConvertTemperature(const Request& request);
-    // The factor of a row as a usable number; refuses the result when it is none.
+    // The factor of a row as a usable number (finite and greater than zero); refuses the result
+    // when it is none.
     std::optional<double> FactorOf(int row);
+    // Shows a result whose texts read back as a normal double, else refuses it.
     void ShowResult(double result);
     // Empties the result, zeroes ConvResult and shows an "Input Error" message.
     void RefuseResult(std::string_view text);

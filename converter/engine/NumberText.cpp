@@ -131,6 +131,14 @@ void AppendExponentText(std::string& text, int exponent) {
 }
 
 std::optional<double> NumberOfText(std::string_view text) {
+    const auto reading = ReadNumberText(text);
+    if (!reading) {
+        return std::nullopt;
+    }
+    return reading->value;
+}
+
+std::optional<NumberReading> ReadNumberText(std::string_view text) {
     const auto syntax = ScanNumber(text);
     if (!syntax) {
         return std::nullopt;
@@ -142,15 +150,33 @@ std::optional<double> NumberOfText(std::string_view text) {
     if (error == std::errc::result_out_of_range) {
         const bool negative = *first == '-';
         if (syntax->allZero || syntax->magnitude <= 0) {
-            return negative ? -0.0 : 0.0;
+            return NumberReading{negative ? -0.0 : 0.0, !syntax->allZero};
         }
         const double huge = std::numeric_limits<double>::infinity();
-        return negative ? -huge : huge;
+        return NumberReading{negative ? -huge : huge, false};
     }
     if (error != std::errc{} || end != last) {
         return std::nullopt;
     }
-    return value;
+    return NumberReading{value, value != 0.0 && std::fabs(value) < std::numeric_limits<double>::min()};
+}
+
+ResultRange RangeOfStandardText(double value) {
+    // Well inside the normal range the 15-digit text cannot leave it.
+    constexpr double kSurelyLarge = 1e308;
+    constexpr double kSurelySmall = 1e-307;
+    const double magnitude = std::fabs(value);
+    if (value == 0.0 || (magnitude >= kSurelySmall && magnitude <= kSurelyLarge)) {
+        return ResultRange::Showable;
+    }
+    if (!std::isfinite(value)) {
+        return ResultRange::TooLarge;
+    }
+    const double back = std::fabs(NumberOfText(StandardNumberText(value)).value_or(0.0));
+    if (!std::isfinite(back)) {
+        return ResultRange::TooLarge;
+    }
+    return back < std::numeric_limits<double>::min() ? ResultRange::TooSmall : ResultRange::Showable;
 }
 
 DecimalFigures FiguresOf(double value) {

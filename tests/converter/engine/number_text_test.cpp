@@ -95,5 +95,63 @@ TEST(StandardNumberText, ReadsBackAsTheFifteenDigitValue) {
     }
 }
 
+struct ReadingCase {
+    const char* name;
+    std::string_view text;
+    double value;
+    bool tooSmall;
+};
+
+class ReadNumberTextTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadNumberTextTest, TellsValuesNearerZeroThanTheSmallestNormalDouble) {
+    const ReadingCase& c = GetParam();
+    const auto reading = ReadNumberText(c.text);
+    ASSERT_TRUE(reading.has_value());
+    EXPECT_EQ(reading->value, c.value);
+    EXPECT_EQ(std::signbit(reading->value), std::signbit(c.value));
+    EXPECT_EQ(reading->tooSmall, c.tooSmall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadNumberTextTest,
+    ::testing::Values(ReadingCase{"zero", "0", 0.0, false}, ReadingCase{"zero_with_exponent", "0.000e-999", 0.0, false},
+                      ReadingCase{"below_the_range", "1e-400", 0.0, true},
+                      ReadingCase{"negative_below_the_range", "-1e-400", -0.0, true},
+                      ReadingCase{"subnormal", "1e-320", 1e-320, true},
+                      ReadingCase{"smallest_subnormal", "4.9e-324", 5e-324, true},
+                      ReadingCase{"smallest_normal", "2.2250738585072014e-308", 2.2250738585072014e-308, false},
+                      ReadingCase{"ordinary", "0.3048", 0.3048, false}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+struct RangeCase {
+    const char* name;
+    double value;
+    ResultRange range;
+};
+
+class RangeOfStandardTextTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeOfStandardTextTest, JudgesTheFifteenDigitText) {
+    EXPECT_EQ(RangeOfStandardText(GetParam().value), GetParam().range);
+    EXPECT_EQ(RangeOfStandardText(-GetParam().value), GetParam().range) << "the sign does not count";
+}
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeOfStandardTextTest,
+    ::testing::Values(RangeCase{"zero", 0.0, ResultRange::Showable}, RangeCase{"ordinary", 0.3048, ResultRange::Showable},
+                      RangeCase{"largest_rounds_up_beyond", kLargest, ResultRange::TooLarge},
+                      RangeCase{"largest_15_digit", 1.79769313486231e308, ResultRange::Showable},
+                      RangeCase{"infinity", kInfinity, ResultRange::TooLarge},
+                      RangeCase{"not_a_number", std::nan(""), ResultRange::TooLarge},
+                      RangeCase{"smallest_normal_rounds_down_below", kSmallestNormal, ResultRange::TooSmall},
+                      RangeCase{"just_above_smallest_normal", 2.2250738585073e-308, ResultRange::Showable},
+                      RangeCase{"subnormal", 1e-310, ResultRange::TooSmall},
+                      RangeCase{"between_the_quick_bounds", 1e-307, ResultRange::Showable}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quantavo

@@ -61,6 +61,9 @@ const std::string kBelowZero = "Temperature Error!: The temperature cannot be be
 const std::string kOverflow =
     "Display Overflow!: The calculated result is too large to display with the currently "
     "selected format option and will be reformatted to fit.\n";
+const std::string kTooLarge = "Input Error: The result is too large to calculate. Please try a smaller value.\n";
+const std::string kResultTooSmall = "Input Error: The result is too small to display. Please try a larger value.\n";
+const std::string kInputTooSmall = "Input Error: The input is too small to calculate. Please try a larger value.\n";
 
 const std::vector<Case> kConversions = {
     {"plain factors", {"1", "foot", "meter"}, 0, "0.3048\n", ""},
@@ -78,6 +81,12 @@ const std::vector<Case> kConversions = {
     {"30 characters fit", {"--format", "0", "1", "parsec", "ångström"}, 0, "308567800000000000000000000.00\n", ""},
     {"overflow reformatted", {"--format", "6", "1", "parsec", "ångström"}, 0, "3.08567800E+26\n", kOverflow},
     {"general format stays short", {"1", "parsec", "ångström"}, 0, "3.085678E+26\n", ""},
+    {"largest double rounds beyond the range", {"--format", "0", "1.7976931348623157e308", "meter", "meter"}, 1, "", kTooLarge},
+    {"largest 15-digit double", {"1.79769313486231e308", "meter", "meter"}, 0, "1.79769313486231E+308\n", ""},
+    {"result underflows to zero", {"1e-300", "fermi", "parsec"}, 1, "", kResultTooSmall},
+    {"subnormal input", {"4.9e-324", "foot", "meter"}, 1, "", kInputTooSmall},
+    {"input below the smallest double", {"1e-400", "foot", "meter"}, 1, "", kInputTooSmall},
+    {"negative input below the smallest double", {"--", "-1e-400", "foot", "meter"}, 1, "", kInputError},
     {"abbreviations", {"1", "ft", "m"}, 0, "0.3048\n", ""},
     {"names in any case", {"1", "FOOT", "Meter"}, 0, "0.3048\n", ""},
     {"accented capitals fold", {"1e-10", "METER", "ÅNGSTRÖM"}, 0, "1\n", ""},
