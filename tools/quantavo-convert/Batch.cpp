@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "tools/quantavo-convert/Text.h"
+
 namespace quantavo::cli {
 
 namespace {
@@ -122,7 +124,7 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
         } else {
             allConverted = false;
             if (outcome == Outcome::Invalid) {
-                std::fprintf(err, "line %ld: %s\n", lineNumber, error.c_str());
+                std::fprintf(err, "line %ld: %s\n", lineNumber, EscapeControls(error).c_str());
             }
         }
         fputc_unlocked('\n', out);

@@ -169,7 +169,7 @@ TEST_F(QuantavoConvert, UsesTheUsersOwnTypes) {
 }
 
 TEST_F(QuantavoConvert, ReadsTheSettingsFileAsWindows1252AndFoldsItsAccentedLetters) {
-    // "Längen" and "Ångström-Stück" as the original program writes them.
+    // "Längen" and "Ångström-Stück" as a Windows-1252 settings file holds them.
     WriteSettings("[UserDefConvTypes]\nUDConvType3=L\xE4ngen\n"
                   "[UserDefConv3]\nUnitCount=2\nUnit0=\xC5ngstr\xF6m-St\xFC" "ck|1|\xC5\nUnit1=Zehner|10|z\n");
     const std::vector<Case> cases = {
@@ -231,6 +231,30 @@ TEST_F(QuantavoConvert, BatchKeepsOneOutputLinePerInputLine) {
               "Time (9); choose one with --type\n"
               "line 6: expected VALUE<TAB>FROM<TAB>TO\n"
               "line 8: " + kOverflow);
+}
+
+TEST_F(QuantavoConvert, BatchMessagesShowControlCharactersEscapedAndWhole) {
+    // A factor with a carriage return and an escape sequence, read from the user's own data;
+    // a line break inside a message becomes a blank.
+    WriteSettings("[UserDefConv0]\nUnitCount=2\nUnit0=good|1|g\nUnit1=broken|1\r\x1b[2J|b\n");
+    const std::string input = std::string("1\0" "2\tfoot\tmeter\n", 15) +
+                              "ab\rc\tfoot\tmeter\n"
+                              "1\tfo\x1b[31mot\tmeter\n"
+                              "1\tfo\xc2\x9bot\tmeter\n"
+                              "1\tgood\tbroken\n"
+                              "1\tfo\x7fo\xc3\xa9\tmeter\n";
+    const Outputs run = Convert({"--batch"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "\n\n\n\n\n\n");
+    EXPECT_EQ(run.err,
+              "line 1: '1\\x002' is not a number\n"
+              "line 2: 'ab\\x0Dc' is not a number\n"
+              "line 3: unknown unit 'fo\\x1B[31mot'\n"
+              "line 4: unknown unit 'fo\\xC2\\x9Bot'\n"
+              "line 5: Input Error: The unit \"broken\" has the conversion factor \"1 \\x1B[2J\", which cannot be "
+              "used: a factor must be a number greater than zero and no larger than 1E+308. Please correct the "
+              "user-defined data.\n"
+              "line 6: unknown unit 'fo\\x7Foé'\n");
 }
 
 TEST_F(QuantavoConvert, BatchWithATypeAndOnlyGoodLinesSucceeds) {
