@@ -15,6 +15,7 @@
 #include "platform/qt/QtMessageBox.h"
 
 int main(int argc, char** argv) {
+    quantavo::CatchTerminationSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(quantavo::kProductName.data(),
                                                        static_cast<qsizetype>(quantavo::kProductName.size())));
