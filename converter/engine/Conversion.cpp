@@ -111,8 +111,17 @@ std::optional<Conversion::Request> Conversion::ReadRequest() const {
 }
 
 std::optional<double> Conversion::FactorOf(int row) {
-    const UnitRow& unit = catalogue_.UnitTable[static_cast<std::size_t>(row)];
-    const auto factor = NumberOfText(unit.factor);
+    const auto index = static_cast<std::size_t>(row);
+    const UnitRow& unit = catalogue_.UnitTable[index];
+    if (knownFactors_.size() <= index) {
+        knownFactors_.resize(catalogue_.UnitTable.size());
+    }
+    KnownFactor& known = knownFactors_[index];
+    if (known.text != unit.factor) {
+        known.text = unit.factor;
+        known.value = NumberOfText(unit.factor);
+    }
+    const auto factor = known.value;
     if (!factor || !(*factor > 0.0) || !std::isfinite(*factor)) {
         RefuseResult(BadFactorText(unit.name, unit.factor));
         return std::nullopt;
@@ -170,10 +179,13 @@ void Conversion::ShowResult(double result) {
         break;
     }
     ConvResult = result;
-    std::string raw = StandardNumberText(result);
+    const std::string raw = StandardNumberText(result);
     // "Floating Decimal" shows the raw text itself: no need to render it twice.
-    const bool showsRaw = ResultFormat == kAccuracyFormats[kFloatingDecimalFormat].pattern;
-    view_->SetResultText(showsRaw ? raw : FormatResult(result, ResultFormat));
+    if (ResultFormat == kAccuracyFormats[kFloatingDecimalFormat].pattern) {
+        view_->SetResultText(raw);
+    } else {
+        view_->SetResultText(FormatResult(result, ResultFormat));
+    }
     view_->SetRawResultText(raw);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/engine/Catalogue.h"
 #include "platform/MessageBox.h"
@@ -70,6 +71,14 @@ private:
     void RefuseResult(std::string_view text);
     // Refuses a temperature below the absolute zero of the From unit: beep, message, cleared converter.
     void CheckAbsoluteZero();
+
+    // The number of each row's factor text, read again only when the text changes: reading
+    // numbers is most of a conversion's cost. An empty text (no number) is the initial state.
+    struct KnownFactor {
+        std::string text;
+        std::optional<double> value;
+    };
+    std::vector<KnownFactor> knownFactors_;
 
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;

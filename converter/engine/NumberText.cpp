@@ -1,5 +1,6 @@
 #include "converter/engine/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -87,35 +88,43 @@ std::optional<NumberSyntax> ScanNumber(std::string_view text) {
     return syntax;
 }
 
+// Both forms are built in a buffer and copied once: a result text is short enough for the
+// string's own storage, so no allocation either. "-0.0000ddddddddddddddd" is the longest.
 std::string PlainText(const DecimalFigures& figures) {
-    std::string text;
-    if (figures.negative) text += '-';
+    char text[32];
+    char* p = text;
+    if (figures.negative) *p++ = '-';
     const int e = figures.exponent;
+    const auto count = static_cast<std::size_t>(figures.count);
     if (e < 0) {
-        text += "0.";
-        text.append(static_cast<std::size_t>(-e - 1), '0');
-        text.append(figures.digits.data(), static_cast<std::size_t>(figures.count));
-        return text;
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -e - 1, '0');
+        p = std::copy_n(figures.digits.data(), count, p);
+        return std::string(text, p);
     }
-    const int integerDigits = e + 1;
-    for (int i = 0; i < integerDigits; ++i) {
-        text += i < figures.count ? figures.digits[static_cast<std::size_t>(i)] : '0';
+    const auto integerDigits = static_cast<std::size_t>(e + 1);
+    if (count <= integerDigits) {
+        p = std::copy_n(figures.digits.data(), count, p);
+        p = std::fill_n(p, integerDigits - count, '0');
+    } else {
+        p = std::copy_n(figures.digits.data(), integerDigits, p);
+        *p++ = '.';
+        p = std::copy_n(figures.digits.data() + integerDigits, count - integerDigits, p);
     }
-    if (figures.count > integerDigits) {
-        text += '.';
-        text.append(figures.digits.data() + integerDigits, static_cast<std::size_t>(figures.count - integerDigits));
-    }
-    return text;
+    return std::string(text, p);
 }
 
 std::string ExponentText(const DecimalFigures& figures) {
-    std::string text;
-    if (figures.negative) text += '-';
-    text += figures.digits[0];
+    char mantissa[20];
+    char* p = mantissa;
+    if (figures.negative) *p++ = '-';
+    *p++ = figures.digits[0];
     if (figures.count > 1) {
-        text += '.';
-        text.append(figures.digits.data() + 1, static_cast<std::size_t>(figures.count - 1));
+        *p++ = '.';
+        p = std::copy_n(figures.digits.data() + 1, figures.count - 1, p);
     }
+    std::string text(mantissa, p);
     AppendExponentText(text, figures.exponent);
     return text;
 }
@@ -179,31 +188,81 @@ ResultRange RangeOfStandardText(double value) {
     return back < std::numeric_limits<double>::min() ? ResultRange::TooSmall : ResultRange::Showable;
 }
 
+namespace {
+
+// The figures of a "-d.ddde-ddd" text as std::to_chars writes it in scientific form (at most
+// 17 digits). Returns how many digits it has.
+int ScientificFigures(const char* first, const char* last, DecimalFigures& figures, std::array<char, 17>& digits) {
+    const char* p = first;
+    figures.negative = *p == '-';
+    p += figures.negative ? 1 : 0;
+    int count = 0;
+    digits[static_cast<std::size_t>(count++)] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p) digits[static_cast<std::size_t>(count++)] = *p;
+    }
+    ++p;  // 'e'
+    const bool negativeExponent = *p++ == '-';
+    int exponent = 0;
+    for (; p < last; ++p) exponent = exponent * 10 + (*p - '0');
+    figures.exponent = negativeExponent ? -exponent : exponent;
+    return count;
+}
+
+void KeepFigures(const std::array<char, 17>& digits, int count, DecimalFigures& figures) {
+    while (count > 0 && digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+    std::copy_n(digits.begin(), count, figures.digits.begin());
+    figures.count = count;
+}
+
+// The 15 figures from the shortest text that reads back as the value, which is quick to find.
+// That text lies within half a unit in the last place of the value, nearer than any 15-digit
+// rounding boundary, unless its 16th digit is the final 5 of a boundary itself: then (and for
+// subnormals, whose shortest text can be far off) it tells nothing and this returns false.
+bool FiguresOfShortestText(double value, DecimalFigures& figures) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::array<char, 17> digits{};
+    int count = ScientificFigures(buffer, result.ptr, figures, digits);
+    if (count > kSignificantDigits) {
+        if (count == kSignificantDigits + 1 && digits[kSignificantDigits] == '5') {
+            return false;
+        }
+        const bool roundUp = digits[kSignificantDigits] >= '5';
+        count = kSignificantDigits;
+        int i = count - 1;
+        for (; roundUp && i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) {
+            digits[static_cast<std::size_t>(i)] = '0';
+        }
+        if (roundUp && i < 0) {
+            digits[0] = '1';
+            ++figures.exponent;
+        } else if (roundUp) {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    KeepFigures(digits, count, figures);
+    return true;
+}
+
+}  // namespace
+
 DecimalFigures FiguresOf(double value) {
     DecimalFigures figures;
     if (value == 0.0 || !std::isfinite(value)) {
         return figures;
     }
-    // "-d.dddddddddddddde-ddd" at most.
+    if (std::fabs(value) >= std::numeric_limits<double>::min() && FiguresOfShortestText(value, figures)) {
+        return figures;
+    }
+    figures = {};
+    // "-d.dddddddddddddde-ddd" at most, rounded exactly.
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
                                       kSignificantDigits - 1);
-    const char* p = buffer;
-    if (*p == '-') {
-        figures.negative = true;
-        ++p;
-    }
-    int count = 0;
-    for (; p < result.ptr && *p != 'e'; ++p) {
-        if (*p != '.') figures.digits[static_cast<std::size_t>(count++)] = *p;
-    }
-    ++p;  // 'e'
-    const bool negativeExponent = *p == '-';
-    int exponent = 0;
-    std::from_chars(p + 1, result.ptr, exponent);
-    figures.exponent = negativeExponent ? -exponent : exponent;
-    while (count > 0 && figures.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
-    figures.count = count;
+    std::array<char, 17> digits{};
+    const int count = ScientificFigures(buffer, result.ptr, figures, digits);
+    KeepFigures(digits, count, figures);
     return figures;
 }
 

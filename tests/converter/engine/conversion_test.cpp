@@ -365,6 +365,21 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
 INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest,
                          ::testing::Values("0", "", "abc", "0.000", "1e400", "1e-400", "1,5", "-1", "-0.5", "-0"));
 
+TEST_F(ConversionTest, AFactorEditedSinceTheLastConversionIsReadAgain) {
+    userDefined.records = {"good|2|g", "other|1|o"};
+    Convert(15, "good", "other", "5");
+    EXPECT_EQ(view.result, "10");
+    userDefined.records = {"good|3|g", "other|1|o"};
+    Convert(15, "good", "other", "5");
+    EXPECT_EQ(view.result, "15");
+    userDefined.records = {"good|-3|g", "other|1|o"};
+    Convert(15, "good", "other", "5");
+    EXPECT_EQ(view.result, "");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    Convert(0, "foot", "meter", "5");  // a longer table reuses the rows
+    EXPECT_EQ(view.result, "1.524");
+}
+
 TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
     for (const std::string_view input : {"1e300", "1e400"}) {
         messages.Reset();

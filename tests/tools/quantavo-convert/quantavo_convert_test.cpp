@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,38 @@ TEST_F(QuantavoConvert, BatchMessagesShowControlCharactersEscapedAndWhole) {
               "used: a factor must be a number greater than zero and no larger than 1E+308. Please correct the "
               "user-defined data.\n"
               "line 6: unknown unit 'fo\\x7Foé'\n");
+}
+
+// The batch remembers looked-up unit texts and read factors; whatever order the lines come in,
+// each must give what the same conversion gives on its own.
+TEST_F(QuantavoConvert, BatchGivesWhatEachConversionGivesAlone) {
+    std::vector<std::string> names;
+    std::istringstream listed(Convert({"--list", "--type", "Linear"}).out);
+    for (std::string row; std::getline(listed, row);) {
+        const auto name = row.find('\t') + 1;
+        names.push_back(row.substr(name, row.find('\t', name) - name));
+    }
+    ASSERT_GT(names.size(), 40u);
+    std::string forward, backward, alone;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& from = names[i];
+        const std::string& to = names[(i * 7 + 3) % names.size()];
+        forward += "2.5\t" + from + "\t" + to + "\n";
+        backward.insert(0, "2.5\t" + from + "\t" + to + "\n");
+        alone += Convert({"--type", "0", "2.5", from, to}).out;
+    }
+    const Outputs there = Convert({"--batch", "--type", "0"}, forward);
+    const Outputs back = Convert({"--batch", "--type", "0"}, backward + forward);
+    EXPECT_EQ(there.status, 0);
+    EXPECT_EQ(there.out, alone);
+    std::vector<std::string> lines;
+    std::istringstream backLines(back.out);
+    for (std::string line; std::getline(backLines, line);) lines.push_back(line + "\n");
+    ASSERT_EQ(lines.size(), 2 * names.size());
+    std::string reversed;
+    for (std::size_t i = 0; i < names.size(); ++i) reversed.insert(0, lines[i]);
+    EXPECT_EQ(reversed, alone);
+    EXPECT_EQ(std::accumulate(lines.begin() + static_cast<long>(names.size()), lines.end(), std::string()), alone);
 }
 
 TEST_F(QuantavoConvert, BatchWithATypeAndOnlyGoodLinesSucceeds) {
