@@ -1,8 +1,10 @@
 #include "converter/engine/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -25,7 +27,40 @@ struct NumberSyntax {
     std::size_t end = 0;
     int magnitude = 0;  // rough decimal exponent, to tell overflow from underflow
     bool allZero = true;
+    bool negative = false;
+    // The digits as one integer and the power of ten that scales it, while they fit.
+    std::uint64_t digits = 0;
+    bool digitsFit = true;
+    long long scale = 0;
 };
+
+// Adds a digit to the integer of the digits, or marks it as too long.
+void AddDigit(NumberSyntax& syntax, char digit) {
+    constexpr std::uint64_t kLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+    if (syntax.digits > kLimit) {
+        syntax.digitsFit = false;
+        return;
+    }
+    syntax.digits = syntax.digits * 10 + static_cast<std::uint64_t>(digit - '0');
+}
+
+// Integers up to 2^53 and powers of ten up to 1E+22 are exact doubles: one multiplication or
+// division of the two is then rounded correctly, which is most number texts people type.
+std::optional<double> ExactlyRoundedValue(const NumberSyntax& syntax) {
+    constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+    static constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr long long kLargestPower = 22;
+    if (!syntax.digitsFit || syntax.digits > kExactIntegers || syntax.scale < -kLargestPower ||
+        syntax.scale > kLargestPower) {
+        return std::nullopt;
+    }
+    const auto digits = static_cast<double>(syntax.digits);
+    const double power = kPowersOfTen[static_cast<std::size_t>(syntax.scale < 0 ? -syntax.scale : syntax.scale)];
+    const double value = syntax.scale < 0 ? digits / power : digits * power;
+    return syntax.negative ? -value : value;
+}
 
 // Checks the text against the number rule and locates the part from_chars can read.
 std::optional<NumberSyntax> ScanNumber(std::string_view text) {
@@ -38,19 +73,23 @@ std::optional<NumberSyntax> ScanNumber(std::string_view text) {
         syntax.begin = ++i;
     } else {
         syntax.begin = i;
-        if (i < n && text[i] == '-') ++i;
+        syntax.negative = i < n && text[i] == '-';
+        if (syntax.negative) ++i;
     }
     int integerDigits = 0;
     int leadingFractionZeros = 0;
     bool sawDigit = false;
     for (; i < n && IsDigit(text[i]); ++i) {
         sawDigit = true;
+        AddDigit(syntax, text[i]);
         if (text[i] != '0') syntax.allZero = false;
         if (!syntax.allZero) ++integerDigits;
     }
     if (i < n && text[i] == '.') {
         for (++i; i < n && IsDigit(text[i]); ++i) {
             sawDigit = true;
+            AddDigit(syntax, text[i]);
+            --syntax.scale;
             if (syntax.allZero) {
                 if (text[i] == '0') {
                     ++leadingFractionZeros;
@@ -79,6 +118,7 @@ std::optional<NumberSyntax> ScanNumber(std::string_view text) {
         }
         if (negativeExponent) exponent = -exponent;
     }
+    syntax.scale += exponent;
     syntax.end = i;
     while (i < n && text[i] == ' ') ++i;
     if (i != n) {
@@ -151,6 +191,9 @@ std::optional<NumberReading> ReadNumberText(std::string_view text) {
     const auto syntax = ScanNumber(text);
     if (!syntax) {
         return std::nullopt;
+    }
+    if (const auto exact = ExactlyRoundedValue(*syntax)) {
+        return NumberReading{*exact, false};  // never below the smallest normal double
     }
     const char* first = text.data() + syntax->begin;
     const char* last = text.data() + syntax->end;
