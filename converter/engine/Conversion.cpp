@@ -134,8 +134,7 @@ void Conversion::ConvertByFactors(const Request& request) {
     // "1e-400" is positive as typed, though it reads as zero.
     const bool positiveButTooSmall = request.tooSmall && !std::signbit(request.value);
     if (!SwapInProgress && (positiveButTooSmall || !(request.value > 0.0))) {
-        Clear();
-        messages_.Show(Exclamation(kInputErrorTitle, positiveButTooSmall ? kInputTooSmallText : kInputNotPositiveText));
+        RefuseInput(positiveButTooSmall ? kInputTooSmallText : kInputNotPositiveText);
         return;
     }
     const auto fromFactor = FactorOf(request.from);
@@ -156,6 +155,11 @@ void Conversion::ConvertByFactors(const Request& request) {
 }
 
 void Conversion::ConvertTemperature(const Request& request) {
+    // Zero is a temperature like any other, but "1e-400" is not zero as typed.
+    if (!SwapInProgress && request.tooSmall) {
+        RefuseInput(kInputTooSmallText);
+        return;
+    }
     const std::string pair = view_->SelectedUnitName(kFromList) + view_->SelectedUnitName(kToList);
     const double result = TempConvert(request.value, pair);
     if (!SwapInProgress && view_->InputText().empty()) {
@@ -187,6 +191,11 @@ void Conversion::ShowResult(double result) {
         view_->SetResultText(FormatResult(result, ResultFormat));
     }
     view_->SetRawResultText(raw);
+}
+
+void Conversion::RefuseInput(std::string_view text) {
+    Clear();
+    messages_.Show(Exclamation(kInputErrorTitle, text));
 }
 
 void Conversion::RefuseResult(std::string_view text) {

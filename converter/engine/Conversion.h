@@ -67,6 +67,8 @@ private:
     std::optional<double> FactorOf(int row);
     // Shows a result whose texts read back as a normal double, else refuses it.
     void ShowResult(double result);
+    // Clears the converter, then shows an "Input Error" message: the input itself is unusable.
+    void RefuseInput(std::string_view text);
     // Empties the result, zeroes ConvResult and shows an "Input Error" message.
     void RefuseResult(std::string_view text);
     // Refuses a temperature below the absolute zero of the From unit: beep, message, cleared converter.

@@ -448,8 +448,14 @@ INSTANTIATE_TEST_SUITE_P(
         UnshowableCase{"subnormal_input_loses_digits", 0, "parsec", "fermi", "1e-320", 14, kInputTooSmallText, false},
         UnshowableCase{"temperature_largest_double", kTemperatureType, "degree Celsius", "degree Celsius",
                        "1.7976931348623157e308", 14, kTooLargeText, true},
-        UnshowableCase{"temperature_subnormal", kTemperatureType, "kelvin", "kelvin", "1e-310", 14,
-                       kResultTooSmallText, true}),
+        UnshowableCase{"temperature_subnormal_input", kTemperatureType, "kelvin", "kelvin", "1e-310", 14,
+                       kInputTooSmallText, false},
+        UnshowableCase{"temperature_below_smallest_double", kTemperatureType, "degree Celsius", "kelvin", "1e-400",
+                       14, kInputTooSmallText, false},
+        UnshowableCase{"temperature_negative_below_smallest_double", kTemperatureType, "kelvin", "kelvin",
+                       "-1e-400", 14, kInputTooSmallText, false},
+        UnshowableCase{"temperature_result_subnormal", kTemperatureType, "degree Rankine", "kelvin",
+                       "4e-308", 14, kResultTooSmallText, true}),
     [](const ::testing::TestParamInfo<UnshowableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionTest, ResultsAtTheEdgesOfTheRangeAreShown) {
@@ -462,7 +468,7 @@ TEST_F(ConversionTest, ResultsAtTheEdgesOfTheRangeAreShown) {
     messages.Reset();
     Convert(0, "meter", "meter", "2.2250738585073e-308");
     EXPECT_EQ(view.result, "2.2250738585073E-308");
-    Convert(kTemperatureType, "kelvin", "kelvin", "1e-400");  // zero kelvin as typed
+    Convert(kTemperatureType, "kelvin", "kelvin", "-0");  // zero is a temperature like any other
     EXPECT_EQ(view.result, "0");
     EXPECT_TRUE(messages.shown.empty());
 }
