@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
 #include "converter/settings/Preferences.h"
 #include "converter/settings/dfrmPrefs.h"
-#include "converter/shell/WindowCoordination.h"
 #include "converter/shell/dfrmConvType.h"
 #include "converter/shell/frmQuantavo.h"
 #include "converter/userdefined/UserDefinedStorage.h"
