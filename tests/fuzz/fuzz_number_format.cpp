@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(shown && std::isfinite(*shown));
         Require(RangeInPattern(conversion.ConvResult, conversion.ResultFormat) == ResultRange::Showable);
         Require(view.raw == StandardNumberText(conversion.ConvResult));
-        if (type != kTemperatureType) {
+        if (type != ConvType::Temperature) {
             Require(conversion.ConvResult >= std::numeric_limits<double>::min());  // positive input, positive factors
         }
         CheckFormats(conversion.ConvResult);

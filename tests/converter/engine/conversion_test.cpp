@@ -367,16 +367,16 @@ INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest,
 
 TEST_F(ConversionTest, AFactorEditedSinceTheLastConversionIsReadAgain) {
     userDefined.records = {"good|2|g", "other|1|o"};
-    Convert(15, "good", "other", "5");
+    Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "10");
     userDefined.records = {"good|3|g", "other|1|o"};
-    Convert(15, "good", "other", "5");
+    Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "15");
     userDefined.records = {"good|-3|g", "other|1|o"};
-    Convert(15, "good", "other", "5");
+    Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "");
     ASSERT_EQ(messages.shown.size(), 1u);
-    Convert(0, "foot", "meter", "5");  // a longer table reuses the rows
+    Convert(ConvType::Linear, "foot", "meter", "5");  // a longer table reuses the rows
     EXPECT_EQ(view.result, "1.524");
 }
 
@@ -433,42 +433,42 @@ TEST_P(UnshowableResultTest, IsRefusedWithAMessageNamingIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnshowableResultTest,
     ::testing::Values(
-        UnshowableCase{"largest_double_fixed", 0, "meter", "meter", "1.7976931348623157e308", 0, kTooLargeText, true},
-        UnshowableCase{"largest_double_floating", 0, "meter", "meter", "1.7976931348623157e308", 14, kTooLargeText, true},
-        UnshowableCase{"largest_double_scientific", 0, "meter", "meter", "1.79769313486232e308", 7, kTooLargeText, true},
-        UnshowableCase{"near_largest_rounds_beyond_in_coarse_scientific", 0, "meter", "meter",
+        UnshowableCase{"largest_double_fixed", ConvType::Linear, "meter", "meter", "1.7976931348623157e308", 0, kTooLargeText, true},
+        UnshowableCase{"largest_double_floating", ConvType::Linear, "meter", "meter", "1.7976931348623157e308", 14, kTooLargeText, true},
+        UnshowableCase{"largest_double_scientific", ConvType::Linear, "meter", "meter", "1.79769313486232e308", 7, kTooLargeText, true},
+        UnshowableCase{"near_largest_rounds_beyond_in_coarse_scientific", ConvType::Linear, "meter", "meter",
                        "1.7976930156308e308", 7, kTooLargeText, true},
-        UnshowableCase{"product_beyond_range", 0, "parsec", "ångström", "1e300", 14, kTooLargeText, true},
-        UnshowableCase{"underflow_to_zero", 0, "fermi", "parsec", "1e-300", 14, kResultTooSmallText, true},
-        UnshowableCase{"subnormal_result", 0, "meter", "parsec", "1e-300", 0, kResultTooSmallText, true},
-        UnshowableCase{"smallest_normal_reads_back_subnormal", 0, "meter", "meter", "2.2250738585072014e-308", 14,
+        UnshowableCase{"product_beyond_range", ConvType::Linear, "parsec", "ångström", "1e300", 14, kTooLargeText, true},
+        UnshowableCase{"underflow_to_zero", ConvType::Linear, "fermi", "parsec", "1e-300", 14, kResultTooSmallText, true},
+        UnshowableCase{"subnormal_result", ConvType::Linear, "meter", "parsec", "1e-300", 0, kResultTooSmallText, true},
+        UnshowableCase{"smallest_normal_reads_back_subnormal", ConvType::Linear, "meter", "meter", "2.2250738585072014e-308", 14,
                        kResultTooSmallText, true},
-        UnshowableCase{"input_below_smallest_double", 0, "foot", "meter", "1e-400", 14, kInputTooSmallText, false},
-        UnshowableCase{"smallest_subnormal_input", 0, "foot", "meter", "4.9e-324", 14, kInputTooSmallText, false},
-        UnshowableCase{"subnormal_input_loses_digits", 0, "parsec", "fermi", "1e-320", 14, kInputTooSmallText, false},
-        UnshowableCase{"temperature_largest_double", kTemperatureType, "degree Celsius", "degree Celsius",
+        UnshowableCase{"input_below_smallest_double", ConvType::Linear, "foot", "meter", "1e-400", 14, kInputTooSmallText, false},
+        UnshowableCase{"smallest_subnormal_input", ConvType::Linear, "foot", "meter", "4.9e-324", 14, kInputTooSmallText, false},
+        UnshowableCase{"subnormal_input_loses_digits", ConvType::Linear, "parsec", "fermi", "1e-320", 14, kInputTooSmallText, false},
+        UnshowableCase{"temperature_largest_double", ConvType::Temperature, "degree Celsius", "degree Celsius",
                        "1.7976931348623157e308", 14, kTooLargeText, true},
-        UnshowableCase{"temperature_subnormal_input", kTemperatureType, "kelvin", "kelvin", "1e-310", 14,
+        UnshowableCase{"temperature_subnormal_input", ConvType::Temperature, "kelvin", "kelvin", "1e-310", 14,
                        kInputTooSmallText, false},
-        UnshowableCase{"temperature_below_smallest_double", kTemperatureType, "degree Celsius", "kelvin", "1e-400",
+        UnshowableCase{"temperature_below_smallest_double", ConvType::Temperature, "degree Celsius", "kelvin", "1e-400",
                        14, kInputTooSmallText, false},
-        UnshowableCase{"temperature_negative_below_smallest_double", kTemperatureType, "kelvin", "kelvin",
+        UnshowableCase{"temperature_negative_below_smallest_double", ConvType::Temperature, "kelvin", "kelvin",
                        "-1e-400", 14, kInputTooSmallText, false},
-        UnshowableCase{"temperature_result_subnormal", kTemperatureType, "degree Rankine", "kelvin",
+        UnshowableCase{"temperature_result_subnormal", ConvType::Temperature, "degree Rankine", "kelvin",
                        "4e-308", 14, kResultTooSmallText, true}),
     [](const ::testing::TestParamInfo<UnshowableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionTest, ResultsAtTheEdgesOfTheRangeAreShown) {
-    Convert(0, "meter", "meter", "1.79769313486231e308");
+    Convert(ConvType::Linear, "meter", "meter", "1.79769313486231e308");
     EXPECT_EQ(view.result, "1.79769313486231E+308");
-    Convert(0, "meter", "meter", "1.7976930156308e308", 13);
+    Convert(ConvType::Linear, "meter", "meter", "1.7976930156308e308", 13);
     EXPECT_EQ(view.result, "1.79769302E+308");
-    Convert(0, "meter", "meter", "1.7976930156308e308", 0);  // too long: the fallback format
+    Convert(ConvType::Linear, "meter", "meter", "1.7976930156308e308", 0);  // too long: the fallback format
     EXPECT_EQ(view.result, "1.79769302E+308");
     messages.Reset();
-    Convert(0, "meter", "meter", "2.2250738585073e-308");
+    Convert(ConvType::Linear, "meter", "meter", "2.2250738585073e-308");
     EXPECT_EQ(view.result, "2.2250738585073E-308");
-    Convert(kTemperatureType, "kelvin", "kelvin", "-0");  // zero is a temperature like any other
+    Convert(ConvType::Temperature, "kelvin", "kelvin", "-0");  // zero is a temperature like any other
     EXPECT_EQ(view.result, "0");
     EXPECT_TRUE(messages.shown.empty());
 }
