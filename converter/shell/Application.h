@@ -16,6 +16,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 
 class QSocketNotifier;
 class QWidget;
@@ -28,6 +29,7 @@ struct PlatformServices {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
     // Binds help to the converter window; may be empty where help needs no binding.
     std::function<void(QWidget& window)> helpInit;
 };
