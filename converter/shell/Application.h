@@ -1,6 +1,7 @@
 #pragma once
 // The converter program: its object graph, start-up and the shell operations around the window.
 #include <functional>
+#include <memory>
 
 #include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
@@ -17,6 +18,7 @@
 #include "platform/Settings.h"
 #include "platform/SystemFacts.h"
 
+class QSocketNotifier;
 class QWidget;
 
 namespace quantavo {
@@ -36,6 +38,7 @@ class Application {
 public:
     // Creates the dialogs hidden, then the converter window, which runs its load steps.
     explicit Application(const PlatformServices& services);
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -51,6 +54,11 @@ public:
     CommittedPreferences& Committed() { return committed_; }
 
 private:
+    // The end of the desktop session: the window closes as by its close box, asking about
+    // what is unsaved and saving the settings when asked to. False when the user kept it open.
+    bool EndSession();
+    void ReadTerminationSignals();
+
     PlatformServices services_;
     UserDefinedStorage userDefined_;
     Catalogue catalogue_;
@@ -60,7 +68,15 @@ private:
     dfrmConvType convType_;
     dfrmPrefs prefs_;
     frmQuantavo window_;
+    std::unique_ptr<QSocketNotifier> terminationNotifier_;
+    bool endingSession_ = false;
 };
+
+// SIGTERM and SIGHUP (a desktop without a session manager logging out, a closed terminal) end
+// the program as the end of the desktop session does. The handler only writes the signal to a
+// pipe; the event loop of an Application reads it there. Called first thing in main, so that
+// a signal during start-up waits for the window instead of killing the program.
+void CatchTerminationSignals();
 
 // A settings file that carries an earlier release's [Quantavo] "VerNo" is moved aside as
 // QUANTAVO.OLD in the same directory (replacing an older one), so the user's data can still be
