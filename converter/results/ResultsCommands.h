@@ -18,8 +18,6 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
 };
 
-enum class AppendOutcome { BoxEmpty, Full, Appended };
-
 class ResultsCommands {
 public:
     ResultsCommands(ResultsLog& log, platform::IMessageBox& messages, platform::IFileDialog& files)

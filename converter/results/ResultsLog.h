@@ -38,6 +38,8 @@ struct ConversionEntry {
     std::string toUnit;
 };
 
+enum class AppendOutcome { BoxEmpty, Full, Appended };
+
 // "Input: <input> <from>" CR LF "Result: <result> <to>" CR LF CR LF.
 std::string ResultsEntryText(const ConversionEntry& entry);
 

@@ -25,6 +25,9 @@ inline constexpr std::string_view kSaveFailedEnd = ". The file is as it was befo
 inline constexpr std::string_view kOpenFailedStart = "The file ";
 inline constexpr std::string_view kOpenFailedEnd = " could not be read.";
 
+inline constexpr std::string_view kPrintFailedStart = "The results could not be printed on ";
+inline constexpr std::string_view kPrintFailedEnd = ".";
+
 inline constexpr std::string_view kOpenDialogTitle = "Open Result File";
 inline constexpr std::string_view kSaveDialogTitle = "Save As";
 inline constexpr std::string_view kDialogFileName = "*.QVO";
