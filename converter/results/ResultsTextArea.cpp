@@ -153,9 +153,10 @@ void ResultsTextArea::keyPressEvent(QKeyEvent* event) {
 void ResultsTextArea::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
     if (commit.isEmpty() || (AllInCp1252(commit) && Fits(commit))) {
-        const int before = document()->revision();
         QPlainTextEdit::inputMethodEvent(event);
-        NoteEdit(before);
+        if (!commit.isEmpty()) {
+            emit edited();
+        }
         return;
     }
     beeper_.Beep();
@@ -172,9 +173,10 @@ void ResultsTextArea::insertFromMimeData(const QMimeData* source) {
         beeper_.Beep();
         return;
     }
-    const int before = document()->revision();
     insertPlainText(text);
-    NoteEdit(before);
+    if (!text.isEmpty()) {
+        emit edited();  // a drop's edit block counts its revision only once it ends
+    }
 }
 
 void ResultsTextArea::focusOutEvent(QFocusEvent* event) {

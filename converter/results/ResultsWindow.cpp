@@ -20,6 +20,7 @@ frmResults& ResultsWindow::Loaded() {
     if (window_.isNull()) {
         window_ = new frmResults({commands_, services_.settings, services_.messages, services_.help,
                                   services_.clipboard, services_.printDialog, Printer()});
+        QObject::connect(window_, &frmResults::unloaded, window_, [this] { window_ = nullptr; });
         window_->Load();
     }
     return *window_;

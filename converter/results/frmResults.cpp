@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QShowEvent>
 #include <QTextCursor>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,7 @@ namespace keys = results_keys;
 constexpr int kToolBarHeightTwips = 360;
 constexpr double kInitialFontPoints = 8.25;
 constexpr const char* kHelpContextProperty = "helpContext";
+constexpr std::array<double, 4> kFontPoints = {8, 10, 12, 14};
 
 struct ItemEntry {
     int index;
@@ -64,10 +67,11 @@ const std::vector<MenuEntry>& MenuTable() {
           {3, "&Copy", "Ctrl+C", false},
           {4, "&Paste", "Ctrl+V", false},
           {5, "De&lete", "Del", false}}},
-        {ResultsMenu::Options, "mnuOptions", "&Options", 5290,
-         {{0, "&Font Size", "", false}, {1, "&Toolbar", "", true}}},
+        // The submenu first: the Options menu holds it.
         {ResultsMenu::FontSize, "mnuFontSize", "&Font Size", 0,
          {{0, "&8", "", true}, {1, "1&0", "", true}, {2, "1&2", "", true}, {3, "1&4", "", true}}},
+        {ResultsMenu::Options, "mnuOptions", "&Options", 5290,
+         {{0, "&Font Size", "", false}, {1, "&Toolbar", "", true}}},
         {ResultsMenu::Help, "mnuHelp", "&Help", 5300,
          {{0, "Help on &Results Window", "", false},
           {1, "&Search For Help On...", "", false},
@@ -76,14 +80,21 @@ const std::vector<MenuEntry>& MenuTable() {
     return table;
 }
 
-constexpr std::array<double, 4> kFontPoints = {8, 10, 12, 14};
-
-// The stored size as the font size item it selects; other values select none.
+// The stored size as the font size item it selects; other values select none. A size less
+// than a screen pixel (0.75 point) from an item's is that item as the screen font rounds it
+// ("8.25", "9.75", "13.5", "14.25"), so that every size written reads back as its item.
 std::optional<FontSizeItem> FontSizeItemOf(std::string_view stored) {
-    if (stored == "8" || stored == "8.25") return FontSizeItem::Points8;
-    if (stored == "10" || stored == "9.75") return FontSizeItem::Points10;
-    if (stored == "12") return FontSizeItem::Points12;
-    if (stored == "14" || stored == "13.5") return FontSizeItem::Points14;
+    constexpr double kScreenPixelPoints = 0.75;
+    double points = 0;
+    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), points);
+    if (error != std::errc() || end != stored.data() + stored.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t item = 0; item < kFontPoints.size(); ++item) {
+        if (std::abs(points - kFontPoints[item]) <= kScreenPixelPoints) {
+            return static_cast<FontSizeItem>(item);
+        }
+    }
     return std::nullopt;
 }
 
@@ -280,9 +291,18 @@ void frmResults::PlaceFromSettings() {
     const int left = twips(keys::kLeft);
     const int height = twips(keys::kHeight);
     const int width = twips(keys::kWidth);
-    const QSize frame = frameGeometry().size() - size();  // the window manager's border
     move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
-    resize(platform::TwipsSize(width, height) - frame);
+    // The sizes are outer ones; the border is known once the window is shown.
+    placedOuterSize_ = platform::TwipsSize(width, height);
+    resize(*placedOuterSize_);
+}
+
+void frmResults::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (placedOuterSize_) {
+        resize(*placedOuterSize_ - (frameGeometry().size() - size()));
+        placedOuterSize_.reset();
+    }
 }
 
 void frmResults::Unload() {
@@ -323,6 +343,7 @@ void frmResults::closeEvent(QCloseEvent* event) {
         Unload();
     }
     event->accept();
+    emit unloaded();
 }
 
 // ---- layout ----

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "converter/results/ResultsCommands.h"
@@ -76,11 +77,16 @@ public:
     void SetAreaText(const std::string& text) override;
     void SetTitle(const std::string& title) override;
 
+signals:
+    // The window has closed and deletes itself.
+    void unloaded();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
@@ -115,6 +121,7 @@ private:
     ResultsTextArea* txtResults_ = nullptr;
     std::map<ResultsMenu, QMenu*> menus_;
     std::map<std::pair<ResultsMenu, int>, QAction*> items_;
+    std::optional<QSize> placedOuterSize_;
     bool discarding_ = false;
 };
 
