@@ -4,6 +4,7 @@
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/results/ResultsWindow.h"
 #include "converter/settings/Preferences.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/WindowCoordination.h"
@@ -15,6 +16,8 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/qt/PrintDialog.h"
+#include "platform/qt/QtFileDialog.h"
 
 class QWidget;
 
@@ -28,6 +31,9 @@ struct PlatformServices {
     platform::IDesktopCalculator& calculator;
     // Binds help to the converter window; may be empty where help needs no binding.
     std::function<void(QWidget& window)> helpInit;
+    // The results window's dialogs; the desktop's own where none is given.
+    platform::IFileDialog* files = nullptr;
+    platform::IPrintDialog* printDialog = nullptr;
 };
 
 class Application {
@@ -47,6 +53,7 @@ public:
     Conversion& Converter() { return conversion_; }
     WindowCoordination& Coordination() { return coordination_; }
     CommittedPreferences& Committed() { return committed_; }
+    ResultsWindow& Results() { return results_; }
 
 private:
     PlatformServices services_;
@@ -55,6 +62,9 @@ private:
     Conversion conversion_;
     WindowCoordination coordination_;
     CommittedPreferences committed_;
+    platform::QtFileDialog desktopFiles_;
+    platform::QtPrintDialog desktopPrintDialog_;
+    ResultsWindow results_;
     dfrmConvType convType_;
     dfrmPrefs prefs_;
     frmQuantavo window_;

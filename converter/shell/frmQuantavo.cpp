@@ -176,8 +176,6 @@ bool DeliversTextByMouse(const QEvent& event) {
 // Items whose windows are not part of the program yet.
 constexpr std::pair<MenuArray, int> kUnavailableItems[] = {
     {MenuArray::ConvType, 1},   // User-Defined Data Setup...
-    {MenuArray::Edit, 5},       // Save Results
-    {MenuArray::View, 2},       // Results Window
     {MenuArray::Tools, 0},      // Quantavo Calculator
     {MenuArray::Help, 103},     // About Quantavo...
     {MenuArray::PopInput, 8},   // Calculator
@@ -197,7 +195,8 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       messages_(parts.messages),
       help_(parts.help),
       clipboard_(parts.clipboard),
-      calculator_(parts.calculator) {
+      calculator_(parts.calculator),
+      results_(parts.results) {
     setObjectName(QStringLiteral("frmQuantavo"));
     CreateControls();
     CreateMenus();
@@ -272,9 +271,6 @@ void frmQuantavo::CreateControls() {
     cmdSaveResult_ = makePictureButton(QStringLiteral("cmdSaveResult"), kSaveResultName, QStyle::SP_DialogSaveButton);
     cmdResultWindow_ =
         makePictureButton(QStringLiteral("cmdResultWindow"), kResultWindowName, QStyle::SP_FileDialogDetailedView);
-    // The results log arrives with the results window.
-    cmdSaveResult_->setEnabled(false);
-    cmdResultWindow_->setEnabled(false);
 
     setTabOrder(txtInput_, cboUnit_[0]);
     setTabOrder(cboUnit_[0], cboUnit_[1]);
@@ -315,6 +311,8 @@ void frmQuantavo::ConnectControls() {
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
+    connect(cmdSaveResult_, &QToolButton::clicked, this, [this] { mnuEdit_Click(5); });
+    connect(cmdResultWindow_, &QToolButton::clicked, this, [this] { mnuView_Click(2); });
     for (int index = 0; index < 2; ++index) {
         connect(cmdShrink_[static_cast<std::size_t>(index)], &QToolButton::clicked, this, [this, index] {
             cmdShrink_Click(index);
@@ -646,6 +644,7 @@ void frmQuantavo::mnuEdit_Click(int index) {
     case 1: CopyToClipboard(*txtInput_); break;
     case 2: PasteToInput(); break;
     case 3: Clear(); break;
+    case 5: SaveResultsToLog(); break;
     default: break;
     }
 }
@@ -654,6 +653,7 @@ void frmQuantavo::mnuView_Click(int index) {
     switch (index) {
     case 0: Swap(); break;
     case 1: cmdShrink_Click(0); break;
+    case 2: results_.ShowResultsWindow(); break;
     default: break;
     }
 }
@@ -731,6 +731,16 @@ void frmQuantavo::PasteToInput() {
     txtInput_->clear();
 }
 
+void frmQuantavo::SaveResultsToLog() {
+    const AppendOutcome outcome =
+        results_.AppendConversionToResults({InputText(), SelectedUnitName(kFromList), ResultText(), SelectedUnitName(kToList)});
+    if (outcome == AppendOutcome::BoxEmpty) {
+        MoveFocus(txtInput_);
+    } else if (outcome == AppendOutcome::Appended) {
+        MoveFocus(cmdClear_);
+    }
+}
+
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 
@@ -795,12 +805,18 @@ void frmQuantavo::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The results log, the only thing a close may ask about, comes with the results window; until
-// then nothing is unsaved and the close always goes ahead.
-bool frmQuantavo::QueryCloseFirstStage() { return true; }
+// A Yes whose save does not complete (cancelled, nothing to save, a failed write) keeps the
+// program running: closing would lose the log.
+bool frmQuantavo::QueryCloseFirstStage() {
+    const int answer = results_.QuerySaveResults();
+    const bool closes = answer != platform::IDCANCEL && (answer != platform::IDYES || results_.SaveResults());
+    results_.SetMainWindowAsked();
+    return closes;
+}
 
 void frmQuantavo::CloseSecondStage() {
     closing_ = true;
+    results_.DiscardResultsWindow();
     help_.HelpQuit();
     if (SaveSettingsOnExit()) {
         PrivINIWrite();

@@ -8,6 +8,7 @@
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/results/ResultsService.h"
 #include "converter/settings/Preferences.h"
 #include "converter/shell/ConverterHost.h"
 #include "converter/shell/MenuTree.h"
@@ -47,6 +48,7 @@ struct ConverterParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    IResultsService& results;
 };
 
 class frmQuantavo : public QMainWindow,
@@ -141,6 +143,7 @@ private:
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void SaveResultsToLog();
 
     void Activated();
     void Deactivated();
@@ -164,6 +167,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IDesktopCalculator& calculator_;
+    IResultsService& results_;
 
     QFrame* pnlMain_ = nullptr;
     QGroupBox* fraInput_ = nullptr;
