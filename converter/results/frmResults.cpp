@@ -370,7 +370,7 @@ void frmResults::resizeEvent(QResizeEvent* event) {
 void frmResults::LayoutControls() {
     const int width = client_->width();
     const int height = client_->height();
-    const int bar = picToolBar_->isVisible() ? platform::TwipsToPixels(kToolBarHeightTwips) : 0;
+    const int bar = picToolBar_->isHidden() ? 0 : platform::TwipsToPixels(kToolBarHeightTwips);
     picToolBar_->setGeometry(0, 0, width, platform::TwipsToPixels(kToolBarHeightTwips));
     // A client area lower than the toolbar leaves the text area empty rather than negative.
     txtResults_->setGeometry(0, bar, width, std::max(0, height - bar));

@@ -101,6 +101,7 @@ TEST_F(ResultsWindowTest, AnAppendLoadsTheWindowHiddenAndTheNextViewShowsItPlace
     EXPECT_EQ(results.AppendConversionToResults(kFootToMeter), AppendOutcome::Appended);
     ASSERT_NE(results.Window(), nullptr);
     EXPECT_FALSE(results.Window()->isVisible());
+    EXPECT_EQ(Area().y(), platform::TwipsToPixels(360)) << "laid out below the toolbar while hidden";
     EXPECT_EQ(results.Log().gsResultsText, kFootToMeterText);
     EXPECT_TRUE(results.Log().gbResultsChanged);
 
@@ -112,6 +113,7 @@ TEST_F(ResultsWindowTest, AnAppendLoadsTheWindowHiddenAndTheNextViewShowsItPlace
     EXPECT_EQ(window.frameGeometry().height(), platform::TwipsToPixels(4000));
     EXPECT_TRUE(ToolbarItem()->isChecked());
     EXPECT_TRUE(window.ToolBar().isVisible());
+    EXPECT_EQ(Area().y(), platform::TwipsToPixels(360));
 }
 
 TEST_F(ResultsWindowTest, AnAppendWithAnEmptyBoxLoadsNothing) {
