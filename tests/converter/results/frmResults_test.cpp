@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsWindow.h"
+#include "platform/qt/QtFileDialog.h"
 #include "platform/qt/Twips.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/RecordingHelp.h"
@@ -595,6 +597,22 @@ TEST_F(ResultsPrintTest, PrintSetupChangesTheRunsPrinterUnlessCancelled) {
     results.Window()->mnuFile_Click(FileItem::PrintSetup);
     EXPECT_EQ(results.Printer().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printing.pageSetups, 2);
+}
+
+// ---- the file dialogs' filter ----
+
+TEST(ResultsFileFilter, MatchesTheExtensionInAnyLetterCaseAndKeepsItsLabel) {
+    const platform::FileDialogRequest request{"Open Result File", "*.QVO", "Results (*.qvo)", "*.qvo", "QVO"};
+    const QString filter = platform::AnyCaseNameFilter(request);
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Results (*.qvo) (")));
+    const QString pattern = filter.mid(filter.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern));
+    for (const char* name : {"day.qvo", "DAY.QVO", "Day.QvO"}) {
+        EXPECT_TRUE(match.match(QLatin1String(name)).hasMatch()) << name;
+    }
+    for (const char* name : {"day.qvoo", "day.txt", "qvo"}) {
+        EXPECT_FALSE(match.match(QLatin1String(name)).hasMatch()) << name;
+    }
 }
 
 }  // namespace
