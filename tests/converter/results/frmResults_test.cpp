@@ -257,6 +257,25 @@ TEST_F(ResultsWindowTest, ButtonsShowPressedOnlyWhileHeldOverThemAndRunTheirComm
     EXPECT_EQ(Area().hasFocus() || !window.isActiveWindow(), true);
 }
 
+TEST_F(ResultsWindowTest, APressOnTheToolbarsBackgroundGivesTheFocusBackToTheTextArea) {
+    frmResults& window = Active();
+    QWidget other(&window);  // something else of the window holding the focus for a moment
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.setFocus();
+    ASSERT_FALSE(Area().hasFocus());
+    const int beyondButtons = platform::TwipsToPixels(2175 + 360) + 10;
+    QTest::mousePress(&window.ToolBar(), Qt::LeftButton, {}, QPoint(beyondButtons, 5));
+    EXPECT_TRUE(Area().hasFocus());
+    for (const char* name : {"imgBtnNew", "imgBtnOpen", "imgBtnSave", "imgBtnPrint", "imgBtnCut", "imgBtnCopy",
+                             "imgBtnPaste"}) {
+        auto* button = window.findChild<ToolbarButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << name;
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << name;
+    }
+}
+
 // ---- the text area's limits ----
 
 TEST_F(ResultsWindowTest, TypingStopsAtTheCapacityAndBeeps) {
