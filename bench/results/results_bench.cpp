@@ -75,7 +75,7 @@ void BM_OpenAFull30002ByteFile(benchmark::State& state) {
     f.results.ShowResultsWindow();
     for (auto _ : state) {
         f.files.Answer(file.string());
-        f.results.Window()->mnuFile_Click(FileItem::Open);
+        f.results.Window()->mnuFile_Click(ResultsFileItem::Open);
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(file));
 }

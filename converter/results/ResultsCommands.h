@@ -24,6 +24,12 @@ public:
         : log_(log), messages_(messages), files_(files) {}
 
     void AttachView(IResultsView* view) { view_ = view; }
+    // Only the view attached last: a window closed earlier may go after a new one came.
+    void DetachView(const IResultsView* view) {
+        if (view_ == view) {
+            view_ = nullptr;
+        }
+    }
     ResultsLog& Log() { return log_; }
 
     // Appends one entry unless a box is empty or the log would grow past its capacity.

@@ -7,7 +7,11 @@ namespace quantavo {
 ResultsWindow::ResultsWindow(const ResultsServices& services)
     : services_(services), commands_(log_, services.messages, services.files) {}
 
-ResultsWindow::~ResultsWindow() { delete window_.data(); }
+ResultsWindow::~ResultsWindow() {
+    for (const QPointer<frmResults>& window : made_) {
+        delete window.data();
+    }
+}
 
 QPrinter& ResultsWindow::Printer() {
     if (!printer_) {
@@ -21,6 +25,8 @@ frmResults& ResultsWindow::Loaded() {
         window_ = new frmResults({commands_, services_.settings, services_.messages, services_.help,
                                   services_.clipboard, services_.printDialog, Printer()});
         QObject::connect(window_, &frmResults::unloaded, window_, [this] { window_ = nullptr; });
+        std::erase_if(made_, [](const QPointer<frmResults>& made) { return made.isNull(); });
+        made_.emplace_back(window_);
         window_->Load();
     }
     return *window_;

@@ -2,6 +2,7 @@
 // The results log for the whole run and its window, loaded when first needed.
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "converter/results/ResultsCommands.h"
 #include "converter/results/ResultsService.h"
@@ -48,6 +49,8 @@ private:
     ResultsCommands commands_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<frmResults> window_;
+    // Every window made, also those closed and not yet deleted: they must go before the log.
+    std::vector<QPointer<frmResults>> made_;
 };
 
 }  // namespace quantavo

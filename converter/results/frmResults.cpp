@@ -144,7 +144,7 @@ frmResults::frmResults(const ResultsParts& parts)
     commands_.AttachView(this);
 }
 
-frmResults::~frmResults() { commands_.AttachView(nullptr); }
+frmResults::~frmResults() { commands_.DetachView(this); }
 
 void frmResults::CreateControls() {
     client_ = new QWidget(this);
@@ -172,13 +172,13 @@ void frmResults::CreateControls() {
     setFocusProxy(txtResults_);
 
     static const std::map<ToolbarPicture, std::pair<ResultsMenu, int>> commandOf = {
-        {ToolbarPicture::New, {ResultsMenu::File, static_cast<int>(FileItem::New)}},
-        {ToolbarPicture::Open, {ResultsMenu::File, static_cast<int>(FileItem::Open)}},
-        {ToolbarPicture::Save, {ResultsMenu::File, static_cast<int>(FileItem::Save)}},
-        {ToolbarPicture::Print, {ResultsMenu::File, static_cast<int>(FileItem::Print)}},
-        {ToolbarPicture::Cut, {ResultsMenu::Edit, static_cast<int>(EditItem::Cut)}},
-        {ToolbarPicture::Copy, {ResultsMenu::Edit, static_cast<int>(EditItem::Copy)}},
-        {ToolbarPicture::Paste, {ResultsMenu::Edit, static_cast<int>(EditItem::Paste)}},
+        {ToolbarPicture::New, {ResultsMenu::File, static_cast<int>(ResultsFileItem::New)}},
+        {ToolbarPicture::Open, {ResultsMenu::File, static_cast<int>(ResultsFileItem::Open)}},
+        {ToolbarPicture::Save, {ResultsMenu::File, static_cast<int>(ResultsFileItem::Save)}},
+        {ToolbarPicture::Print, {ResultsMenu::File, static_cast<int>(ResultsFileItem::Print)}},
+        {ToolbarPicture::Cut, {ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Cut)}},
+        {ToolbarPicture::Copy, {ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Copy)}},
+        {ToolbarPicture::Paste, {ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Paste)}},
     };
     for (const ButtonEntry& entry : kButtons) {
         auto* button = new ToolbarButton(entry.picture, picToolBar_);
@@ -192,9 +192,9 @@ void frmResults::CreateControls() {
         connect(button, &ToolbarButton::clicked, this, [this, button, menu, index] {
             button->repaint();
             if (menu == ResultsMenu::File) {
-                mnuFile_Click(static_cast<FileItem>(index));
+                mnuFile_Click(static_cast<ResultsFileItem>(index));
             } else {
-                mnuEdit_Click(static_cast<EditItem>(index));
+                mnuEdit_Click(static_cast<ResultsEditItem>(index));
             }
         });
     }
@@ -216,7 +216,7 @@ void frmResults::CreateMenus() {
             QAction* action = nullptr;
             if (std::string_view(item.caption) == "-") {
                 action = menu->addSeparator();
-            } else if (entry.menu == ResultsMenu::Options && item.index == static_cast<int>(OptionsItem::FontSize)) {
+            } else if (entry.menu == ResultsMenu::Options && item.index == static_cast<int>(ResultsOptionsItem::FontSize)) {
                 action = menus_.at(ResultsMenu::FontSize)->menuAction();
                 menu->addAction(action);
             } else {
@@ -231,11 +231,11 @@ void frmResults::CreateMenus() {
             const ResultsMenu which = entry.menu;
             connect(action, &QAction::triggered, this, [this, which, index] {
                 switch (which) {
-                case ResultsMenu::File: mnuFile_Click(static_cast<FileItem>(index)); break;
-                case ResultsMenu::Edit: mnuEdit_Click(static_cast<EditItem>(index)); break;
-                case ResultsMenu::Options: mnuOptions_Click(static_cast<OptionsItem>(index)); break;
+                case ResultsMenu::File: mnuFile_Click(static_cast<ResultsFileItem>(index)); break;
+                case ResultsMenu::Edit: mnuEdit_Click(static_cast<ResultsEditItem>(index)); break;
+                case ResultsMenu::Options: mnuOptions_Click(static_cast<ResultsOptionsItem>(index)); break;
                 case ResultsMenu::FontSize: mnuFontSize_Click(static_cast<FontSizeItem>(index)); break;
-                case ResultsMenu::Help: mnuHelp_Click(static_cast<HelpItem>(index)); break;
+                case ResultsMenu::Help: mnuHelp_Click(static_cast<ResultsHelpItem>(index)); break;
                 }
             });
         }
@@ -276,7 +276,7 @@ void frmResults::Load() {
         MenuItem(ResultsMenu::FontSize, static_cast<int>(*size))->trigger();
     }
     if (Read(keys::kToolbar.name, keys::kToolbar.fallback) == keys::kTrue) {
-        MenuItem(ResultsMenu::Options, static_cast<int>(OptionsItem::Toolbar))->trigger();
+        MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->trigger();
     }
     if (log_.Untitled()) {
         log_.gsResultsFileName = std::string(kUntitled);
@@ -313,7 +313,7 @@ void frmResults::Unload() {
               platform::PixelsToTwips(outer.height()), platform::PixelsToTwips(outer.width())};
     }
     log_.gsResultsText = txtResults_->LogText();
-    const bool toolbar = MenuItem(ResultsMenu::Options, static_cast<int>(OptionsItem::Toolbar))->isChecked();
+    const bool toolbar = MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->isChecked();
     platform::ProfileEdits edits;
     edits.Set(keys::kSection, keys::kTop.name, std::to_string(at.Top))
         .Set(keys::kSection, keys::kLeft.name, std::to_string(at.Left))
@@ -343,6 +343,7 @@ void frmResults::closeEvent(QCloseEvent* event) {
         Unload();
     }
     event->accept();
+    commands_.DetachView(this);
     emit unloaded();
 }
 
@@ -397,32 +398,32 @@ void frmResults::SetTitle(const std::string& title) { setWindowTitle(QString::fr
 
 // ---- menus ----
 
-void frmResults::mnuFile_Click(FileItem item) {
+void frmResults::mnuFile_Click(ResultsFileItem item) {
     switch (item) {
-    case FileItem::New: commands_.New(); break;
-    case FileItem::Open: commands_.Open(); break;
-    case FileItem::Save: commands_.SaveResults(); break;
-    case FileItem::SaveAs: commands_.SaveResultsAs(); break;
-    case FileItem::Print: Print(); break;
-    case FileItem::PrintSetup: printDialog_.PageSetup(printer_); break;
-    case FileItem::Exit: close(); break;
-    case FileItem::Separator: break;
+    case ResultsFileItem::New: commands_.New(); break;
+    case ResultsFileItem::Open: commands_.Open(); break;
+    case ResultsFileItem::Save: commands_.SaveResults(); break;
+    case ResultsFileItem::SaveAs: commands_.SaveResultsAs(); break;
+    case ResultsFileItem::Print: Print(); break;
+    case ResultsFileItem::PrintSetup: printDialog_.PageSetup(printer_); break;
+    case ResultsFileItem::Exit: close(); break;
+    case ResultsFileItem::Separator: break;
     }
 }
 
-void frmResults::mnuEdit_Click(EditItem item) {
+void frmResults::mnuEdit_Click(ResultsEditItem item) {
     switch (item) {
-    case EditItem::Undo: UndoTextEdit(*txtResults_); break;
-    case EditItem::Cut: Cut(); break;
-    case EditItem::Copy: Copy(); break;
-    case EditItem::Paste: Paste(); break;
-    case EditItem::Delete: Delete(); break;
-    case EditItem::Separator: break;
+    case ResultsEditItem::Undo: UndoTextEdit(*txtResults_); break;
+    case ResultsEditItem::Cut: Cut(); break;
+    case ResultsEditItem::Copy: Copy(); break;
+    case ResultsEditItem::Paste: Paste(); break;
+    case ResultsEditItem::Delete: Delete(); break;
+    case ResultsEditItem::Separator: break;
     }
 }
 
-void frmResults::mnuOptions_Click(OptionsItem item) {
-    if (item == OptionsItem::Toolbar) {
+void frmResults::mnuOptions_Click(ResultsOptionsItem item) {
+    if (item == ResultsOptionsItem::Toolbar) {
         ApplyToolbar();  // the item has toggled its check mark already
     }
 }
@@ -435,31 +436,31 @@ void frmResults::mnuFontSize_Click(FontSizeItem item) {
     }
 }
 
-void frmResults::mnuHelp_Click(HelpItem item) {
+void frmResults::mnuHelp_Click(ResultsHelpItem item) {
     switch (item) {
-    case HelpItem::HelpOnResults: help_.HelpContext(kResultsHelpTopic); break;
-    case HelpItem::Search: help_.HelpSearch(); break;
-    case HelpItem::HowToUse: help_.HelpOnHelp(); break;
+    case ResultsHelpItem::HelpOnResults: help_.HelpContext(kResultsHelpTopic); break;
+    case ResultsHelpItem::Search: help_.HelpSearch(); break;
+    case ResultsHelpItem::HowToUse: help_.HelpOnHelp(); break;
     }
 }
 
 double frmResults::EffectiveFontSize() const { return QFontInfo(txtResults_->font()).pointSizeF(); }
 
 void frmResults::ApplyToolbar() {
-    picToolBar_->setVisible(MenuItem(ResultsMenu::Options, static_cast<int>(OptionsItem::Toolbar))->isChecked());
+    picToolBar_->setVisible(MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->isChecked());
     LayoutControls();
 }
 
 void frmResults::RefreshEditMenu() {
-    for (const EditItem item : {EditItem::Undo, EditItem::Cut, EditItem::Copy, EditItem::Paste, EditItem::Delete}) {
+    for (const ResultsEditItem item : {ResultsEditItem::Undo, ResultsEditItem::Cut, ResultsEditItem::Copy, ResultsEditItem::Paste, ResultsEditItem::Delete}) {
         MenuItem(ResultsMenu::Edit, static_cast<int>(item))->setEnabled(false);
     }
     const bool selected = txtResults_->textCursor().hasSelection();
-    for (const EditItem item : {EditItem::Cut, EditItem::Copy, EditItem::Delete}) {
+    for (const ResultsEditItem item : {ResultsEditItem::Cut, ResultsEditItem::Copy, ResultsEditItem::Delete}) {
         MenuItem(ResultsMenu::Edit, static_cast<int>(item))->setEnabled(selected);
     }
-    MenuItem(ResultsMenu::Edit, static_cast<int>(EditItem::Paste))->setEnabled(!clipboard_.Text().empty());
-    MenuItem(ResultsMenu::Edit, static_cast<int>(EditItem::Undo))->setEnabled(txtResults_->document()->isUndoAvailable());
+    MenuItem(ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Paste))->setEnabled(!clipboard_.Text().empty());
+    MenuItem(ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Undo))->setEnabled(txtResults_->document()->isUndoAvailable());
 }
 
 // ---- Edit commands ----

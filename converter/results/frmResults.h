@@ -25,11 +25,11 @@ namespace quantavo {
 class ResultsTextArea;
 
 // Item indexes count separators, as the menus show them.
-enum class FileItem { New = 0, Open = 1, Save = 2, SaveAs = 3, Print = 4, PrintSetup = 5, Separator = 6, Exit = 7 };
-enum class EditItem { Undo = 0, Separator = 1, Cut = 2, Copy = 3, Paste = 4, Delete = 5 };
-enum class OptionsItem { FontSize = 0, Toolbar = 1 };
+enum class ResultsFileItem { New = 0, Open = 1, Save = 2, SaveAs = 3, Print = 4, PrintSetup = 5, Separator = 6, Exit = 7 };
+enum class ResultsEditItem { Undo = 0, Separator = 1, Cut = 2, Copy = 3, Paste = 4, Delete = 5 };
+enum class ResultsOptionsItem { FontSize = 0, Toolbar = 1 };
 enum class FontSizeItem { Points8 = 0, Points10 = 1, Points12 = 2, Points14 = 3 };
-enum class HelpItem { HelpOnResults = 0, Search = 1, HowToUse = 2 };
+enum class ResultsHelpItem { HelpOnResults = 0, Search = 1, HowToUse = 2 };
 enum class ResultsMenu { File, Edit, Options, FontSize, Help };
 
 struct ResultsParts {
@@ -55,11 +55,11 @@ public:
     // The program ends: closes without the question and without Unload.
     void Discard();
 
-    void mnuFile_Click(FileItem item);
-    void mnuEdit_Click(EditItem item);
-    void mnuOptions_Click(OptionsItem item);
+    void mnuFile_Click(ResultsFileItem item);
+    void mnuEdit_Click(ResultsEditItem item);
+    void mnuOptions_Click(ResultsOptionsItem item);
     void mnuFontSize_Click(FontSizeItem item);
-    void mnuHelp_Click(HelpItem item);
+    void mnuHelp_Click(ResultsHelpItem item);
     void PrintResults(int copies, PrintRange range);
     // Undoes the control's last change, or says that it cannot.
     void UndoTextEdit(QPlainTextEdit& control);

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -53,9 +54,9 @@ protected:
     }
     ResultsTextArea& Area() { return results.Window()->TextArea(); }
     QAction* Item(ResultsMenu menu, int index) { return results.Window()->MenuItem(menu, index); }
-    QAction* Item(EditItem item) { return Item(ResultsMenu::Edit, static_cast<int>(item)); }
+    QAction* Item(ResultsEditItem item) { return Item(ResultsMenu::Edit, static_cast<int>(item)); }
     QAction* Item(FontSizeItem item) { return Item(ResultsMenu::FontSize, static_cast<int>(item)); }
-    QAction* ToolbarItem() { return Item(ResultsMenu::Options, static_cast<int>(OptionsItem::Toolbar)); }
+    QAction* ToolbarItem() { return Item(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar)); }
     void PlaceCaret(int position, int selected = 0) {
         QTextCursor cursor = Area().textCursor();
         cursor.setPosition(position);
@@ -210,6 +211,37 @@ TEST_F(ResultsWindowTest, ReopeningShowsTheSameTextAndTitleAndAsksAgain) {
     EXPECT_FALSE(results.Log().gbMainWindowAsked);
 }
 
+TEST_F(ResultsWindowTest, AWindowReopenedBeforeTheClosedOneIsGoneStillShowsTheLog) {
+    Shown().close();  // deleted later, by the event loop
+    frmResults& again = Shown();
+    results.AppendConversionToResults(kFootToMeter);
+    QTest::qWait(10);  // the closed window goes now
+    EXPECT_EQ(results.Window(), &again);
+    EXPECT_EQ(Area().LogText(), kFootToMeterText);
+    messages.Answer(platform::IDNO);
+    results.Window()->mnuFile_Click(ResultsFileItem::New);
+    EXPECT_EQ(Area().LogText(), "");
+}
+
+TEST(ResultsWindowLifetime, TheLogMayEndWhileAClosedWindowAwaitsItsDeletion) {
+    testing::MemorySettings settings;
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
+    platform::testing::ScriptedFileDialog files;
+    platform::testing::ScriptedPrintDialog printing;
+    QPointer<frmResults> closed;
+    {
+        ResultsWindow results({settings, messages, help, clipboard, files, printing});
+        results.ShowResultsWindow();
+        closed = results.Window();
+        closed->close();
+        ASSERT_FALSE(closed.isNull());
+    }
+    EXPECT_TRUE(closed.isNull()) << "went with the log";
+    QTest::qWait(10);
+}
+
 // ---- toolbar ----
 
 TEST_F(ResultsWindowTest, TheToolbarMovesTheTextAreaBetweenZeroAnd360Twips) {
@@ -235,7 +267,7 @@ TEST_F(ResultsWindowTest, ButtonsShowPressedOnlyWhileHeldOverThemAndRunTheirComm
     PlaceCaret(0, 2);
     clipboard.text.clear();
     OpenEditMenu();
-    ASSERT_FALSE(Item(EditItem::Paste)->isEnabled());
+    ASSERT_FALSE(Item(ResultsEditItem::Paste)->isEnabled());
     ToolbarButton& cut = window.Button(ToolbarPicture::Cut);
     QTest::mousePress(&cut, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_TRUE(cut.ShowsPressedPicture());
@@ -334,22 +366,22 @@ TEST_F(ResultsWindowTest, EditMenuEnablesWhatTheSelectionAndClipboardAllow) {
     Area().SetLogText("abc");
     clipboard.text = "x";
     OpenEditMenu();
-    EXPECT_FALSE(Item(EditItem::Undo)->isEnabled());
-    EXPECT_FALSE(Item(EditItem::Cut)->isEnabled());
-    EXPECT_FALSE(Item(EditItem::Copy)->isEnabled());
-    EXPECT_FALSE(Item(EditItem::Delete)->isEnabled());
-    EXPECT_TRUE(Item(EditItem::Paste)->isEnabled());
+    EXPECT_FALSE(Item(ResultsEditItem::Undo)->isEnabled());
+    EXPECT_FALSE(Item(ResultsEditItem::Cut)->isEnabled());
+    EXPECT_FALSE(Item(ResultsEditItem::Copy)->isEnabled());
+    EXPECT_FALSE(Item(ResultsEditItem::Delete)->isEnabled());
+    EXPECT_TRUE(Item(ResultsEditItem::Paste)->isEnabled());
     PlaceCaret(1, 1);
     clipboard.text.clear();
-    results.Window()->mnuEdit_Click(EditItem::Delete);
+    results.Window()->mnuEdit_Click(ResultsEditItem::Delete);
     OpenEditMenu();
-    EXPECT_TRUE(Item(EditItem::Undo)->isEnabled());
-    EXPECT_FALSE(Item(EditItem::Paste)->isEnabled());
+    EXPECT_TRUE(Item(ResultsEditItem::Undo)->isEnabled());
+    EXPECT_FALSE(Item(ResultsEditItem::Paste)->isEnabled());
     PlaceCaret(0, 1);
     OpenEditMenu();
-    EXPECT_TRUE(Item(EditItem::Cut)->isEnabled());
-    EXPECT_TRUE(Item(EditItem::Copy)->isEnabled());
-    EXPECT_TRUE(Item(EditItem::Delete)->isEnabled());
+    EXPECT_TRUE(Item(ResultsEditItem::Cut)->isEnabled());
+    EXPECT_TRUE(Item(ResultsEditItem::Copy)->isEnabled());
+    EXPECT_TRUE(Item(ResultsEditItem::Delete)->isEnabled());
 }
 
 struct DeleteCase {
@@ -367,7 +399,7 @@ TEST_P(ResultsDeleteTest, DeleteTakesALineBreakAsOne) {
     Shown();
     Area().SetLogText(GetParam().text);
     PlaceCaret(GetParam().caret, GetParam().selected);
-    results.Window()->mnuEdit_Click(EditItem::Delete);
+    results.Window()->mnuEdit_Click(ResultsEditItem::Delete);
     EXPECT_EQ(Area().LogText(), GetParam().left);
     EXPECT_EQ(results.Log().gbResultsChanged, GetParam().changed);
 }
@@ -384,7 +416,7 @@ TEST_F(ResultsWindowTest, PasteCountsTheWholeTextEvenWhereItWouldReplaceASelecti
     Area().SetLogText(std::string(kResultsCapacity - 2, 'x'));
     PlaceCaret(0, 10);  // replacing ten characters would make room
     clipboard.text = "abc";
-    results.Window()->mnuEdit_Click(EditItem::Paste);
+    results.Window()->mnuEdit_Click(ResultsEditItem::Paste);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Result Window Error");
     EXPECT_EQ(messages.Last().text, "The Results Window has reached its maximum capacity and the current Clipboard "
@@ -395,23 +427,23 @@ TEST_F(ResultsWindowTest, PasteCountsTheWholeTextEvenWhereItWouldReplaceASelecti
     Area().SetLogText("[]");
     PlaceCaret(1);
     clipboard.text = "2 \xE2\x88\x9A\n3";  // a line break counts as CR LF
-    results.Window()->mnuEdit_Click(EditItem::Paste);
+    results.Window()->mnuEdit_Click(ResultsEditItem::Paste);
     EXPECT_EQ(Area().LogText(), "[2 ?\r\n3]");
     EXPECT_TRUE(results.Log().gbResultsChanged);
 }
 
 TEST_F(ResultsWindowTest, UndoRevertsWithoutTouchingTheFlagOrSaysItCannot) {
     Shown();
-    results.Window()->mnuEdit_Click(EditItem::Undo);
+    results.Window()->mnuEdit_Click(ResultsEditItem::Undo);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Quantavo");
     EXPECT_EQ(messages.Last().text, "This cannot be UNDONE!");
     EXPECT_EQ(messages.Last().icon, platform::MessageIcon::None);
     Area().SetLogText("abc");
     PlaceCaret(0);
-    results.Window()->mnuEdit_Click(EditItem::Delete);
+    results.Window()->mnuEdit_Click(ResultsEditItem::Delete);
     results.Log().gbResultsChanged = false;
-    results.Window()->mnuEdit_Click(EditItem::Undo);
+    results.Window()->mnuEdit_Click(ResultsEditItem::Undo);
     EXPECT_EQ(Area().LogText(), "abc");
     EXPECT_FALSE(results.Log().gbResultsChanged);
 }
@@ -440,9 +472,9 @@ TEST_F(ResultsWindowTest, MenuKeysReachTheMenuNotTheEditor) {
 
 TEST_F(ResultsWindowTest, HelpItemsAndF1OnAMenu) {
     Shown();
-    results.Window()->mnuHelp_Click(HelpItem::HelpOnResults);
-    results.Window()->mnuHelp_Click(HelpItem::Search);
-    results.Window()->mnuHelp_Click(HelpItem::HowToUse);
+    results.Window()->mnuHelp_Click(ResultsHelpItem::HelpOnResults);
+    results.Window()->mnuHelp_Click(ResultsHelpItem::Search);
+    results.Window()->mnuHelp_Click(ResultsHelpItem::HowToUse);
     QTest::keyClick(results.Window()->Menu(ResultsMenu::Options), Qt::Key_F1);
     EXPECT_EQ(help.calls, (std::vector<std::string>{"context:5120", "search", "onhelp", "context:5290"}));
 }
@@ -461,7 +493,7 @@ TEST_F(ResultsWindowTest, CloseAsksAboutChangesAndCancelKeepsTheWindow) {
     EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::YesNoCancel);
     // Yes with the save cancelled keeps it open too.
     messages.Answer(platform::IDYES);
-    window.mnuFile_Click(FileItem::Exit);
+    window.mnuFile_Click(ResultsFileItem::Exit);
     EXPECT_NE(results.Window(), nullptr);
     EXPECT_EQ(files.kinds.size(), 1u);
 }
@@ -545,7 +577,7 @@ TEST_F(ResultsPrintTest, HeaderAndRuleOnTheFirstPageOnlyAndTheBodyOnThreePages) 
     Shown();
     Area().SetLogText(Lines(150));
     printing.Answer(platform::PrintChoice{1, false});
-    results.Window()->mnuFile_Click(FileItem::Print);
+    results.Window()->mnuFile_Click(ResultsFileItem::Print);
     EXPECT_EQ(printing.selectionOffered, std::vector<bool>{false});
     const auto pages = Pages(dir.path() / "out.pdf");
     ASSERT_EQ(pages.size(), 3u);
@@ -571,7 +603,7 @@ TEST_F(ResultsPrintTest, SelectionPrintsOnlyTheSelectedText) {
     Area().SetLogText("first\r\nsecond\r\nthird");
     PlaceCaret(6, 6);
     printing.Answer(platform::PrintChoice{1, true});
-    results.Window()->mnuFile_Click(FileItem::Print);
+    results.Window()->mnuFile_Click(ResultsFileItem::Print);
     EXPECT_EQ(printing.selectionOffered, std::vector<bool>{true});
     const auto pages = Pages(dir.path() / "out.pdf");
     ASSERT_EQ(pages.size(), 1u);
@@ -585,7 +617,7 @@ TEST_F(ResultsPrintTest, ThreeCopiesAreThreeDocumentsEachWithTheHeader) {
     Shown();
     Area().SetLogText("one");
     printing.Answer(platform::PrintChoice{3, false});
-    results.Window()->mnuFile_Click(FileItem::Print);
+    results.Window()->mnuFile_Click(ResultsFileItem::Print);
     for (const char* name : {"out.pdf", "out-2.pdf", "out-3.pdf"}) {
         const auto pages = Pages(dir.path() / name);
         ASSERT_EQ(pages.size(), 1u) << name;
@@ -597,11 +629,11 @@ TEST_F(ResultsPrintTest, ThreeCopiesAreThreeDocumentsEachWithTheHeader) {
 TEST_F(ResultsPrintTest, ACancelledDialogPrintsNothingAndAFailedPrintSaysSo) {
     Shown();
     Area().SetLogText("one");
-    results.Window()->mnuFile_Click(FileItem::Print);  // no answer: cancelled
+    results.Window()->mnuFile_Click(ResultsFileItem::Print);  // no answer: cancelled
     EXPECT_FALSE(fs::exists(dir.path() / "out.pdf"));
     printing.pdfFile = QString::fromStdString((dir.path() / "none" / "out.pdf").string());
     printing.Answer(platform::PrintChoice{1, false});
-    results.Window()->mnuFile_Click(FileItem::Print);
+    results.Window()->mnuFile_Click(ResultsFileItem::Print);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Quantavo Results");
     EXPECT_NE(messages.Last().text.find("could not be printed"), std::string::npos);
@@ -610,10 +642,10 @@ TEST_F(ResultsPrintTest, ACancelledDialogPrintsNothingAndAFailedPrintSaysSo) {
 TEST_F(ResultsPrintTest, PrintSetupChangesTheRunsPrinterUnlessCancelled) {
     Shown();
     printing.setupAccepted = false;
-    results.Window()->mnuFile_Click(FileItem::PrintSetup);
+    results.Window()->mnuFile_Click(ResultsFileItem::PrintSetup);
     EXPECT_EQ(results.Printer().pageLayout().orientation(), QPageLayout::Portrait);
     printing.setupAccepted = true;
-    results.Window()->mnuFile_Click(FileItem::PrintSetup);
+    results.Window()->mnuFile_Click(ResultsFileItem::PrintSetup);
     EXPECT_EQ(results.Printer().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printing.pageSetups, 2);
 }

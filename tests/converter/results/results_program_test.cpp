@@ -96,7 +96,7 @@ protected:
 
 TEST_F(ResultsProgramTest, SaveResultsCommandAndButtonAppendAndTheFocusMovesToClear) {
     Convert("foot", "meter", "1");
-    EXPECT_TRUE(program->Window().MenuItem(MenuArray::Edit, 5)->isEnabled());
+    EXPECT_TRUE(program->Window().MenuItem(EditItem::SaveResults)->isEnabled());
     auto* button = MainControl<QToolButton>("cmdSaveResult");
     ASSERT_TRUE(button->isEnabled());
     QTest::keyClick(&program->Window(), Qt::Key_T, Qt::ControlModifier);
