@@ -9,7 +9,10 @@
 #include <QMenu>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -648,6 +651,49 @@ TEST_F(ResultsPrintTest, PrintSetupChangesTheRunsPrinterUnlessCancelled) {
     results.Window()->mnuFile_Click(ResultsFileItem::PrintSetup);
     EXPECT_EQ(results.Printer().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printing.pageSetups, 2);
+}
+
+// ---- the desktop's print dialog ----
+
+struct OfferedOptions {
+    bool selection = false;
+    bool pageRange = true;
+    bool printToFile = false;
+    bool seen = false;
+};
+
+// Opens the desktop's print dialog, reads what it offers, and cancels it.
+OfferedOptions OfferedByPrintDialog(bool canPrintSelection) {
+    OfferedOptions offered;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        offered = {dialog->testOption(QAbstractPrintDialog::PrintSelection),
+                   dialog->testOption(QAbstractPrintDialog::PrintPageRange),
+                   dialog->testOption(QAbstractPrintDialog::PrintToFile), true};
+        dialog->reject();
+    });
+    poll.start();
+    QPrinter printer;
+    platform::QtPrintDialog printDialog;
+    EXPECT_FALSE(printDialog.Print(printer, canPrintSelection).has_value()) << "cancelled";
+    return offered;
+}
+
+TEST(QtPrintDialogSeam, OffersNoPageNumbersAndSelectionOnlyWithASelectedText) {
+    for (const bool selection : {false, true}) {
+        SCOPED_TRACE(selection);
+        const OfferedOptions offered = OfferedByPrintDialog(selection);
+        ASSERT_TRUE(offered.seen);
+        EXPECT_EQ(offered.selection, selection);
+        EXPECT_FALSE(offered.pageRange);
+        // Printing to a file is all there is without an installed printer.
+        EXPECT_EQ(offered.printToFile, QPrinterInfo::availablePrinterNames().isEmpty());
+    }
 }
 
 // ---- the file dialogs' filter ----
