@@ -311,6 +311,28 @@ TEST_F(ResultsWindowTest, APressOnTheToolbarsBackgroundGivesTheFocusBackToTheTex
     }
 }
 
+// Pictures are drawn for the device they land on: at twice the scale they have twice the pixels,
+// and the pressed picture is not the released one.
+TEST(ToolbarPictures, DrawnAtEveryScaleAndDifferentWhenPressed) {
+    for (const ToolbarPicture picture : {ToolbarPicture::New, ToolbarPicture::Open, ToolbarPicture::Save,
+                                         ToolbarPicture::Print, ToolbarPicture::Cut, ToolbarPicture::Copy,
+                                         ToolbarPicture::Paste}) {
+        ToolbarButton button(picture, nullptr);
+        EXPECT_EQ(button.size(), platform::TwipsSize(360, 330));
+        const auto render = [&button](qreal scale) {
+            QImage image(button.size() * scale, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            button.render(&image);
+            return image;
+        };
+        const QImage released = render(2);
+        EXPECT_EQ(released.size(), button.size() * 2);
+        button.setDown(true);
+        EXPECT_NE(render(2), released);
+    }
+}
+
 // ---- the text area's limits ----
 
 TEST_F(ResultsWindowTest, TypingStopsAtTheCapacityAndBeeps) {
