@@ -15,9 +15,9 @@ namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
                        CommittedPreferences& committed, dfrmConvType& convType, dfrmPrefs& prefs,
                        const PlatformServices& services, IResultsService& results) {
-    return {catalogue,         conversion,        coordination,     committed,        convType, prefs,
-            services.settings, services.messages, services.help,    services.clipboard, services.calculator,
-            results};
+    return {catalogue,         conversion,        coordination,  committed,          convType,            prefs,
+            services.settings, services.messages, services.help, services.clipboard, services.calculator,
+            services.systemFacts, results};
 }
 
 void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {

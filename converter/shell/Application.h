@@ -18,6 +18,7 @@
 #include "platform/Settings.h"
 #include "platform/qt/PrintDialog.h"
 #include "platform/qt/QtFileDialog.h"
+#include "platform/SystemFacts.h"
 
 class QWidget;
 
@@ -29,6 +30,7 @@ struct PlatformServices {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
     // Binds help to the converter window; may be empty where help needs no binding.
     std::function<void(QWidget& window)> helpInit;
     // The results window's dialogs; the desktop's own where none is given.

@@ -2,11 +2,13 @@
 // The converter window: input, From and To lists, result, buttons, menus, two layouts.
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "converter/calculator/CalcConverter.h"
 #include "converter/dialogs/ConverterHost.h"
 #include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
@@ -21,6 +23,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 
 class QComboBox;
 class QFrame;
@@ -34,6 +37,7 @@ namespace quantavo {
 
 class dfrmConvType;
 class dfrmPrefs;
+class frmCalc;
 
 // Everything the window works with; all of it is created before the window and outlives it.
 struct ConverterParts {
@@ -48,6 +52,7 @@ struct ConverterParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
     IResultsService& results;
 };
 
@@ -58,6 +63,7 @@ class frmQuantavo : public QMainWindow,
                     public ICatalogueView,
                     public IConverterView,
                     public IConverterHost,
+                    public ICalcConverter,
                     private IConverterInputHost {
     Q_OBJECT
 public:
@@ -121,6 +127,13 @@ public:
     bool ResultIsEmpty() const override;
     void Convert() override { DoCalc(); }
 
+    // ICalcConverter
+    void ReceiveCalculatorValue(const std::string& text) override;
+    void ClearForCalculator() override;
+
+    // The calculator window while it is open.
+    frmCalc* Calculator() const;
+
 signals:
     // The close is certain and the settings are saved: the program ends.
     void programEnded();
@@ -132,6 +145,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateCornerButtons();
     void ConnectControls();
     void ApplyLayout(bool compact);
 
@@ -150,6 +164,8 @@ private:
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void ToggleCalculator();
+    void ShowAboutBox();
     void SaveResultsToLog();
 
     void Activated();
@@ -178,6 +194,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IDesktopCalculator& calculator_;
+    platform::ISystemFacts& systemFacts_;
     IResultsService& results_;
 
     QFrame* pnlMain_ = nullptr;
@@ -195,6 +212,7 @@ private:
     QToolButton* cmdSaveResult_ = nullptr;
     QToolButton* cmdResultWindow_ = nullptr;
     std::unique_ptr<MenuTree> menus_;
+    QPointer<frmCalc> calc_;  // created when opened, gone when closed
 
     std::unique_ptr<ConverterInputFilter> input_;
     std::string rawResult_;

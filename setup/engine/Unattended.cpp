@@ -1,5 +1,6 @@
 #include "setup/engine/Unattended.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -117,6 +118,21 @@ int AnsweringMessageBox::Show(const platform::MessageRequest& request) {
         if (c == '\n' || c == '\r') c = ' ';  // one line per message
     }
     log_ << line << '\n' << std::flush;
+    repeats_ = request.text == lastText_ ? repeats_ + 1 : 0;
+    lastText_ = request.text;
+    if (repeats_ >= kMostRepeats) {
+        // Nobody will change what made it come back: take the way out the box offers.
+        const auto offered = platform::ButtonResults(request.buttons);
+        for (const int wayOut : {platform::IDCANCEL, platform::IDABORT}) {
+            if (std::ranges::find(offered, wayOut) != offered.end()) {
+                return wayOut;
+            }
+        }
+    }
+    return Answer(request);
+}
+
+int AnsweringMessageBox::Answer(const platform::MessageRequest& request) const {
     const auto number = TextNumberOf(request.text);
     if (number) {
         if (const auto answer = answers_.messages.find(*number); answer != answers_.messages.end()) {

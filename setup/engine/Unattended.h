@@ -43,13 +43,20 @@ public:
     AnsweringMessageBox(const SetupAnswers& answers, std::ostream& log) : answers_(answers), log_(log) {}
 
     // The answer for the text the box shows, if it is one of its buttons; else Yes to an
-    // exit question (nobody is there to carry on), else the box's default.
+    // exit question (nobody is there to carry on), else the box's default. The same box
+    // asked again and again (a disk that nobody will insert) gets Cancel or Abort.
     int Show(const platform::MessageRequest& request) override;
     void Beep() override {}
 
+    static constexpr int kMostRepeats = 3;
+
 private:
+    int Answer(const platform::MessageRequest& request) const;
+
     const SetupAnswers& answers_;
     std::ostream& log_;
+    std::string lastText_;
+    int repeats_ = 0;
 };
 
 // The dialogs of an unattended run. SetUi must be called before the run starts.

@@ -22,6 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedFileDialog.h"
 #include "platform/testing/ScriptedMessageBox.h"
@@ -40,7 +41,7 @@ class ResultsProgramTest : public ::testing::Test {
 protected:
     ResultsProgramTest() {
         qputenv("QUANTAVO_WINDIR", QByteArray::fromStdString(dir.path().string()));
-        program = std::make_unique<Application>(PlatformServices{settings, messages, help, clipboard, calculator, {},
+        program = std::make_unique<Application>(PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {},
                                                                  &files, &printing});
         program->Start();
         Activate(program->Window());
@@ -89,6 +90,7 @@ protected:
     platform::testing::RecordingHelp help;
     platform::testing::FakeClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     platform::testing::ScriptedFileDialog files;
     platform::testing::ScriptedPrintDialog printing;
     std::unique_ptr<Application> program;

@@ -76,3 +76,23 @@ TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
+    const setup::SetupAnswers answers;
+    std::ostringstream log;
+    setup::AnsweringMessageBox boxes(answers, log);
+    const platform::MessageRequest prompt{"Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
+    for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
+        EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
+    }
+    EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
+    const platform::MessageRequest missing{"Setup", setup::LoadText(403), {}, platform::MessageButtons::AbortRetryIgnore, 2};
+    for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
+        EXPECT_EQ(boxes.Show(missing), platform::IDRETRY);
+    }
+    EXPECT_EQ(boxes.Show(missing), platform::IDABORT);
+}
+
+}  // namespace
