@@ -28,6 +28,9 @@ inline constexpr std::string_view kOpenFailedEnd = " could not be read.";
 inline constexpr std::string_view kPrintFailedStart = "The results could not be printed on ";
 inline constexpr std::string_view kPrintFailedEnd = ".";
 
+inline constexpr std::string_view kResultsSettingsNotSavedText =
+    "Quantavo could not save the results window's place, font size and toolbar in the file ";
+
 inline constexpr std::string_view kOpenDialogTitle = "Open Result File";
 inline constexpr std::string_view kSaveDialogTitle = "Save As";
 inline constexpr std::string_view kDialogFileName = "*.QVO";

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "converter/results/ResultsTexts.h"
 #include "platform/Profile.h"
 #include "platform/qt/DesktopFont.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/Twips.h"
 
 namespace quantavo {
@@ -295,6 +297,10 @@ void frmResults::PlaceFromSettings() {
     // The sizes are outer ones; the border is known once the window is shown.
     placedOuterSize_ = platform::TwipsSize(width, height);
     resize(*placedOuterSize_);
+    // A place on a screen that is gone (a monitor unplugged) would leave the window out of reach.
+    if (QGuiApplication::screenAt(QRect(pos(), *placedOuterSize_).center()) == nullptr) {
+        platform::CenterOnScreen(*this);
+    }
 }
 
 void frmResults::showEvent(QShowEvent* event) {
@@ -321,8 +327,12 @@ void frmResults::Unload() {
         .Set(keys::kSection, keys::kWidth.name, std::to_string(at.Width))
         .Set(keys::kSection, keys::kFontSize.name, SizeText(EffectiveFontSize()))
         .Set(keys::kSection, keys::kToolbar.name, toolbar ? keys::kTrue : keys::kFalse);
-    // A settings file that cannot be written costs only the window's placement next time.
-    settings_.WriteSettings(edits);
+    if (!settings_.WriteSettings(edits)) {
+        messages_.Show({std::string(kProductTitle),
+                        std::string(kResultsSettingsNotSavedText) + "\"" + settings_.SettingsPath().string() +
+                            "\":\n" + settings_.LastWriteError(),
+                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    }
 }
 
 void frmResults::Discard() {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -132,6 +133,24 @@ TEST_F(ResultsWindowTest, PlacementThatIsNoNumberTakesTheDefault) {
     settings.Preset("Results", "Left", "12x");
     frmResults& window = Shown();
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(platform::TwipsToPixels(400), platform::TwipsToPixels(1200)));
+}
+
+TEST_F(ResultsWindowTest, APlaceOnAScreenThatIsGoneBringsTheWindowBackIntoView) {
+    settings.Preset("Results", "Top", "900000");
+    settings.Preset("Results", "Left", "-900000");
+    frmResults& window = Shown();
+    EXPECT_NE(QGuiApplication::screenAt(window.frameGeometry().center()), nullptr);
+}
+
+TEST_F(ResultsWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
+    Shown();
+    settings.failWrites = true;
+    results.Window()->close();
+    QTest::qWait(5);
+    EXPECT_EQ(results.Window(), nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_NE(messages.Last().text.find("memory.ini\":\nRead-only file system"), std::string::npos);
 }
 
 struct FontCase {
