@@ -22,10 +22,10 @@ namespace quantavo {
 namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
                        CommittedPreferences& committed, dfrmConvType& convType, dfrmPrefs& prefs,
-                       const PlatformServices& services) {
+                       const PlatformServices& services, IResultsService& results) {
     return {catalogue,         conversion,        coordination,  committed,          convType,            prefs,
             services.settings, services.messages, services.help, services.clipboard, services.calculator,
-            services.systemFacts};
+            services.systemFacts, results};
 }
 
 // The self-pipe of the termination signals: a signal handler can reach nothing else.
@@ -50,9 +50,12 @@ Application::Application(const PlatformServices& services)
       userDefined_(services.settings),
       catalogue_(userDefined_, services.messages),
       conversion_(catalogue_, services.messages),
+      results_({services.settings, services.messages, services.help, services.clipboard,
+                services.files != nullptr ? *services.files : desktopFiles_,
+                services.printDialog != nullptr ? *services.printDialog : desktopPrintDialog_}),
       convType_(catalogue_, coordination_, services.help),
       prefs_(conversion_, committed_, coordination_, services.help),
-      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, convType_, prefs_, services)) {
+      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, convType_, prefs_, services, results_)) {
     window_.Load();
     // Ending the desktop session closes the window as its close box does; a refused close
     // (unsaved results kept by the user) asks the session to wait.

@@ -6,6 +6,7 @@
 #include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/results/ResultsWindow.h"
 #include "converter/settings/Preferences.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/dfrmConvType.h"
@@ -16,6 +17,8 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/qt/PrintDialog.h"
+#include "platform/qt/QtFileDialog.h"
 #include "platform/SystemFacts.h"
 
 class QSocketNotifier;
@@ -32,6 +35,9 @@ struct PlatformServices {
     platform::ISystemFacts& systemFacts;
     // Binds help to the converter window; may be empty where help needs no binding.
     std::function<void(QWidget& window)> helpInit;
+    // The results window's dialogs; the desktop's own where none is given.
+    platform::IFileDialog* files = nullptr;
+    platform::IPrintDialog* printDialog = nullptr;
 };
 
 class Application {
@@ -52,6 +58,7 @@ public:
     Conversion& Converter() { return conversion_; }
     WindowCoordination& Coordination() { return coordination_; }
     CommittedPreferences& Committed() { return committed_; }
+    ResultsWindow& Results() { return results_; }
 
 private:
     // The end of the desktop session: the window closes as by its close box, asking about
@@ -65,6 +72,9 @@ private:
     Conversion conversion_;
     WindowCoordination coordination_;
     CommittedPreferences committed_;
+    platform::QtFileDialog desktopFiles_;
+    platform::QtPrintDialog desktopPrintDialog_;
+    ResultsWindow results_;
     dfrmConvType convType_;
     dfrmPrefs prefs_;
     frmQuantavo window_;
