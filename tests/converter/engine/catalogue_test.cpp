@@ -5,6 +5,7 @@
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/FakeConverterView.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
@@ -68,6 +69,7 @@ TEST_F(CatalogueTest, LoadingEmptiesTheBoxes) {
 }
 
 struct PairCase {
+    std::string_view name;
     int unitCount;
     std::array<int, 2> remembered;
     std::array<int, 2> selected;
@@ -87,15 +89,16 @@ TEST_P(RememberedPairTest, SelectsTheRememberedPairOrTheDefault) {
     EXPECT_EQ(catalogue.RememberedUnits[ConvType::UserDefined2], c.selected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, RememberedPairTest,
-    ::testing::Values(PairCase{1, {0, 1}, {0, 0}},  // a single unit: From = To = 0
-                      PairCase{5, {0, 5}, {0, 1}},  // To beyond the list
-                      PairCase{5, {5, 0}, {0, 1}},  // From beyond the list
-                      PairCase{5, {4, 4}, {4, 4}},  // the last position stays
-                      PairCase{5, {3, 2}, {3, 2}},
-                      PairCase{1, {1, 0}, {0, 0}},
-                      PairCase{2, {-1, 1}, {0, 1}}));  // never stored, but not selected either
+INSTANTIATE_TEST_SUITE_P(Pairs, RememberedPairTest,
+                         ::testing::Values(PairCase{"single_unit_selects_it_twice", 1, {0, 1}, {0, 0}},
+                                           PairCase{"to_beyond_the_list", 5, {0, 5}, {0, 1}},
+                                           PairCase{"from_beyond_the_list", 5, {5, 0}, {0, 1}},
+                                           PairCase{"last_position_stays", 5, {4, 4}, {4, 4}},
+                                           PairCase{"remembered_pair_kept", 5, {3, 2}, {3, 2}},
+                                           PairCase{"single_unit_from_beyond_it", 1, {1, 0}, {0, 0}},
+                                           // never stored, but not selected either
+                                           PairCase{"negative_from", 2, {-1, 1}, {0, 1}}),
+                         testing::CaseName());
 
 TEST_F(CatalogueTest, SwitchingTypesAndBackRestoresTheSelection) {
     catalogue.LoadConversionType(ConvType::Area);
@@ -149,6 +152,7 @@ TEST_F(CatalogueTest, ATypeOutsideTheRangeFallsBackToLinear) {
 }
 
 struct ResetCase {
+    std::string_view name;
     int current;
     int edited;
     bool warned;
@@ -178,9 +182,13 @@ TEST_P(ResetUnitTypesTest, WarnsOnlyWhenTheEditedTypeIsCurrentAndClearsTheFlag) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetUnitTypesTest,
-                         ::testing::Values(ResetCase{ConvType::UserDefined2, 2, true}, ResetCase{ConvType::UserDefined0, 0, true}, ResetCase{ConvType::UserDefined3, 3, true},
-                                           ResetCase{ConvType::UserDefined1, 2, false}, ResetCase{ConvType::Linear, 0, false},
-                                           ResetCase{ConvType::Temperature, 0, false}));
+                         ::testing::Values(ResetCase{"edited_type_2_is_current", ConvType::UserDefined2, 2, true},
+                                           ResetCase{"edited_type_0_is_current", ConvType::UserDefined0, 0, true},
+                                           ResetCase{"edited_type_3_is_current", ConvType::UserDefined3, 3, true},
+                                           ResetCase{"another_user_defined_type", ConvType::UserDefined1, 2, false},
+                                           ResetCase{"built_in_linear", ConvType::Linear, 0, false},
+                                           ResetCase{"built_in_temperature", ConvType::Temperature, 0, false}),
+                         testing::CaseName());
 
 TEST_F(CatalogueTest, RememberedUnitsDefaultToTheFirstTwoPositions) {
     testing::MemorySettings settings;
@@ -194,6 +202,7 @@ TEST_F(CatalogueTest, RememberedUnitsDefaultToTheFirstTwoPositions) {
 }
 
 struct StoredPairCase {
+    std::string_view name;
     std::string_view stored;
     std::array<int, 2> pair;
 };
@@ -207,11 +216,14 @@ TEST_P(MalformedPairTest, FallsBackToPositionZero) {
     EXPECT_EQ(catalogue.RememberedUnits[ConvType::Angle], GetParam().pair) << GetParam().stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, MalformedPairTest,
-                         ::testing::Values(StoredPairCase{"", {0, 0}}, StoredPairCase{"3", {3, 0}},
-                                           StoredPairCase{"-2;4", {0, 4}}, StoredPairCase{"x;y", {0, 0}},
-                                           StoredPairCase{"2;-1", {2, 0}}, StoredPairCase{";6", {0, 6}},
-                                           StoredPairCase{"1;2;3", {1, 2}}, StoredPairCase{"1e9;0", {32767, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Stored, MalformedPairTest,
+    ::testing::Values(StoredPairCase{"empty", "", {0, 0}}, StoredPairCase{"from_only", "3", {3, 0}},
+                      StoredPairCase{"negative_from", "-2;4", {0, 4}}, StoredPairCase{"not_numbers", "x;y", {0, 0}},
+                      StoredPairCase{"negative_to", "2;-1", {2, 0}}, StoredPairCase{"empty_from", ";6", {0, 6}},
+                      StoredPairCase{"three_fields", "1;2;3", {1, 2}},
+                      StoredPairCase{"huge_from_clamped", "1e9;0", {32767, 0}}),
+    testing::CaseName());
 
 TEST_F(CatalogueTest, UserDefinedTypeNamesHaveNumberedDefaults) {
     testing::MemorySettings settings;

@@ -8,11 +8,13 @@
 #include "converter/engine/NumberText.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/FakeConverterView.h"
+#include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
 
 using testing::FakeConverterView;
+using testing::NamedText;
 
 constexpr std::string_view kInputErrorText = "The input must be greater than zero. Please try again.";
 constexpr std::string_view kAbsoluteZeroText = "The temperature cannot be below absolute zero.";
@@ -63,6 +65,7 @@ protected:
 };
 
 struct FactorCase {
+    std::string_view name;
     int type;
     std::string_view from;
     std::string_view to;
@@ -86,24 +89,34 @@ TEST_P(FactorConversionTest, MultipliesThenDividesAndFormats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FactorConversionTest,
-    ::testing::Values(FactorCase{ConvType::Linear, "foot", "meter", "1", 14, "0.3048", "0.3048"},
-                      FactorCase{ConvType::Linear, "meter", "foot", "1", 14, "3.28083989501312", "3.28083989501312"},
-                      FactorCase{ConvType::Linear, "meter", "foot", "1", 0, "3.28", "3.28083989501312"},
-                      FactorCase{ConvType::Linear, "mile (statute)", "meter", "1", 0, "1609.34", "1609.344"},
-                      FactorCase{ConvType::Linear, "mile (statute)", "meter", "1", 7, "1.61E+03", "1609.344"},
-                      FactorCase{ConvType::Linear, "mile (statute)", "meter", "1", 14, "1609.344", "1609.344"},
-                      FactorCase{ConvType::Linear, "foot", "meter", "1", 6, "0.30480000", "0.3048"},
-                      FactorCase{ConvType::Linear, "foot", "meter", "1", 13, "3.04800000E-01", "0.3048"},
-                      // Exactly 30 characters: shown as it is.
-                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 0, "308567800000000000000000000.00", "3.085678E+26"},
-                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 14, "3.085678E+26", "3.085678E+26"},
-                      FactorCase{ConvType::Linear, "inch", "inch", "2.5", 14, "2.5", "2.5"},
-                      FactorCase{ConvType::Area, "acre", "square meter", "1", 14, "4046.856446428", "4046.856446428"},
-                      FactorCase{ConvType::Energy, "electronvolt", "joule", "1", 14, "1.602177E-19", "1.602177E-19"},
-                      FactorCase{ConvType::Power, "horsepower (550 ft·lbf/s)", "watt", "1", 14, "745.6999", "745.6999"},
-                      FactorCase{ConvType::Density, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter", "28349.523", 2,
-                                 "1.0000", "1"},
-                      FactorCase{ConvType::Linear, "foot", "meter", " +2e0 ", 14, "0.6096", "0.6096"}));
+    ::testing::Values(
+        FactorCase{"foot_to_meter", ConvType::Linear, "foot", "meter", "1", 14, "0.3048", "0.3048"},
+        FactorCase{"meter_to_foot", ConvType::Linear, "meter", "foot", "1", 14, "3.28083989501312", "3.28083989501312"},
+        FactorCase{"meter_to_foot_two_decimals", ConvType::Linear, "meter", "foot", "1", 0, "3.28", "3.28083989501312"},
+        FactorCase{"mile_to_meter_two_decimals", ConvType::Linear, "mile (statute)", "meter", "1", 0, "1609.34",
+                   "1609.344"},
+        FactorCase{"mile_to_meter_exponent", ConvType::Linear, "mile (statute)", "meter", "1", 7, "1.61E+03",
+                   "1609.344"},
+        FactorCase{"mile_to_meter", ConvType::Linear, "mile (statute)", "meter", "1", 14, "1609.344", "1609.344"},
+        FactorCase{"foot_to_meter_eight_decimals", ConvType::Linear, "foot", "meter", "1", 6, "0.30480000", "0.3048"},
+        FactorCase{"foot_to_meter_exponent", ConvType::Linear, "foot", "meter", "1", 13, "3.04800000E-01", "0.3048"},
+        // Exactly 30 characters: shown as it is.
+        FactorCase{"thirty_characters_shown_as_they_are", ConvType::Linear, "parsec", "ångström", "1", 0,
+                   "308567800000000000000000000.00", "3.085678E+26"},
+        FactorCase{"parsec_to_angstrom", ConvType::Linear, "parsec", "ångström", "1", 14, "3.085678E+26",
+                   "3.085678E+26"},
+        FactorCase{"same_unit", ConvType::Linear, "inch", "inch", "2.5", 14, "2.5", "2.5"},
+        FactorCase{"acre_to_square_meter", ConvType::Area, "acre", "square meter", "1", 14, "4046.856446428",
+                   "4046.856446428"},
+        FactorCase{"electronvolt_to_joule", ConvType::Energy, "electronvolt", "joule", "1", 14, "1.602177E-19",
+                   "1.602177E-19"},
+        FactorCase{"horsepower_to_watt", ConvType::Power, "horsepower (550 ft·lbf/s)", "watt", "1", 14, "745.6999",
+                   "745.6999"},
+        FactorCase{"density_four_decimals", ConvType::Density, "kilogram per cubic meter",
+                   "ounce (avdp) per cubic centimeter", "28349.523", 2, "1.0000", "1"},
+        FactorCase{"input_with_spaces_and_exponent", ConvType::Linear, "foot", "meter", " +2e0 ", 14, "0.6096",
+                   "0.6096"}),
+    testing::CaseName());
 
 TEST_F(ConversionTest, FootToMeterSetsConvResult) {
     Convert(ConvType::Linear, "foot", "meter", "1");
@@ -113,6 +126,7 @@ TEST_F(ConversionTest, FootToMeterSetsConvResult) {
 }
 
 struct OverflowCase {
+    std::string_view name;
     std::string_view input;
     int format;
     std::string_view shown;
@@ -136,11 +150,12 @@ TEST_P(DisplayOverflowTest, WarnsAndReformatsTooLongResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayOverflowTest,
-                         ::testing::Values(OverflowCase{"1", 6, "3.08567800E+26"},
-                                           OverflowCase{"10", 0, "3.08567800E+27"},
-                                           OverflowCase{"1e100", 0, "3.08567800E+126"}));
+                         ::testing::Values(OverflowCase{"eight_decimals", "1", 6, "3.08567800E+26"},
+                                           OverflowCase{"two_decimals", "10", 0, "3.08567800E+27"},
+                                           OverflowCase{"three_digit_exponent", "1e100", 0, "3.08567800E+126"}),
+                         testing::CaseName());
 
-class RefusedInputTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
+class RefusedInputTest : public ConversionTest, public ::testing::WithParamInterface<NamedText> {};
 
 TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     Convert(ConvType::Linear, "foot", "meter", "1");
@@ -148,7 +163,7 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     const int focusBefore = view.inputFocusRequests;
     std::string inputWhenShown = "not shown";
     messages.Reset();
-    view.input = GetParam();
+    view.input = GetParam().text;
     view.boxesEnabled = false;
     // The converter is already cleared when the message appears.
     struct RecordingBox : platform::testing::ScriptedMessageBox {
@@ -177,9 +192,15 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
-                         ::testing::Values("0", "-5", "-0", "0.000", "0e5", "-1e-300", "-1e-400", "-1e-320"));
+                         ::testing::Values(NamedText{"zero", "0"}, NamedText{"negative", "-5"},
+                                           NamedText{"negative_zero", "-0"}, NamedText{"zero_with_decimals", "0.000"},
+                                           NamedText{"zero_with_exponent", "0e5"},
+                                           NamedText{"tiny_negative", "-1e-300"},
+                                           NamedText{"negative_underflowing_to_zero", "-1e-400"},
+                                           NamedText{"negative_subnormal", "-1e-320"}),
+                         testing::CaseName());
 
-class NonNumericInputTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
+class NonNumericInputTest : public ConversionTest, public ::testing::WithParamInterface<NamedText> {};
 
 TEST_P(NonNumericInputTest, DoesNothing) {
     for (const int type : {ConvType::Linear, ConvType::Temperature}) {
@@ -187,19 +208,23 @@ TEST_P(NonNumericInputTest, DoesNothing) {
         conversion.ConvResult = 7.0;
         view.result = "earlier";
         view.raw = "earlier";
-        view.input = GetParam();
+        view.input = GetParam().text;
         conversion.SwapInProgress = false;
         conversion.DoCalc(type);
         EXPECT_EQ(view.result, "earlier");
         EXPECT_EQ(view.raw, "earlier");
-        EXPECT_EQ(view.input, GetParam());
+        EXPECT_EQ(view.input, GetParam().text);
         EXPECT_EQ(conversion.ConvResult, 7.0);
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(messages.beeps, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, NonNumericInputTest, ::testing::Values("", " ", "abc", ".", "-", "1.2.3", "1,5"));
+INSTANTIATE_TEST_SUITE_P(Inputs, NonNumericInputTest,
+                         ::testing::Values(NamedText{"empty", ""}, NamedText{"space", " "}, NamedText{"letters", "abc"},
+                                           NamedText{"point_alone", "."}, NamedText{"sign_alone", "-"},
+                                           NamedText{"two_points", "1.2.3"}, NamedText{"decimal_comma", "1,5"}),
+                         testing::CaseName());
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
     catalogue.LoadConversionType(ConvType::Linear);
@@ -219,6 +244,7 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
 }
 
 struct TemperatureCase {
+    std::string_view name;
     std::string_view from;
     std::string_view to;
     double input;
@@ -242,17 +268,28 @@ constexpr std::string_view F = "degree Fahrenheit";
 constexpr std::string_view R = "degree Rankine";
 constexpr std::string_view K = "kelvin";
 
-INSTANTIATE_TEST_SUITE_P(
-    AllSixteenPairs, TemperatureFormulaTest,
-    ::testing::Values(TemperatureCase{F, F, 50, 50}, TemperatureCase{F, C, 212, 100}, TemperatureCase{F, K, -459.67, 0},
-                      TemperatureCase{F, R, 32, 491.67}, TemperatureCase{C, F, -40, -40}, TemperatureCase{C, F, 100, 212},
-                      TemperatureCase{C, C, 21.5, 21.5}, TemperatureCase{C, K, 0, 273.15},
-                      TemperatureCase{C, R, 100, 671.67}, TemperatureCase{K, F, 0, -459.67},
-                      TemperatureCase{K, C, 0, -273.15}, TemperatureCase{K, K, 3, 3}, TemperatureCase{K, R, 10, 18},
-                      TemperatureCase{R, F, 0, -459.67}, TemperatureCase{R, C, 491.67, 0},
-                      TemperatureCase{R, K, 18, 10}, TemperatureCase{R, R, 7, 7}));
+INSTANTIATE_TEST_SUITE_P(AllSixteenPairs, TemperatureFormulaTest,
+                         ::testing::Values(TemperatureCase{"fahrenheit_to_fahrenheit", F, F, 50, 50},
+                                           TemperatureCase{"fahrenheit_to_celsius", F, C, 212, 100},
+                                           TemperatureCase{"fahrenheit_to_kelvin", F, K, -459.67, 0},
+                                           TemperatureCase{"fahrenheit_to_rankine", F, R, 32, 491.67},
+                                           TemperatureCase{"celsius_to_fahrenheit", C, F, -40, -40},
+                                           TemperatureCase{"celsius_to_fahrenheit_boiling", C, F, 100, 212},
+                                           TemperatureCase{"celsius_to_celsius", C, C, 21.5, 21.5},
+                                           TemperatureCase{"celsius_to_kelvin", C, K, 0, 273.15},
+                                           TemperatureCase{"celsius_to_rankine", C, R, 100, 671.67},
+                                           TemperatureCase{"kelvin_to_fahrenheit", K, F, 0, -459.67},
+                                           TemperatureCase{"kelvin_to_celsius", K, C, 0, -273.15},
+                                           TemperatureCase{"kelvin_to_kelvin", K, K, 3, 3},
+                                           TemperatureCase{"kelvin_to_rankine", K, R, 10, 18},
+                                           TemperatureCase{"rankine_to_fahrenheit", R, F, 0, -459.67},
+                                           TemperatureCase{"rankine_to_celsius", R, C, 491.67, 0},
+                                           TemperatureCase{"rankine_to_kelvin", R, K, 18, 10},
+                                           TemperatureCase{"rankine_to_rankine", R, R, 7, 7}),
+                         testing::CaseName());
 
 struct TemperatureTextCase {
+    std::string_view name;
     std::string_view input;
     int format;
     std::string_view result;
@@ -267,13 +304,15 @@ TEST_P(TemperatureDisplayTest, ShowsNegativeResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TemperatureDisplayTest,
-                         ::testing::Values(TemperatureTextCase{"-40", 0, "-40.00"},
-                                           TemperatureTextCase{"-40", 7, "-4.00E+01"},
-                                           TemperatureTextCase{"-40", 14, "-40"},
-                                           TemperatureTextCase{"100", 14, "212"},
-                                           TemperatureTextCase{"0", 0, "32.00"}));
+                         ::testing::Values(TemperatureTextCase{"negative_two_decimals", "-40", 0, "-40.00"},
+                                           TemperatureTextCase{"negative_exponent", "-40", 7, "-4.00E+01"},
+                                           TemperatureTextCase{"negative_general", "-40", 14, "-40"},
+                                           TemperatureTextCase{"boiling_general", "100", 14, "212"},
+                                           TemperatureTextCase{"freezing_two_decimals", "0", 0, "32.00"}),
+                         testing::CaseName());
 
 struct AbsoluteZeroCase {
+    std::string_view name;
     std::string_view from;
     std::string_view input;
     bool refused;
@@ -302,14 +341,19 @@ TEST_P(AbsoluteZeroTest, RefusesOnlyTemperaturesBelowAbsoluteZero) {
     EXPECT_EQ(view.raw, StandardNumberText(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, AbsoluteZeroTest,
-    ::testing::Values(AbsoluteZeroCase{F, "-459.67", false}, AbsoluteZeroCase{F, "-459.68", true},
-                      AbsoluteZeroCase{F, "-500", true}, AbsoluteZeroCase{C, "-273.15", false},
-                      AbsoluteZeroCase{C, "-273.16", true}, AbsoluteZeroCase{K, "0", false},
-                      AbsoluteZeroCase{K, "-0.01", true}, AbsoluteZeroCase{R, "0", false},
-                      AbsoluteZeroCase{R, "-0.01", true}, AbsoluteZeroCase{F, "-300", false},
-                      AbsoluteZeroCase{C, "-1e400", true}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, AbsoluteZeroTest,
+                         ::testing::Values(AbsoluteZeroCase{"fahrenheit_at_absolute_zero", F, "-459.67", false},
+                                           AbsoluteZeroCase{"fahrenheit_below_absolute_zero", F, "-459.68", true},
+                                           AbsoluteZeroCase{"fahrenheit_far_below", F, "-500", true},
+                                           AbsoluteZeroCase{"celsius_at_absolute_zero", C, "-273.15", false},
+                                           AbsoluteZeroCase{"celsius_below_absolute_zero", C, "-273.16", true},
+                                           AbsoluteZeroCase{"kelvin_at_absolute_zero", K, "0", false},
+                                           AbsoluteZeroCase{"kelvin_below_absolute_zero", K, "-0.01", true},
+                                           AbsoluteZeroCase{"rankine_at_absolute_zero", R, "0", false},
+                                           AbsoluteZeroCase{"rankine_below_absolute_zero", R, "-0.01", true},
+                                           AbsoluteZeroCase{"fahrenheit_above_absolute_zero", F, "-300", false},
+                                           AbsoluteZeroCase{"celsius_overflowing_negative", C, "-1e400", true}),
+                         testing::CaseName());
 
 TEST_F(ConversionTest, OnlyTheCelsiusRefusalFocusesTheInputBeforeClearing) {
     Convert(ConvType::Temperature, C, F, "-300");
@@ -341,10 +385,10 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
     EXPECT_EQ(view.result, "-508");
 }
 
-class BadFactorTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
+class BadFactorTest : public ConversionTest, public ::testing::WithParamInterface<NamedText> {};
 
 TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
-    userDefined.records = {"good|2|g", "bad|" + std::string(GetParam()) + "|b"};
+    userDefined.records = {"good|2|g", "bad|" + std::string(GetParam().text) + "|b"};
     for (const auto& [from, to] : {std::pair{"good", "bad"}, std::pair{"bad", "good"}}) {
         messages.Reset();
         conversion.ConvResult = 3.0;
@@ -352,7 +396,7 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
         ASSERT_EQ(messages.shown.size(), 1u) << from;
         EXPECT_EQ(messages.Last().title, "Input Error");
         EXPECT_EQ(messages.Last().text,
-                  "The unit \"bad\" has the conversion factor \"" + std::string(GetParam()) +
+                  "The unit \"bad\" has the conversion factor \"" + std::string(GetParam().text) +
                       "\", which cannot be used: a factor must be a number greater than zero and no larger "
                       "than 1E+308. Please correct the user-defined data.");
         EXPECT_EQ(view.input, "5");
@@ -363,7 +407,12 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest,
-                         ::testing::Values("0", "", "abc", "0.000", "1e400", "1e-400", "1,5", "-1", "-0.5", "-0"));
+                         ::testing::Values(NamedText{"zero", "0"}, NamedText{"empty", ""}, NamedText{"letters", "abc"},
+                                           NamedText{"zero_with_decimals", "0.000"}, NamedText{"overflowing", "1e400"},
+                                           NamedText{"underflowing_to_zero", "1e-400"},
+                                           NamedText{"decimal_comma", "1,5"}, NamedText{"negative", "-1"},
+                                           NamedText{"negative_fraction", "-0.5"}, NamedText{"negative_zero", "-0"}),
+                         testing::CaseName());
 
 TEST_F(ConversionTest, AFactorEditedSinceTheLastConversionIsReadAgain) {
     userDefined.records = {"good|2|g", "other|1|o"};

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseName.h"
+
 namespace quantavo {
 namespace {
 
 struct NumberCase {
+    std::string_view name;
     std::string_view text;
     std::optional<double> number;
 };
@@ -33,30 +36,38 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Numeric, NumberOfTextTest,
-    ::testing::Values(NumberCase{"1", 1.0}, NumberCase{"0.3048", 0.3048}, NumberCase{".5", 0.5},
-                      NumberCase{"5.", 5.0}, NumberCase{"-40", -40.0}, NumberCase{"+7", 7.0},
-                      NumberCase{" 4046.856446428e+00", 4046.856446428}, NumberCase{".001e+00", 0.001},
-                      NumberCase{"10602177e-19", 10602177e-19}, NumberCase{"360e+00", 360.0},
-                      NumberCase{"1E3", 1000.0}, NumberCase{"2.5e-3", 0.0025}, NumberCase{"  -3  ", -3.0},
-                      NumberCase{"0", 0.0}, NumberCase{"123.1234567890", 123.1234567890},
+    ::testing::Values(NumberCase{"1", "1", 1.0}, NumberCase{"0_point_3048", "0.3048", 0.3048},
+                      NumberCase{"point_5", ".5", 0.5}, NumberCase{"5_point", "5.", 5.0},
+                      NumberCase{"minus_40", "-40", -40.0}, NumberCase{"plus_7", "+7", 7.0},
+                      NumberCase{"space_4046_point_856446428e_plus_00", " 4046.856446428e+00", 4046.856446428},
+                      NumberCase{"point_001e_plus_00", ".001e+00", 0.001},
+                      NumberCase{"10602177e_minus_19", "10602177e-19", 10602177e-19},
+                      NumberCase{"360e_plus_00", "360e+00", 360.0}, NumberCase{"1E3", "1E3", 1000.0},
+                      NumberCase{"2_point_5e_minus_3", "2.5e-3", 0.0025},
+                      NumberCase{"space_space_minus_3_space_space", "  -3  ", -3.0}, NumberCase{"0", "0", 0.0},
+                      NumberCase{"123_point_1234567890", "123.1234567890", 123.1234567890},
                       // Beyond the double range: the nearest double.
-                      NumberCase{"1e400", kInfinity}, NumberCase{"-1e400", -kInfinity},
-                      NumberCase{"1e-400", 0.0}, NumberCase{"0e999999999999", 0.0}));
+                      NumberCase{"1e400", "1e400", kInfinity}, NumberCase{"minus_1e400", "-1e400", -kInfinity},
+                      NumberCase{"1e_minus_400", "1e-400", 0.0}, NumberCase{"0e999999999999", "0e999999999999", 0.0}),
+    testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumeric, NumberOfTextTest,
-    ::testing::Values(NumberCase{"", std::nullopt}, NumberCase{"   ", std::nullopt},
-                      NumberCase{".", std::nullopt}, NumberCase{"-", std::nullopt},
-                      NumberCase{"+-5", std::nullopt}, NumberCase{"--5", std::nullopt},
-                      NumberCase{"1e", std::nullopt}, NumberCase{"1e+", std::nullopt},
-                      NumberCase{"e5", std::nullopt}, NumberCase{"1 2", std::nullopt},
-                      NumberCase{"1.2.3", std::nullopt}, NumberCase{"1,5", std::nullopt},
-                      NumberCase{"1,000", std::nullopt}, NumberCase{"$5", std::nullopt},
-                      NumberCase{"inf", std::nullopt}, NumberCase{"nan", std::nullopt},
-                      NumberCase{"0x10", std::nullopt}, NumberCase{"5-", std::nullopt},
-                      NumberCase{"12abc", std::nullopt}, NumberCase{"\t5", std::nullopt}));
+    ::testing::Values(NumberCase{"empty", "", std::nullopt}, NumberCase{"space_space_space", "   ", std::nullopt},
+                      NumberCase{"point", ".", std::nullopt}, NumberCase{"minus", "-", std::nullopt},
+                      NumberCase{"plus_minus_5", "+-5", std::nullopt}, NumberCase{"minus_minus_5", "--5", std::nullopt},
+                      NumberCase{"1e", "1e", std::nullopt}, NumberCase{"1e_plus", "1e+", std::nullopt},
+                      NumberCase{"e5", "e5", std::nullopt}, NumberCase{"1_space_2", "1 2", std::nullopt},
+                      NumberCase{"1_point_2_point_3", "1.2.3", std::nullopt},
+                      NumberCase{"1_comma_5", "1,5", std::nullopt}, NumberCase{"1_comma_000", "1,000", std::nullopt},
+                      NumberCase{"dollar_5", "$5", std::nullopt}, NumberCase{"inf", "inf", std::nullopt},
+                      NumberCase{"nan", "nan", std::nullopt}, NumberCase{"0x10", "0x10", std::nullopt},
+                      NumberCase{"5_minus", "5-", std::nullopt}, NumberCase{"12abc", "12abc", std::nullopt},
+                      NumberCase{"tab_5", "\t5", std::nullopt}),
+    testing::CaseName());
 
 struct TextCase {
+    std::string_view name;
     double value;
     std::string_view text;
 };
@@ -67,24 +78,35 @@ TEST_P(StandardNumberTextTest, WritesFifteenSignificantDigitsInShortestForm) {
     EXPECT_EQ(StandardNumberText(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plain, StandardNumberTextTest,
-    ::testing::Values(TextCase{0.3048, "0.3048"}, TextCase{1.0 / 0.3048, "3.28083989501312"},
-                      TextCase{1609.344, "1609.344"}, TextCase{-40.0, "-40"}, TextCase{0.0, "0"},
-                      TextCase{-0.0, "0"}, TextCase{123.1234567890, "123.123456789"},
-                      TextCase{4046.856446428, "4046.856446428"}, TextCase{0.1 + 0.2, "0.3"},
-                      TextCase{1.0 / 3.0, "0.333333333333333"}, TextCase{2.0 / 3.0, "0.666666666666667"},
-                      TextCase{123456789012345.0, "123456789012345"}, TextCase{999999999999999.0, "999999999999999"},
-                      TextCase{0.00001, "0.00001"}, TextCase{-0.0000123, "-0.0000123"}));
+INSTANTIATE_TEST_SUITE_P(Plain, StandardNumberTextTest,
+                         ::testing::Values(TextCase{"0_point_3048", 0.3048, "0.3048"},
+                                           TextCase{"1_point_0_over_0_point_3048", 1.0 / 0.3048, "3.28083989501312"},
+                                           TextCase{"1609_point_344", 1609.344, "1609.344"},
+                                           TextCase{"minus_40_point_0", -40.0, "-40"}, TextCase{"0_point_0", 0.0, "0"},
+                                           TextCase{"minus_0_point_0", -0.0, "0"},
+                                           TextCase{"123_point_1234567890", 123.1234567890, "123.123456789"},
+                                           TextCase{"4046_point_856446428", 4046.856446428, "4046.856446428"},
+                                           TextCase{"0_point_1_plus_0_point_2", 0.1 + 0.2, "0.3"},
+                                           TextCase{"1_point_0_over_3_point_0", 1.0 / 3.0, "0.333333333333333"},
+                                           TextCase{"2_point_0_over_3_point_0", 2.0 / 3.0, "0.666666666666667"},
+                                           TextCase{"123456789012345_point_0", 123456789012345.0, "123456789012345"},
+                                           TextCase{"999999999999999_point_0", 999999999999999.0, "999999999999999"},
+                                           TextCase{"0_point_00001", 0.00001, "0.00001"},
+                                           TextCase{"minus_0_point_0000123", -0.0000123, "-0.0000123"}),
+                         testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Exponent, StandardNumberTextTest,
-    ::testing::Values(TextCase{3.085678e+26, "3.085678E+26"}, TextCase{1e-20, "1E-20"},
-                      TextCase{1e15, "1E+15"}, TextCase{1234567890123456.0, "1.23456789012346E+15"},
+    ::testing::Values(TextCase{"3_point_085678e_plus_26", 3.085678e+26, "3.085678E+26"},
+                      TextCase{"1e_minus_20", 1e-20, "1E-20"}, TextCase{"1e15", 1e15, "1E+15"},
+                      TextCase{"1234567890123456_point_0", 1234567890123456.0, "1.23456789012346E+15"},
                       // 999999999999999.9 rounds up to 16 digits' worth: the exponent moves.
-                      TextCase{999999999999999.9, "1E+15"}, TextCase{0.000001, "1E-06"},
-                      TextCase{-2.5e-7, "-2.5E-07"}, TextCase{1.7976931348623157e308, "1.79769313486232E+308"},
-                      TextCase{5e-324, "4.94065645841247E-324"}));
+                      TextCase{"999999999999999_point_9", 999999999999999.9, "1E+15"},
+                      TextCase{"0_point_000001", 0.000001, "1E-06"},
+                      TextCase{"minus_2_point_5e_minus_7", -2.5e-7, "-2.5E-07"},
+                      TextCase{"1_point_7976931348623157e308", 1.7976931348623157e308, "1.79769313486232E+308"},
+                      TextCase{"5e_minus_324", 5e-324, "4.94065645841247E-324"}),
+    testing::CaseName());
 
 TEST(StandardNumberText, NumbersBeyondTheRangeReadOverflow) {
     EXPECT_EQ(StandardNumberText(kInfinity), "Overflow");
