@@ -11,12 +11,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <memory>
 
@@ -31,6 +28,7 @@
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/support/ConverterDialogTesting.h"
+#include "tests/support/TestFiles.h"
 
 namespace quantavo {
 namespace {
@@ -215,8 +213,7 @@ TEST_F(UDDataWindow, ClosingReturnsTheTopmostBandToTheConverter) {
 class UDDataFromConverter : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(directory.isValid());
-        qputenv("QUANTAVO_WINDIR", directory.path().toUtf8());
+        qputenv("QUANTAVO_WINDIR", QByteArray::fromStdString(directory.path().string()));
         program = std::make_unique<Application>(
             PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
         program->Start();
@@ -257,9 +254,9 @@ protected:
     static void Click(QWidget& dialog, const char* name) {
         dialog.findChild<QPushButton*>(QLatin1String(name))->click();
     }
-    std::filesystem::path IniFile() const { return std::filesystem::path(directory.path().toStdString()) / "quantavo.ini"; }
+    std::filesystem::path IniFile() const { return directory.path() / "quantavo.ini"; }
 
-    QTemporaryDir directory;
+    quantavo::testing::TempDirectory directory{"quantavo-uddata"};
     platform::ProfileService profiles;
     platform::ProfileSettings settings{profiles, IniFile()};
     platform::testing::ScriptedMessageBox messages;
@@ -298,10 +295,7 @@ TEST_F(UDDataFromConverter, SavingWhileABuiltInTypeIsShownWarnsOfNothing) {
 TEST_F(UDDataFromConverter, NoOnCloseLeavesTheSettingsFileUntouched) {
     settings.WriteSetting("UserDefConv0", "UnitCount", "1");
     const auto before = std::filesystem::last_write_time(IniFile());
-    const std::string text = [&] {
-        std::ifstream in(IniFile(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string text = quantavo::testing::ReadWholeFile(IniFile());
     RunEditor([&](QWidget& dialog) {
         Click(dialog, "cmdUpdate1");
         messages.Answer(IDNO);
@@ -310,8 +304,7 @@ TEST_F(UDDataFromConverter, NoOnCloseLeavesTheSettingsFileUntouched) {
     });
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Save Changes?");
-    std::ifstream in(IniFile(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    EXPECT_EQ(quantavo::testing::ReadWholeFile(IniFile()), text);
     EXPECT_EQ(std::filesystem::last_write_time(IniFile()), before);
 }
 

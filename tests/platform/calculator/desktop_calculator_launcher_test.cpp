@@ -51,7 +51,7 @@ protected:
         return dir_ / name;
     }
     static void WriteProgram(const fs::path& file, const std::string& text, fs::perms perms) {
-        std::ofstream(file) << text;
+        quantavo::testing::WriteWholeFile(file, text);
         fs::permissions(file, perms);
     }
     // A "calculator" that writes its pid and arguments and then waits on a FIFO until told

@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -37,9 +36,7 @@ protected:
     void SetUp() override { fs::create_directory(windir()); }
 
     fs::path windir() const { return dir_.path() / "windir"; }
-    void WriteSettings(const std::string& text) {
-        std::ofstream(windir() / "quantavo.ini", std::ios::binary) << text;
-    }
+    void WriteSettings(const std::string& text) { quantavo::testing::WriteWholeFile(windir() / "quantavo.ini", text); }
 
     Outputs Convert(const std::vector<std::string>& args, const std::string& input = "") {
         return quantavo::testing::RunProgram(QUANTAVO_CONVERT_PATH, args,
