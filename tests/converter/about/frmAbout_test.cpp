@@ -19,6 +19,7 @@
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "tests/converter/support/RunningConverter.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
 
 namespace quantavo {
@@ -125,7 +126,7 @@ const FactsCase kFactsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(About, AboutFacts, ::testing::ValuesIn(kFactsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 struct MemoryCase {
     const char* name;
@@ -152,7 +153,7 @@ const MemoryCase kMemoryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(About, AboutMemory, ::testing::ValuesIn(kMemoryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(AboutBox, FailedHeapQueryLeavesBothBarsEmpty) {
     facts.heap.reset();

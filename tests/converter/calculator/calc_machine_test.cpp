@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
@@ -143,7 +144,7 @@ const SequenceCase kSequences[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calculator, KeySequence, ::testing::ValuesIn(kSequences),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(Calculator, SecondOperationKeyMovesTheWhiteCaption) {
     Type("6+");
@@ -225,7 +226,7 @@ const LeadingCase kLeading[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calculator, LeadingNumberOf, ::testing::ValuesIn(kLeading),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST(CalcLeadingNumber, BeyondTheDoubleRangeIsInfinite) {
     EXPECT_TRUE(std::isinf(LeadingNumber("1" + std::string(400, '0'))));

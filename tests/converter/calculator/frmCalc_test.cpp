@@ -17,6 +17,7 @@
 #include "platform/qt/Twips.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
 
 namespace quantavo {
@@ -154,7 +155,7 @@ const KeyboardCase kKeyboardCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calculator, CalculatorKeyboard, ::testing::ValuesIn(kKeyboardCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(CalculatorWindow, SpaceDoesNotPressTheFocusedKey) {
     TypeText("2+2");  // the focus is on "="

@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "-1e-400", 14, kInputTooSmallText, false},
         UnshowableCase{"temperature_result_subnormal", ConvType::Temperature, "degree Rankine", "kelvin",
                        "4e-308", 14, kResultTooSmallText, true}),
-    [](const ::testing::TestParamInfo<UnshowableCase>& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST_F(ConversionTest, ResultsAtTheEdgesOfTheRangeAreShown) {
     Convert(ConvType::Linear, "meter", "meter", "1.79769313486231e308");

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingCase{"smallest_subnormal", "4.9e-324", 5e-324, true},
                       ReadingCase{"smallest_normal", "2.2250738585072014e-308", 2.2250738585072014e-308, false},
                       ReadingCase{"ordinary", "0.3048", 0.3048, false}),
-    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 struct RangeCase {
     const char* name;
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"just_above_smallest_normal", 2.2250738585073e-308, ResultRange::Showable},
                       RangeCase{"subnormal", 1e-310, ResultRange::TooSmall},
                       RangeCase{"between_the_quick_bounds", 1e-307, ResultRange::Showable}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 // FiguresOf takes a quick path through the shortest text; the figures must be those of the
 // value rounded exactly to 15 digits (as printf rounds), including the values whose 16th digit

@@ -13,6 +13,7 @@
 
 #include "platform/qt/HelpFile.h"
 #include "platform/qt/HelpPages.h"
+#include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeywordCase{"printing", "Printing results", "results.html"},
                       KeywordCase{"unsaved_results", "Unsaved results", "results.html"},
                       KeywordCase{"about_box", "About Quantavo", "about.html"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace quantavo

@@ -32,6 +32,7 @@
 #include "platform/testing/ScriptedMessageBox.h"
 #include "platform/testing/ScriptedPrintDialog.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResultsFontSizeTest,
                                            FontCase{"eleven_checks_none", "11", -1, 8.25},
                                            FontCase{"nine_checks_none", "9", -1, 8.25},
                                            FontCase{"garbage_checks_none", "big", -1, 8.25}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(ResultsWindowTest, ClosingWhileMaximisedWritesTheNormalGeometryInOneWriteInOrder) {
     settings.Preset("Results", "FontSize", "12");
@@ -453,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Deletes, ResultsDeleteTest,
                                            DeleteCase{"at_the_end", "ab\r\ncd", 5, 0, "ab\r\ncd", false},
                                            DeleteCase{"one_character", "ab\r\ncd", 0, 0, "b\r\ncd", true},
                                            DeleteCase{"selection_across_break", "ab\r\ncd", 1, 3, "ad", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(ResultsWindowTest, PasteCountsTheWholeTextEvenWhereItWouldReplaceASelection) {
     Shown();

@@ -13,6 +13,7 @@
 #include "converter/results/ResultsTexts.h"
 #include "platform/testing/ScriptedFileDialog.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResultsFileSizeTest,
                                            SizeCase{"one_over_with_line_end", kFull + "x\r\n", false},
                                            SizeCase{"bare_breaks_growing_past", kFull.substr(2) + "\n\n", false},
                                            SizeCase{"huge", std::string(5'000'000, 'y'), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(ResultsCommandsTest, OpenOfAMissingFileOrCancelChangesNothing) {
     Type("old");

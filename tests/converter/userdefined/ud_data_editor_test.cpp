@@ -10,6 +10,7 @@
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, UDEditorFactor,
                                            FactorCase{"beyond_double_range", "1e999", false},
                                            FactorCase{"point_five", ".5", true},
                                            FactorCase{"exponent", "2.54e-2", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(UDEditor, AnEmptyNameIsRefusedByUpdate) {
     Open();
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, UDEditorDelete,
                          ::testing::Values(DeleteCase{"first", 0, 0, {"b\t2\tb", "c\t3\tc"}},
                                            DeleteCase{"middle", 1, 1, {"a\t1\ta", "c\t3\tc"}},
                                            DeleteCase{"last", 2, 1, {"a\t1\ta", "b\t2\tb"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(UDEditor, InsertAndMovesKeepTheOrderTheUserAskedFor) {
     PresetRows(0, {"a|1|a", "b|2|b"});

@@ -8,6 +8,7 @@
 
 #include "platform/DesktopMenu.h"
 #include "platform/testing/TempDriveMap.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"Backtick", "`id`", "\"\\`id\\`\""},
                       QuoteCase{"PercentIsNoFieldCode", "100%u", "100%%u"},
                       QuoteCase{"Empty", "", "\"\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quantavo::testing::CaseName());
 
 TEST(ExecLineTest, BackslashesAreEscapedOnceMoreForTheFile) {
     // Quoting gives "a\\b"; the string escape of the value doubles each backslash again.

@@ -22,6 +22,7 @@
 #include "setup/flow/frmPath.h"
 #include "setup/flow/frmRemoteServerDetails.h"
 #include "setup/flow/frmWelcome.h"
+#include "tests/support/CaseName.h"
 
 using namespace setup::flow;
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Fractions, ProgressPercent,
                                            PercentCase{"AlmostEnd", 0.999, false, "99%"},
                                            PercentCase{"RoundsHalfUp", 0.505, false, "51%"},
                                            PercentCase{"Middle", 0.5, false, "50%"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quantavo::testing::CaseName());
 
 TEST(SetupGeometryTest, GradientFallsFromBlueToBlackAndDialogsSitAboveTheMiddle) {
     EXPECT_EQ(GradientBlue(0, 480), 255);

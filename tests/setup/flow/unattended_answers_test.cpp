@@ -6,6 +6,7 @@
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/Unattended.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 
 using ::testing::ElementsAre;
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"DashEndsTheToken", "A:\\DISK-1", std::nullopt},
                       SourceCase{"UnclosedQuote", "\"A:\\DISK", std::nullopt},
                       SourceCase{"Empty", "   ", std::nullopt}, SourceCase{"EmptyQuotes", "\"\"", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quantavo::testing::CaseName());
 
 struct MessageCase {
     const char* name;
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"JoinedTexts", setup::LoadText(414) + "\n\n" + setup::LoadText(415), 414},
                       MessageCase{"TextWithReasonAfter", setup::LoadText(472, "RPCREG.DAT") + "\n\nNo space", 472},
                       MessageCase{"Unknown", "Nothing like any text", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quantavo::testing::CaseName());
 
 TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving) {
     quantavo::testing::TempDirectory scratch("answers");

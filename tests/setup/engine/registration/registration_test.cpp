@@ -7,6 +7,7 @@
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SupportLibrary.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
+#include "tests/support/CaseName.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Results, LibraryFailure,
                                            LibraryFailureCase{"EntryPointFailed", 5, 2205},
                                            LibraryFailureCase{"AnyOtherResult", 1, 2201},
                                            LibraryFailureCase{"NegativeResult", -1, 2201}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quantavo::testing::CaseName());
 
 TEST_F(RegistrationTest, AbortTakenBackShowsTheSameBoxAgain) {
     Queue("C:\\Q\\A.DLL", "$(DLLSELFREGISTER)");

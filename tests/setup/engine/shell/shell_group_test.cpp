@@ -4,6 +4,7 @@
 #include "setup/engine/SetupUi.h"
 #include "setup/engine/ShellGroup.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
+#include "tests/support/CaseName.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -92,6 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Names, GroupFileNameTest,
                                            GroupFileCase{"SeveralDots", "A.B.EXE", "A.GRP"},
                                            GroupFileCase{"NoDot", "QUANTAVO", "QUANTAVOGRP"},
                                            GroupFileCase{"Empty", "", "GRP"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quantavo::testing::CaseName());
 
 }  // namespace
