@@ -79,11 +79,11 @@ bool UserDefinedStorage::SaveUserDefinedType(int slot, const std::array<std::str
     if (!IsSlot(slot)) {
         return false;
     }
-    bool written = true;
+    platform::ProfileEdits edits;
     for (int t = 0; t < kUserDefinedTypeCount; ++t) {
         const std::string& name = names[static_cast<std::size_t>(t)];
         catalogue.UDTypeNames[static_cast<std::size_t>(t)] = name;
-        written &= settings_.WriteSetting(kUDTypeNamesSection, NumberedKey(kUDTypeNameKey, t), name);
+        edits.Set(kUDTypeNamesSection, NumberedKey(kUDTypeNameKey, t), name);
     }
     if (IsUserDefinedType(catalogue.CurrentConvType)) {
         catalogue.UDDataChanged = true;
@@ -93,15 +93,16 @@ bool UserDefinedStorage::SaveUserDefinedType(int slot, const std::array<std::str
     const std::string oldCount = settings_.ReadSetting(section, kUnitCountKey, kUnitCountUnknown);
     if (oldCount != kUnitCountUnknown) {
         for (int row = 0, rowCount = RowCountOfText(oldCount); row < rowCount; ++row) {
-            written &= settings_.DeleteSettingKey(section, NumberedKey(kUnitKey, row));
+            edits.Delete(section, NumberedKey(kUnitKey, row));
         }
     }
-    written &= settings_.WriteSetting(section, kUnitCountKey, std::to_string(rows.size()));
+    edits.Set(section, kUnitCountKey, std::to_string(rows.size()));
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        written &= settings_.WriteSetting(section, NumberedKey(kUnitKey, static_cast<int>(row)),
-                                          ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
+        edits.Set(section, NumberedKey(kUnitKey, static_cast<int>(row)),
+                  ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
     }
-    return written;
+    // One replacement of the file: a save cut short leaves the slot as it was, never half new.
+    return settings_.WriteSettings(edits);
 }
 
 }  // namespace quantavo
