@@ -127,12 +127,22 @@ struct ProfileService::Impl {
         return cached.state == FileState::Loaded ? cached.document : nullptr;
     }
 
-    // Applies an edit to the cached document and writes the result. A file that cannot be
-    // read is never overwritten: what it holds would be lost.
+    // Applies an edit to the file as it is on disk now and writes the result, holding the
+    // writers' lock from the read to the replacement, so that two programs never lose each
+    // other's keys. A file that cannot be read is never overwritten: what it holds would be lost.
     bool Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
         const auto file = Resolve(given);
-        auto& cached = Current(file);
         lastWriteError.clear();
+        const auto target = ReplacementTarget(file);
+        const WriterLock lock(target);
+        if (!lock.held()) {
+            lastWriteError = lock.error();
+            return false;
+        }
+        RemoveLeftoverTemporaries(target);
+        auto& cached = files[file.native()];
+        cached.known = false;  // the stamp of a file can repeat; only its bytes are certain
+        Current(file);
         if (cached.state == FileState::Unreadable) {
             lastWriteError = std::make_error_code(std::errc::io_error);
             return false;
