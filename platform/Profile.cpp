@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -58,18 +59,30 @@ struct CachedFile {
     SharedDocument document = EmptyDocument();
 };
 
-bool ReadAll(int fd, std::string& bytes) {
-    char buffer[65536];
+// Larger files are read but never rewritten: each write holds the file in memory a few times
+// over, and no settings file of this program comes near the limit.
+constexpr std::size_t kLargestWritable = std::size_t{16} << 20;
+// Larger files read as unreadable (every key at its default) rather than taking the memory.
+constexpr off_t kLargestReadable = off_t{1} << 30;
+
+// The whole file, read straight into one buffer of its size.
+bool ReadAll(int fd, std::size_t expected, std::string& bytes) {
+    bytes.resize(expected + 1);  // one more byte tells whether the file grew meanwhile
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got == 0) {
+            bytes.resize(filled);
             return true;
         }
         if (got < 0 && errno != EINTR) {
             return false;
         }
         if (got > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(got));
+            filled += static_cast<std::size_t>(got);
         }
     }
 }
@@ -78,18 +91,20 @@ void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
     cached = {true, stamp, FileState::Unreadable, EmptyDocument()};
     const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestReadable) {
         return;
     }
     try {
         std::string bytes;
-        if (ReadAll(fd.get(), bytes)) {
-            cached.document = std::make_shared<const ProfileDocument>(bytes);
+        if (ReadAll(fd.get(), static_cast<std::size_t>(info.st_size), bytes)) {
+            cached.document = std::make_shared<const ProfileDocument>(std::move(bytes));
             cached.stamp = StampOf(info);
             cached.state = FileState::Loaded;
         }
     } catch (const std::bad_alloc&) {
         cached.document = EmptyDocument();  // too large to hold: reads as unreadable rather than ending the program
+    } catch (const std::length_error&) {
+        cached.document = EmptyDocument();
     }
 }
 
@@ -147,9 +162,17 @@ struct ProfileService::Impl {
             lastWriteError = std::make_error_code(std::errc::io_error);
             return false;
         }
+        if (cached.document->Size() > kLargestWritable) {
+            lastWriteError = std::make_error_code(std::errc::file_too_large);
+            return false;
+        }
         auto edited = std::make_shared<ProfileDocument>(*cached.document);
         if (!edit(*edited)) {
             return true;
+        }
+        if (edited->Size() > kLargestWritable) {
+            lastWriteError = std::make_error_code(std::errc::file_too_large);
+            return false;
         }
         if (!ReplaceFileAtomically(file, edited->Bytes(), lastWriteError)) {
             cached.known = false;  // the file is as it was: read it again next time
