@@ -109,13 +109,17 @@ bool WriteFileDurably(const fs::path& file, std::string_view bytes) {
 }
 
 fs::path ReplacementTarget(const fs::path& file) {
+    constexpr int kMostLinks = 40;  // as the system itself follows before it gives up
+    fs::path target = file;
     std::error_code error;
-    if (fs::is_symlink(file, error)) {
-        if (auto target = fs::weakly_canonical(file, error); !error) {
-            return target;
+    for (int followed = 0; fs::is_symlink(target, error); ++followed) {
+        const auto pointee = fs::read_symlink(target, error);
+        if (error || followed == kMostLinks) {
+            return file;
         }
+        target = pointee.is_absolute() ? pointee : target.parent_path() / pointee;
     }
-    return file;
+    return target;
 }
 
 namespace {

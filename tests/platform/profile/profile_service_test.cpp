@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 
 #include <gmock/gmock.h>
@@ -275,6 +277,36 @@ TEST_F(ProfileFixture, SymbolicLinkStaysALink) {
     EXPECT_TRUE(std::filesystem::is_symlink(file_));
     EXPECT_EQ(Get(dir_ / "real.ini"), "[S]\r\nK=2\r\n");
 }
+
+// A link whose target is not there yet (a settings file kept in a synced folder, say) is
+// written through like one that resolves: the target is made, the link stays.
+struct DanglingCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link name -> where it points, in dir_
+    std::string target;  // the file that must come to hold the write, in dir_
+};
+
+class DanglingLink : public ProfileFixture, public ::testing::WithParamInterface<DanglingCase> {};
+
+TEST_P(DanglingLink, IsWrittenThroughToItsTarget) {
+    for (const auto& [link, pointee] : GetParam().links) {
+        std::filesystem::create_symlink(pointee == "<absolute>" ? (dir_ / "abs.ini").string() : pointee, dir_ / link);
+    }
+    ASSERT_TRUE(profiles_.WriteString(file_, "S", "K", "1"));
+    for (const auto& [link, pointee] : GetParam().links) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_ / link)) << link;
+    }
+    EXPECT_EQ(Get(dir_ / GetParam().target), "[S]\r\nK=1\r\n");
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DanglingLink,
+    ::testing::Values(DanglingCase{"Relative", {{"quantavo.ini", "real.ini"}}, "real.ini"},
+                      DanglingCase{"IntoAMissingDirectory", {{"quantavo.ini", "sync/quantavo.ini"}}, "sync/quantavo.ini"},
+                      DanglingCase{"Absolute", {{"quantavo.ini", "<absolute>"}}, "abs.ini"},
+                      DanglingCase{"ChainOfTwo", {{"quantavo.ini", "middle.ini"}, {"middle.ini", "last.ini"}}, "last.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileFixture, ReplacementKeepsPermissions) {
     Put(file_, "[S]\r\nK=1\r\n");
