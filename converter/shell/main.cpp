@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(windowsDirectory, ignored);
 
     platform::ProfileService profiles;
-    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::settings::kFileName);
+    platform::ProfileSettings settings(profiles,
+                                       platform::FileInDirectory(windowsDirectory, quantavo::settings::kFileName));
     platform::QtMessageBox messages;
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
