@@ -155,6 +155,10 @@ struct ProfileService::Impl {
             return false;
         }
         RemoveLeftoverTemporaries(target);
+        if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && info.st_size > off_t{kLargestWritable}) {
+            lastWriteError = std::make_error_code(std::errc::file_too_large);  // known without reading it
+            return false;
+        }
         auto& cached = files[file.native()];
         cached.known = false;  // the stamp of a file can repeat; only its bytes are certain
         Current(file);
