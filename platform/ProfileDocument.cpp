@@ -229,9 +229,6 @@ void ProfileDocument::Parse() {
         }
         pos = end;
     }
-    if (const auto newline = bytes.find('\n'); newline != std::string_view::npos) {
-        newline_ = newline > 0 && bytes[newline - 1] == '\r' ? "\r\n" : "\n";
-    }
     IndexSections();
 }
 
@@ -333,6 +330,41 @@ bool ProfileDocument::CanStore(std::string_view section, std::string_view key, s
            keyName.front() != '[';
 }
 
+std::string ProfileDocument::FirstLineEnding() const {
+    const auto ending = [this](const Piece& piece) -> std::optional<std::string> {
+        const auto bytes = View(piece);
+        const auto newline = bytes.find('\n');
+        if (newline == std::string_view::npos) {
+            return std::nullopt;
+        }
+        return newline > 0 && bytes[newline - 1] == '\r' ? "\r\n" : "\n";
+    };
+    for (const auto& piece : prefix_) {
+        if (auto found = ending(piece)) {
+            return *found;
+        }
+    }
+    for (const auto& block : blocks_) {
+        if (auto found = ending(block.header)) {
+            return *found;
+        }
+        for (const auto& piece : block.body) {
+            if (auto found = ending(piece)) {
+                return *found;
+            }
+        }
+    }
+    return "\r\n";
+}
+
+const std::string& ProfileDocument::Newline() {
+    if (!newlineKnown_) {
+        newline_ = FirstLineEnding();
+        newlineKnown_ = true;
+    }
+    return newline_;
+}
+
 ProfileDocument::Piece* ProfileDocument::LastPiece() {
     if (blocks_.empty()) {
         return prefix_.empty() ? nullptr : &prefix_.back();
@@ -345,7 +377,7 @@ ProfileDocument::Piece* ProfileDocument::LastPiece() {
 void ProfileDocument::Terminate(Piece& piece) {
     const auto bytes = View(piece);
     if (!bytes.ends_with('\n')) {
-        piece = Own(std::string(bytes) + (bytes.ends_with('\r') ? "\n" : newline_), piece.isKey);
+        piece = Own(std::string(bytes) + (bytes.ends_with('\r') ? "\n" : Newline()), piece.isKey);
     }
 }
 
@@ -355,12 +387,12 @@ void ProfileDocument::AppendSection(std::string_view section, std::string keyLin
         const auto text = LineText(View(*last));
         const auto lastLine = text.substr(text.rfind('\n') + 1);  // the whole text when it has one line
         if (!IsBlank(lastLine)) {
-            (blocks_.empty() ? prefix_ : blocks_.back().body).push_back(Own(newline_, false));
+            (blocks_.empty() ? prefix_ : blocks_.back().body).push_back(Own(Newline(), false));
         }
     }
     Block block;
-    block.header = Own("[" + std::string(Trim(section)) + "]" + newline_, false);
-    block.body.push_back(Own(std::move(keyLine) + newline_, true));
+    block.header = Own("[" + std::string(Trim(section)) + "]" + Newline(), false);
+    block.body.push_back(Own(std::move(keyLine) + Newline(), true));
     block.lastKey = 1;
     blocks_.push_back(std::move(block));
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(blocks_[entry]); };
@@ -375,7 +407,7 @@ void ProfileDocument::InsertKey(Block& block, std::string keyLine) {
     const auto tail = block.body.begin() + static_cast<std::ptrdiff_t>(at);
     block.body.erase(std::remove_if(tail, block.body.end(), [](const Piece& p) { return p.length == 0; }),
                      block.body.end());
-    block.body.insert(block.body.begin() + static_cast<std::ptrdiff_t>(at), Own(std::move(keyLine) + newline_, true));
+    block.body.insert(block.body.begin() + static_cast<std::ptrdiff_t>(at), Own(std::move(keyLine) + Newline(), true));
     block.lastKey = at + 1;
     if (block.keys.built) {
         const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(block.body[entry]); };
@@ -427,6 +459,7 @@ bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key) 
     while (block.lastKey > 0 && !block.body[block.lastKey - 1].isKey) {
         --block.lastKey;
     }
+    newlineKnown_ = false;  // the first line ending may have gone with the key
     return true;
 }
 
@@ -437,6 +470,7 @@ bool ProfileDocument::RemoveSection(std::string_view section) {
     const auto name = Trim(section);
     std::erase_if(blocks_, [&](const Block& block) { return SameFolded(SectionNameOf(block), name); });
     IndexSections();
+    newlineKnown_ = false;
     return true;
 }
 

@@ -87,7 +87,12 @@ private:
     std::vector<Piece> prefix_;  // lines before the first header
     std::vector<Block> blocks_;  // every section header in file order, duplicates included
     ProfileNameSlots sections_;  // folded name -> index in blocks_
-    std::string newline_ = "\r\n";  // new lines follow the file's first line ending
+    // New lines follow the document's first line ending, as it is after earlier edits: the
+    // same edits then leave the same bytes whether the document was read afresh between them.
+    const std::string& Newline();
+    std::string FirstLineEnding() const;
+    std::string newline_;
+    bool newlineKnown_ = false;
 };
 
 }  // namespace platform

@@ -57,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                          d.Set("C", "M", "6");
                      },
                      "[A]\nL=5\n\n[C]\nM=6\n"},
+        SequenceCase{"NewLinesEndAsTheFirstLineLeftDoes", "[A]\r\nK=1\r\n[B]\nk=3\n",
+                     [](ProfileDocument& d) {
+                         d.RemoveSection("A");
+                         d.Set("C", "M", "6");
+                     },
+                     "[B]\nk=3\n\n[C]\nM=6\n"},
         SequenceCase{"RowsRewrittenAfterTheirDeletion", "[U]\r\nUnitCount=3\r\nUnit0=a\r\nUnit1=b\r\nUnit2=c\r\n; end\r\n",
                      [](ProfileDocument& d) {
                          for (int row = 0; row < 3; ++row) {

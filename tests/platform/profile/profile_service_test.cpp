@@ -384,6 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
                       .Set("UserDefConv0", "Unit0", "z|9|")},
         BatchCase{"SetInASectionThenDropIt", "; kept\r\n[A]\nK=1\n[B]\nJ=2\n",
                   platform::ProfileEdits().Set("A", "K", "2").DeleteSection("a").Set("b", "New", "x")},
+        BatchCase{"LineEndingOfWhatRemains", "[A]\r\nK=1\r\n[B]\nJ=2\n",
+                  platform::ProfileEdits().DeleteSection("A").Set("C", "K", "1").Set("B", "L", "2")},
         BatchCase{"NothingChanges", "[A]\r\nK=1\r\n", platform::ProfileEdits().Set("A", "K", "1").Delete("A", "None")},
         BatchCase{"Windows1252Text", "", platform::ProfileEdits().Set("S", "K", "\xC3\xA5ngstr\xC3\xB6m")}),
     [](const auto& info) { return std::string(info.param.name); });
