@@ -253,6 +253,7 @@ std::string_view ProfileDocument::SectionNameOf(const Block& block) const {
 
 void ProfileDocument::IndexSections() {
     sections_ = {};
+    sections_.slots.assign(std::bit_ceil(blocks_.size() * 2 + 2), 0);
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(blocks_[entry]); };
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         AddName(sections_, static_cast<std::uint32_t>(i), nameOf);
