@@ -11,7 +11,7 @@
 #include <string>
 
 #include "converter/engine/Product.h"
-#include "converter/settings/SettingsKeys.h"
+#include "converter/engine/SettingsSchema.h"
 #include "converter/shell/ShellTexts.h"
 
 namespace quantavo {
@@ -28,7 +28,7 @@ ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoord
 constexpr int kMostStaleBackups = 9999;
 
 std::string StaleBackupName(int number) {
-    std::string name(settings::kStaleFileName);
+    std::string name(kStaleSettingsFileName);
     return number == 0 ? name : name.substr(0, name.size() - 1) + std::to_string(number);
 }
 
@@ -77,9 +77,8 @@ void Application::Start() {
 }
 
 void StaleFileCheck(platform::ISettings& settings) {
-    const std::string version =
-        settings.ReadSetting(settings::kQuantavo, settings::kOldVerNo, settings::kOldVerNoDefault);
-    if (version == kVersion || version == settings::kOldVerNoDefault) {
+    const std::string version = ReadSetting(settings, Setting::OldVerNo);
+    if (version == kVersion || version == DefaultOf(Setting::OldVerNo)) {
         return;
     }
     const std::filesystem::path file = settings.SettingsPath();
