@@ -149,6 +149,9 @@ struct ProfileService::Impl {
         const auto file = Resolve(given);
         lastWriteError.clear();
         const auto target = ReplacementTarget(file);
+        if (ProfileDocument nothing; !fs::exists(target.parent_path()) && !edit(nothing)) {
+            return true;  // no directory, so no file: an edit that changes nothing makes neither
+        }
         const WriterLock lock(target);
         if (!lock.held()) {
             lastWriteError = lock.error();

@@ -62,6 +62,8 @@ TEST_F(ProfileFixture, MissingFileReadsAsAllKeysMissing) {
     EXPECT_TRUE(profiles_.DeleteKey(file_, "Quantavo", "Top"));
     EXPECT_TRUE(profiles_.DeleteSection(file_, "Quantavo"));
     EXPECT_FALSE(std::filesystem::exists(file_)) << "deleting from nothing must not create the file";
+    EXPECT_TRUE(profiles_.DeleteKey(dir_ / "absent" / "quantavo.ini", "Quantavo", "Top"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "absent")) << "nor its directory";
 }
 
 TEST_F(ProfileFixture, KeysAndSectionsInFileOrderOnceEach) {
