@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/qt/HelpPages.h"
+#include "tests/support/TestFiles.h"
 
 namespace platform {
 namespace {
@@ -90,11 +90,9 @@ TEST(HelpFile, AMissingFileIsReportedAsMissing) {
 TEST(HelpFile, AFileThatIsNoHelpFileIsReportedAsUnreadable) {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("QUANTAVO.HLP"));
-    QFile garbage(path);
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     static constexpr char kOldWinHelp[] = "?_\x03\x00 an old WinHelp file, not ours";
-    garbage.write(kOldWinHelp, sizeof kOldWinHelp - 1);  // the bytes, without the terminating NUL
-    garbage.close();
+    // the bytes, without the terminating NUL
+    quantavo::testing::WriteWholeFile(path.toStdString(), std::string_view(kOldWinHelp, sizeof kOldWinHelp - 1));
     const HelpFile file(path);
     EXPECT_EQ(file.state(), HelpFile::State::Unreadable);
     EXPECT_TRUE(file.TopicsForContext(10).isEmpty());
