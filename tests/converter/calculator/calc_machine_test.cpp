@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/calculator/RecordingConverter.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
 
-class RecordingConverter : public ICalcConverter {
-public:
-    void ReceiveCalculatorValue(const std::string& text) override { received.push_back(text); }
-    void ClearForCalculator() override { ++clears; }
-    std::vector<std::string> received;
-    int clears = 0;
-};
+using testing::RecordingConverter;
 
 // One character a key: digits and ". + - * / ^ = %" as on the keypad, r square root,
 // i reciprocal, s sign, b backspace, A clear all, E clear entry, T total clear, V to converter.

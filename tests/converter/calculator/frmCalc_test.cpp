@@ -17,19 +17,14 @@
 #include "platform/qt/Twips.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/calculator/RecordingConverter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
 
 namespace quantavo {
 namespace {
 
-class RecordingConverter : public ICalcConverter {
-public:
-    void ReceiveCalculatorValue(const std::string& text) override { received.push_back(text); }
-    void ClearForCalculator() override { ++clears; }
-    std::vector<std::string> received;
-    int clears = 0;
-};
+using testing::RecordingConverter;
 
 class CalculatorWindow : public ::testing::Test {
 protected:
