@@ -26,6 +26,7 @@
 #include "converter/engine/Product.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/Application.h"
+#include "converter/shell/ReadoutFit.h"
 #include "converter/shell/ShellTexts.h"
 #include "converter/shell/dfrmConvType.h"
 #include "platform/qt/AccessKeys.h"
@@ -235,6 +236,9 @@ void frmQuantavo::ConnectControls() {
                 [this, list] { UnitSelected(list); });
     }
     connect(cmdConvert_, &QPushButton::clicked, this, &frmQuantavo::ConvertFromInput);
+    for (QLineEdit* box : {txtInput_, txtResult_}) {
+        connect(box, &QLineEdit::textChanged, this, [this, box] { FitFontToText(*box, readoutPoints_); });
+    }
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
@@ -276,6 +280,8 @@ void frmQuantavo::ApplyLayout(bool compact) {
         Place(*box, layout.box);
         box->setFont(UiFont(layout.fontPoints, !compact && committed_.Bold()));
     }
+    readoutPoints_ = layout.fontPoints;
+    FitReadouts();
     for (QWidget* button : std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
         button->setFont(font);
     }
@@ -500,6 +506,13 @@ void frmQuantavo::SetBoxesBold(bool bold) {
         QFont font = box->font();
         font.setBold(bold);
         box->setFont(font);
+    }
+    FitReadouts();
+}
+
+void frmQuantavo::FitReadouts() {
+    for (QLineEdit* box : {txtInput_, txtResult_}) {
+        FitFontToText(*box, readoutPoints_);
     }
 }
 

@@ -140,6 +140,8 @@ private:
 
     void UnitSelected(int list);
     void EmptyBoxes();
+    // Both boxes show their whole text in the layout's font, or a smaller one when it is too long.
+    void FitReadouts();
     void MoveFocus(QWidget* target);
     void ToggleAlwaysOnTop();
     // The pop-up menus' Swap: the result box was disabled for the pop-up.
@@ -195,6 +197,7 @@ private:
     std::unique_ptr<ConverterInputFilter> input_;
     std::string rawResult_;
     bool compact_ = false;
+    double readoutPoints_ = 0;  // the boxes' font size in the current layout
     bool closing_ = false;
     bool awayForMessageBox_ = false;
 };

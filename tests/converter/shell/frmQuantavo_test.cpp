@@ -805,6 +805,59 @@ TEST_F(ConverterProgram, CompactLayoutAndBackAtTheirSizes) {
     EXPECT_EQ(QApplication::focusWidget(), Input());
 }
 
+// The box shows its whole text when moving the caret from the end to the start scrolls
+// nothing: the caret then travels the text's full width.
+bool ShowsWholeText(QLineEdit& box) {
+    box.setCursorPosition(static_cast<int>(box.text().size()));
+    box.repaint();  // the box scrolls to its caret when it paints
+    const QRect atEnd = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    box.setCursorPosition(0);
+    box.repaint();
+    const QRect atStart = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int travel = atEnd.center().x() - atStart.center().x();
+    const int width = QFontMetrics(box.font()).horizontalAdvance(box.text());
+    return std::abs(travel - width) <= 1;
+}
+
+struct LongReadoutCase {
+    const char* name;
+    bool bold;
+    bool compact;
+};
+
+class LongReadouts : public ConverterProgram, public ::testing::WithParamInterface<LongReadoutCase> {};
+
+TEST_P(LongReadouts, ShowEveryCharacterOfAThirtyCharacterResult) {
+    WriteIni(std::string("[Preferences]\nAccFormat=0\nFontBold=") + (GetParam().bold ? "True" : "False") + "\n");
+    StartProgram();
+    if (GetParam().compact) {
+        QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    }
+    Program().Catalog().LoadConversionType(ConvType::Linear);
+    List(0)->setCurrentIndex(List(0)->findText(QStringLiteral("parsec")));
+    List(1)->setCurrentIndex(List(1)->findText(Utf8("ångström")));
+    Input()->setText(QStringLiteral("1"));
+    Window().DoCalc();
+
+    ASSERT_EQ(Result()->text(), QStringLiteral("308567800000000000000000000.00"));
+    EXPECT_EQ(Result()->font().bold(), GetParam().bold && !GetParam().compact);
+    EXPECT_TRUE(ShowsWholeText(*Result())) << Result()->font().pointSizeF() << " pt in " << Result()->width() << " px";
+
+    Input()->setText(QStringLiteral("888888888888888888888888888888"));
+    EXPECT_TRUE(ShowsWholeText(*Input())) << Input()->font().pointSizeF() << " pt in " << Input()->width() << " px";
+    Input()->setText(QStringLiteral("1"));
+    EXPECT_GE(Input()->font().pointSizeF(), GetParam().compact ? 6.0 : 8.0) << "a short text keeps the layout's size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LongReadouts,
+                         ::testing::Values(LongReadoutCase{"normal", false, false},
+                                           LongReadoutCase{"normal_bold", true, false},
+                                           LongReadoutCase{"compact", false, true},
+                                           LongReadoutCase{"compact_bold_preference", true, true}),
+                         [](const ::testing::TestParamInfo<LongReadoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- shortcuts and menus ----
 
 struct AccuracyKeyCase {
