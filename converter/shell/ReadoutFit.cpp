@@ -1,9 +1,11 @@
 #include "converter/shell/ReadoutFit.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 
 namespace quantavo {
 
@@ -27,7 +29,25 @@ int TextRoom(const QLineEdit& box) {
     return contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin - kCaretWidth;
 }
 
+// The width a group box's title may take: the frame less the title's indent on both sides.
+int TitleRoom(const QGroupBox& frame) {
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.textAlignment = frame.alignment();
+    option.lineWidth = 1;
+    const QRect label = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &frame);
+    return frame.width() - 2 * (label.left() + label.width());  // an empty title's rectangle is its padding
+}
+
 }  // namespace
+
+void SetFrameCaption(QGroupBox& frame, const QString& caption) {
+    const QString shown = frame.fontMetrics().elidedText(caption, Qt::ElideRight, TitleRoom(frame));
+    frame.setTitle(shown);
+    frame.setToolTip(shown == caption ? QString() : caption);
+    frame.setAccessibleName(caption);
+}
 
 void FitFontToText(QLineEdit& box, double pointSize) {
     QFont font = box.font();

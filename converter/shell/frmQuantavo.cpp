@@ -28,6 +28,7 @@
 #include "converter/shell/Application.h"
 #include "converter/shell/ReadoutFit.h"
 #include "converter/shell/ShellTexts.h"
+#include "converter/shell/UnitList.h"
 #include "converter/shell/dfrmConvType.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/DesktopFont.h"
@@ -163,7 +164,7 @@ void frmQuantavo::CreateControls() {
         const auto at = static_cast<std::size_t>(list);
         lblAbbr_[at] = new QLabel(pnlMain_);
         lblAbbr_[at]->setObjectName(QStringLiteral("lblAbbr%1").arg(list));
-        cboUnit_[at] = new QComboBox(pnlMain_);
+        cboUnit_[at] = new UnitList(pnlMain_);
         cboUnit_[at]->setObjectName(QStringLiteral("cboUnit%1").arg(list));
         cboUnit_[at]->setAccessibleName(Text(listNames[at]));
         lblAbbr_[at]->setBuddy(cboUnit_[at]);
@@ -199,13 +200,13 @@ void frmQuantavo::CreateControls() {
     cmdSaveResult_->setEnabled(false);
     cmdResultWindow_->setEnabled(false);
 
-    setTabOrder(txtInput_, cboUnit_[0]);
-    setTabOrder(cboUnit_[0], cboUnit_[1]);
-    setTabOrder(cboUnit_[1], cmdConvert_);
-    setTabOrder(cmdConvert_, cmdClear_);
-    setTabOrder(cmdClear_, cmdSwap_);
-    setTabOrder(cmdSwap_, cmdExit_);
-    setTabOrder(cmdExit_, txtResult_);
+    // The boxes and lists first, then the buttons from left to right.
+    const std::initializer_list<QWidget*> tabOrder{txtInput_,     cboUnit_[0],    cboUnit_[1],    txtResult_,
+                                                   cmdConvert_,   cmdClear_,      cmdSwap_,       cmdShrink_[0],
+                                                   cmdShrink_[1], cmdSaveResult_, cmdResultWindow_, cmdExit_};
+    for (auto at = tabOrder.begin(); std::next(at) != tabOrder.end(); ++at) {
+        setTabOrder(*at, *std::next(at));
+    }
 }
 
 void frmQuantavo::CreateMenus() {
@@ -232,7 +233,7 @@ void frmQuantavo::CreateMenus() {
 
 void frmQuantavo::ConnectControls() {
     for (int list = 0; list < 2; ++list) {
-        connect(cboUnit_[static_cast<std::size_t>(list)], &QComboBox::currentIndexChanged, this,
+        connect(cboUnit_[static_cast<std::size_t>(list)], &UnitList::selectionSettled, this,
                 [this, list] { UnitSelected(list); });
     }
     connect(cmdConvert_, &QPushButton::clicked, this, &frmQuantavo::ConvertFromInput);
@@ -297,6 +298,9 @@ void frmQuantavo::ApplyLayout(bool compact) {
     pnlMain_->setFixedSize(client);
     const int menuHeight = compact ? 0 : menuBar()->sizeHint().height();
     setFixedSize(client.width(), client.height() + menuHeight);
+    if (SelectedUnit(kToList) >= 0) {
+        ShowFrameCaptions();  // the frames' widths and fonts changed
+    }
     setUpdatesEnabled(true);
 }
 
@@ -410,8 +414,7 @@ void frmQuantavo::UnitSelected(int list) {
         return;  // the list was emptied
     }
     EnableBoxes();
-    fraInput_->setTitle(Text(kInputFramePrefix) + cboUnit_[0]->currentText());
-    fraResult_->setTitle(Text(kResultFramePrefix) + cboUnit_[1]->currentText());
+    ShowFrameCaptions();
     catalogue_.RememberedUnits[static_cast<std::size_t>(catalogue_.CurrentConvType)][static_cast<std::size_t>(list)] =
         position;
     const int to = SelectedUnit(kToList);
@@ -438,6 +441,11 @@ void frmQuantavo::UnitSelected(int list) {
     if (focusMoves) {
         focus->setFocus();
     }
+}
+
+void frmQuantavo::ShowFrameCaptions() {
+    SetFrameCaption(*fraInput_, Text(kInputFramePrefix) + cboUnit_[0]->currentText());
+    SetFrameCaption(*fraResult_, Text(kResultFramePrefix) + cboUnit_[1]->currentText());
 }
 
 void frmQuantavo::EmptyBoxes() {

@@ -21,7 +21,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -31,6 +30,7 @@ class QToolButton;
 
 namespace quantavo {
 
+class UnitList;
 class dfrmConvType;
 class dfrmPrefs;
 
@@ -140,6 +140,8 @@ private:
 
     void UnitSelected(int list);
     void EmptyBoxes();
+    // "Input: " + the From unit, "Result: " + the To unit, cut to their frames.
+    void ShowFrameCaptions();
     // Both boxes show their whole text in the layout's font, or a smaller one when it is too long.
     void FitReadouts();
     void MoveFocus(QWidget* target);
@@ -183,7 +185,7 @@ private:
     QGroupBox* fraResult_ = nullptr;
     QLineEdit* txtInput_ = nullptr;
     QLineEdit* txtResult_ = nullptr;
-    std::array<QComboBox*, 2> cboUnit_{};
+    std::array<UnitList*, 2> cboUnit_{};
     std::array<QLabel*, 2> lblAbbr_{};
     QPushButton* cmdConvert_ = nullptr;
     QPushButton* cmdClear_ = nullptr;

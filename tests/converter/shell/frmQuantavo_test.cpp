@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "converter/shell/Application.h"
+#include "converter/shell/UnitList.h"
 #include "converter/shell/dfrmConvType.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
@@ -857,6 +859,102 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LongReadouts,
                          [](const ::testing::TestParamInfo<LongReadoutCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The style's rectangle of the frame's title lies within the frame.
+bool TitleFits(const QGroupBox& frame) {
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = frame.title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.textAlignment = frame.alignment();
+    option.lineWidth = 1;
+    const QRect label = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &frame);
+    return frame.rect().contains(label);
+}
+
+TEST_F(ConverterProgram, ALongUnitNameIsCutWithAnEllipsisAndShownWholeAsToolTip) {
+    const QString longName = QStringLiteral("kilogram-force per square centimeter");
+    StartProgram();
+    Program().Catalog().LoadConversionType(ConvType::Pressure);
+    List(0)->setCurrentIndex(List(0)->findText(longName));
+    List(1)->setCurrentIndex(List(1)->findText(QStringLiteral("pascal")));
+    auto* from = static_cast<UnitList*>(List(0));
+    auto* to = static_cast<UnitList*>(List(1));
+    auto* input = Control<QGroupBox>("fraInput");
+    auto* result = Control<QGroupBox>("fraResult");
+
+    EXPECT_TRUE(from->DisplayedText().endsWith(QChar(0x2026))) << from->DisplayedText().toStdString();
+    EXPECT_LT(QFontMetrics(from->font()).horizontalAdvance(from->DisplayedText()),
+              QFontMetrics(from->font()).horizontalAdvance(longName));
+    EXPECT_EQ(from->toolTip(), longName);
+    EXPECT_EQ(from->currentText(), longName) << "the list keeps the whole name";
+    EXPECT_TRUE(input->title().endsWith(QChar(0x2026))) << input->title().toStdString();
+    EXPECT_TRUE(TitleFits(*input)) << input->title().toStdString();
+    EXPECT_EQ(input->toolTip(), QStringLiteral("Input: ") + longName);
+    EXPECT_EQ(input->accessibleName(), QStringLiteral("Input: ") + longName);
+
+    EXPECT_EQ(to->DisplayedText(), QStringLiteral("pascal"));
+    EXPECT_TRUE(to->toolTip().isEmpty());
+    EXPECT_EQ(result->title(), QStringLiteral("Result: pascal"));
+    EXPECT_TRUE(result->toolTip().isEmpty());
+    EXPECT_EQ(result->accessibleName(), QStringLiteral("Result: pascal"));
+
+    QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    EXPECT_TRUE(TitleFits(*input)) << "compact: " << input->title().toStdString();
+    QTest::mouseClick(Control<QToolButton>("cmdShrink1"), Qt::LeftButton);
+    EXPECT_TRUE(TitleFits(*input)) << "normal again: " << input->title().toStdString();
+}
+
+TEST_F(ConverterProgram, TabGoesFromTheBoxesAndListsToTheButtonsLeftToRight) {
+    StartProgram();
+    Input()->setFocus();
+    std::vector<std::string> order;
+    for (int step = 0; step < 12 && QApplication::focusWidget() != nullptr; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+        if (QApplication::focusWidget() == Input()) {
+            break;
+        }
+    }
+    // The two results buttons wait for the results window and are skipped while disabled.
+    const std::vector<std::string> expected = {"cboUnit0", "cboUnit1", "txtResult", "cmdConvert", "cmdClear",
+                                               "cmdSwap",  "cmdShrink0", "cmdExit",  "txtInput"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
+    StartProgram();
+    Program().Catalog().LoadConversionType(ConvType::Linear);
+    List(0)->setFocus();
+    const QString before = Control<QGroupBox>("fraInput")->title();
+
+    QTest::keyClicks(List(0), QStringLiteral("mile"));
+
+    EXPECT_TRUE(List(0)->currentText().startsWith(QStringLiteral("mile"))) << List(0)->currentText().toStdString();
+    EXPECT_EQ(messages.beeps, 0);
+    EXPECT_EQ(QApplication::focusWidget(), List(0)) << "nothing runs while the user types";
+    EXPECT_EQ(Control<QGroupBox>("fraInput")->title(), before);
+
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    EXPECT_EQ(Control<QGroupBox>("fraInput")->title(), QStringLiteral("Input: ") + List(0)->currentText());
+    EXPECT_EQ(Program().Catalog().RememberedUnits[ConvType::Linear][0], List(0)->currentIndex());
+    EXPECT_EQ(QApplication::focusWidget(), Input()) << "then the selection handling runs as for a click";
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+TEST_F(ConverterProgram, EnterEndsTheTypeAheadAtOnce) {
+    StartProgram();
+    Program().Catalog().LoadConversionType(ConvType::Linear);
+    SetClearOptions(false, false);
+    Input()->setText(QStringLiteral("1"));
+    List(0)->setFocus();
+
+    QTest::keyClicks(List(0), QStringLiteral("yar"));
+    QTest::keyClick(List(0), Qt::Key_Return);
+
+    EXPECT_TRUE(List(0)->currentText().startsWith(QStringLiteral("yard")));
+    EXPECT_FALSE(Result()->text().isEmpty()) << "converted at Enter, without waiting";
+}
 
 // ---- shortcuts and menus ----
 
