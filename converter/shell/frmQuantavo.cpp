@@ -356,8 +356,9 @@ bool frmQuantavo::PrivINIWrite() {
                                catalogue_.RememberedUnits)) {
         return true;
     }
+    const std::string reason = settings_.LastWriteError();
     std::string text(kSettingsNotSavedText);
-    text += "\"" + settings_.SettingsPath().string() + "\":\n" + settings_.LastWriteError();
+    text += "\"" + settings_.SettingsPath().string() + "\"" + (reason.empty() ? "." : ":\n" + reason);
     messages_.Show({std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     return false;
 }

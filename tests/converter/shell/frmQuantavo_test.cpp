@@ -464,6 +464,24 @@ TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
     EXPECT_EQ(program_->Window().isVisible(), GetParam().trigger == SaveTrigger::SaveSettingsNow);
 }
 
+// A failure the system gives no reason for still names the file, and reads as a sentence.
+TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
+    struct ReasonlessSettings : testing::MemorySettings {
+        std::string LastWriteError() const override { return {}; }
+    } settings;
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
+    platform::testing::FakeDesktopCalculator calculator;
+    Application program({settings, messages, help, clipboard, calculator, {}});
+    program.Start();
+    settings.failWrites = true;
+
+    EXPECT_FALSE(program.Window().PrivINIWrite());
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().text, "Quantavo could not save its settings in the file \"memory.ini\".");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Triggers, SavingTheSettings,
     ::testing::Values(SaveCase{"save_now", SaveTrigger::SaveSettingsNow, false},
