@@ -359,7 +359,8 @@ bool frmQuantavo::PrivINIWrite() {
     const std::string reason = settings_.LastWriteError();
     std::string text(kSettingsNotSavedText);
     text += "\"" + settings_.SettingsPath().string() + "\"" + (reason.empty() ? "." : ":\n" + reason);
-    messages_.Show({std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    messages_.Show(
+        {std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     return false;
 }
 

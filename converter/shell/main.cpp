@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     platform::HelpViewer help(quantavo::kHelpContents);
 
     quantavo::Application application({settings, messages, help, clipboard, calculator, [&help](QWidget& window) {
-                                           help.HelpInit(&window, platform::ProgramHelpFile(Text(quantavo::kHelpFileName)));
+                                           help.HelpInit(&window,
+                                                         platform::ProgramHelpFile(Text(quantavo::kHelpFileName)));
                                        }});
     QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -177,10 +177,11 @@ TEST_P(ResetUnitTypesTest, WarnsOnlyWhenTheEditedTypeIsCurrentAndClearsTheFlag) 
     EXPECT_EQ(messages.shown.size(), GetParam().warned ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ResetUnitTypesTest,
-                         ::testing::Values(ResetCase{ConvType::UserDefined2, 2, true}, ResetCase{ConvType::UserDefined0, 0, true}, ResetCase{ConvType::UserDefined3, 3, true},
-                                           ResetCase{ConvType::UserDefined1, 2, false}, ResetCase{ConvType::Linear, 0, false},
-                                           ResetCase{ConvType::Temperature, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResetUnitTypesTest,
+    ::testing::Values(ResetCase{ConvType::UserDefined2, 2, true}, ResetCase{ConvType::UserDefined0, 0, true},
+                      ResetCase{ConvType::UserDefined3, 3, true}, ResetCase{ConvType::UserDefined1, 2, false},
+                      ResetCase{ConvType::Linear, 0, false}, ResetCase{ConvType::Temperature, 0, false}));
 
 TEST_F(CatalogueTest, RememberedUnitsDefaultToTheFirstTwoPositions) {
     testing::MemorySettings settings;
