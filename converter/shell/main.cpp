@@ -11,6 +11,7 @@
 #include "platform/DesktopCalculatorLauncher.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 #include "platform/WindowsDirectory.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/QtClipboard.h"
@@ -34,11 +35,12 @@ int main(int argc, char** argv) {
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
     platform::HelpViewer help(quantavo::kHelpContents);
+    platform::LinuxSystemFacts systemFacts;
 
-    quantavo::Application application({settings, messages, help, clipboard, calculator, [&help](QWidget& window) {
-                                           help.HelpInit(&window,
-                                                         platform::ProgramHelpFile(Text(quantavo::kHelpFileName)));
-                                       }});
+    quantavo::Application application(
+        {settings, messages, help, clipboard, calculator, systemFacts, [&help](QWidget& window) {
+             help.HelpInit(&window, platform::ProgramHelpFile(Text(quantavo::kHelpFileName)));
+         }});
     QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     application.Start();

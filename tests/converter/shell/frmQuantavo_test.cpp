@@ -41,6 +41,7 @@
 #include "platform/qt/WindowBand.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
@@ -130,7 +131,7 @@ protected:
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
         program_ = std::make_unique<Application>(
-            PlatformServices{settings_, messages, help, clipboard, calculator, [this](QWidget&) { helpBound = true; }});
+            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts, [this](QWidget&) { helpBound = true; }});
         program_->Start();
         ActivateWindow();
     }
@@ -190,6 +191,7 @@ protected:
     platform::testing::RecordingHelp help;
     CountingClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     bool helpBound = false;
 
 private:
@@ -401,7 +403,7 @@ TEST_P(UnwritableSettings, AFailedSaveIsReportedAndKeepsTheProgramRunning) {
     platform::ProfileService profiles;
     platform::ProfileSettings unwritable(profiles, file);
     platform::testing::ScriptedMessageBox quiet;
-    Application program({unwritable, quiet, help, clipboard, calculator, {}});
+    Application program({unwritable, quiet, help, clipboard, calculator, systemFacts, {}});
     program.Start();
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
@@ -440,7 +442,8 @@ struct SaveCase {
 class SavingTheSettings : public ::testing::TestWithParam<SaveCase> {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Application>(PlatformServices{settings, messages, help, clipboard, calculator, {}});
+        program_ = std::make_unique<Application>(
+            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
         program_->Start();
     }
     void Save() {
@@ -459,6 +462,7 @@ protected:
     platform::testing::RecordingHelp help;
     platform::testing::FakeClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     std::unique_ptr<Application> program_;
 };
 
