@@ -131,7 +131,8 @@ protected:
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
         program_ = std::make_unique<Application>(
-            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts, [this](QWidget&) { helpBound = true; }});
+            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts,
+                             [this](QWidget&) { helpBound = true; }});
         program_->Start();
         ActivateWindow();
     }
@@ -497,7 +498,8 @@ TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
     platform::testing::RecordingHelp help;
     platform::testing::FakeClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
-    Application program({settings, messages, help, clipboard, calculator, {}});
+    platform::testing::FakeSystemFacts systemFacts;
+    Application program({settings, messages, help, clipboard, calculator, systemFacts, {}});
     program.Start();
     settings.failWrites = true;
 
