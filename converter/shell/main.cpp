@@ -22,6 +22,7 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 }  // namespace
 
 int main(int argc, char** argv) {
+    quantavo::CatchTerminationSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Text(quantavo::kProductName));
 

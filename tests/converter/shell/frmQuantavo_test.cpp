@@ -985,9 +985,9 @@ TEST_F(ConverterProgram, TabGoesFromTheBoxesAndListsToTheButtonsLeftToRight) {
             break;
         }
     }
-    // The two results buttons wait for the results window and are skipped while disabled.
-    const std::vector<std::string> expected = {"cboUnit0", "cboUnit1", "txtResult", "cmdConvert", "cmdClear",
-                                               "cmdSwap",  "cmdShrink0", "cmdExit",  "txtInput"};
+    const std::vector<std::string> expected = {"cboUnit0",        "cboUnit1", "txtResult",  "cmdConvert",
+                                               "cmdClear",        "cmdSwap",  "cmdShrink0", "cmdSaveResult",
+                                               "cmdResultWindow", "cmdExit",  "txtInput"};
     EXPECT_EQ(order, expected);
 }
 
