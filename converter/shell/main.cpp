@@ -1,5 +1,7 @@
 // The converter program.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +15,20 @@
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtMessageBox.h"
+
+namespace {
+
+// Beside the program in a build tree; in the data folder once installed.
+QString HelpFile() {
+    const QString beside = platform::ProgramHelpFile();
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    const QString installed = QStringLiteral(QUANTAVO_HELP_DIR_FROM_PROGRAM "/") + QFileInfo(beside).fileName();
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(installed));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -31,7 +47,7 @@ int main(int argc, char** argv) {
     platform::HelpViewer help;
 
     quantavo::Application application({settings, messages, help, clipboard, calculator, [&help](QWidget& window) {
-                                           help.HelpInit(&window, platform::ProgramHelpFile());
+                                           help.HelpInit(&window, HelpFile());
                                        }});
     QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
