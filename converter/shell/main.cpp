@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(quantavo::kProductName.data(),
                                                        static_cast<qsizetype>(quantavo::kProductName.size())));
+    QApplication::setDesktopFileName(QStringLiteral("org.quantavo.Quantavo"));  // packaging/ names its files so
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.quantavo.Quantavo-48.png")));
 
     const std::filesystem::path windowsDirectory = platform::WindowsDirectory();
     std::error_code ignored;  // a directory that cannot be made only means settings are not kept
