@@ -2,11 +2,11 @@
 // The converter program: its object graph, start-up and the shell operations around the window.
 #include <functional>
 
+#include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
 #include "converter/settings/Preferences.h"
 #include "converter/settings/dfrmPrefs.h"
-#include "converter/shell/WindowCoordination.h"
 #include "converter/shell/dfrmConvType.h"
 #include "converter/shell/frmQuantavo.h"
 #include "converter/userdefined/UserDefinedStorage.h"

@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "converter/engine/Product.h"
-#include "converter/settings/SettingsKeys.h"
+#include "converter/engine/SettingsSchema.h"
 #include "converter/shell/Application.h"
+#include "converter/shell/ShellTexts.h"
 #include "platform/DesktopCalculatorLauncher.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
@@ -18,14 +20,16 @@
 #include "platform/qt/QtMessageBox.h"
 
 namespace {
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Beside the program in a build tree; in the data folder once installed.
 QString HelpFile() {
-    const QString beside = platform::ProgramHelpFile();
+    const QString name = Text(quantavo::kHelpFileName);
+    const QString beside = platform::ProgramHelpFile(name);
     if (QFileInfo::exists(beside)) {
         return beside;
     }
-    const QString installed = QStringLiteral(QUANTAVO_HELP_DIR_FROM_PROGRAM "/") + QFileInfo(beside).fileName();
+    const QString installed = QStringLiteral(QUANTAVO_HELP_DIR_FROM_PROGRAM "/") + name;
     return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(installed));
 }
 
@@ -33,8 +37,7 @@ QString HelpFile() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(quantavo::kProductName.data(),
-                                                       static_cast<qsizetype>(quantavo::kProductName.size())));
+    QApplication::setApplicationName(Text(quantavo::kProductName));
     QApplication::setDesktopFileName(QStringLiteral("org.quantavo.Quantavo"));  // packaging/ names its files so
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.quantavo.Quantavo-48.png")));
 
@@ -43,11 +46,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(windowsDirectory, ignored);
 
     platform::ProfileService profiles;
-    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::settings::kFileName);
+    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::kSettingsFileName);
     platform::QtMessageBox messages;
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
-    platform::HelpViewer help;
+    platform::HelpViewer help(quantavo::kHelpContents);
 
     quantavo::Application application({settings, messages, help, clipboard, calculator, [&help](QWidget& window) {
                                            help.HelpInit(&window, HelpFile());
