@@ -25,7 +25,7 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 // Beside the program in a build tree; in the data folder once installed.
 QString HelpFile() {
     const QString name = Text(quantavo::kHelpFileName);
-    const QString beside = platform::ProgramHelpFile(name);
+    QString beside = platform::ProgramHelpFile(name);
     if (QFileInfo::exists(beside)) {
         return beside;
     }
