@@ -15,8 +15,9 @@ namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
                        CommittedPreferences& committed, dfrmConvType& convType, dfrmPrefs& prefs,
                        const PlatformServices& services) {
-    return {catalogue,         conversion,        coordination,     committed,        convType, prefs,
-            services.settings, services.messages, services.help,    services.clipboard, services.calculator};
+    return {catalogue,         conversion,        coordination,  committed,          convType,            prefs,
+            services.settings, services.messages, services.help, services.clipboard, services.calculator,
+            services.systemFacts};
 }
 
 void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {

@@ -15,6 +15,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 
 class QWidget;
 
@@ -26,6 +27,7 @@ struct PlatformServices {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
     // Binds help to the converter window; may be empty where help needs no binding.
     std::function<void(QWidget& window)> helpInit;
 };

@@ -1,11 +1,13 @@
 #include "converter/shell/ConverterInput.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "converter/engine/Format.h"
 #include "converter/shell/MenuTree.h"
@@ -106,6 +108,14 @@ bool ConverterInputFilter::HandleMenuHelpKey(QMenu& menu, const QKeyEvent& key) 
     return true;
 }
 
+bool ConverterInputFilter::IsMenuItemKey(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    const auto items = controls_.menuBar.findChildren<QAction*>();
+    return std::any_of(items.begin(), items.end(), [&pressed](const QAction* item) {
+        return item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed;
+    });
+}
+
 bool ConverterInputFilter::HandleKey(QObject* watched, QKeyEvent& key, bool shortcutOverride) {
     const auto shortcut = KeyShortcutOf(key);
     if (shortcutOverride) {
@@ -113,8 +123,15 @@ bool ConverterInputFilter::HandleKey(QObject* watched, QKeyEvent& key, bool shor
         // whether or not the menu bar is shown.
         if (shortcut) {
             key.accept();
+            return true;
         }
-        return shortcut.has_value();
+        // A menu item's key goes to the item, even one a focused line edit knows (on X11
+        // desktops Ctrl+U, the calculator's key, deletes the line).
+        if (IsMenuItemKey(key)) {
+            key.ignore();
+            return true;
+        }
+        return false;
     }
     if (shortcut) {
         host_.RunKeyCommand(*shortcut);

@@ -62,6 +62,7 @@ protected:
 
 private:
     bool HandleKey(QObject* watched, QKeyEvent& key, bool shortcutOverride);
+    bool IsMenuItemKey(const QKeyEvent& key) const;
     bool HandleMenuHelpKey(QMenu& menu, const QKeyEvent& key);
     bool FilterInputKey(QKeyEvent& key);
     bool HandleMousePress(QObject* watched, const QMouseEvent& press);

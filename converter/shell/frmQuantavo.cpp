@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,10 +19,13 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "converter/about/frmAbout.h"
+#include "converter/calculator/frmCalc.h"
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "converter/engine/Product.h"
@@ -102,6 +107,10 @@ bool ConvertsAfterUnitChange(bool clearOnChange, bool clearOnSwap, bool swapping
     return !clearOnSwap && swapping;
 }
 
+// The picture buttons at the right end of the menu bar.
+constexpr std::string_view kCalculatorButtonName = "Quantavo Calculator";
+constexpr std::string_view kAboutButtonName = "About Quantavo";
+
 }  // namespace
 
 frmQuantavo::frmQuantavo(const ConverterParts& parts)
@@ -115,7 +124,8 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       messages_(parts.messages),
       help_(parts.help),
       clipboard_(parts.clipboard),
-      calculator_(parts.calculator) {
+      calculator_(parts.calculator),
+      systemFacts_(parts.systemFacts) {
     setObjectName(QStringLiteral("frmQuantavo"));
     CreateControls();
     CreateMenus();
@@ -131,7 +141,10 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
 }
 
 // The filter goes first: nothing of the window may be asked once its controls are going.
-frmQuantavo::~frmQuantavo() { input_.reset(); }
+frmQuantavo::~frmQuantavo() {
+    input_.reset();
+    delete calc_;  // while the window it reports to is still whole
+}
 
 void frmQuantavo::CreateControls() {
     pnlMain_ = new QFrame(this);
@@ -222,11 +235,39 @@ void frmQuantavo::CreateMenus() {
     });
     // Items whose windows are not part of the program yet.
     for (QAction* item : {MenuItem(ConvTypeItem::UserDefinedDataSetup), MenuItem(EditItem::SaveResults),
-                          MenuItem(ViewItem::ResultsWindow), MenuItem(ToolsItem::QuantavoCalculator),
-                          MenuItem(HelpItem::AboutQuantavo), MenuItem(PopInputItem::Calculator),
-                          MenuItem(PopResultItem::Calculator)}) {
+                          MenuItem(ViewItem::ResultsWindow)}) {
         item->setEnabled(false);
     }
+    CreateCornerButtons();
+}
+
+// The calculator and about box picture buttons sit in the menu bar's corner, which leaves the
+// two layouts of the window's own controls as they are; they go with the menus in the compact one.
+void frmQuantavo::CreateCornerButtons() {
+    const int side = menuBar()->sizeHint().height() - 2;  // the bar keeps its height
+    auto* corner = new QWidget(menuBar());
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, platform::TwipsToPixels(45), 0);
+    row->setSpacing(platform::TwipsToPixels(30));
+    const auto add = [this, corner, row, side](const char* name, std::string_view accessible, const char* theme,
+                                               QStyle::StandardPixmap fallback, const std::function<void()>& click) {
+        auto* button = new QToolButton(corner);
+        button->setObjectName(QLatin1String(name));
+        button->setAccessibleName(Text(accessible));
+        button->setToolTip(Text(accessible));
+        button->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback)));
+        button->setAutoRaise(true);
+        button->setFixedSize(side, side);
+        button->setIconSize(QSize(side, side) * 2 / 3);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, click);
+        row->addWidget(button);
+    };
+    add("cmdCalculator", kCalculatorButtonName, "accessories-calculator", QStyle::SP_ComputerIcon,
+        [this] { MenuItem(ToolsItem::QuantavoCalculator)->trigger(); });
+    add("cmdAbout", kAboutButtonName, "help-about", QStyle::SP_MessageBoxInformation,
+        [this] { mnuHelp_Click(HelpItem::AboutQuantavo); });
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 void frmQuantavo::ConnectControls() {
@@ -512,6 +553,9 @@ void frmQuantavo::ApplyReadout(const QColor& fore, const QColor& back, bool bold
     SetReadoutColors(*txtInput_, fore, back);
     SetReadoutColors(*txtResult_, fore, back);
     SetBoxesBold(bold && !compact_);
+    if (calc_) {
+        calc_->SetDisplayColors(fore, back);
+    }
 }
 
 bool frmQuantavo::ResultIsEmpty() const { return txtResult_->text().isEmpty(); }
@@ -563,8 +607,9 @@ void frmQuantavo::mnuOption_Click(OptionItem item) {
 }
 
 void frmQuantavo::mnuTools_Click(ToolsItem item) {
-    if (item == ToolsItem::WindowsCalculator) {
-        StartWindowsCalculator(calculator_, messages_);
+    switch (item) {
+    case ToolsItem::QuantavoCalculator: ToggleCalculator(); break;
+    case ToolsItem::WindowsCalculator: StartWindowsCalculator(calculator_, messages_); break;
     }
 }
 
@@ -573,6 +618,7 @@ void frmQuantavo::mnuHelp_Click(HelpItem item) {
     case HelpItem::Contents: help_.HelpContext(kHelpContents); break;
     case HelpItem::SearchForHelpOn: help_.HelpSearch(); break;
     case HelpItem::HowToUseHelp: help_.HelpOnHelp(); break;
+    case HelpItem::AboutQuantavo: ShowAboutBox(); break;
     default: break;
     }
 }
@@ -584,6 +630,7 @@ void frmQuantavo::mnuPopInput_Click(PopInputItem item) {
     case PopInputItem::Convert: cmdConvert_->click(); break;
     case PopInputItem::ClearConverter: cmdClear_->click(); break;
     case PopInputItem::SwapUnitTypes: SwapFromPopUp(); break;
+    case PopInputItem::Calculator: MenuItem(ToolsItem::QuantavoCalculator)->trigger(); break;
     default: break;
     }
 }
@@ -594,6 +641,7 @@ void frmQuantavo::mnuPopResult_Click(PopResultItem item) {
     case PopResultItem::Convert: cmdConvert_->click(); break;
     case PopResultItem::ClearConverter: cmdClear_->click(); break;
     case PopResultItem::SwapUnitTypes: SwapFromPopUp(); break;
+    case PopResultItem::Calculator: MenuItem(ToolsItem::QuantavoCalculator)->trigger(); break;
     default: break;
     }
 }
@@ -626,6 +674,43 @@ void frmQuantavo::PasteToInput() {
 
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+
+// Created on first use and discarded when closed, so start-up builds nothing of it.
+void frmQuantavo::ToggleCalculator() {
+    QAction* item = MenuItem(ToolsItem::QuantavoCalculator);
+    if (calc_) {
+        calc_->close();
+        return;
+    }
+    calc_ = new frmCalc(*this, *this, messages_, help_, this);
+    connect(calc_, &frmCalc::unloaded, this, [this, item] {
+        calc_ = nullptr;  // on its way out; a new opening starts afresh
+        item->setChecked(false);
+    });
+    calc_->PlaceUnder(*this);
+    calc_->show();
+    item->setChecked(true);
+}
+
+frmCalc* frmQuantavo::Calculator() const { return calc_.data(); }
+
+void frmQuantavo::ShowAboutBox() {
+    frmAbout about(systemFacts_, coordination_, help_, this);
+    about.AttachHost(*this);
+    about.ShowModal();
+}
+
+void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
+    txtInput_->setText(QString::fromStdString(text));
+    DoCalc();
+    coordination_.SavedInput = InputText();
+    coordination_.SavedInputType = catalogue_.CurrentConvType;
+}
+
+void frmQuantavo::ClearForCalculator() {
+    coordination_.ClearPending = true;
+    EmptyBoxes();
+}
 
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
     prefs_.SelectFormat(index);

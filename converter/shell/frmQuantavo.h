@@ -2,11 +2,13 @@
 // The converter window: input, From and To lists, result, buttons, menus, two layouts.
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "converter/calculator/CalcConverter.h"
 #include "converter/dialogs/ConverterHost.h"
 #include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
@@ -20,6 +22,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 
 class QComboBox;
 class QFrame;
@@ -33,6 +36,7 @@ namespace quantavo {
 
 class dfrmConvType;
 class dfrmPrefs;
+class frmCalc;
 
 // Everything the window works with; all of it is created before the window and outlives it.
 struct ConverterParts {
@@ -47,6 +51,7 @@ struct ConverterParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
 };
 
 // cmdShrink(0) switches to the compact layout, cmdShrink(1) back to the normal one.
@@ -56,6 +61,7 @@ class frmQuantavo : public QMainWindow,
                     public ICatalogueView,
                     public IConverterView,
                     public IConverterHost,
+                    public ICalcConverter,
                     private IConverterInputHost {
     Q_OBJECT
 public:
@@ -119,6 +125,13 @@ public:
     bool ResultIsEmpty() const override;
     void Convert() override { DoCalc(); }
 
+    // ICalcConverter
+    void ReceiveCalculatorValue(const std::string& text) override;
+    void ClearForCalculator() override;
+
+    // The calculator window while it is open.
+    frmCalc* Calculator() const;
+
 signals:
     // The close is certain and the settings are saved: the program ends.
     void programEnded();
@@ -130,6 +143,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateCornerButtons();
     void ConnectControls();
     void ApplyLayout(bool compact);
 
@@ -148,6 +162,8 @@ private:
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void ToggleCalculator();
+    void ShowAboutBox();
 
     void Activated();
     void Deactivated();
@@ -175,6 +191,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IDesktopCalculator& calculator_;
+    platform::ISystemFacts& systemFacts_;
 
     QFrame* pnlMain_ = nullptr;
     QGroupBox* fraInput_ = nullptr;
@@ -191,6 +208,7 @@ private:
     QToolButton* cmdSaveResult_ = nullptr;
     QToolButton* cmdResultWindow_ = nullptr;
     std::unique_ptr<MenuTree> menus_;
+    QPointer<frmCalc> calc_;  // created when opened, gone when closed
 
     std::unique_ptr<ConverterInputFilter> input_;
     std::string rawResult_;

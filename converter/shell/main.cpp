@@ -14,6 +14,7 @@
 #include "platform/DesktopCalculatorLauncher.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 #include "platform/WindowsDirectory.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/QtClipboard.h"
@@ -51,10 +52,12 @@ int main(int argc, char** argv) {
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
     platform::HelpViewer help(quantavo::kHelpContents);
+    platform::LinuxSystemFacts systemFacts;
 
-    quantavo::Application application({settings, messages, help, clipboard, calculator, [&help](QWidget& window) {
-                                           help.HelpInit(&window, HelpFile());
-                                       }});
+    quantavo::Application application(
+        {settings, messages, help, clipboard, calculator, systemFacts, [&help](QWidget& window) {
+             help.HelpInit(&window, HelpFile());
+         }});
     QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     application.Start();

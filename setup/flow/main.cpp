@@ -1,5 +1,6 @@
 // quantset: installs an application from its distribution folder, as SETUP.LST in the
 // Windows directory describes it. The exit status is the setup's exit code.
+#include <QApplication>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -8,6 +9,8 @@
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "platform/VersionInstall.h"
+#include "platform/qt/QtMessageBox.h"
+#include "setup/flow/QtSetupWindows.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/Unattended.h"
 
@@ -34,24 +37,43 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
     return line;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const char* answerFile = std::getenv("QUANTSET_ANSWERS");
-    if (answerFile == nullptr || *answerFile == '\0') {
-        std::cerr << "quantset: this build installs unattended only: set QUANTSET_ANSWERS to an answer file "
-                     "(an empty [Answers] section takes every default)\n";
-        return setup::kExitFatal;
-    }
-    platform::ProfileService profiles;
-    platform::DrivePlatform drives(profiles);
+int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
+                  platform::ProfileService& profiles, platform::IShellLink& shell) {
     platform::VersionInstaller installer(drives);
     const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
     setup::AnsweringMessageBox boxes(answers, std::cerr);
     setup::UnattendedWindows windows(answers, std::cerr);
-    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
     const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
     setup::SetupDriver driver(services, {answers.destDir});
     windows.SetUi(driver.Ui());
-    return driver.Run(CommandLineOf(argc, argv, drives));
+    return driver.Run(commandLine);
+}
+
+int RunWithWindows(int argc, char** argv, const std::string& commandLine, platform::DrivePlatform& drives,
+                   platform::ProfileService& profiles, platform::IShellLink& shell) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quantset");
+    platform::VersionInstaller installer(drives);
+    const auto programDirectory = drives.DrivePath(QCoreApplication::applicationDirPath().toStdString());
+    setup::flow::QtSetupWindows windows(drives, programDirectory);
+    platform::QtMessageBox boxes;
+    boxes.SetOwner(windows.MainWindow());
+    const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
+    setup::SetupDriver driver(services);
+    windows.Attach(driver);
+    return driver.Run(commandLine);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::ProfileService profiles;
+    platform::DrivePlatform drives(profiles);
+    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
+    const auto commandLine = CommandLineOf(argc, argv, drives);
+    const char* answerFile = std::getenv("QUANTSET_ANSWERS");
+    if (answerFile != nullptr && *answerFile != '\0') {
+        return RunUnattended(answerFile, commandLine, drives, profiles, shell);
+    }
+    return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
 }

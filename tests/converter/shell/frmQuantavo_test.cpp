@@ -39,6 +39,7 @@
 #include "platform/qt/WindowBand.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
@@ -127,7 +128,7 @@ protected:
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
         program_ = std::make_unique<Application>(
-            PlatformServices{settings_, messages, help, clipboard, calculator, [this](QWidget&) { helpBound = true; }});
+            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts, [this](QWidget&) { helpBound = true; }});
         program_->Start();
         ActivateWindow();
     }
@@ -187,6 +188,7 @@ protected:
     platform::testing::RecordingHelp help;
     CountingClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     bool helpBound = false;
 
 private:
@@ -380,7 +382,7 @@ TEST_P(UnwritableSettings, AFailedSaveIsReportedAndKeepsTheProgramRunning) {
     platform::ProfileService profiles;
     platform::ProfileSettings unwritable(profiles, file);
     platform::testing::ScriptedMessageBox quiet;
-    Application program({unwritable, quiet, help, clipboard, calculator, {}});
+    Application program({unwritable, quiet, help, clipboard, calculator, systemFacts, {}});
     program.Start();
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
@@ -419,7 +421,8 @@ struct SaveCase {
 class SavingTheSettings : public ::testing::TestWithParam<SaveCase> {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Application>(PlatformServices{settings, messages, help, clipboard, calculator, {}});
+        program_ = std::make_unique<Application>(
+            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
         program_->Start();
     }
     void Save() {
@@ -438,6 +441,7 @@ protected:
     platform::testing::RecordingHelp help;
     platform::testing::FakeClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     std::unique_ptr<Application> program_;
 };
 
