@@ -33,6 +33,7 @@
 #include "converter/shell/Application.h"
 #include "converter/shell/ShellTexts.h"
 #include "converter/shell/dfrmConvType.h"
+#include "converter/userdefined/dfrmUDData.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -125,7 +126,8 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       help_(parts.help),
       clipboard_(parts.clipboard),
       calculator_(parts.calculator),
-      systemFacts_(parts.systemFacts) {
+      systemFacts_(parts.systemFacts),
+      results_(parts.results) {
     setObjectName(QStringLiteral("frmQuantavo"));
     CreateControls();
     CreateMenus();
@@ -207,9 +209,6 @@ void frmQuantavo::CreateControls() {
     cmdSaveResult_ = makePictureButton(QStringLiteral("cmdSaveResult"), kSaveResultName, QStyle::SP_DialogSaveButton);
     cmdResultWindow_ =
         makePictureButton(QStringLiteral("cmdResultWindow"), kResultWindowName, QStyle::SP_FileDialogDetailedView);
-    // The results log arrives with the results window.
-    cmdSaveResult_->setEnabled(false);
-    cmdResultWindow_->setEnabled(false);
 
     setTabOrder(txtInput_, cboUnit_[0]);
     setTabOrder(cboUnit_[0], cboUnit_[1]);
@@ -233,11 +232,6 @@ void frmQuantavo::CreateMenus() {
         case MenuArray::PopResult: mnuPopResult_Click(static_cast<PopResultItem>(index)); break;
         }
     });
-    // Items whose windows are not part of the program yet.
-    for (QAction* item : {MenuItem(ConvTypeItem::UserDefinedDataSetup), MenuItem(EditItem::SaveResults),
-                          MenuItem(ViewItem::ResultsWindow)}) {
-        item->setEnabled(false);
-    }
     CreateCornerButtons();
 }
 
@@ -279,6 +273,8 @@ void frmQuantavo::ConnectControls() {
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
+    connect(cmdSaveResult_, &QToolButton::clicked, this, [this] { mnuEdit_Click(EditItem::SaveResults); });
+    connect(cmdResultWindow_, &QToolButton::clicked, this, [this] { mnuView_Click(ViewItem::ResultsWindow); });
     for (const ShrinkButton button : {ShrinkButton::Compact, ShrinkButton::Normal}) {
         connect(cmdShrink_[static_cast<std::size_t>(button)], &QToolButton::clicked, this, [this, button] {
             cmdShrink_Click(button);
@@ -573,6 +569,7 @@ void frmQuantavo::cmdShrink_Click(ShrinkButton button) {
 void frmQuantavo::mnuConvType_Click(ConvTypeItem item) {
     switch (item) {
     case ConvTypeItem::ConversionType: ShowConvTypeDialog(); break;
+    case ConvTypeItem::UserDefinedDataSetup: ShowUDDataDialog(); break;
     case ConvTypeItem::Exit: close(); break;
     default: break;
     }
@@ -584,6 +581,7 @@ void frmQuantavo::mnuEdit_Click(EditItem item) {
     case EditItem::CopyInput: CopyToClipboard(*txtInput_); break;
     case EditItem::PasteToInput: PasteToInput(); break;
     case EditItem::Delete: Clear(); break;
+    case EditItem::SaveResults: SaveResultsToLog(); break;
     default: break;
     }
 }
@@ -592,6 +590,7 @@ void frmQuantavo::mnuView_Click(ViewItem item) {
     switch (item) {
     case ViewItem::SwapUnitTypes: Swap(); break;
     case ViewItem::Shrink: cmdShrink_Click(ShrinkButton::Compact); break;
+    case ViewItem::ResultsWindow: results_.ShowResultsWindow(); break;
     default: break;
     }
 }
@@ -672,8 +671,27 @@ void frmQuantavo::PasteToInput() {
     txtInput_->clear();
 }
 
+void frmQuantavo::SaveResultsToLog() {
+    const AppendOutcome outcome =
+        results_.AppendConversionToResults({InputText(), SelectedUnitName(kFromList), ResultText(), SelectedUnitName(kToList)});
+    if (outcome == AppendOutcome::BoxEmpty) {
+        MoveFocus(txtInput_);
+    } else if (outcome == AppendOutcome::Appended) {
+        MoveFocus(cmdClear_);
+    }
+}
+
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+
+// Made for each opening (it starts from the stored state every time), so start-up never pays
+// for it.
+void frmQuantavo::ShowUDDataDialog() {
+    UserDefinedStorage storage(settings_);
+    dfrmUDData dialog({storage, catalogue_, settings_, messages_}, coordination_, help_);
+    dialog.AttachHost(*this);
+    dialog.ShowModal();
+}
 
 // Created on first use and discarded when closed, so start-up builds nothing of it.
 void frmQuantavo::ToggleCalculator() {
@@ -773,12 +791,18 @@ void frmQuantavo::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The results log, the only thing a close may ask about, comes with the results window; until
-// then nothing is unsaved and the close always goes ahead.
-bool frmQuantavo::QueryCloseFirstStage() { return true; }
+// A Yes whose save does not complete (cancelled, nothing to save, a failed write) keeps the
+// program running: closing would lose the log.
+bool frmQuantavo::QueryCloseFirstStage() {
+    const int answer = results_.QuerySaveResults();
+    const bool closes = answer != platform::IDCANCEL && (answer != platform::IDYES || results_.SaveResults());
+    results_.SetMainWindowAsked();
+    return closes;
+}
 
 void frmQuantavo::CloseSecondStage() {
     closing_ = true;
+    results_.DiscardResultsWindow();
     help_.HelpQuit();
     if (SaveSettingsOnExit()) {
         PrivINIWrite();

@@ -13,6 +13,7 @@
 #include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/results/ResultsService.h"
 #include "converter/settings/ConverterSettings.h"
 #include "converter/settings/Preferences.h"
 #include "converter/shell/ConverterInput.h"
@@ -52,6 +53,7 @@ struct ConverterParts {
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
     platform::ISystemFacts& systemFacts;
+    IResultsService& results;
 };
 
 // cmdShrink(0) switches to the compact layout, cmdShrink(1) back to the normal one.
@@ -162,8 +164,10 @@ private:
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void ShowUDDataDialog();
     void ToggleCalculator();
     void ShowAboutBox();
+    void SaveResultsToLog();
 
     void Activated();
     void Deactivated();
@@ -192,6 +196,7 @@ private:
     platform::IClipboard& clipboard_;
     platform::IDesktopCalculator& calculator_;
     platform::ISystemFacts& systemFacts_;
+    IResultsService& results_;
 
     QFrame* pnlMain_ = nullptr;
     QGroupBox* fraInput_ = nullptr;

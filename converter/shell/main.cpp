@@ -37,6 +37,7 @@ QString HelpFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quantavo::CatchTerminationSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Text(quantavo::kProductName));
     QApplication::setDesktopFileName(QStringLiteral("org.quantavo.Quantavo"));  // packaging/ names its files so

@@ -1,7 +1,10 @@
 // quantset: installs an application from its distribution folder, as SETUP.LST in the
 // Windows directory describes it. The exit status is the setup's exit code.
 #include <QApplication>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -39,6 +42,11 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
 
 int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
+    // A mistyped name must not install with every default.
+    if (!std::ifstream(answerFile)) {
+        std::cerr << "quantset: cannot read the answer file " << answerFile << ": " << std::strerror(errno) << '\n';
+        return setup::kExitFatal;
+    }
     platform::VersionInstaller installer(drives);
     const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
     setup::AnsweringMessageBox boxes(answers, std::cerr);

@@ -12,6 +12,7 @@
 #include "tools/quantavo-convert/Converter.h"
 #include "tools/quantavo-convert/Options.h"
 #include "tools/quantavo-convert/Session.h"
+#include "tools/quantavo-convert/Text.h"
 #include "tools/quantavo-convert/UnitIndex.h"
 
 namespace quantavo::cli {
@@ -23,7 +24,7 @@ constexpr int kExitRefused = 1;  // also: the output could not be written
 constexpr int kExitBadRequest = 2;
 
 int Fail(const std::string& reason) {
-    std::fprintf(stderr, "quantavo-convert: %s\n", reason.c_str());
+    std::fprintf(stderr, "quantavo-convert: %s\n", EscapeControls(reason).c_str());
     return kExitBadRequest;
 }
 
