@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(windowsDirectory, ignored);
 
     platform::ProfileService profiles;
-    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::kSettingsFileName);
+    platform::ProfileSettings settings(profiles,
+                                       platform::FileInDirectory(windowsDirectory, quantavo::kSettingsFileName));
     platform::QtMessageBox messages;
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;

@@ -268,7 +268,8 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
         return;
     }
     EXPECT_FALSE(fs::exists(IniFile()));
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), original) << "the user's data can be recovered";
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL1"), original) << "the user's data can be recovered";
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "an older copy\n") << "an earlier backup is kept";
     EXPECT_EQ(Settings().ReadSetting("Quantavo", "Top", "none"), "none") << "later reads find no file";
 
     Item(OptionItem::SaveSettingsNow)->trigger();
@@ -282,6 +283,18 @@ INSTANTIATE_TEST_SUITE_P(Versions, StaleSettingsFile,
                          ::testing::Values(StaleCase{"VerNo=v2.00\n", false}, StaleCase{"VerNo=v1.5\n", false},
                                            StaleCase{"VerNo=v3.00\n", true}, StaleCase{"VerNo=9999\n", true},
                                            StaleCase{"", true}));
+
+TEST_F(ConverterProgram, EachStaleFileGetsTheFirstFreeBackupName) {
+    std::ofstream(Directory() / "QUANTAVO.OLD") << "first\n";
+    std::ofstream(Directory() / "QUANTAVO.OL1") << "second\n";
+    std::ofstream(Directory() / "QUANTAVO.OL3") << "fourth\n";
+    WriteIni("[Quantavo]\nVerNo=v2.00\n");
+    StartProgram();
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL2"), "[Quantavo]\nVerNo=v2.00\n");
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "first\n");
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL1"), "second\n");
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL3"), "fourth\n");
+}
 
 struct MalformedCase {
     const char* file;
