@@ -25,10 +25,10 @@
 namespace quantavo {
 namespace {
 
+using platform::WF_80x87;
 using platform::WF_CPU286;
 using platform::WF_CPU386;
 using platform::WF_CPU486;
-using platform::WF_80x87;
 using platform::WF_ENHANCED;
 using platform::WF_STANDARD;
 using platform::WF_WINNT;
@@ -65,8 +65,9 @@ TEST_F(AboutBox, NamesTheProgramAndThanksTheUser) {
     EXPECT_EQ(about->windowTitle(), "About Quantavo ...");
     EXPECT_EQ(Value(*about, "pnlMain"), "Quantavo v3.00");
     EXPECT_EQ(Value(*about, "lblThanks"), "Thank you for using Quantavo !");
-    const QStringList captions = {"Operating System:", "Operating Mode:", "CPU Type:", "Math Coprocessor:",
-                                  "Total Free Memory:", "Free User Resources:", "Free System Resources:"};
+    const QStringList captions = {
+        "Operating System:",    "Operating Mode:",       "CPU Type:", "Math Coprocessor:", "Total Free Memory:",
+        "Free User Resources:", "Free System Resources:"};
     int previousTop = -1;
     for (int row = 0; row < captions.size(); ++row) {
         const auto* label = about->findChild<QLabel*>(QStringLiteral("lblMisc%1").arg(row));
@@ -125,8 +126,7 @@ const FactsCase kFactsCases[] = {
      "Not Present", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(About, AboutFacts, ::testing::ValuesIn(kFactsCases),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(About, AboutFacts, ::testing::ValuesIn(kFactsCases), testing::CaseName());
 
 struct MemoryCase {
     const char* name;
@@ -152,8 +152,7 @@ const MemoryCase kMemoryCases[] = {
     {"beyond_32_bits", 5ULL * 1024 * 1024 * 1024 * 1024, "5,368,709,120K"},
 };
 
-INSTANTIATE_TEST_SUITE_P(About, AboutMemory, ::testing::ValuesIn(kMemoryCases),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(About, AboutMemory, ::testing::ValuesIn(kMemoryCases), testing::CaseName());
 
 TEST_F(AboutBox, FailedHeapQueryLeavesBothBarsEmpty) {
     facts.heap.reset();
@@ -189,7 +188,8 @@ TEST_F(AboutBox, EnterEscAndOkCloseIt) {
              [](frmAbout& about) { about.findChild<QPushButton*>("cmdOK")->click(); }}) {
         const auto about = Load();
         testing::RunModal(
-            *about, [&] { about->ShowModal(); }, [&] { close(*about); }, [&] { about->cmdOK_Click(DialogButton::Cancel); });
+            *about, [&] { about->ShowModal(); }, [&] { close(*about); },
+            [&] { about->cmdOK_Click(DialogButton::Cancel); });
         EXPECT_FALSE(about->isVisible());
     }
 }

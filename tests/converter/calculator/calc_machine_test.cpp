@@ -138,8 +138,7 @@ const SequenceCase kSequences[] = {
     {"percent_beyond_range", "1" + Zeros(300) + "+1" + Zeros(300) + "%", "Overflow", 0, kError},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calculator, KeySequence, ::testing::ValuesIn(kSequences),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Calculator, KeySequence, ::testing::ValuesIn(kSequences), testing::CaseName());
 
 TEST_F(Calculator, SecondOperationKeyMovesTheWhiteCaption) {
     Type("6+");
@@ -214,14 +213,19 @@ class LeadingNumberOf : public ::testing::TestWithParam<LeadingCase> {};
 TEST_P(LeadingNumberOf, ReadsTheNumberAtTheStart) { EXPECT_EQ(LeadingNumber(GetParam().entry), GetParam().value); }
 
 const LeadingCase kLeading[] = {
-    {"empty", "", 0.0},           {"minus_alone", "-", 0.0},   {"point_alone", ".", 0.0},
-    {"minus_point", "-.", 0.0},   {"trailing_point", "12.", 12.0}, {"negative_fraction", "-0.25", -0.25},
-    {"exponent", "1E+20", 1e20},  {"exponent_without_digits", "1E-", 1.0}, {"exponent_then_digit", "1E-052", 1e-52},
+    {"empty", "", 0.0},
+    {"minus_alone", "-", 0.0},
+    {"point_alone", ".", 0.0},
+    {"minus_point", "-.", 0.0},
+    {"trailing_point", "12.", 12.0},
+    {"negative_fraction", "-0.25", -0.25},
+    {"exponent", "1E+20", 1e20},
+    {"exponent_without_digits", "1E-", 1.0},
+    {"exponent_then_digit", "1E-052", 1e-52},
     {"point_after_exponent", "1E-05.", 1e-5},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calculator, LeadingNumberOf, ::testing::ValuesIn(kLeading),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Calculator, LeadingNumberOf, ::testing::ValuesIn(kLeading), testing::CaseName());
 
 TEST(CalcLeadingNumber, BeyondTheDoubleRangeIsInfinite) {
     EXPECT_TRUE(std::isinf(LeadingNumber("1" + std::string(400, '0'))));

@@ -90,8 +90,9 @@ TEST_F(CalculatorWindow, TheLongestNumbersShowWhole) {
     TypeText("81");
     Type(Qt::Key_F2);
     TypeText("/");
-    TypeText("65610000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-             "00000000000");
+    TypeText(
+        "65610000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000");
     Type(Qt::Key_Return);
     TypeText("*");
     TypeText("10");
@@ -104,7 +105,8 @@ TEST_F(CalculatorWindow, TheLongestNumbersShowWhole) {
 }
 
 TEST_F(CalculatorWindow, ClicksComputeAndLeaveTheFocusOnEquals) {
-    for (const CalcKey key : {DigitKey(2), CalcKey::Add, DigitKey(3), CalcKey::Multiply, DigitKey(4), CalcKey::Equals}) {
+    for (const CalcKey key :
+         {DigitKey(2), CalcKey::Add, DigitKey(3), CalcKey::Multiply, DigitKey(4), CalcKey::Equals}) {
         Click(key);
     }
     EXPECT_EQ(Calc().DisplayText(), "20");
@@ -133,24 +135,37 @@ const KeyboardCase kKeyboardCases[] = {
     {"star_multiplies", {{Qt::Key_6, "6"}, {Qt::Key_Asterisk, "*"}, {Qt::Key_4, "4"}, {Qt::Key_Enter, "\r"}}, "24"},
     {"caret_is_power", {{Qt::Key_2, "2"}, {Qt::Key_AsciiCircum, "^"}, {Qt::Key_8, "8"}, {Qt::Key_Return, "\r"}}, "256"},
     {"minus_subtracts", {{Qt::Key_2, "2"}, {Qt::Key_Minus, "-"}, {Qt::Key_8, "8"}, {Qt::Key_Return, "\r"}}, "-6"},
-    {"percent", {{Qt::Key_2, "2"}, {Qt::Key_0, "0"}, {Qt::Key_0, "0"}, {Qt::Key_Plus, "+"}, {Qt::Key_1, "1"},
-                 {Qt::Key_0, "0"}, {Qt::Key_Percent, "%"}}, "220"},
+    {"percent",
+     {{Qt::Key_2, "2"},
+      {Qt::Key_0, "0"},
+      {Qt::Key_0, "0"},
+      {Qt::Key_Plus, "+"},
+      {Qt::Key_1, "1"},
+      {Qt::Key_0, "0"},
+      {Qt::Key_Percent, "%"}},
+     "220"},
     {"point", {{Qt::Key_Period, "."}, {Qt::Key_5, "5"}}, "0.5"},
     {"f2_changes_sign", {{Qt::Key_5, "5"}, {Qt::Key_F2, ""}}, "-5"},
     {"f3_square_root", {{Qt::Key_8, "8"}, {Qt::Key_1, "1"}, {Qt::Key_F3, ""}}, "9"},
     {"f4_reciprocal", {{Qt::Key_8, "8"}, {Qt::Key_F4, ""}}, "0.125"},
     {"backspace", {{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_Backspace, "\b"}}, "1"},
     {"delete_clears_entry", {{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_Delete, "\x7f"}}, "0"},
-    {"escape_clears_all", {{Qt::Key_1, "1"}, {Qt::Key_Slash, "/"}, {Qt::Key_0, "0"}, {Qt::Key_Return, "\r"},
-                           {Qt::Key_Escape, "\x1b"}}, "0"},
-    {"delete_leaves_error", {{Qt::Key_1, "1"}, {Qt::Key_Slash, "/"}, {Qt::Key_0, "0"}, {Qt::Key_Return, "\r"},
-                             {Qt::Key_Delete, "\x7f"}, {Qt::Key_4, "4"}}, "4"},
+    {"escape_clears_all",
+     {{Qt::Key_1, "1"}, {Qt::Key_Slash, "/"}, {Qt::Key_0, "0"}, {Qt::Key_Return, "\r"}, {Qt::Key_Escape, "\x1b"}},
+     "0"},
+    {"delete_leaves_error",
+     {{Qt::Key_1, "1"},
+      {Qt::Key_Slash, "/"},
+      {Qt::Key_0, "0"},
+      {Qt::Key_Return, "\r"},
+      {Qt::Key_Delete, "\x7f"},
+      {Qt::Key_4, "4"}},
+     "4"},
     {"space_presses_nothing", {{Qt::Key_2, "2"}, {Qt::Key_Plus, "+"}, {Qt::Key_2, "2"}, {Qt::Key_Space, " "}}, "2"},
     {"letters_select_nothing", {{Qt::Key_7, "7"}, {Qt::Key_A, "a"}, {Qt::Key_X, "x"}}, "7"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calculator, CalculatorKeyboard, ::testing::ValuesIn(kKeyboardCases),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Calculator, CalculatorKeyboard, ::testing::ValuesIn(kKeyboardCases), testing::CaseName());
 
 TEST_F(CalculatorWindow, SpaceDoesNotPressTheFocusedKey) {
     TypeText("2+2");  // the focus is on "="

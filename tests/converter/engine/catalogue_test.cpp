@@ -84,8 +84,7 @@ TEST_P(RememberedPairTest, SelectsTheRememberedPairOrTheDefault) {
     }
     catalogue.RememberedUnits[ConvType::UserDefined2] = c.remembered;
     catalogue.LoadConversionType(ConvType::UserDefined2);
-    EXPECT_EQ(view.selections,
-              (std::vector<Selection>{{kFromList, c.selected[0]}, {kToList, c.selected[1]}}));
+    EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, c.selected[0]}, {kToList, c.selected[1]}}));
     EXPECT_EQ(catalogue.RememberedUnits[ConvType::UserDefined2], c.selected);
 }
 
@@ -216,21 +215,17 @@ TEST_P(MalformedPairTest, ReadsTwoNumbersOrElseTheDefaultPair) {
     EXPECT_EQ(catalogue.RememberedUnits[ConvType::Angle], GetParam().pair) << GetParam().stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, MalformedPairTest,
-                         ::testing::Values(StoredPairCase{"empty", "", {0, 1}},
-                                           StoredPairCase{"from_only", "3", {0, 1}},
-                                           StoredPairCase{"negative_from", "-2;4", {0, 4}},
-                                           StoredPairCase{"not_numbers", "x;y", {0, 1}},
-                                           StoredPairCase{"negative_to", "2;-1", {2, 0}},
-                                           StoredPairCase{"empty_from", ";6", {0, 1}},
-                                           StoredPairCase{"three_fields", "1;2;3", {1, 2}},
-                                           StoredPairCase{"huge_from_clamped", "1e9;0", {32767, 0}},
-                                           StoredPairCase{"letters", "abc", {0, 1}},
-                                           StoredPairCase{"one_number", "5", {0, 1}},
-                                           StoredPairCase{"to_not_a_number", "1;x", {0, 1}},
-                                           StoredPairCase{"from_not_a_number", "x;1", {0, 1}},
-                                           StoredPairCase{"empty_to", "4;", {0, 1}}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Stored, MalformedPairTest,
+    ::testing::Values(StoredPairCase{"empty", "", {0, 1}}, StoredPairCase{"from_only", "3", {0, 1}},
+                      StoredPairCase{"negative_from", "-2;4", {0, 4}}, StoredPairCase{"not_numbers", "x;y", {0, 1}},
+                      StoredPairCase{"negative_to", "2;-1", {2, 0}}, StoredPairCase{"empty_from", ";6", {0, 1}},
+                      StoredPairCase{"three_fields", "1;2;3", {1, 2}},
+                      StoredPairCase{"huge_from_clamped", "1e9;0", {32767, 0}},
+                      StoredPairCase{"letters", "abc", {0, 1}}, StoredPairCase{"one_number", "5", {0, 1}},
+                      StoredPairCase{"to_not_a_number", "1;x", {0, 1}},
+                      StoredPairCase{"from_not_a_number", "x;1", {0, 1}}, StoredPairCase{"empty_to", "4;", {0, 1}}),
+    testing::CaseName());
 
 TEST_F(CatalogueTest, UserDefinedTypeNamesHaveNumberedDefaults) {
     testing::MemorySettings settings;

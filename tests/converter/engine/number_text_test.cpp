@@ -169,7 +169,8 @@ constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RangeOfStandardTextTest,
-    ::testing::Values(RangeCase{"zero", 0.0, ResultRange::Showable}, RangeCase{"ordinary", 0.3048, ResultRange::Showable},
+    ::testing::Values(RangeCase{"zero", 0.0, ResultRange::Showable},
+                      RangeCase{"ordinary", 0.3048, ResultRange::Showable},
                       RangeCase{"largest_rounds_up_beyond", kLargest, ResultRange::TooLarge},
                       RangeCase{"largest_15_digit", 1.79769313486231e308, ResultRange::Showable},
                       RangeCase{"infinity", kInfinity, ResultRange::TooLarge},

@@ -94,7 +94,8 @@ TEST(HelpSources, LinksBetweenPagesReachTheirPlaces) {
     const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
     for (const QString& page : kSources.entryList({QStringLiteral("*.html")})) {
         const QString text = PageText(page);
-        EXPECT_TRUE(text.contains(QLatin1String("<title>")) && text.contains(QLatin1String("<h1>"))) << page.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("<title>")) && text.contains(QLatin1String("<h1>")))
+            << page.toStdString();
         for (const QRegularExpressionMatch& match : href.globalMatch(text)) {
             const QString link = match.captured(1);
             if (QUrl(link) == platform::UsingHelpUrl() || link == QLatin1String("style.css")) {
@@ -139,21 +140,20 @@ TEST_P(HelpKeywords, TheIndexFindsTheTopic) {
     EXPECT_FALSE(file.PageData(topics.front().url).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Topics, HelpKeywords,
-    ::testing::Values(KeywordCase{"factor", "Factor", "userdefined.html"},
-                      KeywordCase{"base_unit", "Base unit", "userdefined.html"},
-                      KeywordCase{"settings_file", "quantavo.ini", "settingsfile.html"},
-                      KeywordCase{"settings_folder", "QUANTAVO_WINDIR", "settingsfile.html"},
-                      KeywordCase{"quick_rhythm", "Quick rhythm", "keyboard.html"},
-                      KeywordCase{"function_keys", "Function keys", "keyboard.html"},
-                      KeywordCase{"accuracy", "Accuracy format", "formats.html"},
-                      KeywordCase{"display_overflow", "Display Overflow", "formats.html"},
-                      KeywordCase{"calculator", "To Converter", "calculator.html"},
-                      KeywordCase{"printing", "Printing results", "results.html"},
-                      KeywordCase{"unsaved_results", "Unsaved results", "results.html"},
-                      KeywordCase{"about_box", "About Quantavo", "about.html"}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Topics, HelpKeywords,
+                         ::testing::Values(KeywordCase{"factor", "Factor", "userdefined.html"},
+                                           KeywordCase{"base_unit", "Base unit", "userdefined.html"},
+                                           KeywordCase{"settings_file", "quantavo.ini", "settingsfile.html"},
+                                           KeywordCase{"settings_folder", "QUANTAVO_WINDIR", "settingsfile.html"},
+                                           KeywordCase{"quick_rhythm", "Quick rhythm", "keyboard.html"},
+                                           KeywordCase{"function_keys", "Function keys", "keyboard.html"},
+                                           KeywordCase{"accuracy", "Accuracy format", "formats.html"},
+                                           KeywordCase{"display_overflow", "Display Overflow", "formats.html"},
+                                           KeywordCase{"calculator", "To Converter", "calculator.html"},
+                                           KeywordCase{"printing", "Printing results", "results.html"},
+                                           KeywordCase{"unsaved_results", "Unsaved results", "results.html"},
+                                           KeywordCase{"about_box", "About Quantavo", "about.html"}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace quantavo

@@ -86,9 +86,7 @@ protected:
         QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &drop);
     }
-    void OpenEditMenu() {
-        emit results.Window()->Menu(ResultsMenu::Edit)->aboutToShow();
-    }
+    void OpenEditMenu() { emit results.Window()->Menu(ResultsMenu::Edit)->aboutToShow(); }
 
     testing::MemorySettings settings;
     platform::testing::ScriptedMessageBox messages;
@@ -187,15 +185,13 @@ TEST_F(ResultsWindowTest, EveryWrittenFontSizeReadsBackAsItsItem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ResultsFontSizeTest,
-                         ::testing::Values(FontCase{"small_screen_size", "8.25", 0, 8},
-                                           FontCase{"ten_as_screen_size", "9.75", 1, 10},
-                                           FontCase{"twelve", "12", 2, 12},
-                                           FontCase{"fourteen_as_screen_size", "13.5", 3, 14},
-                                           FontCase{"eleven_checks_none", "11", -1, 8.25},
-                                           FontCase{"nine_checks_none", "9", -1, 8.25},
-                                           FontCase{"garbage_checks_none", "big", -1, 8.25}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResultsFontSizeTest,
+    ::testing::Values(FontCase{"small_screen_size", "8.25", 0, 8}, FontCase{"ten_as_screen_size", "9.75", 1, 10},
+                      FontCase{"twelve", "12", 2, 12}, FontCase{"fourteen_as_screen_size", "13.5", 3, 14},
+                      FontCase{"eleven_checks_none", "11", -1, 8.25}, FontCase{"nine_checks_none", "9", -1, 8.25},
+                      FontCase{"garbage_checks_none", "big", -1, 8.25}),
+    testing::CaseName());
 
 TEST_F(ResultsWindowTest, ClosingWhileMaximisedWritesTheNormalGeometryInOneWriteInOrder) {
     settings.Preset("Results", "FontSize", "12");
@@ -213,11 +209,10 @@ TEST_F(ResultsWindowTest, ClosingWhileMaximisedWritesTheNormalGeometryInOneWrite
     EXPECT_EQ(results.Window(), nullptr) << "closing unloads";
     EXPECT_EQ(settings.batches, 1);
     const auto twips = [](int pixels) { return std::to_string(platform::PixelsToTwips(pixels)); };
-    EXPECT_EQ(settings.log, (std::vector<std::string>{
-                                "write Results/Top=600", "write Results/Left=900",
-                                "write Results/Height=" + twips(outer.height()),
-                                "write Results/Width=" + twips(outer.width()), "write Results/FontSize=12",
-                                "write Results/Toolbar=False"}));
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"write Results/Top=600", "write Results/Left=900",
+                                                      "write Results/Height=" + twips(outer.height()),
+                                                      "write Results/Width=" + twips(outer.width()),
+                                                      "write Results/FontSize=12", "write Results/Toolbar=False"}));
 }
 
 TEST_F(ResultsWindowTest, ReopeningShowsTheSameTextAndTitleAndAsksAgain) {
@@ -271,8 +266,8 @@ TEST_F(ResultsWindowTest, TheToolbarMovesTheTextAreaBetweenZeroAnd360Twips) {
     frmResults& window = Shown();
     const QWidget& client = *window.centralWidget();
     ASSERT_TRUE(ToolbarItem()->isChecked());
-    EXPECT_EQ(Area().geometry(), QRect(0, platform::TwipsToPixels(360), client.width(),
-                                       client.height() - platform::TwipsToPixels(360)));
+    EXPECT_EQ(Area().geometry(),
+              QRect(0, platform::TwipsToPixels(360), client.width(), client.height() - platform::TwipsToPixels(360)));
     ToolbarItem()->trigger();
     EXPECT_FALSE(window.ToolBar().isVisible());
     EXPECT_EQ(Area().geometry(), QRect(0, 0, client.width(), client.height()));
@@ -298,7 +293,8 @@ TEST_F(ResultsWindowTest, ButtonsShowPressedOnlyWhileHeldOverThemAndRunTheirComm
                      Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(&cut, &away);
     EXPECT_FALSE(cut.ShowsPressedPicture());
-    QMouseEvent back(QEvent::MouseMove, QPointF(3, 3), cut.mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent back(QEvent::MouseMove, QPointF(3, 3), cut.mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::LeftButton,
+                     {});
     QApplication::sendEvent(&cut, &back);
     EXPECT_TRUE(cut.ShowsPressedPicture());
     QTest::mouseRelease(&cut, Qt::LeftButton, {}, QPoint(3, 3));
@@ -322,8 +318,8 @@ TEST_F(ResultsWindowTest, APressOnTheToolbarsBackgroundGivesTheFocusBackToTheTex
     const int beyondButtons = platform::TwipsToPixels(2175 + 360) + 10;
     QTest::mousePress(&window.ToolBar(), Qt::LeftButton, {}, QPoint(beyondButtons, 5));
     EXPECT_TRUE(Area().hasFocus());
-    for (const char* name : {"imgBtnNew", "imgBtnOpen", "imgBtnSave", "imgBtnPrint", "imgBtnCut", "imgBtnCopy",
-                             "imgBtnPaste"}) {
+    for (const char* name :
+         {"imgBtnNew", "imgBtnOpen", "imgBtnSave", "imgBtnPrint", "imgBtnCut", "imgBtnCopy", "imgBtnPaste"}) {
         auto* button = window.findChild<ToolbarButton*>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->accessibleName().isEmpty()) << name;
@@ -334,9 +330,9 @@ TEST_F(ResultsWindowTest, APressOnTheToolbarsBackgroundGivesTheFocusBackToTheTex
 // Pictures are drawn for the device they land on: at twice the scale they have twice the pixels,
 // and the pressed picture is not the released one.
 TEST(ToolbarPictures, DrawnAtEveryScaleAndDifferentWhenPressed) {
-    for (const ToolbarPicture picture : {ToolbarPicture::New, ToolbarPicture::Open, ToolbarPicture::Save,
-                                         ToolbarPicture::Print, ToolbarPicture::Cut, ToolbarPicture::Copy,
-                                         ToolbarPicture::Paste}) {
+    for (const ToolbarPicture picture :
+         {ToolbarPicture::New, ToolbarPicture::Open, ToolbarPicture::Save, ToolbarPicture::Print, ToolbarPicture::Cut,
+          ToolbarPicture::Copy, ToolbarPicture::Paste}) {
         ToolbarButton button(picture, nullptr);
         EXPECT_EQ(button.size(), platform::TwipsSize(360, 330));
         const auto render = [&button](qreal scale) {
@@ -464,8 +460,9 @@ TEST_F(ResultsWindowTest, PasteCountsTheWholeTextEvenWhereItWouldReplaceASelecti
     results.Window()->mnuEdit_Click(ResultsEditItem::Paste);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Result Window Error");
-    EXPECT_EQ(messages.Last().text, "The Results Window has reached its maximum capacity and the current Clipboard "
-                                    "contents have NOT be pasted.");
+    EXPECT_EQ(messages.Last().text,
+              "The Results Window has reached its maximum capacity and the current Clipboard "
+              "contents have NOT be pasted.");
     EXPECT_EQ(Area().LogLength(), static_cast<qsizetype>(kResultsCapacity - 2));
     EXPECT_FALSE(results.Log().gbResultsChanged);
 
@@ -576,8 +573,8 @@ protected:
     // The pages of a PDF file as text, split at form feeds.
     static std::vector<std::string> Pages(const fs::path& pdf) {
         QProcess run;
-        run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(pdf.string()),
-                                                QStringLiteral("-")});
+        run.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
         EXPECT_TRUE(run.waitForFinished(20000));
         const std::string text = run.readAllStandardOutput().toStdString();
         std::vector<std::string> pages;

@@ -58,7 +58,9 @@ TEST(ResultsEntry, TwoLinesAndABlankOneInCrLf) {
 }
 
 TEST(ResultsEntry, CapacityCountsCharactersNotBytes) {
-    EXPECT_EQ(CharacterCount("\xC2\xB0" "C \xC2\xB5m"), 5u);  // "°C µm"
+    EXPECT_EQ(CharacterCount("\xC2\xB0"
+                             "C \xC2\xB5m"),
+              5u);  // "°C µm"
 }
 
 TEST_F(ResultsCommandsTest, AppendFillingTheLogExactlyIsAcceptedOneMoreIsRefused) {
@@ -141,7 +143,9 @@ TEST_F(ResultsCommandsTest, NewWithoutChangesAsksNothingAndGoesUntitled) {
 }
 
 TEST_F(ResultsCommandsTest, SaveOfAnUntitledLogAsksForANameThenWritesTextAndCrLf) {
-    Type("Input: 1 \xC2\xB0" "C\r\n");  // "°C": one byte on disk
+    Type(
+        "Input: 1 \xC2\xB0"
+        "C\r\n");  // "°C": one byte on disk
     files.Answer(File("day.QVO").string());
     ASSERT_TRUE(commands.SaveResults());
     ASSERT_EQ(files.kinds.size(), 1u);
@@ -150,7 +154,9 @@ TEST_F(ResultsCommandsTest, SaveOfAnUntitledLogAsksForANameThenWritesTextAndCrLf
     EXPECT_EQ(files.shown[0].fileName, "*.QVO");
     EXPECT_EQ(files.shown[0].filterLabel, "Results (*.qvo)");
     EXPECT_EQ(files.shown[0].defaultExtension, "QVO");
-    EXPECT_EQ(ReadWholeFile(File("day.QVO")), "Input: 1 \xB0" "C\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(File("day.QVO")),
+              "Input: 1 \xB0"
+              "C\r\n\r\n");
     EXPECT_FALSE(log.gbResultsChanged);
     EXPECT_EQ(view.title, "Quantavo Results - day.QVO");
 

@@ -155,9 +155,8 @@ TEST_P(UDEditorFactor, UpdateTakesOnlyAPositiveNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Factors, UDEditorFactor,
                          ::testing::Values(FactorCase{"empty", "", false}, FactorCase{"lone_point", ".", false},
-                                           FactorCase{"lone_minus", "-", false},
-                                           FactorCase{"negative", "-2", false}, FactorCase{"zero", ".0", false},
-                                           FactorCase{"pasted_words", "abc", false},
+                                           FactorCase{"lone_minus", "-", false}, FactorCase{"negative", "-2", false},
+                                           FactorCase{"zero", ".0", false}, FactorCase{"pasted_words", "abc", false},
                                            FactorCase{"beyond_double_range", "1e999", false},
                                            FactorCase{"point_five", ".5", true},
                                            FactorCase{"exponent", "2.54e-2", true}),
@@ -243,7 +242,8 @@ TEST_P(UDEditorDelete, TheSelectionStaysNearTheDeletedRow) {
     editor.cmdUpdate_Click(RowButton::Delete);
     EXPECT_EQ(editor.Rows(), GetParam().rowsAfter);
     EXPECT_EQ(editor.SelectedRow(), GetParam().selectedAfter);
-    EXPECT_EQ(editor.Field(EditField::Name), editor.Rows()[static_cast<std::size_t>(GetParam().selectedAfter)].substr(0, 1));
+    EXPECT_EQ(editor.Field(EditField::Name),
+              editor.Rows()[static_cast<std::size_t>(GetParam().selectedAfter)].substr(0, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, UDEditorDelete,

@@ -35,15 +35,12 @@ TEST_P(ExecQuoting, QuotesWhatTheDesktopWouldSplitOrExpand) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ExecQuoting,
     ::testing::Values(QuoteCase{"PlainPath", "/opt/q/quantavo", "/opt/q/quantavo"},
-                      QuoteCase{"Blank", "/opt/my apps/q", "\"/opt/my apps/q\""},
-                      QuoteCase{"Comma", "a,b", "a,b"},
+                      QuoteCase{"Blank", "/opt/my apps/q", "\"/opt/my apps/q\""}, QuoteCase{"Comma", "a,b", "a,b"},
                       QuoteCase{"Parentheses", "q (new)", "\"q (new)\""},
                       QuoteCase{"DoubleQuote", "say \"hi\"", "\"say \\\"hi\\\"\""},
-                      QuoteCase{"Dollar", "$HOME", "\"\\$HOME\""},
-                      QuoteCase{"Backslash", "C:\\Q", "\"C:\\\\Q\""},
+                      QuoteCase{"Dollar", "$HOME", "\"\\$HOME\""}, QuoteCase{"Backslash", "C:\\Q", "\"C:\\\\Q\""},
                       QuoteCase{"Backtick", "`id`", "\"\\`id\\`\""},
-                      QuoteCase{"PercentIsNoFieldCode", "100%u", "100%%u"},
-                      QuoteCase{"Empty", "", "\"\""}),
+                      QuoteCase{"PercentIsNoFieldCode", "100%u", "100%%u"}, QuoteCase{"Empty", "", "\"\""}),
     quantavo::testing::CaseName());
 
 TEST(ExecLineTest, BackslashesAreEscapedOnceMoreForTheFile) {
@@ -76,7 +73,8 @@ protected:
     quantavo::testing::TempDirectory scratch_{"desktop-menu"};
     platform::testing::TempDriveMap drives_;
     std::unique_ptr<platform::DrivePlatform> platform_ = drives_.MakePlatform();
-    platform::DesktopMenuPlaces places_{scratch_.path() / "data", scratch_.path() / "config", {scratch_.path() / "xdg"}};
+    platform::DesktopMenuPlaces places_{
+        scratch_.path() / "data", scratch_.path() / "config", {scratch_.path() / "xdg"}};
     fs::path app_;
     platform::DesktopMenuLink link_{*platform_, "quantavo", places_};
 };
@@ -89,8 +87,8 @@ TEST_F(DesktopMenuTest, GroupAndItemsBecomeAMenuWithEntries) {
     group.verb = platform::ShellVerb::ShowGroup;
     ASSERT_TRUE(link.Execute(group));
     const std::string title = "Quantavo, \"the\" (converter) 100% $x";
-    platform::ShellCommand item{platform::ShellVerb::AddItem, "", "", "", "C:\\MY APPS (NEW)\\QUANTAVO",
-                                "-a \"two words\"", title};
+    platform::ShellCommand item{platform::ShellVerb::AddItem, "",   "", "", "C:\\MY APPS (NEW)\\QUANTAVO",
+                                "-a \"two words\"",           title};
     ASSERT_TRUE(link.Execute(item));
     item.program = "C:\\My Apps (new)\\README.TXT";
     item.arguments = "";

@@ -22,10 +22,10 @@ struct ContextCase {
 
 // Every context number the program's windows ask for, and the page that answers it.
 constexpr ContextCase kContexts[] = {
-    {10, "index.html"},       {5230, "convtype.html"}, {5160, "edit.html"},     {5170, "view.html"},
-    {5240, "options.html"},   {5250, "tools.html"},    {5260, "helpmenu.html"}, {5460, "prefs.html"},
-    {5120, "results.html"},   {5270, "results.html"},  {5280, "results.html"},  {5290, "results.html"},
-    {5300, "results.html"},   {5450, "userdefined.html"},
+    {10, "index.html"},     {5230, "convtype.html"},    {5160, "edit.html"},     {5170, "view.html"},
+    {5240, "options.html"}, {5250, "tools.html"},       {5260, "helpmenu.html"}, {5460, "prefs.html"},
+    {5120, "results.html"}, {5270, "results.html"},     {5280, "results.html"},  {5290, "results.html"},
+    {5300, "results.html"}, {5450, "userdefined.html"},
 };
 
 TEST(HelpFile, EveryContextNumberInUseHasItsTopic) {
@@ -74,7 +74,8 @@ TEST(HelpFile, EveryLinkInTheTopicsLeadsSomewhere) {
                 continue;
             }
             const QUrl target = base.resolved(QUrl(page)).resolved(link.adjusted(QUrl::RemoveFragment));
-            EXPECT_FALSE(file.PageData(target).isEmpty()) << page.toStdString() << " -> " << match.captured(1).toStdString();
+            EXPECT_FALSE(file.PageData(target).isEmpty())
+                << page.toStdString() << " -> " << match.captured(1).toStdString();
         }
     }
 }

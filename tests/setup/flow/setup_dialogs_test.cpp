@@ -43,14 +43,12 @@ TEST_P(ProgressPercent, NeverClaimsTheEndEarlyNorTheStartLate) {
     EXPECT_EQ(ProgressPercentText(GetParam().fraction, GetParam().exact).toStdString(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fractions, ProgressPercent,
-                         ::testing::Values(PercentCase{"StartExact", 0.0, true, "0%"},
-                                           PercentCase{"StartDuringCopy", 0.0, false, "1%"},
-                                           PercentCase{"EndExact", 1.0, true, "100%"},
-                                           PercentCase{"AlmostEnd", 0.999, false, "99%"},
-                                           PercentCase{"RoundsHalfUp", 0.505, false, "51%"},
-                                           PercentCase{"Middle", 0.5, false, "50%"}),
-                         quantavo::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Fractions, ProgressPercent,
+    ::testing::Values(PercentCase{"StartExact", 0.0, true, "0%"}, PercentCase{"StartDuringCopy", 0.0, false, "1%"},
+                      PercentCase{"EndExact", 1.0, true, "100%"}, PercentCase{"AlmostEnd", 0.999, false, "99%"},
+                      PercentCase{"RoundsHalfUp", 0.505, false, "51%"}, PercentCase{"Middle", 0.5, false, "50%"}),
+    quantavo::testing::CaseName());
 
 TEST(SetupGeometryTest, GradientFallsFromBlueToBlackAndDialogsSitAboveTheMiddle) {
     EXPECT_EQ(GradientBlue(0, 480), 255);

@@ -26,17 +26,18 @@ TEST_P(SourceDirectory, IsOnePathOrNothing) {
     EXPECT_EQ(setup::ParseSourceDirectory(GetParam().commandLine), GetParam().source);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, SourceDirectory,
-    ::testing::Values(SourceCase{"DriveRoot", "A:", "A:\\"}, SourceCase{"Directory", "  A:\\DISK1\\ ", "A:\\DISK1\\"},
-                      SourceCase{"QuotedWithBlanks", "\"A:\\MY DISK\"", "A:\\MY DISK\\"},
-                      SourceCase{"QuotedAndTrimmed", "\" A:\\D \"  ", "A:\\D\\"},
-                      SourceCase{"TwoPaths", "A:\\ B:\\", std::nullopt},
-                      SourceCase{"PathThenSwitch", "A:\\ /Q", std::nullopt},
-                      SourceCase{"DashEndsTheToken", "A:\\DISK-1", std::nullopt},
-                      SourceCase{"UnclosedQuote", "\"A:\\DISK", std::nullopt},
-                      SourceCase{"Empty", "   ", std::nullopt}, SourceCase{"EmptyQuotes", "\"\"", std::nullopt}),
-    quantavo::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(CommandLines, SourceDirectory,
+                         ::testing::Values(SourceCase{"DriveRoot", "A:", "A:\\"},
+                                           SourceCase{"Directory", "  A:\\DISK1\\ ", "A:\\DISK1\\"},
+                                           SourceCase{"QuotedWithBlanks", "\"A:\\MY DISK\"", "A:\\MY DISK\\"},
+                                           SourceCase{"QuotedAndTrimmed", "\" A:\\D \"  ", "A:\\D\\"},
+                                           SourceCase{"TwoPaths", "A:\\ B:\\", std::nullopt},
+                                           SourceCase{"PathThenSwitch", "A:\\ /Q", std::nullopt},
+                                           SourceCase{"DashEndsTheToken", "A:\\DISK-1", std::nullopt},
+                                           SourceCase{"UnclosedQuote", "\"A:\\DISK", std::nullopt},
+                                           SourceCase{"Empty", "   ", std::nullopt},
+                                           SourceCase{"EmptyQuotes", "\"\"", std::nullopt}),
+                         quantavo::testing::CaseName());
 
 struct MessageCase {
     const char* name;
@@ -46,7 +47,9 @@ struct MessageCase {
 
 class MessageNumber : public ::testing::TestWithParam<MessageCase> {};
 
-TEST_P(MessageNumber, IsTheTextTheMessageBeginsWith) { EXPECT_EQ(setup::TextNumberOf(GetParam().text), GetParam().number); }
+TEST_P(MessageNumber, IsTheTextTheMessageBeginsWith) {
+    EXPECT_EQ(setup::TextNumberOf(GetParam().text), GetParam().number);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MessageNumber,
@@ -72,8 +75,8 @@ TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving
         << "an answer the box does not offer is not given";
     EXPECT_EQ(boxes.Show({"T", setup::LoadText(411), {}, MessageButtons::YesNo, 2}), platform::IDYES);
     EXPECT_EQ(boxes.Show({"T", "line one\nline two", {}, MessageButtons::YesNo, 2}), platform::IDNO);
-    EXPECT_EQ(log.str(), "Setup Message: " + setup::LoadText(500) + "\nT: " + setup::LoadText(452) + "\nT: " +
-                             setup::LoadText(411) + "\nT: line one line two\n");
+    EXPECT_EQ(log.str(), "Setup Message: " + setup::LoadText(500) + "\nT: " + setup::LoadText(452) +
+                             "\nT: " + setup::LoadText(411) + "\nT: line one line two\n");
 }
 
 }  // namespace
@@ -84,12 +87,14 @@ TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
     const setup::SetupAnswers answers;
     std::ostringstream log;
     setup::AnsweringMessageBox boxes(answers, log);
-    const platform::MessageRequest prompt{"Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
+    const platform::MessageRequest prompt{
+        "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
         EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
     }
     EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
-    const platform::MessageRequest missing{"Setup", setup::LoadText(403), {}, platform::MessageButtons::AbortRetryIgnore, 2};
+    const platform::MessageRequest missing{
+        "Setup", setup::LoadText(403), {}, platform::MessageButtons::AbortRetryIgnore, 2};
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
         EXPECT_EQ(boxes.Show(missing), platform::IDRETRY);
     }

@@ -39,8 +39,8 @@ protected:
     void WriteSettings(const std::string& text) { quantavo::testing::WriteWholeFile(windir() / "quantavo.ini", text); }
 
     Outputs Convert(const std::vector<std::string>& args, const std::string& input = "") {
-        return quantavo::testing::RunProgram(QUANTAVO_CONVERT_PATH, args,
-                                             {"QUANTAVO_WINDIR=" + windir().string()}, input, dir_.path());
+        return quantavo::testing::RunProgram(QUANTAVO_CONVERT_PATH, args, {"QUANTAVO_WINDIR=" + windir().string()},
+                                             input, dir_.path());
     }
 
     void ExpectRuns(const std::vector<Case>& cases) {
@@ -69,8 +69,16 @@ const std::vector<Case> kConversions = {
     {"15 significant digits", {"1", "meter", "foot"}, 0, "3.28083989501312\n", ""},
     {"fixed format", {"--format", "0", "1", "mile (statute)", "meter"}, 0, "1609.34\n", ""},
     {"format after the operands", {"1", "mile (statute)", "meter", "--format=7"}, 0, "1.61E+03\n", ""},
-    {"negative temperature is a value", {"--type", "Temperature", "-40", "degree Celsius", "degree Fahrenheit"}, 0, "-40\n", ""},
-    {"temperature found without --type", {"--format", "0", "-40", "degree celsius", "DEGREE FAHRENHEIT"}, 0, "-40.00\n", ""},
+    {"negative temperature is a value",
+     {"--type", "Temperature", "-40", "degree Celsius", "degree Fahrenheit"},
+     0,
+     "-40\n",
+     ""},
+    {"temperature found without --type",
+     {"--format", "0", "-40", "degree celsius", "DEGREE FAHRENHEIT"},
+     0,
+     "-40.00\n",
+     ""},
     {"exactly absolute zero", {"-459.67", "degree Fahrenheit", "kelvin"}, 0, "0\n", ""},
     {"-- ends the options", {"--", "-40", "degree Celsius", "degree Fahrenheit"}, 0, "-40\n", ""},
     {"zero refused", {"0", "foot", "meter"}, 1, "", kInputError},
@@ -80,7 +88,11 @@ const std::vector<Case> kConversions = {
     {"30 characters fit", {"--format", "0", "1", "parsec", "ångström"}, 0, "308567800000000000000000000.00\n", ""},
     {"overflow reformatted", {"--format", "6", "1", "parsec", "ångström"}, 0, "3.08567800E+26\n", kOverflow},
     {"general format stays short", {"1", "parsec", "ångström"}, 0, "3.085678E+26\n", ""},
-    {"largest double rounds beyond the range", {"--format", "0", "1.7976931348623157e308", "meter", "meter"}, 1, "", kTooLarge},
+    {"largest double rounds beyond the range",
+     {"--format", "0", "1.7976931348623157e308", "meter", "meter"},
+     1,
+     "",
+     kTooLarge},
     {"largest 15-digit double", {"1.79769313486231e308", "meter", "meter"}, 0, "1.79769313486231E+308\n", ""},
     {"result underflows to zero", {"1e-300", "fermi", "parsec"}, 1, "", kResultTooSmall},
     {"subnormal input", {"4.9e-324", "foot", "meter"}, 1, "", kInputTooSmall},
@@ -94,9 +106,7 @@ const std::vector<Case> kConversions = {
     {"a type settles an ambiguous unit", {"--type", "Time", "1", "minute (mean solar)", "second"}, 0, "60\n", ""},
 };
 
-TEST_F(QuantavoConvert, ConvertsAsTheConverterWindowShows) {
-    ExpectRuns(kConversions);
-}
+TEST_F(QuantavoConvert, ConvertsAsTheConverterWindowShows) { ExpectRuns(kConversions); }
 
 struct Refusal {
     const char* what;
@@ -106,18 +116,32 @@ struct Refusal {
 };
 
 const std::vector<Refusal> kRefusals = {
-    {"ambiguous second", {"1", "second", "second"},
+    {"ambiguous second",
+     {"1", "second", "second"},
      "quantavo-convert: 'second' and 'second' are units of several conversion types: Angle (5), Time (9); choose one with --type"},
-    {"ambiguous erg", {"1", "erg", "erg"},
+    {"ambiguous erg",
+     {"1", "erg", "erg"},
      "quantavo-convert: 'erg' and 'erg' are units of several conversion types: Torque (10), Energy (11); choose one with --type"},
     {"unknown unit", {"1", "smoot", "meter"}, "quantavo-convert: unknown unit 'smoot'"},
     {"unit of another type", {"--type", "Area", "1", "foot", "meter"}, "quantavo-convert: unknown unit 'foot' in Area"},
-    {"units of different types", {"1", "foot", "kelvin"}, "quantavo-convert: no conversion type has both 'foot' and 'kelvin'"},
-    {"unknown type", {"--type", "Luminosity", "1", "foot", "meter"}, "quantavo-convert: unknown conversion type 'Luminosity'"},
-    {"type index out of range", {"--type", "20", "1", "foot", "meter"}, "quantavo-convert: conversion type index must be 0-19, not '20'"},
-    {"format out of range", {"--format", "15", "1", "foot", "meter"}, "quantavo-convert: --format needs an accuracy format index 0-14, not '15'"},
-    {"format not a number", {"--format", "x", "1", "foot", "meter"}, "quantavo-convert: --format needs an accuracy format index 0-14, not 'x'"},
-    {"format missing", {"1", "foot", "meter", "--format"}, "quantavo-convert: --format needs an accuracy format index 0-14"},
+    {"units of different types",
+     {"1", "foot", "kelvin"},
+     "quantavo-convert: no conversion type has both 'foot' and 'kelvin'"},
+    {"unknown type",
+     {"--type", "Luminosity", "1", "foot", "meter"},
+     "quantavo-convert: unknown conversion type 'Luminosity'"},
+    {"type index out of range",
+     {"--type", "20", "1", "foot", "meter"},
+     "quantavo-convert: conversion type index must be 0-19, not '20'"},
+    {"format out of range",
+     {"--format", "15", "1", "foot", "meter"},
+     "quantavo-convert: --format needs an accuracy format index 0-14, not '15'"},
+    {"format not a number",
+     {"--format", "x", "1", "foot", "meter"},
+     "quantavo-convert: --format needs an accuracy format index 0-14, not 'x'"},
+    {"format missing",
+     {"1", "foot", "meter", "--format"},
+     "quantavo-convert: --format needs an accuracy format index 0-14"},
     {"type missing", {"1", "foot", "meter", "--type"}, "quantavo-convert: --type needs a type index or name"},
     {"value not a number", {"abc", "foot", "meter"}, "quantavo-convert: 'abc' is not a number"},
     {"value not a number after --", {"--", "-x", "foot", "meter"}, "quantavo-convert: '-x' is not a number"},
@@ -142,13 +166,15 @@ TEST_F(QuantavoConvert, RefusesBadRequestsWithOneLineAndStatus2) {
 }
 
 TEST_F(QuantavoConvert, MatchesAbbreviationsExactlyFirstThenInAnyCase) {
-    WriteSettings(
-        "[UserDefConv0]\nUnitCount=3\nUnit0=alpha|1|a\nUnit1=beta|2|ab\nUnit2=bigbeta|3|AB\n");
+    WriteSettings("[UserDefConv0]\nUnitCount=3\nUnit0=alpha|1|a\nUnit1=beta|2|ab\nUnit2=bigbeta|3|AB\n");
     const std::vector<Case> cases = {
         {"exact lower case", {"--type", "15", "1", "ab", "alpha"}, 0, "2\n", ""},
         {"exact upper case", {"--type", "15", "1", "AB", "alpha"}, 0, "3\n", ""},
         {"one unit in any case", {"--type", "15", "1", "A", "alpha"}, 0, "1\n", ""},
-        {"several units in any case", {"--type", "15", "1", "Ab", "alpha"}, 2, "",
+        {"several units in any case",
+         {"--type", "15", "1", "Ab", "alpha"},
+         2,
+         "",
          "quantavo-convert: 'Ab' abbreviates several units of User-Defined #1: 'beta', 'bigbeta'\n"},
     };
     ExpectRuns(cases);
@@ -176,8 +202,10 @@ TEST_F(QuantavoConvert, FindsTheSettingsFileWhateverItsLetterCase) {
 
 TEST_F(QuantavoConvert, ReadsTheSettingsFileAsWindows1252AndFoldsItsAccentedLetters) {
     // "Längen" and "Ångström-Stück" as a Windows-1252 settings file holds them.
-    WriteSettings("[UserDefConvTypes]\nUDConvType3=L\xE4ngen\n"
-                  "[UserDefConv3]\nUnitCount=2\nUnit0=\xC5ngstr\xF6m-St\xFC" "ck|1|\xC5\nUnit1=Zehner|10|z\n");
+    WriteSettings(
+        "[UserDefConvTypes]\nUDConvType3=L\xE4ngen\n"
+        "[UserDefConv3]\nUnitCount=2\nUnit0=\xC5ngstr\xF6m-St\xFC"
+        "ck|1|\xC5\nUnit1=Zehner|10|z\n");
     const std::vector<Case> cases = {
         {"type and unit in other letter cases", {"--type", "LÄNGEN", "20", "ångström-stück", "zehner"}, 0, "2\n", ""},
         {"accented abbreviation", {"--type", "18", "1", "z", "Å"}, 0, "10\n", ""},
@@ -219,31 +247,34 @@ TEST_F(QuantavoConvert, ListsTheUnitsOfOneType) {
 TEST_F(QuantavoConvert, BatchKeepsOneOutputLinePerInputLine) {
     const std::string input =
         "1\tfoot\tmeter\n"
-        "0\tfoot\tmeter\n"                     // refused by the converter
-        "abc\tfoot\tmeter\n"                   // not a number
-        "1\tfoot\n"                            // a field short
-        "1\tsecond\tsecond\n"                  // ambiguous
-        "\n"                                   // empty
+        "0\tfoot\tmeter\n"     // refused by the converter
+        "abc\tfoot\tmeter\n"   // not a number
+        "1\tfoot\n"            // a field short
+        "1\tsecond\tsecond\n"  // ambiguous
+        "\n"                   // empty
         "-40\tdegree Celsius\tdegree Fahrenheit\r\n"
-        "1\tparsec\tångström";                 // no line end at the end of input
+        "1\tparsec\tångström";  // no line end at the end of input
     const Outputs run = Convert({"--batch", "--format", "6"}, input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "0.30480000\n\n\n\n\n\n-40.00000000\n3.08567800E+26\n");
-    EXPECT_EQ(run.err,
-              "line 2: " + kInputError +
-              "line 3: 'abc' is not a number\n"
-              "line 4: expected VALUE<TAB>FROM<TAB>TO\n"
-              "line 5: 'second' and 'second' are units of several conversion types: Angle (5), "
-              "Time (9); choose one with --type\n"
-              "line 6: expected VALUE<TAB>FROM<TAB>TO\n"
-              "line 8: " + kOverflow);
+    EXPECT_EQ(run.err, "line 2: " + kInputError +
+                           "line 3: 'abc' is not a number\n"
+                           "line 4: expected VALUE<TAB>FROM<TAB>TO\n"
+                           "line 5: 'second' and 'second' are units of several conversion types: Angle (5), "
+                           "Time (9); choose one with --type\n"
+                           "line 6: expected VALUE<TAB>FROM<TAB>TO\n"
+                           "line 8: " +
+                           kOverflow);
 }
 
 TEST_F(QuantavoConvert, BatchMessagesShowControlCharactersEscapedAndWhole) {
     // A factor with a carriage return and an escape sequence, read from the user's own data;
     // a line break inside a message becomes a blank.
     WriteSettings("[UserDefConv0]\nUnitCount=2\nUnit0=good|1|g\nUnit1=broken|1\r\x1b[2J|b\n");
-    const std::string input = std::string("1\0" "2\tfoot\tmeter\n", 15) +
+    const std::string input = std::string(
+                                  "1\0"
+                                  "2\tfoot\tmeter\n",
+                                  15) +
                               "ab\rc\tfoot\tmeter\n"
                               "1\tfo\x1b[31mot\tmeter\n"
                               "1\tfo\xc2\x9bot\tmeter\n"
@@ -296,7 +327,8 @@ TEST_F(QuantavoConvert, BatchGivesWhatEachConversionGivesAlone) {
 }
 
 TEST_F(QuantavoConvert, BatchWithATypeAndOnlyGoodLinesSucceeds) {
-    const Outputs run = Convert({"--batch", "--type", "Time"}, "1\tmin (mean solar)\ts\n2\tHOUR (MEAN SOLAR)\tminute (mean solar)\n");
+    const Outputs run = Convert({"--batch", "--type", "Time"},
+                                "1\tmin (mean solar)\ts\n2\tHOUR (MEAN SOLAR)\tminute (mean solar)\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "60\n120\n");
     EXPECT_EQ(run.err, "");
@@ -315,7 +347,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
         setenv("QUANTAVO_WINDIR", windir.c_str(), 1);
         std::string program = QUANTAVO_CONVERT_PATH;
         std::string batch = "--batch";
@@ -336,7 +369,9 @@ public:
         }
     }
 
-    void Send(const std::string& line) { ASSERT_EQ(write(in_, line.data(), line.size()), static_cast<ssize_t>(line.size())); }
+    void Send(const std::string& line) {
+        ASSERT_EQ(write(in_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
 
     // The next output line, or "(no answer)" when none comes while the input stays open.
     std::string Answer() {

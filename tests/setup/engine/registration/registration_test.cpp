@@ -55,7 +55,8 @@ protected:
     RegistrationTest() { run_.Globals.SetupTitle = "Quantavo Setup"; }
 
     void Queue(std::string file, std::string as, std::string address = "", std::string protocol = "", int level = 0) {
-        run_.RegistrationQueue.push_back({std::move(file), std::move(as), std::move(address), std::move(protocol), level});
+        run_.RegistrationQueue.push_back(
+            {std::move(file), std::move(as), std::move(address), std::move(protocol), level});
     }
     int Register() {
         try {
@@ -115,14 +116,12 @@ TEST_P(LibraryFailure, NamesTheFailureAndRetriesUntilIgnored) {
     EXPECT_EQ(std::count(system_.calls.begin(), system_.calls.end(), "selfregister C:\\Q\\A.DLL"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, LibraryFailure,
-                         ::testing::Values(LibraryFailureCase{"OleFailed", 2, 2202},
-                                           LibraryFailureCase{"LoadFailed", 3, 2203},
-                                           LibraryFailureCase{"NoEntryPoint", 4, 2204},
-                                           LibraryFailureCase{"EntryPointFailed", 5, 2205},
-                                           LibraryFailureCase{"AnyOtherResult", 1, 2201},
-                                           LibraryFailureCase{"NegativeResult", -1, 2201}),
-                         quantavo::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Results, LibraryFailure,
+    ::testing::Values(LibraryFailureCase{"OleFailed", 2, 2202}, LibraryFailureCase{"LoadFailed", 3, 2203},
+                      LibraryFailureCase{"NoEntryPoint", 4, 2204}, LibraryFailureCase{"EntryPointFailed", 5, 2205},
+                      LibraryFailureCase{"AnyOtherResult", 1, 2201}, LibraryFailureCase{"NegativeResult", -1, 2201}),
+    quantavo::testing::CaseName());
 
 TEST_F(RegistrationTest, AbortTakenBackShowsTheSameBoxAgain) {
     Queue("C:\\Q\\A.DLL", "$(DLLSELFREGISTER)");
@@ -146,9 +145,9 @@ TEST_F(RegistrationTest, ARemoteServerWithBothDetailsRegistersWithoutTheDialog) 
     Queue("C:\\Q\\CALC.VBR", "$(REMOTE)", "srv", "ncacn_ip_tcp", 2);
     EXPECT_EQ(Register(), 0);
     EXPECT_THAT(dialog_.requests, IsEmpty());
-    EXPECT_THAT(system_.calls,
-                ElementsAre("redraw", "run CLIREG16.EXE /s \"srv\" /p ncacn_ip_tcp /a 2  /nologo  /t "
-                                      "\"C:\\Q\\CALC.TLB\" \"C:\\Q\\CALC.VBR\""));
+    EXPECT_THAT(system_.calls, ElementsAre("redraw",
+                                           "run CLIREG16.EXE /s \"srv\" /p ncacn_ip_tcp /a 2  /nologo  /t "
+                                           "\"C:\\Q\\CALC.TLB\" \"C:\\Q\\CALC.VBR\""));
 }
 
 TEST_F(RegistrationTest, OnlyTheMissingAddressIsAskedFor) {

@@ -30,15 +30,15 @@ protected:
 TEST_F(ShellGroupTest, AFinishedInstallSendsTheGroupThenEachItemReplacedAndAdded) {
     InstallItems("QUANTAVO.EXE");
     EXPECT_EQ(shell_.CurrentGroup(), "Quantavo");
-    EXPECT_THAT(shell_.SentCommands(),
-                ElementsAre("[CreateGroup(Quantavo,QUANTAVO.GRP)]", "[ShowGroup(Quantavo, 1)]",
-                            "[ReplaceItem(Quantavo)]", "[AddItem(C:\\QUANTAVO\\QUANTAVO.EXE ,Quantavo,,,)]",
-                            "[ReplaceItem(Quantavo Help)]", "[AddItem(C:\\QUANTAVO\\QUANTAVO.HLP ,Quantavo Help,,,)]",
-                            "[ReplaceItem(Read Me)]", "[AddItem(C:\\QUANTAVO\\README.TXT ,Read Me,,,)]",
-                            "[ReplaceItem(License Agreement)]",
-                            "[AddItem(C:\\QUANTAVO\\LICENSE.TXT ,License Agreement,,,)]",
-                            "[ReplaceItem(Order Form)]", "[AddItem(C:\\QUANTAVO\\ORDER.TXT ,Order Form,,,)]",
-                            "[ReplaceItem(What's New)]", "[AddItem(C:\\QUANTAVO\\WHATSNEW.TXT ,What's New,,,)]"));
+    EXPECT_THAT(
+        shell_.SentCommands(),
+        ElementsAre("[CreateGroup(Quantavo,QUANTAVO.GRP)]", "[ShowGroup(Quantavo, 1)]", "[ReplaceItem(Quantavo)]",
+                    "[AddItem(C:\\QUANTAVO\\QUANTAVO.EXE ,Quantavo,,,)]", "[ReplaceItem(Quantavo Help)]",
+                    "[AddItem(C:\\QUANTAVO\\QUANTAVO.HLP ,Quantavo Help,,,)]", "[ReplaceItem(Read Me)]",
+                    "[AddItem(C:\\QUANTAVO\\README.TXT ,Read Me,,,)]", "[ReplaceItem(License Agreement)]",
+                    "[AddItem(C:\\QUANTAVO\\LICENSE.TXT ,License Agreement,,,)]", "[ReplaceItem(Order Form)]",
+                    "[AddItem(C:\\QUANTAVO\\ORDER.TXT ,Order Form,,,)]", "[ReplaceItem(What's New)]",
+                    "[AddItem(C:\\QUANTAVO\\WHATSNEW.TXT ,What's New,,,)]"));
     EXPECT_EQ(link_.executed.at(3).program, "C:\\QUANTAVO\\QUANTAVO.EXE");
     EXPECT_EQ(link_.executed.at(3).title, "Quantavo");
 }
@@ -73,7 +73,8 @@ TEST_F(ShellGroupTest, WithoutAProgramTheDocumentsStillGetTheirItems) {
     const auto items = setup::StandardShellItems("C:\\Q\\", "", "Quantavo");
     std::vector<std::string> titles;
     for (const auto& item : items) titles.push_back(item.title);
-    EXPECT_THAT(titles, ElementsAreArray({"Quantavo Help", "Read Me", "License Agreement", "Order Form", "What's New"}));
+    EXPECT_THAT(titles,
+                ElementsAreArray({"Quantavo Help", "Read Me", "License Agreement", "Order Form", "What's New"}));
 }
 
 struct GroupFileCase {
