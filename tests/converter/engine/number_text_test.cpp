@@ -36,7 +36,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Numeric, NumberOfTextTest,
-    ::testing::Values(NumberCase{"1", "1", 1.0}, NumberCase{"0_point_3048", "0.3048", 0.3048},
+    ::testing::Values(NumberCase{"one", "1", 1.0}, NumberCase{"0_point_3048", "0.3048", 0.3048},
                       NumberCase{"point_5", ".5", 0.5}, NumberCase{"5_point", "5.", 5.0},
                       NumberCase{"minus_40", "-40", -40.0}, NumberCase{"plus_7", "+7", 7.0},
                       NumberCase{"space_4046_point_856446428e_plus_00", " 4046.856446428e+00", 4046.856446428},
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"10602177e_minus_19", "10602177e-19", 10602177e-19},
                       NumberCase{"360e_plus_00", "360e+00", 360.0}, NumberCase{"1E3", "1E3", 1000.0},
                       NumberCase{"2_point_5e_minus_3", "2.5e-3", 0.0025},
-                      NumberCase{"space_space_minus_3_space_space", "  -3  ", -3.0}, NumberCase{"0", "0", 0.0},
+                      NumberCase{"space_space_minus_3_space_space", "  -3  ", -3.0}, NumberCase{"zero", "0", 0.0},
                       NumberCase{"123_point_1234567890", "123.1234567890", 123.1234567890},
                       // Beyond the double range: the nearest double.
                       NumberCase{"1e400", "1e400", kInfinity}, NumberCase{"minus_1e400", "-1e400", -kInfinity},
