@@ -146,7 +146,12 @@ frmResults::frmResults(const ResultsParts& parts)
     commands_.AttachView(this);
 }
 
-frmResults::~frmResults() { commands_.DetachView(this); }
+frmResults::~frmResults() {
+    // The text area outlives this part of the window while the base class deletes it, and its
+    // last focus change must not reach members already gone.
+    disconnect(txtResults_, nullptr, this, nullptr);
+    commands_.DetachView(this);
+}
 
 void frmResults::CreateControls() {
     client_ = new QWidget(this);

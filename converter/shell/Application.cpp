@@ -1,5 +1,9 @@
 #include "converter/shell/Application.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QSessionManager>
@@ -8,10 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <string>
 
 #include "converter/engine/Product.h"
 #include "converter/engine/SettingsSchema.h"
@@ -37,6 +38,26 @@ void OnTerminationSignal(int signal) {
     // A full pipe already holds a signal that is still to be handled.
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
     errno = savedErrno;
+}
+
+// An earlier backup is never replaced: QUANTAVO.OLD first, then QUANTAVO.OL1, QUANTAVO.OL2, ...
+constexpr int kMostStaleBackups = 9999;
+
+std::string StaleBackupName(int number) {
+    std::string name(kStaleSettingsFileName);
+    return number == 0 ? name : name.substr(0, name.size() - 1) + std::to_string(number);
+}
+
+// Whether the file was moved; nothing is ever replaced (errno is EEXIST when the name is taken).
+bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if ((errno != EINVAL && errno != ENOSYS) || ::link(from.c_str(), to.c_str()) != 0) {
+        return false;  // a file system without the no-replace rename: a link refuses a taken name too
+    }
+    ::unlink(from.c_str());
+    return true;
 }
 
 void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
@@ -116,8 +137,11 @@ void StaleFileCheck(platform::ISettings& settings) {
         return;
     }
     const std::filesystem::path file = settings.SettingsPath();
-    std::error_code error;
-    std::filesystem::rename(file, file.parent_path() / kStaleSettingsFileName, error);
+    for (int number = 0; number <= kMostStaleBackups; ++number) {
+        if (MoveToNewName(file, file.parent_path() / StaleBackupName(number)) || errno != EEXIST) {
+            return;
+        }
+    }
 }
 
 void StartWindowsCalculator(platform::IDesktopCalculator& calculator, platform::IMessageBox& messages) {

@@ -31,7 +31,9 @@
 #include "converter/engine/Product.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/Application.h"
+#include "converter/shell/ReadoutFit.h"
 #include "converter/shell/ShellTexts.h"
+#include "converter/shell/UnitList.h"
 #include "converter/shell/dfrmConvType.h"
 #include "converter/userdefined/dfrmUDData.h"
 #include "platform/qt/AccessKeys.h"
@@ -177,7 +179,7 @@ void frmQuantavo::CreateControls() {
         const auto at = static_cast<std::size_t>(list);
         lblAbbr_[at] = new QLabel(pnlMain_);
         lblAbbr_[at]->setObjectName(QStringLiteral("lblAbbr%1").arg(list));
-        cboUnit_[at] = new QComboBox(pnlMain_);
+        cboUnit_[at] = new UnitList(pnlMain_);
         cboUnit_[at]->setObjectName(QStringLiteral("cboUnit%1").arg(list));
         cboUnit_[at]->setAccessibleName(Text(listNames[at]));
         lblAbbr_[at]->setBuddy(cboUnit_[at]);
@@ -210,13 +212,13 @@ void frmQuantavo::CreateControls() {
     cmdResultWindow_ =
         makePictureButton(QStringLiteral("cmdResultWindow"), kResultWindowName, QStyle::SP_FileDialogDetailedView);
 
-    setTabOrder(txtInput_, cboUnit_[0]);
-    setTabOrder(cboUnit_[0], cboUnit_[1]);
-    setTabOrder(cboUnit_[1], cmdConvert_);
-    setTabOrder(cmdConvert_, cmdClear_);
-    setTabOrder(cmdClear_, cmdSwap_);
-    setTabOrder(cmdSwap_, cmdExit_);
-    setTabOrder(cmdExit_, txtResult_);
+    // The boxes and lists first, then the buttons from left to right.
+    const std::initializer_list<QWidget*> tabOrder{txtInput_,     cboUnit_[0],    cboUnit_[1],    txtResult_,
+                                                   cmdConvert_,   cmdClear_,      cmdSwap_,       cmdShrink_[0],
+                                                   cmdShrink_[1], cmdSaveResult_, cmdResultWindow_, cmdExit_};
+    for (auto at = tabOrder.begin(); std::next(at) != tabOrder.end(); ++at) {
+        setTabOrder(*at, *std::next(at));
+    }
 }
 
 void frmQuantavo::CreateMenus() {
@@ -266,10 +268,13 @@ void frmQuantavo::CreateCornerButtons() {
 
 void frmQuantavo::ConnectControls() {
     for (int list = 0; list < 2; ++list) {
-        connect(cboUnit_[static_cast<std::size_t>(list)], &QComboBox::currentIndexChanged, this,
+        connect(cboUnit_[static_cast<std::size_t>(list)], &UnitList::selectionSettled, this,
                 [this, list] { UnitSelected(list); });
     }
     connect(cmdConvert_, &QPushButton::clicked, this, &frmQuantavo::ConvertFromInput);
+    for (QLineEdit* box : {txtInput_, txtResult_}) {
+        connect(box, &QLineEdit::textChanged, this, [this, box] { FitFontToText(*box, readoutPoints_); });
+    }
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
@@ -313,6 +318,8 @@ void frmQuantavo::ApplyLayout(bool compact) {
         Place(*box, layout.box);
         box->setFont(UiFont(layout.fontPoints, !compact && committed_.Bold()));
     }
+    readoutPoints_ = layout.fontPoints;
+    FitReadouts();
     for (QWidget* button : std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
         button->setFont(font);
     }
@@ -328,6 +335,9 @@ void frmQuantavo::ApplyLayout(bool compact) {
     pnlMain_->setFixedSize(client);
     const int menuHeight = compact ? 0 : menuBar()->sizeHint().height();
     setFixedSize(client.width(), client.height() + menuHeight);
+    if (SelectedUnit(kToList) >= 0) {
+        ShowFrameCaptions();  // the frames' widths and fonts changed
+    }
     setUpdatesEnabled(true);
 }
 
@@ -383,9 +393,11 @@ bool frmQuantavo::PrivINIWrite() {
                                catalogue_.RememberedUnits)) {
         return true;
     }
+    const std::string reason = settings_.LastWriteError();
     std::string text(kSettingsNotSavedText);
-    text += "\"" + settings_.SettingsPath().string() + "\":\n" + settings_.LastWriteError();
-    messages_.Show({std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    text += "\"" + settings_.SettingsPath().string() + "\"" + (reason.empty() ? "." : ":\n" + reason);
+    messages_.Show(
+        {std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     return false;
 }
 
@@ -441,8 +453,7 @@ void frmQuantavo::UnitSelected(int list) {
         return;  // the list was emptied
     }
     EnableBoxes();
-    fraInput_->setTitle(Text(kInputFramePrefix) + cboUnit_[0]->currentText());
-    fraResult_->setTitle(Text(kResultFramePrefix) + cboUnit_[1]->currentText());
+    ShowFrameCaptions();
     catalogue_.RememberedUnits[static_cast<std::size_t>(catalogue_.CurrentConvType)][static_cast<std::size_t>(list)] =
         position;
     const int to = SelectedUnit(kToList);
@@ -469,6 +480,11 @@ void frmQuantavo::UnitSelected(int list) {
     if (focusMoves) {
         focus->setFocus();
     }
+}
+
+void frmQuantavo::ShowFrameCaptions() {
+    SetFrameCaption(*fraInput_, Text(kInputFramePrefix) + cboUnit_[0]->currentText());
+    SetFrameCaption(*fraResult_, Text(kResultFramePrefix) + cboUnit_[1]->currentText());
 }
 
 void frmQuantavo::EmptyBoxes() {
@@ -537,6 +553,13 @@ void frmQuantavo::SetBoxesBold(bool bold) {
         QFont font = box->font();
         font.setBold(bold);
         box->setFont(font);
+    }
+    FitReadouts();
+}
+
+void frmQuantavo::FitReadouts() {
+    for (QLineEdit* box : {txtInput_, txtResult_}) {
+        FitFontToText(*box, readoutPoints_);
     }
 }
 

@@ -25,7 +25,6 @@
 #include "platform/Settings.h"
 #include "platform/SystemFacts.h"
 
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -35,6 +34,7 @@ class QToolButton;
 
 namespace quantavo {
 
+class UnitList;
 class dfrmConvType;
 class dfrmPrefs;
 class frmCalc;
@@ -156,6 +156,10 @@ private:
 
     void UnitSelected(int list);
     void EmptyBoxes();
+    // "Input: " + the From unit, "Result: " + the To unit, cut to their frames.
+    void ShowFrameCaptions();
+    // Both boxes show their whole text in the layout's font, or a smaller one when it is too long.
+    void FitReadouts();
     void MoveFocus(QWidget* target);
     void ToggleAlwaysOnTop();
     // The pop-up menus' Swap: the result box was disabled for the pop-up.
@@ -203,7 +207,7 @@ private:
     QGroupBox* fraResult_ = nullptr;
     QLineEdit* txtInput_ = nullptr;
     QLineEdit* txtResult_ = nullptr;
-    std::array<QComboBox*, 2> cboUnit_{};
+    std::array<UnitList*, 2> cboUnit_{};
     std::array<QLabel*, 2> lblAbbr_{};
     QPushButton* cmdConvert_ = nullptr;
     QPushButton* cmdClear_ = nullptr;
@@ -218,6 +222,7 @@ private:
     std::unique_ptr<ConverterInputFilter> input_;
     std::string rawResult_;
     bool compact_ = false;
+    double readoutPoints_ = 0;  // the boxes' font size in the current layout
     bool closing_ = false;
     bool awayForMessageBox_ = false;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/engine/SettingsSchema.h"
 #include "converter/userdefined/UserDefinedStorage.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
@@ -59,7 +60,8 @@ int ConvertOnce(Converter& converter, const std::vector<std::string>& operands) 
 
 int Run(const Options& options) {
     platform::ProfileService profiles;
-    platform::ProfileSettings settings(profiles, platform::WindowsDirectory() / "quantavo.ini");
+    platform::ProfileSettings settings(
+        profiles, platform::FileInDirectory(platform::WindowsDirectory(), quantavo::kSettingsFileName));
     UserDefinedStorage userDefined(settings);
     ConsoleMessageBox messages(stderr);
     Session session(userDefined, messages, settings);

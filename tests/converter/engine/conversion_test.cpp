@@ -95,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{ConvType::Linear, "foot", "meter", "1", 6, "0.30480000", "0.3048"},
                       FactorCase{ConvType::Linear, "foot", "meter", "1", 13, "3.04800000E-01", "0.3048"},
                       // Exactly 30 characters: shown as it is.
-                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 0, "308567800000000000000000000.00", "3.085678E+26"},
+                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 0, "308567800000000000000000000.00",
+                                 "3.085678E+26"},
                       FactorCase{ConvType::Linear, "parsec", "ångström", "1", 14, "3.085678E+26", "3.085678E+26"},
                       FactorCase{ConvType::Linear, "inch", "inch", "2.5", 14, "2.5", "2.5"},
                       FactorCase{ConvType::Area, "acre", "square meter", "1", 14, "4046.856446428", "4046.856446428"},
                       FactorCase{ConvType::Energy, "electronvolt", "joule", "1", 14, "1.602177E-19", "1.602177E-19"},
                       FactorCase{ConvType::Power, "horsepower (550 ft·lbf/s)", "watt", "1", 14, "745.6999", "745.6999"},
-                      FactorCase{ConvType::Density, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter", "28349.523", 2,
-                                 "1.0000", "1"},
+                      FactorCase{ConvType::Density, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter",
+                                 "28349.523", 2, "1.0000", "1"},
                       FactorCase{ConvType::Linear, "foot", "meter", " +2e0 ", 14, "0.6096", "0.6096"}));
 
 TEST_F(ConversionTest, FootToMeterSetsConvResult) {

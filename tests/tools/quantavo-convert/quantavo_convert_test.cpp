@@ -170,6 +170,13 @@ TEST_F(QuantavoConvert, UsesTheUsersOwnTypes) {
     ExpectRuns(cases);
 }
 
+TEST_F(QuantavoConvert, FindsTheSettingsFileWhateverItsLetterCase) {
+    std::ofstream(windir() / "QUANTAVO.INI", std::ios::binary)
+        << "[UserDefConvTypes]\r\nUDConvType0=Brewing\r\n[UserDefConv0]\r\nUnitCount=2\r\nUnit0=pint|1|pt\r\n"
+           "Unit1=firkin|72|fir\r\n";
+    ExpectRuns({{"capital file name", {"--type", "brewing", "1", "firkin", "pint"}, 0, "72\n", ""}});
+}
+
 TEST_F(QuantavoConvert, ReadsTheSettingsFileAsWindows1252AndFoldsItsAccentedLetters) {
     // "Längen" and "Ångström-Stück" as a Windows-1252 settings file holds them.
     WriteSettings("[UserDefConvTypes]\nUDConvType3=L\xE4ngen\n"
