@@ -237,7 +237,7 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
     bool directoryThere = false;
     FileEntry entry;
     for (int index = 1; list.ParseFileEntry(section, index, entry); ++index) {
-        if (!entry.DestDir.empty()) {
+        if (!entry.IsContinuation) {
             split = entry.IsSplit;
             driveLetter = AsciiUpper(entry.DestDir.front());
             TableEntry(driveLetter);

@@ -160,8 +160,7 @@ void Installer::InstallSection(std::string_view section) {
     for (int index = 1; list_.ParseFileEntry(section, index, entry); ++index) {
         // The remaining pieces of a split file that was not installed are passed over; an
         // entry of its own that only shares the name is not.
-        const bool pieceOfFailedFile = state.previousFailed && entry.DestDir.empty() &&
-                                       EqualsIgnoringCase(entry.DestName, state.previousDestName);
+        const bool pieceOfFailedFile = state.previousFailed && entry.IsContinuation;
         if (!pieceOfFailedFile) {
             state.previousFailed = InstallEntry(section, index, entry, state);
         }
@@ -187,7 +186,7 @@ bool Installer::InstallEntry(std::string_view section, int index, const FileEntr
     std::string sourceDir = run_.Globals.SourceDir;
     std::string sourceName = entry.SourceName;
 
-    if (!entry.DestDir.empty()) {
+    if (!entry.IsContinuation) {
         state.rememberSplit = entry.IsSplit;
         state.destinationDir = entry.DestDir;
         state.previousDestName = entry.DestName;

@@ -526,6 +526,9 @@ bool SetupList::ParseFileLine(std::string_view line, FileEntry& entry) {
     if (!ParseDiskAndSplit(line, position, entry) || !ParseNames(line, position, entry)) {
         return false;
     }
+    // An entry after one marked as continuing is a piece of that file, whatever fields it
+    // carries: the file's destination is its first piece's.
+    entry.IsContinuation = !splitName_.empty();
     const bool stopsAfterNames = position > line.size();
     if (!TrackSplit(entry, stopsAfterNames)) {
         return false;
@@ -534,7 +537,18 @@ bool SetupList::ParseFileLine(std::string_view line, FileEntry& entry) {
         return true;
     }
     ++position;
-    return ParseDestination(line, position, entry) && ParseFileData(line, position, entry);
+    if (!ParseDestination(line, position, entry) || !ParseFileData(line, position, entry)) {
+        return false;
+    }
+    if (entry.IsContinuation) {
+        if (!EqualsIgnoringCase(entry.DestDir, splitDirectory_)) {
+            return false;
+        }
+        entry.DestDir.clear();
+    } else if (entry.IsSplit) {
+        splitDirectory_ = entry.DestDir;
+    }
+    return true;
 }
 
 // Only a continuation of a split file may stop after its names, and every piece of a split

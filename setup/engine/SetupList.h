@@ -59,9 +59,10 @@ struct FileEntry {
 
     int DiskNumber = 0;  // 1 or more
     bool IsSplit = false;  // the file continues in the next entry
+    bool IsContinuation = false;  // a later piece of the split file of the entries before it
     std::string SourceName;
     std::string DestName;
-    std::string DestDir;  // resolved, trailing "\"; empty in a split continuation
+    std::string DestDir;  // resolved, trailing "\"; empty in a split continuation, whatever it carried
     std::string RegisterAs;  // "", "$(DLLSELFREGISTER)", "$(EXESELFREGISTER)", "$(REMOTE)" or a .REG file
     bool IsShared = false;
     bool IsSystemFile = false;
@@ -214,6 +215,7 @@ private:
     IDirectoryQualifier& qualifier_;
     ISetupUi& ui_;
     std::string splitName_;
+    std::string splitDirectory_;  // DestDir of the first piece of the split file in progress
     // The list as the current reading of its file entries found it.
     std::optional<platform::ProfileSnapshot> listSnapshot_;
     // The last destination text qualified in this reading of the list, and its result.

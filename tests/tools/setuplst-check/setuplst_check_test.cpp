@@ -115,6 +115,18 @@ TEST_F(SetupListCheck, ListsEverySetupKeyFileAndRemoteEntry) {
               "Remote\t4\t\tncacn_ip_tcp\t2\n");
 }
 
+TEST_F(SetupListCheck, ContinuationsWithEveryFieldArePiecesOfTheirFile) {
+    const Outputs result = Check("FULLSPLIT.LST");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "Title\tQuantavo\nAppExe\t\nDefaultDir\tC:\\QUANTAVO\n"
+              "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n"
+              "2\t2\t1\tBIG.2\tBIG.DLL\t\t\t0\t0\t1997-01-02\t10\t-\n"
+              "3\t3\t0\tBIG.3\tBIG.DLL\t\t\t0\t0\t1997-01-02\t10\t-\n"
+              "4\t3\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n");
+}
+
 TEST_F(SetupListCheck, DestinationAndSourceFromTheCommandLine) {
     const Outputs hostForm = Check("RELATIVE.LST", {"--dest", (root_ / "d" / "apps").string()});
     EXPECT_EQ(hostForm.status, 0) << hostForm.err;
@@ -142,6 +154,9 @@ TEST_F(SetupListCheck, RejectedListsPrintTheSetupProgramsMessage) {
         {"SPLITNAME.LST",
          header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\SPLITNAME.LST") + kInvalidLine + "2,,BIG.2,OTHER.DLL\n"},
+        {"SPLITDIR.LST",
+         header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+         std::string("A:\\SPLITDIR.LST") + kInvalidLine + "2,,BIG.2,BIG.DLL,D:\\ELSEWHERE,,,1/2/97,10\n"},
         {"NOTITLE.LST", "", "The SETUP.LST file is corrupt or could not be found.\n"},
         {"NOREMOTE.LST",
          header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(remote)\t0\t0\t1997-01-02\t10\t-\n",

@@ -440,6 +440,64 @@ TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
 }
 
+// Continuations may stop after their names or carry every field; either way they are
+// pieces of one file, counted once and joined whole.
+struct ContinuationCase {
+    const char* name;
+    std::vector<std::string> lines;
+    friend void PrintTo(const ContinuationCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ContinuationTest : public InstallTest, public ::testing::WithParamInterface<ContinuationCase> {};
+
+TEST_P(ContinuationTest, PiecesAreJoinedWhateverFieldsTheyCarry) {
+    WriteFile(HostFile('A', "BIG.1"), "first-");
+    WriteFile(HostFile('A', "BIG.2"), "second-");
+    WriteFile(HostFile('A', "BIG.3"), "third");
+    WriteFile(HostFile('A', "AFTER.TXT"), "after");
+    WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+    std::vector<std::string> lines = GetParam().lines;
+    lines.push_back("1,,AFTER.TXT,AFTER.TXT,C:\\QUANTAVO,,,1/1/97,5");
+    WriteList(lines);
+    InstallFiles();
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second-third");
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(run.TotalSpace, 4096 + 4096);
+    EXPECT_EQ(run.LargestSplitSize, 4096);
+    EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ContinuationTest,
+    ::testing::Values(
+        ContinuationCase{"short", {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT", "1,,BIG.3,BIG.DAT"}},
+        ContinuationCase{"full",
+                         {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18",
+                          "1,,BIG.3,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18"}},
+        ContinuationCase{"mixed",
+                         {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT",
+                          "1,,BIG.3,BIG.DAT,c:\\quantavo\\,,,1/1/97,18"}}),
+    [](const ::testing::TestParamInfo<ContinuationCase>& info) { return std::string(info.param.name); });
+
+// A failed first piece passes over its full continuations too: none of them starts a file
+// of its own over the good one.
+TEST_F(DisksTest, AFailedFirstPieceSkipsFullContinuations) {
+    WriteFile(HostFile('A', "BIG.2"), "second-");
+    WriteFile(HostFile('A', "BIG.3"), "third");
+    WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+    WriteList({
+        "1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+        "1,x,BIG.2,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+        "1,,BIG.3,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+    });
+    ui.boxes.Answer(platform::IDIGNORE);
+    InstallFiles();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
+}
+
 TEST_F(DisksTest, AFailedFirstPieceSkipsTheRestWithoutAskingForDisks) {
     WriteFile(Disk(1) / "OTHER.TXT", "other");
     WriteFile(Disk(2) / "BIG.2", "second-");

@@ -202,6 +202,13 @@ TEST(SplitBookkeeping, SequencesOfEntries) {
         {"a continuation may also be a full line",
          {{"1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true},
           {"2,,BIG.2,BIG.DLL,$(AppPath),,,1/2/97,100", true}}},
+        {"a full continuation in the first piece's directory, written another way",
+         {{"1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true},
+          {"2,x,BIG.2,BIG.DLL,c:\\quantavo\\,,,1/2/97,100", true},
+          {"3,,BIG.3,BIG.DLL,$(AppPath),,,1/2/97,100", true}}},
+        {"a full continuation in another directory",
+         {{"1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true},
+          {"2,,BIG.2,BIG.DLL,$(WinPath),,,1/2/97,100", false}}},
         {"a continuation whose name differs",
          {{"1,1,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true}, {"2,,BIG.2,OTHER.DLL", false}}},
         {"a middle piece whose name differs",
@@ -240,6 +247,19 @@ TEST(SplitBookkeeping, ContinuationHasNoDestinationAndNoVersion) {
     EXPECT_FALSE(entry.Version.HasVersion());
     EXPECT_EQ(entry.FileSize, 0);
     EXPECT_EQ(list.SplitInProgress(), "");
+}
+
+TEST(SplitBookkeeping, AFullContinuationIsAPieceWithoutADestination) {
+    ParserUnderTest parser;
+    FileEntry entry;
+    ASSERT_TRUE(parser.list.ParseFileLine("1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", entry));
+    EXPECT_FALSE(entry.IsContinuation);
+    EXPECT_EQ(entry.DestDir, "C:\\QUANTAVO\\");
+    ASSERT_TRUE(parser.list.ParseFileLine("2,,BIG.2,BIG.DLL,$(AppPath),,,1/2/97,100", entry));
+    EXPECT_TRUE(entry.IsContinuation);
+    EXPECT_TRUE(entry.DestDir.empty());
+    ASSERT_TRUE(parser.list.ParseFileLine("2,,NEXT,NEXT.DLL,$(AppPath),,,1/2/97,100", entry));
+    EXPECT_FALSE(entry.IsContinuation);
 }
 
 }  // namespace
