@@ -67,7 +67,7 @@ std::uint64_t FileVersion(const FixedFileInfo& info) {
 }
 
 // Why the source may not replace the destination without force; 0 when it may.
-std::uint32_t VersionConflict(const fs::path& source, const fs::path& destination) {
+std::uint32_t VersionConflict(int source, const fs::path& destination) {
     const auto sourceInfo = ReadFixedFileInfo(source);
     const auto destinationInfo = ReadFixedFileInfo(destination);
     if (!sourceInfo || !destinationInfo) {
@@ -195,11 +195,9 @@ std::uint32_t CreateFailureBits(int error) {
 }
 
 // What keeps the source from replacing an existing destination; 0 when nothing does. The
-// errno behind a failure is set; version decisions leave it 0. sourcePath() gives the
-// source's host path, asked for only when there are versions to compare.
-template <typename SourcePath>
-std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force, const SourcePath& sourcePath,
-                                  int& error) {
+// errno behind a failure is set; version decisions leave it 0. The source's version is read
+// from the file that is open, never from whatever its name names now.
+std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force, int sourceFd, int& error) {
     if (!destination.entryStatus) {
         error = destination.entryError == ENOENT ? 0 : destination.entryError;
         return error ? std::uint32_t{VifCannotReadDest} : 0u;
@@ -217,7 +215,7 @@ std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force,
         error = EBUSY;
         return VifFileInUse;
     }
-    return force ? 0 : VersionConflict(sourcePath(), destination.entry);
+    return force ? 0 : VersionConflict(sourceFd, destination.entry);
 }
 
 // Fills a new file with the source's bytes, permissions and dates; 0 or the result bits,
@@ -312,12 +310,28 @@ std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, const fs:
     return CopyOverFile(source, sourceInfo, directory, destination, observer, error);
 }
 
-// A throw-away source on the destination's file system is renamed over the destination:
-// as whole a replacement as a finished copy, without writing the bytes again. False when
-// it lives elsewhere or could not be moved; it is then copied.
-bool MovedIntoPlace(const fs::path& source, const struct stat& sourceInfo, const DirectoryEntry& destination) {
-    return destination.directoryStatus && destination.directoryStatus->st_dev == sourceInfo.st_dev &&
-           ::rename(source.c_str(), destination.entry.c_str()) == 0;
+// A throw-away source on the destination's file system becomes the destination by a new
+// link to its open file, never by its name (which someone else may have replaced): as whole
+// a replacement as a finished copy, without writing the bytes again. False when it lives
+// elsewhere or could not be linked; it is then copied.
+bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination) {
+    if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev) {
+        return false;
+    }
+    if (!destination.entryStatus) {
+        return LinkUnnamedFile(sourceFd, destination.entry);
+    }
+    const auto temp = drive_text::TakeNumberedName(
+        destination.directory, kTempStem, kTempSuffix,
+        [sourceFd](const fs::path& path) { return LinkUnnamedFile(sourceFd, path); });
+    if (!temp) {
+        return false;
+    }
+    if (::rename(temp->path.c_str(), destination.entry.c_str()) != 0) {
+        ::unlink(temp->path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -339,30 +353,23 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
         lastError_ = std::error_code(errno, std::generic_category());
         return VifCannotReadSource;
     }
-    return Install(source.get(), fs::path(std::move(sourcePath)), flags, sourceName, destName, sourceDir, destDir);
+    return Install(source.get(), flags, destName, destDir);
 }
 
-std::uint32_t VersionInstaller::VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view sourceName,
-                                                   std::string_view destName, std::string_view sourceDir,
+std::uint32_t VersionInstaller::VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view /*sourceName*/,
+                                                   std::string_view destName, std::string_view /*sourceDir*/,
                                                    std::string_view destDir, std::string_view /*currentDir*/,
                                                    std::string& tempName, std::size_t /*tempNameCapacity*/) {
     tempName.clear();
-    return Install(sourceFd, {}, flags, sourceName, destName, sourceDir, destDir);
+    return Install(sourceFd, flags, destName, destDir);
 }
 
-std::uint32_t VersionInstaller::Install(int sourceFd, fs::path hostSource, std::uint32_t flags,
-                                        std::string_view sourceName, std::string_view destName,
-                                        std::string_view sourceDir, std::string_view destDir) {
+std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::string_view destName,
+                                        std::string_view destDir) {
     lastError_.clear();
     const auto fail = [this](std::uint32_t bits, int error) {
         lastError_ = std::error_code(error, std::generic_category());
         return bits;
-    };
-    const auto sourcePath = [&]() -> const fs::path& {
-        if (hostSource.empty()) {
-            hostSource = drives_.HostPath(Joined(sourceDir, sourceName)).value_or(fs::path());
-        }
-        return hostSource;
     };
 
     // The source: a readable regular file.
@@ -380,14 +387,14 @@ std::uint32_t VersionInstaller::Install(int sourceFd, fs::path hostSource, std::
     }
     int obstacleError = 0;
     const bool force = (flags & VIFF_FORCEINSTALL) != 0;
-    if (const std::uint32_t obstacle = DestinationObstacle(*destination, force, sourcePath, obstacleError)) {
+    if (const std::uint32_t obstacle = DestinationObstacle(*destination, force, sourceFd, obstacleError)) {
         return obstacleError ? fail(obstacle, obstacleError) : obstacle;
     }
     std::uint32_t bits = 0;
     int error = 0;
     const bool consume = (flags & VIFF_CONSUMESOURCE) != 0;
     const auto change = [&] {
-        if (consume && MovedIntoPlace(sourcePath(), sourceInfo, *destination)) {
+        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination)) {
             return true;
         }
         bits = CopyIntoPlace(sourceFd, sourceInfo, destination->directory, destination->entry,

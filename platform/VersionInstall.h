@@ -20,8 +20,9 @@ class DrivePlatform;
 // Install flag: install even when the source is older or of another type.
 inline constexpr std::uint32_t VIFF_FORCEINSTALL = 0x1;
 // Install flag of ours: the source is a throw-away copy (a joined split file). On the
-// destination's file system it is renamed into place instead of copied, so its bytes are
-// written once; elsewhere it is copied as usual. The result bits are the same either way.
+// destination's file system its open file is linked into place instead of copied, so its
+// bytes are written once; elsewhere it is copied as usual. The result bits are the same
+// either way; the caller writes the source no more.
 inline constexpr std::uint32_t VIFF_CONSUMESOURCE = 0x80000000;
 
 // Result bits; 0 means installed.
@@ -86,8 +87,8 @@ public:
     // copy_file_range (falling back to large-buffer reads and writes) and keep the source's
     // permissions and last-write time. The destination name must be a plain file name
     // (no separators, not "." or ".."), else VifCannotCreate. With VIFF_CONSUMESOURCE a
-    // source on the destination's file system is moved, not copied: it is gone afterwards,
-    // and the copy observer is not called.
+    // source on the destination's file system is linked into place, not copied, and the
+    // copy observer is not called.
     std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
                                  std::string_view destName, std::string_view sourceDir,
                                  std::string_view destDir, std::string_view currentDir,
@@ -102,10 +103,7 @@ public:
     const std::error_code& LastError() const;
 
 private:
-    // The source's host path is looked up only when it is needed: hostSource is empty until then.
-    std::uint32_t Install(int sourceFd, std::filesystem::path hostSource, std::uint32_t flags,
-                          std::string_view sourceName, std::string_view destName, std::string_view sourceDir,
-                          std::string_view destDir);
+    std::uint32_t Install(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
 
     DrivePlatform& drives_;
     CopyObserver observer_;

@@ -71,6 +71,32 @@ void RemoveWindowsFile(platform::DrivePlatform& drives, const std::string& windo
     }
 }
 
+// The join file's well-known name is cleared away only when the entry is ours: in a shared
+// temporary folder another user's file of that name is none of our business.
+void RemoveOwnJoinName(platform::DrivePlatform& drives, const std::string& windowsPath) {
+    const auto host = drives.HostPath(windowsPath);
+    struct stat info {};
+    if (host && ::lstat(host->c_str(), &info) == 0 && info.st_uid == ::geteuid()) {
+        ::unlink(host->c_str());
+    }
+}
+
+// A join file no other process can open: unnamed in the folder, or, where the file system
+// cannot make unnamed files, under a fresh unique name. The descriptor, or -1 with errno.
+int CreatePrivateFile(const std::filesystem::path& directory, std::filesystem::path& hostName) {
+    hostName.clear();
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+        return fd;
+    }
+    auto named = platform::drive_text::CreateNumberedFile(directory, "QSJN", ".CCT");
+    if (!named) {
+        return -1;
+    }
+    hostName = std::move(named->path);
+    return named->fd;
+}
+
 // Reads or writes exactly the bytes asked for at the offset; false with errno on failure.
 template <typename Transfer>
 bool TransferAll(Transfer transfer, std::byte* data, std::size_t bytes, std::uint64_t offset) {
@@ -94,14 +120,19 @@ bool TransferAll(Transfer transfer, std::byte* data, std::size_t bytes, std::uin
 
 }  // namespace
 
-void JoinFileHandle::Adopt(int fd) {
+void JoinFileHandle::Adopt(int fd, std::filesystem::path hostName) {
     Close();
     fd_ = fd;
+    hostName_ = std::move(hostName);
 }
 
 void JoinFileHandle::Close() {
     if (fd_ >= 0) {
         ::close(fd_);
+    }
+    if (!hostName_.empty()) {
+        ::unlink(hostName_.c_str());
+        hostName_.clear();
     }
     fd_ = -1;
     written_ = 0;
@@ -137,7 +168,7 @@ void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
         RemoveWindowsFile(drives, run.LastTempFile);
         run.LastTempFile.clear();
     }
-    RemoveWindowsFile(drives, run.TempDir + std::string(kJoinFileName));
+    RemoveOwnJoinName(drives, run.TempDir + std::string(kJoinFileName));
 }
 
 Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
@@ -225,21 +256,21 @@ bool Installer::InstallEntry(std::string_view section, int index, const FileEntr
     if (!state.rememberSplit) {
         const bool joined = run_.JoinFile.IsOpen();
         if (joined) {
-            // The joined copy is complete before it is installed like any other file.
-            run_.JoinFile.Close();
             sourceDir = run_.TempDir;
             sourceName = std::string(kJoinFileName);
         }
         if (!failed) {
-            // The joined copy is ours to use up: moved into place where it can be.
-            failed = !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName,
-                                  joined ? platform::VIFF_CONSUMESOURCE : 0);
+            // The joined copy is installed from the file this run wrote, never by its name, and
+            // is ours to use up: linked into place where it can be.
+            failed = joined ? !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName,
+                                           platform::VIFF_CONSUMESOURCE, run_.JoinFile.Descriptor())
+                            : !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName, 0);
         }
         if ((!failed || upToDate) && !entry.RegisterAs.empty()) {
             QueueRegistration(section, index, entry, state.destinationDir);
         }
         if (joined) {
-            RemoveWindowsFile(drives_, JoinFilePath());
+            ForgetJoinFile();
         }
     }
     return failed;
@@ -313,11 +344,12 @@ bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& 
 
 bool Installer::InstallFile(const std::string& sourceDir, const std::string& destDir,
                             const std::string& sourceName, const std::string& destName,
-                            std::uint32_t installFlags) {
+                            std::uint32_t installFlags, int openSource) {
     OwnedFd source;
-    if (!ConfirmSourceOpens(sourceDir + sourceName, source) || !EnsureDirectory(destDir)) {
+    if ((openSource < 0 && !ConfirmSourceOpens(sourceDir + sourceName, source)) || !EnsureDirectory(destDir)) {
         return false;
     }
+    const int sourceFd = openSource >= 0 ? openSource : source.get();
     const std::string target = destDir + destName;
     bool force = false;
     Outcome outcome = Outcome::Undecided;
@@ -330,7 +362,7 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
         std::uint32_t result = 0;
         try {
             const std::uint32_t flags = installFlags | (force ? platform::VIFF_FORCEINSTALL : 0);
-            result = installer_.VerInstallOpenFile(source.get(), flags, sourceName, destName, sourceDir,
+            result = installer_.VerInstallOpenFile(sourceFd, flags, sourceName, destName, sourceDir,
                                                    destDir, {}, tempName, kTempNameCapacity);
         } catch (const std::exception&) {
             EndSetupFatally(ui_);
@@ -500,19 +532,20 @@ bool Installer::CreateDirectoryChain(const std::string& directory) {
 
 void Installer::ForgetJoinFile() {
     run_.JoinFile.Close();
-    RemoveWindowsFile(drives_, JoinFilePath());
+    RemoveOwnJoinName(drives_, JoinFilePath());
 }
 
 bool Installer::OpenJoinFile() {
     const std::string path = JoinFilePath();
     for (;;) {
-        RemoveWindowsFile(drives_, path);
+        RemoveOwnJoinName(drives_, path);
+        // A file of this run's own: two runs sharing the temporary folder never meet in it,
+        // and nothing planted there is written or stands in the way.
         if (const auto host = drives_.HostPath(path)) {
-            // A fresh file of our own: never one that appeared in a shared temporary folder
-            // between the delete and the open, nor the target of a link put there.
-            const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            std::filesystem::path hostName;
+            const int fd = CreatePrivateFile(host->parent_path(), hostName);
             if (fd >= 0) {
-                run_.JoinFile.Adopt(fd);
+                run_.JoinFile.Adopt(fd, std::move(hostName));
                 return true;
             }
         }

@@ -2,6 +2,7 @@
 // The state of one setup run: the list globals, the drive space table, and what copying
 // keeps between entries. Owned by the setup driver and passed by reference.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,8 @@ struct RegistrationEntry {
     int AuthLevel = 0;
 };
 
-// The open join file; closes itself.
+// The open join file, private to this run: unnamed, or under a unique name of its own that
+// goes when it is closed. Closes itself.
 class JoinFileHandle {
 public:
     JoinFileHandle() = default;
@@ -37,13 +39,15 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
     std::uint64_t Written() const { return written_; }
-    void Adopt(int fd);
+    // hostName: the host path of a named join file; empty for an unnamed one.
+    void Adopt(int fd, std::filesystem::path hostName = {});
     void Advance(std::uint64_t bytes) { written_ += bytes; }
     void Close();
 
 private:
     int fd_ = -1;
     std::uint64_t written_ = 0;
+    std::filesystem::path hostName_;
 };
 
 // The Btrieve transaction file: where it is copied to becomes BtrieveTrnPath.

@@ -162,7 +162,8 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
         ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
         EXPECT_EQ(info.st_mtim.tv_sec, 850000000);
         EXPECT_EQ(info.st_mode & 0777, 0640u);
-        EXPECT_EQ(fs::exists(joined), !c.moved);
+        // Linked from the open file, not renamed by name: the name stays the caller's to remove.
+        EXPECT_EQ(fs::hard_link_count(joined), c.moved ? 2u : 1u);
         EXPECT_EQ(copies > 0, !c.moved);
         ExpectNoLeftovers();
     }

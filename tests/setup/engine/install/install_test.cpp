@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cerrno>
@@ -107,6 +108,14 @@ protected:
     static void WriteOldFile(const fs::path& path) {
         WriteFile(path, "old contents");
         SetLocalDate(path, 1990, 1, 1);
+    }
+
+    // What this run has joined so far, read from its own join file.
+    std::string JoinContents() const {
+        std::string content(run.JoinFile.Written(), '\0');
+        const ssize_t got = ::pread(run.JoinFile.Descriptor(), content.data(), content.size(), 0);
+        content.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+        return content;
     }
 
     std::vector<std::string> BoxTexts() const {
@@ -614,8 +623,7 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     ASSERT_TRUE(installer->OpenJoinFile());
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
-    run.JoinFile.Close();
-    EXPECT_EQ(ReadFile(HostFile('C', "TEMP/QSJNTEMP.CCT")), piece + piece);
+    EXPECT_TRUE(JoinContents() == piece + piece);
     ASSERT_GE(asked.size(), 3u);
     EXPECT_EQ(std::vector<std::size_t>(asked.begin(), asked.begin() + 3),
               (std::vector<std::size_t>{64512, 32256, 16128}));
@@ -632,16 +640,60 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     EXPECT_EQ(Box(0).title, "Setup Message");
 }
 
-TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsReplacedNotFollowed) {
+TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsNeitherFollowedNorWritten) {
     WriteFile(HostFile('C', "VICTIM.TXT"), "keep me");
     fs::create_symlink(HostFile('C', "VICTIM.TXT"), HostFile('C', "TEMP/QSJNTEMP.CCT"));
     WriteFile(HostFile('A', "PIECE.1"), "piece");
     ASSERT_TRUE(installer->OpenJoinFile());
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
-    run.JoinFile.Close();
+    EXPECT_EQ(JoinContents(), "piece");
     EXPECT_EQ(ReadFile(HostFile('C', "VICTIM.TXT")), "keep me");
-    EXPECT_FALSE(fs::is_symlink(HostFile('C', "TEMP/QSJNTEMP.CCT")));
-    EXPECT_EQ(ReadFile(HostFile('C', "TEMP/QSJNTEMP.CCT")), "piece");
+}
+
+// Two runs sharing a temporary folder (two users, or two setups at once) each join into a
+// file of their own; a file of the well-known name that belongs to someone else is neither
+// written nor in the way, and stays.
+TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
+    const fs::path foreign = HostFile('C', "TEMP/QSJNTEMP.CCT");
+    WriteFile(foreign, "someone else's");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0) << "the tests run as root";
+    WriteFile(HostFile('A', "ONE.1"), "one-");
+    WriteFile(HostFile('A', "ONE.2"), "first");
+    WriteFile(HostFile('A', "TWO.1"), "two-");
+    WriteFile(HostFile('A', "TWO.2"), "second");
+    WriteList({"1,x,ONE.1,ONE.DAT,C:\\FIRST,,,1/1/97,9", "1,,ONE.2,ONE.DAT"});
+    environment["TMP"] = "C:\\TEMP";
+    Rebuild();
+    // The second run reads its own list and installs while the first appends its first piece.
+    SetupRun other;
+    other.Globals = run.Globals;
+    other.TempDir = "C:\\TEMP\\";
+    const fs::path otherList = map.WindowsDirectory() / "OTHER.LST";
+    WriteFile(otherList, "[Files]\r\nFile1=1,x,TWO.1,TWO.DAT,C:\\SECOND,,,1/1/97,10\r\nFile2=1,,TWO.2,TWO.DAT\r\n");
+    SetupList secondList(profiles, otherList, other.Globals, *driveTypes, *destination, ui);
+    platform::VersionInstaller secondInstaller(*drives);
+    Installer second(other, secondList, *drives, secondInstaller, ui, host);
+    bool secondDone = false;
+    const KernelCopier kernelCopy = CopyFileRange();
+    Build(nullptr, HeapBufferSizer(),
+          [&](int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset, std::size_t bytes) -> long {
+              if (!secondDone) {
+                  secondDone = true;
+                  second.InstallSection("Files");
+              }
+              return kernelCopy(from, fromOffset, to, toOffset, bytes);
+          });
+    InstallFiles();
+    EXPECT_TRUE(secondDone);
+    EXPECT_EQ(ReadFile(HostFile('C', "FIRST/ONE.DAT")), "one-first");
+    EXPECT_EQ(ReadFile(HostFile('C', "SECOND/TWO.DAT")), "two-second");
+    EXPECT_EQ(ReadFile(foreign), "someone else's");
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(HostFile('C', "TEMP"))) {
+        left.push_back(item.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"QSJNTEMP.CCT"}));
 }
 
 TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
