@@ -113,6 +113,11 @@ public:
                 return failure;
             }
             if (copied == 0) {
+                // A source that ends before the size it had when opened was cut short while
+                // it was read: installing what came would install a fragment.
+                if (total_ > 0 && copied_ < total_) {
+                    return CopyFailure{EIO, CopyStage::Read};
+                }
                 return std::nullopt;
             }
             copied_ += static_cast<std::uint64_t>(copied);

@@ -562,9 +562,14 @@ std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::st
     if (!source.valid()) {
         source.Reset(drives_.OpenAsFile(sourcePath));
     }
+    // Only a plain file is a piece: a pipe or a device has no size to copy up to.
     struct stat info {};
+    errno = 0;
     if (source.valid() && ::fstat(source.get(), &info) == 0) {
-        return static_cast<std::uint64_t>(info.st_size);
+        if (S_ISREG(info.st_mode)) {
+            return static_cast<std::uint64_t>(info.st_size);
+        }
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     }
     error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
     source.Reset();

@@ -293,6 +293,25 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
 }
 
+// A source cut short while it is copied is a read error, and the old file stays.
+TEST_F(VerInstall, ASourceThatShrinksDuringTheCopyIsNotInstalled) {
+    const std::string big(40u << 20, 'n');
+    fixtures::WriteFile(source / "QUANTAVO.EXE", big);
+    fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+    bool cut = false;
+    installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
+        if (!cut) {
+            cut = true;
+            fs::resize_file(source / "QUANTAVO.EXE", 20u << 20);
+        }
+        return 0;
+    });
+    EXPECT_EQ(Install(VIFF_FORCEINSTALL), VifCannotReadSource);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+    ExpectNoLeftovers();
+}
+
 // Sources that are not plain files with their size known: a pipe is refused at once (it
 // must not hang the installation), and a file that reports no size is read to its end.
 TEST_F(VerInstall, SourcesBeyondPlainFiles) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -694,6 +695,25 @@ TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
         left.push_back(item.path().filename().string());
     }
     EXPECT_EQ(left, (std::vector<std::string>{"QSJNTEMP.CCT"}));
+}
+
+// A pipe or a device named as a piece has no contents to join: it is a piece that does
+// not open, never an empty one.
+TEST_F(InstallTest, OnlyPlainFilesArePieces) {
+    ASSERT_EQ(::mkfifo(HostFile('A', "PIPE.2").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", HostFile('A', "ZERO.2"));
+    WriteFile(HostFile('A', "BIG.1"), "first-");
+    for (const char* piece : {"PIPE.2", "ZERO.2"}) {
+        SCOPED_TRACE(piece);
+        ui.boxes.Reset();
+        WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+        WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", std::string("1,,") + piece + ",BIG.DAT"});
+        ui.boxes.Answer(platform::IDIGNORE);
+        InstallFiles();
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_TRUE(Box(0).text.ends_with(std::string("Could not open the file named:\nA:\\") + piece)) << Box(0).text;
+        EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    }
 }
 
 TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
