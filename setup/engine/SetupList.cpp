@@ -170,6 +170,12 @@ bool ParseDiskAndSplit(std::string_view line, std::size_t& position, FileEntry& 
     return true;
 }
 
+// A destination name names a file of its directory: no separator, not "." or "..". Anything
+// else would have the version decision, the copy and registration look elsewhere.
+bool IsPlainName(std::string_view name) {
+    return name != "." && name != ".." && name.find_first_of("\\/") == std::string_view::npos;
+}
+
 bool ParseNames(std::string_view line, std::size_t& position, FileEntry& entry) {
     bool failed = false;
     entry.SourceName = TakeNameField(line, position, failed);
@@ -178,7 +184,7 @@ bool ParseNames(std::string_view line, std::size_t& position, FileEntry& entry) 
     }
     ++position;
     entry.DestName = TakeNameField(line, position, failed);
-    return !failed && !StartsWithDoubleSeparator(entry.DestName);
+    return !failed && IsPlainName(entry.DestName);
 }
 
 bool ParseSharedField(std::string_view field, FileEntry& entry) {

@@ -157,6 +157,10 @@ TEST_F(SetupListCheck, RejectedListsPrintTheSetupProgramsMessage) {
         {"SPLITDIR.LST",
          header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\SPLITDIR.LST") + kInvalidLine + "2,,BIG.2,BIG.DLL,D:\\ELSEWHERE,,,1/2/97,10\n"},
+        {"TRAVERSE.LST",
+         header + "1\t1\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+         std::string("A:\\TRAVERSE.LST") + kInvalidLine +
+             "1,,V.DLL,..\\VICTIM.DLL,$(AppPath),$(DLLSELFREGISTER),,1/2/97,10\n"},
         {"NOTITLE.LST", "", "The SETUP.LST file is corrupt or could not be found.\n"},
         {"NOREMOTE.LST",
          header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(remote)\t0\t0\t1997-01-02\t10\t-\n",

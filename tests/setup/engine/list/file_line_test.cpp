@@ -154,6 +154,11 @@ TEST_F(FileLineTest, InvalidLines) {
         "1,,\"A,B,$(AppPath),,,1/2/97,10",
         "1,,\\\\SRV\\A,B,$(AppPath),,,1/2/97,10",
         "1,,A,//SRV/B,$(AppPath),,,1/2/97,10",
+        "1,,A,..\\VICTIM.DLL,$(AppPath),,,1/2/97,10",  // a destination name names a file of its directory
+        "1,,A,SUB/B.DLL,$(AppPath),,,1/2/97,10",
+        "1,,A,\\B.DLL,$(AppPath),,,1/2/97,10",
+        "1,,A,..,$(AppPath),,,1/2/97,10",
+        "1,,A,\".\",$(AppPath),,,1/2/97,10",
         "1,,A,B,$(AppPath)",
         "1,,A,B,$(AppPath),",
         "1,,A,B,$(AppPath),,",
