@@ -242,7 +242,7 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
             driveLetter = AsciiUpper(entry.DestDir.front());
             TableEntry(driveLetter);
             rounded = RoundedSize(run_, entry.FileSize, entry.DestDir);
-            run_.TotalSpace += rounded;
+            run_.TotalSpace = AddSaturating(run_.TotalSpace, rounded);
             if (entry.DestDir != directory) {
                 directory = entry.DestDir;
                 directoryThere = drives_.DirectoryExists(directory);
@@ -256,7 +256,8 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
             if (split) {
                 run_.LargestSplitSize = std::max(run_.LargestSplitSize, rounded);
             }
-            TableEntry(driveLetter).SpaceNeeded += std::max<std::int64_t>(rounded - existing, 0);
+            DriveSpace& drive = TableEntry(driveLetter);
+            drive.SpaceNeeded = AddSaturating(drive.SpaceNeeded, std::max<std::int64_t>(rounded - existing, 0));
         }
     }
 }
@@ -325,7 +326,7 @@ bool Destination::VerifyFreeSpace() {
     }
     if (tempRow) {
         DriveSpace& temp = run_.Drives[*tempRow];
-        temp.SpaceNeeded += run_.LargestSplitSize;
+        temp.SpaceNeeded = AddSaturating(temp.SpaceNeeded, run_.LargestSplitSize);
         if (temp.FreeSpace < temp.SpaceNeeded && !ShortageAccepted()) {
             return false;
         }

@@ -196,7 +196,7 @@ void Installer::InstallSection(std::string_view section) {
             state.previousFailed = InstallEntry(section, index, entry, state);
         }
         if (!entry.IsSplit) {
-            run_.CopiedSpace += state.roundedSize;
+            run_.CopiedSpace = AddSaturating(run_.CopiedSpace, state.roundedSize);
             const double fraction = run_.TotalSpace > 0
                                         ? static_cast<double>(run_.CopiedSpace) /
                                               static_cast<double>(run_.TotalSpace)

@@ -214,7 +214,7 @@ bool ParseFileData(std::string_view line, std::size_t& position, FileEntry& entr
     const std::string_view rest = line.substr(std::min(position - 1, line.size()));
     const std::size_t versionComma = rest.find(',');
     const auto size = RoundTo<std::int64_t>(LeadingValue(rest.substr(0, versionComma)));
-    if (!size || *size < 0) {
+    if (!size || *size < 0 || *size > kLargestListedSize) {
         return false;
     }
     entry.FileSize = *size;

@@ -53,6 +53,10 @@ inline constexpr std::string_view kRegisterRemote = "$(REMOTE)";
 // The key that holds the network details of the remote component of file entry <index>.
 std::string RemoteKey(int index);
 
+// The largest size a file line may give: beyond it no real file goes, and sizes of this
+// order still add up without overflow.
+inline constexpr std::int64_t kLargestListedSize = std::int64_t{1} << 53;
+
 // One entry of a file section.
 struct FileEntry {
     FileEntry() { Version.SetMajor(VersionStamp::kAbsentMajor); }

@@ -11,6 +11,15 @@
 
 namespace setup {
 
+// Sums of sizes stop at the largest value instead of wrapping round to room that is not there.
+inline std::int64_t AddSaturating(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b < 0 ? INT64_MIN : INT64_MAX;
+    }
+    return sum;
+}
+
 // One row of the drive space table. Sizes are 64-bit: today's volumes overflow 32 bits.
 struct DriveSpace {
     char Letter = 0;               // upper case

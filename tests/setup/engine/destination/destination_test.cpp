@@ -189,6 +189,29 @@ TEST_F(SpaceTallyTest, CountsRoundedSizesLessWhatTheyReplace) {
     EXPECT_EQ(run.LargestSplitSize, 0);
 }
 
+// Sizes at the largest a line may give add up to the largest sum, never round to nothing.
+TEST_F(SpaceTallyTest, SumsOfTheLargestSizesStopAtTheTop) {
+    SetVolume('C', 4096, kGiB);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1100; ++i) {
+        lines.push_back("1,,F" + std::to_string(i) + ",F" + std::to_string(i) + ",C:\\QUANTAVO,,,1/1/97," +
+                        std::to_string(kLargestListedSize));
+    }
+    WriteList(lines);
+    Tally();
+    EXPECT_EQ(run.TotalSpace, INT64_MAX);
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, INT64_MAX);
+    EXPECT_FALSE(destination->VerifyFreeSpace());
+    ASSERT_EQ(spaceDialog.shown.size(), 1u);
+}
+
+TEST(AddSaturating, StopsAtTheLimits) {
+    EXPECT_EQ(AddSaturating(1, 2), 3);
+    EXPECT_EQ(AddSaturating(INT64_MAX - 1, 1), INT64_MAX);
+    EXPECT_EQ(AddSaturating(INT64_MAX, INT64_MAX), INT64_MAX);
+    EXPECT_EQ(AddSaturating(INT64_MIN, -1), INT64_MIN);
+}
+
 // Files in a directory that is not there replace nothing; the next directory's still do.
 TEST_F(SpaceTallyTest, AMissingDirectoryReplacesNothingAndTheNextOneIsLookedAt) {
     SetVolume('C', 4096, kGiB);

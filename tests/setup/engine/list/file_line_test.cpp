@@ -109,6 +109,7 @@ TEST_F(FileLineTest, DiskSplitSizeAndVersionPresence) {
         {"1,,A,B,$(AppPath),,,1/2/97,", 1, false, 0, false},
         {"1,,A,B,$(AppPath),,,1/2/97,12kb,1.0", 1, false, 12, true},
         {"1,,A,B,$(AppPath),,,1/2/97,5000000000,1.0", 1, false, 5000000000LL, true},
+        {"1,,A,B,$(AppPath),,,1/2/97,9007199254740992", 1, false, 9007199254740992LL, false},  // 2^53
     };
     for (const NumberCase& c : cases) {
         ASSERT_TRUE(Parse(c.line)) << c.line;
@@ -173,6 +174,8 @@ TEST_F(FileLineTest, InvalidLines) {
         "1,,A,B,$(AppPath),,,1/2/97,-1",
         "1,,A,B,$(AppPath),,,1/2/97,-5,1.0",
         "1,,A,B,$(AppPath),,,1/2/97,99999999999999999999",  // beyond 64 bits
+        "1,,A,B,$(AppPath),,,1/2/97,4611686018427387904",   // 2^62: no real file, and sums would wrap
+        "1,,A,B,$(AppPath),,,1/2/97,9007199254740994",      // just above 2^53
     };
     for (const char* line : cases) {
         EXPECT_FALSE(Parse(line)) << line;
