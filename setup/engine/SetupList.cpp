@@ -340,7 +340,8 @@ void ParseVersionText(std::string_view text, VersionStamp& stamp) {
     for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
         const std::size_t dot = text.find('.');
         const auto value = RoundTo<std::int16_t>(LeadingValue(text.substr(0, dot)));
-        if (!value) {
+        // A negative piece is no version part: stored as 16 bits it would count as the newest.
+        if (!value || *value < 0) {
             stamp.SetFileVersion(0, 0, 0, 0);
             return;
         }

@@ -130,6 +130,14 @@ TEST_F(FileLineTest, VersionPieces) {
     ASSERT_TRUE(Parse("1,,A,B,$(AppPath),,,1/2/97,10,70000"));
     EXPECT_EQ(entry.Version.words[2], 0u);
     EXPECT_EQ(entry.Version.words[3], 0u);
+    for (const char* line : {"1,,A,B,$(AppPath),,,1/2/97,10,-1", "1,,A,B,$(AppPath),,,1/2/97,10,2.-1.3.4",
+                             "1,,A,B,$(AppPath),,,1/2/97,10,1.2.3.-2"}) {
+        ASSERT_TRUE(Parse(line));
+        EXPECT_EQ(entry.Version.words[2], 0u) << line;
+        EXPECT_EQ(entry.Version.words[3], 0u) << line;
+    }
+    ASSERT_TRUE(Parse("1,,A,B,$(AppPath),,,1/2/97,10,1.-0"));  // zero, not negative
+    EXPECT_EQ(entry.Version.words[2], 0x00010000u);
 }
 
 TEST_F(FileLineTest, DateWithATime) {
