@@ -627,17 +627,19 @@ struct DrivePlatform::Impl {
     }
 };
 
-DrivePlatform::DrivePlatform(ProfileService& profiles, fs::path windowsDirectory)
-    : DrivePlatform(ReadDriveConfig(profiles, windowsDirectory), windowsDirectory) {}
+DrivePlatform::DrivePlatform(ProfileService& profiles, fs::path windowsDirectory, DefaultDriveFolder driveFolder)
+    : DrivePlatform(ReadDriveConfig(profiles, windowsDirectory), windowsDirectory, StatvfsVolumeQuery(),
+                    driveFolder) {}
 
-DrivePlatform::DrivePlatform(DriveConfig config, fs::path windowsDirectory, VolumeQuery volumeQuery)
+DrivePlatform::DrivePlatform(DriveConfig config, fs::path windowsDirectory, VolumeQuery volumeQuery,
+                             DefaultDriveFolder driveFolder)
     : impl_(std::make_unique<Impl>()) {
     impl_->config = std::move(config);
     impl_->windowsDirectory = std::move(windowsDirectory);
     impl_->volumeQuery = volumeQuery ? std::move(volumeQuery) : StatvfsVolumeQuery();
     // The default C: folder belongs to this layer: make it, so a fresh system has a C: drive.
     const DriveMapping* driveC = impl_->MappingAt('C' - 'A');
-    if (driveC && driveC->root == DefaultDriveC()) {
+    if (driveFolder == DefaultDriveFolder::Made && driveC && driveC->root == DefaultDriveC()) {
         std::error_code ignored;
         fs::create_directories(driveC->root, ignored);
     }

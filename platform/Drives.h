@@ -114,13 +114,19 @@ inline constexpr unsigned char kTempForceDrive = 0x80;
 // "Permission denied", "Device unavailable", ...).
 std::string ErrorDescription(const std::error_code& error);
 
+// Whether the default C: folder is made when it is missing, so a fresh system has a C:
+// drive; a program that only reads leaves the file system as it is.
+enum class DefaultDriveFolder { Made, LeftAlone };
+
 class DrivePlatform {
 public:
     // Reads platform.ini from the Windows directory, once, here.
     explicit DrivePlatform(ProfileService& profiles,
-                           std::filesystem::path windowsDirectory = WindowsDirectory());
+                           std::filesystem::path windowsDirectory = WindowsDirectory(),
+                           DefaultDriveFolder driveFolder = DefaultDriveFolder::Made);
     DrivePlatform(DriveConfig config, std::filesystem::path windowsDirectory,
-                  VolumeQuery volumeQuery = StatvfsVolumeQuery());
+                  VolumeQuery volumeQuery = StatvfsVolumeQuery(),
+                  DefaultDriveFolder driveFolder = DefaultDriveFolder::Made);
     ~DrivePlatform();
     DrivePlatform(const DrivePlatform&) = delete;
     DrivePlatform& operator=(const DrivePlatform&) = delete;

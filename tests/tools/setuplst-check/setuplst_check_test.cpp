@@ -59,7 +59,7 @@ protected:
         return Run(options);
     }
 
-    Outputs Run(const std::vector<std::string>& args) {
+    Outputs Run(const std::vector<std::string>& args, const fs::path& directory = {}) {
         std::vector<std::string> argv{SETUPLST_CHECK_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
@@ -83,6 +83,9 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (!directory.empty()) {
+            posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+        }
         pid_t pid = 0;
         Outputs result;
         if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) == 0) {
@@ -188,6 +191,20 @@ TEST_F(SetupListCheck, RejectedListsPrintTheSetupProgramsMessage) {
         EXPECT_EQ(result.out, c.out) << c.list;
         EXPECT_EQ(result.err, c.err) << c.list;
     }
+}
+
+// A bare name is the file of that name in the current directory, not the Windows
+// directory's, and a check makes no folder of its own.
+TEST_F(SetupListCheck, ABareNameIsTheFileInTheCurrentDirectoryAndNothingIsMade) {
+    fs::copy_file(fs::path(SETUPLST_CHECK_LISTS) / "GOOD.LST", root_ / "dist" / "SETUP.LST");
+    std::ofstream(root_ / "win" / "SETUP.LST", std::ios::binary) << "[Setup]\r\nTitle=Wrong list\r\n";
+    // C: left at its default folder, which is not there.
+    std::ofstream(root_ / "win" / "platform.ini", std::ios::binary | std::ios::trunc)
+        << "[Drives]\r\nA=" << (root_ / "dist").string() << "\r\nD=" << (root_ / "d").string() << "\r\n";
+    const Outputs result = Run({"SETUP.LST"}, root_ / "dist");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("Title\tQuantavo ", 0), 0u) << result.out;
+    EXPECT_FALSE(fs::exists(root_ / "data" / "quantavo")) << "the default C: folder was made";
 }
 
 TEST_F(SetupListCheck, MissingListFileReadsAsACorruptList) {
