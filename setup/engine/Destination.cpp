@@ -1,10 +1,13 @@
 #include "setup/engine/Destination.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 
 #include "platform/DriveText.h"
 #include "platform/Drives.h"
@@ -235,6 +238,11 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
     // run of entries that share it (the tally itself makes nothing).
     std::string directory;
     bool directoryThere = false;
+    // A file is replaced by renaming a complete copy over it, so while that copy is made the
+    // old and the new one are both there: each drive needs room for its largest replacing
+    // copy on top (copies are made one after another).
+    bool replaces = false;
+    std::map<char, std::int64_t> largestReplacement;
     FileEntry entry;
     for (int index = 1; list.ParseFileEntry(section, index, entry); ++index) {
         if (!entry.IsContinuation) {
@@ -251,6 +259,7 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
             const auto length =
                 directoryThere ? drives_.FileLength(entry.DestDir + entry.DestName) : std::nullopt;
             existing = length ? RoundedSize(run_, static_cast<std::int64_t>(*length), entry.DestDir) : 0;
+            replaces = length.has_value();
         }
         if (!entry.IsSplit && driveLetter != 0) {
             if (split) {
@@ -258,7 +267,15 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
             }
             DriveSpace& drive = TableEntry(driveLetter);
             drive.SpaceNeeded = AddSaturating(drive.SpaceNeeded, std::max<std::int64_t>(rounded - existing, 0));
+            if (replaces) {
+                std::int64_t& largest = largestReplacement[driveLetter];
+                largest = std::max(largest, std::min(rounded, existing));
+            }
         }
+    }
+    for (const auto& [letter, bytes] : largestReplacement) {
+        DriveSpace& drive = TableEntry(letter);
+        drive.SpaceNeeded = AddSaturating(drive.SpaceNeeded, bytes);
     }
 }
 

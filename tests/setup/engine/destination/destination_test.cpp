@@ -185,8 +185,42 @@ TEST_F(SpaceTallyTest, CountsRoundedSizesLessWhatTheyReplace) {
     EXPECT_EQ(run.Drives[0].FreeSpace, 100 * 1024 * 1024);
     const std::int64_t huge = 3000000000 + 512;  // 3e9 rounded up to whole 2048-byte units
     EXPECT_EQ(run.TotalSpace, 2048 + 4096 + 6144 + huge);
-    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2048 + 0 + (6144 - 2048) + huge);
+    // And room for the largest replacing copy while its old file is still there (SAME.DAT).
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2048 + 0 + (6144 - 2048) + huge + 4096);
     EXPECT_EQ(run.LargestSplitSize, 0);
+}
+
+// A replacement is a complete copy renamed over the old file: for a moment both are there.
+TEST_F(SpaceTallyTest, ReplacingAFileNeedsRoomForBothCopies) {
+    struct Case {
+        const char* name;
+        std::size_t oldSize;
+        std::int64_t newSize;
+        std::int64_t needed;
+    };
+    const Case cases[] = {
+        {"same size", 8192, 8192, 8192},
+        {"larger", 4096, 8192, 4096 + 4096},
+        {"smaller", 8192, 4096, 4096},
+        {"empty old file", 0, 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVolume('C', 4096, 8192);
+        WriteFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(c.oldSize, 'o'));
+        WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97," + std::to_string(c.newSize)});
+        Tally();
+        EXPECT_EQ(run.Drives[0].SpaceNeeded, c.needed);
+    }
+    // The same-size replacement on a volume with just its own size free is short.
+    spaceDialog.shown.clear();
+    SetVolume('C', 4096, 8192);
+    WriteFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(8192, 'o'));
+    WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,8192"});
+    Tally();
+    run.Drives[0].FreeSpace = 4096;
+    EXPECT_FALSE(destination->VerifyFreeSpace());
+    EXPECT_EQ(spaceDialog.shown.size(), 1u);
 }
 
 // Sizes at the largest a line may give add up to the largest sum, never round to nothing.
@@ -223,7 +257,7 @@ TEST_F(SpaceTallyTest, AMissingDirectoryReplacesNothingAndTheNextOneIsLookedAt) 
     });
     Tally();
     EXPECT_EQ(run.TotalSpace, 3 * 4096);
-    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2 * 4096);
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2 * 4096 + 4096);  // the replacing copy beside the old one
 }
 
 TEST_F(SpaceTallyTest, ASplitFileCountsOnceOnItsDestinationDrive) {
