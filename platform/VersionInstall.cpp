@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -398,16 +399,33 @@ std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::
     std::uint32_t bits = 0;
     int error = 0;
     const bool consume = (flags & VIFF_CONSUMESOURCE) != 0;
+    // An observer that ends the program (by throwing) stops the copy like a cancel: the copy
+    // is cleaned away first, and only then does its exception go on to the caller.
+    std::exception_ptr observerFailure;
+    CopyObserver observer;
+    if (observer_) {
+        observer = [this, &observerFailure](std::uint64_t copied, std::uint64_t total) {
+            try {
+                return observer_(copied, total);
+            } catch (...) {
+                observerFailure = std::current_exception();
+                return ECANCELED;
+            }
+        };
+    }
     const auto change = [&] {
         if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination)) {
             return true;
         }
         bits = CopyIntoPlace(sourceFd, sourceInfo, destination->directory, destination->entry,
-                             destination->entryStatus.has_value(), observer_, error);
+                             destination->entryStatus.has_value(), observer, error);
         return bits == 0;
     };
     drives_.ChangeEntries(destination->directory, destination->entry.filename().string(), change,
                           destination->directoryStatus ? &*destination->directoryStatus : nullptr);
+    if (observerFailure) {
+        std::rethrow_exception(observerFailure);
+    }
     return bits == 0 ? 0 : fail(bits, error);
 }
 

@@ -293,6 +293,30 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
 }
 
+// A copy observer that ends the program by throwing leaves no copy behind: the copy is
+// cleaned away before the exception goes on.
+TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
+    struct Ended {};
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string(40u << 20, 'n'));
+    installer->SetCopyObserver([](std::uint64_t, std::uint64_t) -> int { throw Ended{}; });
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "replacing" : "new");
+        fs::remove(dest / "QUANTAVO.EXE");
+        if (existing) {
+            fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        }
+        EXPECT_THROW(Install(VIFF_FORCEINSTALL), Ended);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dest)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, existing ? std::vector<std::string>{"QUANTAVO.EXE"} : std::vector<std::string>{});
+        if (existing) {
+            EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+        }
+    }
+}
+
 // A source cut short while it is copied is a read error, and the old file stays.
 TEST_F(VerInstall, ASourceThatShrinksDuringTheCopyIsNotInstalled) {
     const std::string big(40u << 20, 'n');

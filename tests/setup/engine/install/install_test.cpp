@@ -756,6 +756,24 @@ TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
     EXPECT_EQ(left, (std::vector<std::string>{"DATA.BIN"}));
 }
 
+// Setup ended from inside a copy (the copy dialog's Cancel, say) leaves no temporary copy.
+TEST_F(InstallTest, SetupEndedDuringACopyLeavesNoTemporaryCopy) {
+    WriteFile(HostFile('A', "DATA.BIN"), std::string(40u << 20, 'n'));
+    WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
+    realInstaller->SetCopyObserver([this](std::uint64_t, std::uint64_t) {
+        ui.EndSetup(kExitUserCancel);
+        return 0;
+    });
+    WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,41943040"});
+    EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(HostFile('C', "QUANTAVO"))) {
+        left.push_back(item.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"DATA.BIN"}));
+}
+
 // ---- Versions ----
 
 TEST(VersionIsNewer, ComparesMajorMinorBuildRevisionInOrder) {
