@@ -809,15 +809,15 @@ DriveType DrivePlatform::GetDriveType(int driveNumber) const {
 namespace {
 
 template <typename Pick>
-std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const VolumeQuery& query,
-                                         std::error_code* error, Pick pick) {
-    if (!mapping) {
+std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const std::optional<fs::path>& directory,
+                                         const VolumeQuery& query, std::error_code* error, Pick pick) {
+    if (!mapping || !directory) {
         SetError(error, ENODEV);
         return std::nullopt;
     }
     VolumeStats stats;
     std::error_code failure;
-    if (!query(mapping->root, stats, failure)) {
+    if (!query(*directory, stats, failure)) {
         if (error) {
             *error = failure ? failure : std::error_code(EIO, std::generic_category());
         }
@@ -829,12 +829,21 @@ std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const Volu
 
 }  // namespace
 
+std::optional<std::filesystem::path> DrivePlatform::VolumeDirectory(char letter) const {
+    const DriveMapping* mapping = Mapping(letter);
+    if (!mapping) {
+        return std::nullopt;
+    }
+    // The drive's current directory: a folder below the root may be a file system of its own.
+    return HostPath(CurrentDirectory(letter)).value_or(mapping->root);
+}
+
 std::optional<std::uint64_t> DrivePlatform::FreeSpace(char letter, std::error_code* error) const {
-    return QueryVolume(Mapping(letter), impl_->volumeQuery, error, FreeBytes);
+    return QueryVolume(Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, error, FreeBytes);
 }
 
 std::optional<std::uint64_t> DrivePlatform::AllocationUnit(char letter, std::error_code* error) const {
-    auto unit = QueryVolume(Mapping(letter), impl_->volumeQuery, error, AllocationUnitBytes);
+    auto unit = QueryVolume(Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, error, AllocationUnitBytes);
     if (unit && *unit == 0) {
         SetError(error, EIO);
         return std::nullopt;

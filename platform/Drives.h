@@ -175,7 +175,8 @@ public:
     // --- Drive queries ---
     // GetDriveType for drive number 0 (A:) to 25 (Z:).
     DriveType GetDriveType(int driveNumber) const;
-    // Free bytes and bytes per allocation unit of a drive's volume (64-bit).
+    // Free bytes and bytes per allocation unit (64-bit) of the file system that holds the
+    // drive's current directory: a folder below the drive root may be a volume of its own.
     std::optional<std::uint64_t> FreeSpace(char letter, std::error_code* error = nullptr) const;
     std::optional<std::uint64_t> AllocationUnit(char letter, std::error_code* error = nullptr) const;
 
@@ -220,6 +221,9 @@ public:
                                                 unsigned unique) const;
 
 private:
+    // The host directory whose volume the drive queries answer for.
+    std::optional<std::filesystem::path> VolumeDirectory(char letter) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -179,14 +179,14 @@ bool Destination::DestinationClearOfSource(std::string_view directory) {
     return false;
 }
 
-DriveSpace& Destination::TableEntry(char letter) {
+DriveSpace& Destination::TableEntry(char letter, std::string_view directory) {
     const char upper = AsciiUpper(letter);
     const std::size_t row = run_.DrivesUsed.find(upper);
     if (row != std::string::npos) {
         return run_.Drives[row];
     }
     const std::string drive{upper, ':'};
-    DriveSpace space{upper, DriveFreeSpace(drive), 0, DriveAllocUnit(drive)};
+    DriveSpace space{upper, DriveFreeSpace(drive, directory), 0, DriveAllocUnit(drive, directory)};
     run_.DrivesUsed.push_back(upper);
     run_.Drives.push_back(space);
     return run_.Drives.back();
@@ -214,7 +214,7 @@ void Destination::StartSpaceTally() {
         run_.TempDir.clear();
         return;
     }
-    TableEntry(run_.TempDir.front());
+    TableEntry(run_.TempDir.front(), run_.TempDir);
 }
 
 void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
@@ -248,7 +248,7 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
         if (!entry.IsContinuation) {
             split = entry.IsSplit;
             driveLetter = AsciiUpper(entry.DestDir.front());
-            TableEntry(driveLetter);
+            TableEntry(driveLetter, entry.DestDir);
             rounded = RoundedSize(run_, entry.FileSize, entry.DestDir);
             run_.TotalSpace = AddSaturating(run_.TotalSpace, rounded);
             if (entry.DestDir != directory) {
@@ -279,7 +279,24 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
     }
 }
 
-std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
+namespace {
+
+// The directory itself, or the nearest folder above it that is there: the one whose file
+// system will hold what is made in the directory.
+std::string DeepestExistingDirectory(const platform::DrivePlatform& drives, std::string directory) {
+    while (!directory.empty() && !drives.DirectoryExists(directory)) {
+        while (!directory.empty() && directory.back() == '\\') {
+            directory.pop_back();
+        }
+        const std::size_t separator = directory.rfind('\\');
+        directory = separator == std::string::npos ? std::string() : directory.substr(0, separator + 1);
+    }
+    return directory;
+}
+
+}  // namespace
+
+std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view directory, int failureText,
                                      const std::function<std::int64_t()>& query) {
     std::string letterDrive(drive);
     if (letterDrive.find(':') == std::string::npos || letterDrive.size() > 2) {
@@ -287,13 +304,23 @@ std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
     }
     const char letter = AsciiUpper(letterDrive.front());
     const char remembered = drives_.CurrentDrive();
+    const std::string rememberedDirectory = drives_.CurrentDirectory(letter);
     std::error_code error;
     std::int64_t value = -1;
     if (drives_.SetCurrentDrive(letter, &error) &&
         AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
+        // The volume that will hold the files: the directory's, which may lie on a file
+        // system of its own below the drive root.
+        if (!directory.empty() && AsciiUpper(directory.front()) == letter) {
+            const std::string holder = DeepestExistingDirectory(drives_, std::string(directory));
+            if (!holder.empty()) {
+                drives_.ChangeDirectory(holder);
+            }
+        }
         value = query();
         error = support_.LastError();
     }
+    drives_.ChangeDirectory(rememberedDirectory);
     drives_.SetCurrentDrive(remembered);
     if (value < 0) {
         ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive,
@@ -303,12 +330,12 @@ std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
     return value;
 }
 
-std::int64_t Destination::DriveAllocUnit(std::string_view drive) {
-    return QueryDrive(drive, text::AllocUnitError, [this] { return support_.AllocUnit(); });
+std::int64_t Destination::DriveAllocUnit(std::string_view drive, std::string_view directory) {
+    return QueryDrive(drive, directory, text::AllocUnitError, [this] { return support_.AllocUnit(); });
 }
 
-std::int64_t Destination::DriveFreeSpace(std::string_view drive) {
-    return QueryDrive(drive, text::FreeSpaceError, [this] { return support_.DiskSpaceFree(); });
+std::int64_t Destination::DriveFreeSpace(std::string_view drive, std::string_view directory) {
+    return QueryDrive(drive, directory, text::FreeSpaceError, [this] { return support_.DiskSpaceFree(); });
 }
 
 bool Destination::ShortageAccepted() {

@@ -190,6 +190,29 @@ TEST_F(SpaceTallyTest, CountsRoundedSizesLessWhatTheyReplace) {
     EXPECT_EQ(run.LargestSplitSize, 0);
 }
 
+// Space is measured on the file system that holds each directory: a temporary folder on a
+// small volume of its own below its drive's root, a destination not made yet on the volume
+// of its nearest existing folder.
+TEST_F(SpaceTallyTest, FreeSpaceIsTheVolumeOfEachDirectory) {
+    map.Map('D');
+    std::filesystem::create_directories(HostFile('D', "TMP/SMALL"));
+    std::filesystem::create_directories(HostFile('C', "APPS"));
+    volumes[HostFile('D', "TMP/SMALL")] = platform::VolumeStats{1024, 1024, 1024};
+    volumes[HostFile('C', "APPS")] = platform::VolumeStats{8192, 8192, 100};
+    environment["TMP"] = "D:\\TMP\\SMALL";
+    Rebuild();
+    WriteList({"1,,A.DAT,A.DAT,C:\\APPS\\NEW\\SUB,,,1/1/97,10"});
+    Tally();
+    ASSERT_EQ(run.DrivesUsed, "DC");
+    EXPECT_EQ(run.Drives[0].FreeSpace, 1024 * 1024);
+    EXPECT_EQ(run.Drives[0].AllocUnit, 1024);
+    EXPECT_EQ(run.Drives[1].FreeSpace, 8192 * 100);
+    EXPECT_EQ(run.Drives[1].AllocUnit, 8192);
+    EXPECT_EQ(run.TotalSpace, 8192);
+    EXPECT_EQ(drives->CurrentDirectory('C'), "C:\\") << "the drives' current directories are left as they were";
+    EXPECT_EQ(drives->CurrentDirectory('D'), "D:\\");
+}
+
 // A replacement is a complete copy renamed over the old file: for a moment both are there.
 TEST_F(SpaceTallyTest, ReplacingAFileNeedsRoomForBothCopies) {
     struct Case {
