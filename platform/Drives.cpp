@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -774,16 +777,82 @@ bool DrivePlatform::ChangeDirectory(std::string_view windowsPath, std::error_cod
     return true;
 }
 
+namespace {
+
+// Opens a directory given relative to a drive root without leaving the root: by the kernel
+// where it can (links that stay below the root are followed), else one component at a time
+// refusing every link. An O_PATH descriptor, or -1 with errno (EXDEV or ELOOP for a way out).
+int OpenBeneath(int rootFd, const fs::path& relative) {
+    if (relative.empty()) {
+        return ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+    }
+    static std::atomic<bool> kernelKnowsHow{true};
+    if (kernelKnowsHow.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+        if (fd >= 0 || errno != ENOSYS) {
+            return static_cast<int>(fd);
+        }
+        kernelKnowsHow.store(false, std::memory_order_relaxed);
+    }
+    drive_text::OwnedFd at(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+    for (const fs::path& component : relative) {
+        if (!at.valid()) {
+            break;
+        }
+        if (component == "..") {
+            errno = EXDEV;
+            return -1;
+        }
+        at.Reset(::openat(at.get(), component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return at.Release();
+}
+
+// A host directory below a drive root, opened beneath the root.
+int OpenComponentsBeneath(const fs::path& root, const fs::path& host) {
+    // Nothing leaves a drive mapped to the whole file system, and its links keep their meaning.
+    if (root == root.root_path()) {
+        return ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    drive_text::OwnedFd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return rootFd.valid() ? OpenBeneath(rootFd.get(), host.lexically_relative(root)) : -1;
+}
+
+}  // namespace
+
 bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code* error) {
-    const auto host = impl_->Host(windowsPath, error);
-    if (!host) {
+    const auto target = impl_->TargetOf(windowsPath, error);
+    if (!target || target->parts.components.empty()) {
+        SetError(error, target ? EEXIST : (error && *error ? error->value() : EINVAL));
         return false;
     }
-    if (::mkdir(host->c_str(), 0777) != 0) {
+    const fs::path& root = target->mapping->root;
+    const fs::path host = impl_->Resolved(root, target->parts.components);
+    // Made in its parent as reached from the drive root: a link planted in the way does not
+    // send the new directory outside the drive's folder.
+    drive_text::OwnedFd parentFd(OpenComponentsBeneath(root, host.parent_path()));
+    if (!parentFd.valid() || ::mkdirat(parentFd.get(), host.filename().c_str(), 0777) != 0) {
         SetError(error, errno);
         return false;
     }
     return true;
+}
+
+int DrivePlatform::OpenDirectoryBeneath(std::string_view windowsDirectory, std::error_code* error) const {
+    const auto target = impl_->TargetOf(windowsDirectory, error);
+    if (!target) {
+        errno = error && *error ? error->value() : EINVAL;
+        return -1;
+    }
+    const fs::path& root = target->mapping->root;
+    const int fd = OpenComponentsBeneath(root, impl_->Resolved(root, target->parts.components));
+    if (fd < 0) {
+        SetError(error, errno);
+    }
+    return fd;
 }
 
 bool DrivePlatform::ChangeEntries(const fs::path& hostDirectory, std::string_view addedName,

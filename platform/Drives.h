@@ -169,6 +169,10 @@ public:
     std::string CurrentDirectory(char letter) const;
     // ChDir: makes an existing directory current on its drive (the current drive stays).
     bool ChangeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
+    // A directory reached from its drive root without leaving the drive's folder, as an O_PATH
+    // descriptor for the *at calls; -1 (errno and error set) when it is not there or the way
+    // to it leads out of the folder through a link.
+    int OpenDirectoryBeneath(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
     // MkDir: creates one directory; its parent must exist.
     bool MakeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
 

@@ -241,12 +241,12 @@ std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const
     return 0;
 }
 
-// Gives the unnamed file its name: by the descriptor itself where the kernel lets the
-// opener do that, else through /proc.
-bool LinkUnnamedFile(int fd, const fs::path& destination) {
+// Gives the unnamed file a name in a directory: by the descriptor itself where the kernel
+// lets the opener do that, else through /proc.
+bool LinkUnnamedFile(int fd, int directoryFd, const fs::path& name) {
     static std::atomic<bool> byDescriptor{true};
     if (byDescriptor.load(std::memory_order_relaxed)) {
-        if (::linkat(fd, "", AT_FDCWD, destination.c_str(), AT_EMPTY_PATH) == 0) {
+        if (::linkat(fd, "", directoryFd, name.c_str(), AT_EMPTY_PATH) == 0) {
             return true;
         }
         if (errno != ENOENT && errno != EPERM && errno != EINVAL) {
@@ -255,22 +255,26 @@ bool LinkUnnamedFile(int fd, const fs::path& destination) {
         byDescriptor.store(false, std::memory_order_relaxed);
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, self.c_str(), directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
+
+// Every file is made, named and renamed in the destination directory as it was opened from
+// the drive root (directoryFd), never through its path again: a link planted in the path
+// meanwhile does not move the writes outside the drive's folder.
 
 // A destination that does not exist yet is written as an unnamed file of its directory and
 // linked under its name once complete, so no partial file is ever visible. nullopt when
 // that way is not open here (no O_TMPFILE, no /proc, or the name was taken meanwhile).
-std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& sourceInfo, const fs::path& directory,
-                                           const fs::path& destination, const CopyObserver& observer, int& error) {
-    OwnedFd out(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& sourceInfo, int directoryFd,
+                                           const fs::path& name, const CopyObserver& observer, int& error) {
+    OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
         return std::nullopt;
     }
     if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
         return bits;
     }
-    if (!LinkUnnamedFile(out.get(), destination)) {
+    if (!LinkUnnamedFile(out.get(), directoryFd, name)) {
         return std::nullopt;
     }
     return 0u;
@@ -278,17 +282,21 @@ std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& source
 
 // Copies beside the destination under a temporary name, then renames over it: the old
 // file stays whole until then, and a failed copy is removed.
-std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, const fs::path& directory,
-                           const fs::path& destination, const CopyObserver& observer, int& error) {
-    auto temp = drive_text::CreateNumberedFile(directory, kTempStem, kTempSuffix);
+std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
+                           const CopyObserver& observer, int& error) {
+    int fd = -1;
+    const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
+        fd = ::openat(directoryFd, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
     if (!temp) {
         error = errno;
         return CreateFailureBits(error);
     }
-    OwnedFd out(temp->fd);
+    OwnedFd out(fd);
     const auto discard = [&](std::uint32_t bits) {
         out.Reset();
-        ::unlink(temp->path.c_str());
+        ::unlinkat(directoryFd, temp->path.c_str(), 0);
         return bits;
     };
     if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
@@ -298,46 +306,53 @@ std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, const fs::
         error = errno;
         return discard(CopyFailureBits(CopyFailure{error, CopyStage::Write}));
     }
-    if (::rename(temp->path.c_str(), destination.c_str()) != 0) {
+    if (::renameat(directoryFd, temp->path.c_str(), directoryFd, name.c_str()) != 0) {
         error = errno;
         return discard(VifCannotRename);
     }
     return 0;
 }
 
-std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, const fs::path& directory,
-                            const fs::path& destination, bool destinationExists, const CopyObserver& observer,
-                            int& error) {
+std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
+                            bool destinationExists, const CopyObserver& observer, int& error) {
     if (!destinationExists) {
-        if (const auto bits = CopyAsNewFile(source, sourceInfo, directory, destination, observer, error)) {
+        if (const auto bits = CopyAsNewFile(source, sourceInfo, directoryFd, name, observer, error)) {
             return *bits;
         }
     }
-    return CopyOverFile(source, sourceInfo, directory, destination, observer, error);
+    return CopyOverFile(source, sourceInfo, directoryFd, name, observer, error);
 }
 
 // A throw-away source on the destination's file system becomes the destination by a new
 // link to its open file, never by its name (which someone else may have replaced): as whole
 // a replacement as a finished copy, without writing the bytes again. False when it lives
 // elsewhere or could not be linked; it is then copied.
-bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination) {
+bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination,
+                     int directoryFd, const fs::path& name) {
     if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev) {
         return false;
     }
     if (!destination.entryStatus) {
-        return LinkUnnamedFile(sourceFd, destination.entry);
+        return LinkUnnamedFile(sourceFd, directoryFd, name);
     }
     const auto temp = drive_text::TakeNumberedName(
-        destination.directory, kTempStem, kTempSuffix,
-        [sourceFd](const fs::path& path) { return LinkUnnamedFile(sourceFd, path); });
+        {}, kTempStem, kTempSuffix,
+        [&](const fs::path& tempName) { return LinkUnnamedFile(sourceFd, directoryFd, tempName); });
     if (!temp) {
         return false;
     }
-    if (::rename(temp->path.c_str(), destination.entry.c_str()) != 0) {
-        ::unlink(temp->path.c_str());
+    if (::renameat(directoryFd, temp->path.c_str(), directoryFd, name.c_str()) != 0) {
+        ::unlinkat(directoryFd, temp->path.c_str(), 0);
         return false;
     }
     return true;
+}
+
+// Why the destination directory could not be opened from its drive root: a way out of the
+// drive's folder through a link is refused like any access the system denies.
+std::uint32_t DirectoryFailureBits(int error) {
+    return error == EXDEV || error == ELOOP || error == ENOTDIR ? std::uint32_t{VifAccessViolation}
+                                                                 : std::uint32_t{VifCannotCreate};
 }
 
 }  // namespace
@@ -413,12 +428,17 @@ std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::
             }
         };
     }
+    OwnedFd directoryFd(drives_.OpenDirectoryBeneath(destDir));
+    if (!directoryFd.valid()) {
+        return fail(DirectoryFailureBits(errno), errno);
+    }
+    const fs::path name = destination->entry.filename();
     const auto change = [&] {
-        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination)) {
+        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name)) {
             return true;
         }
-        bits = CopyIntoPlace(sourceFd, sourceInfo, destination->directory, destination->entry,
-                             destination->entryStatus.has_value(), observer, error);
+        bits = CopyIntoPlace(sourceFd, sourceInfo, directoryFd.get(), name, destination->entryStatus.has_value(),
+                             observer, error);
         return bits == 0;
     };
     drives_.ChangeEntries(destination->directory, destination->entry.filename().string(), change,

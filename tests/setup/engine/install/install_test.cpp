@@ -774,6 +774,33 @@ TEST_F(InstallTest, SetupEndedDuringACopyLeavesNoTemporaryCopy) {
     EXPECT_EQ(left, (std::vector<std::string>{"DATA.BIN"}));
 }
 
+// A link planted as a directory in the destination does not take the writes outside the
+// drive's folder: the copy is refused as an access violation and nothing appears outside.
+// A link that stays inside the drive is followed as the directory it names.
+TEST_F(InstallTest, DirectoryLinksDoNotLeadOutOfTheDrive) {
+    const fs::path outside = map.Root() / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(HostFile('C', "QUANTAVO"));
+    fs::create_directories(HostFile('C', "REAL"));
+    fs::create_symlink(outside, HostFile('C', "QUANTAVO/LINK"));
+    fs::create_symlink("../REAL", HostFile('C', "QUANTAVO/ALIAS"));
+    WriteFile(HostFile('A', "A.DLL"), "a");
+    WriteFile(HostFile('A', "B.DLL"), "b");
+    WriteFile(HostFile('A', "C.DLL"), "c");
+    WriteList({"1,,A.DLL,A.DLL,C:\\QUANTAVO\\LINK,,,1/1/97,1",
+               "1,,B.DLL,B.DLL,C:\\QUANTAVO\\LINK\\NEW,,,1/1/97,1",
+               "1,,C.DLL,C.DLL,C:\\QUANTAVO\\ALIAS,,,1/1/97,1"});
+    ui.boxes.Answer(platform::IDIGNORE);  // A.DLL: the first Ignore is questioned
+    ui.boxes.Answer(platform::IDYES);
+    ui.boxes.Answer(platform::IDIGNORE);  // B.DLL: its directory cannot be made
+    InstallFiles();
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(ReadFile(HostFile('C', "REAL/C.DLL")), "c");
+    ASSERT_GE(ui.boxes.shown.size(), 3u);
+    EXPECT_EQ(Box(0).text, "C:\\QUANTAVO\\LINK\\A.DLL\n\nAn access violation occurred while copying the file.");
+    EXPECT_EQ(Box(2).text, "Could not create directory:\nC:\\QUANTAVO\\LINK\\NEW\\");
+}
+
 // ---- Versions ----
 
 TEST(VersionIsNewer, ComparesMajorMinorBuildRevisionInOrder) {
