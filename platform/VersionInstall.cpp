@@ -121,6 +121,9 @@ public:
                 }
                 return std::nullopt;
             }
+            // Writeback of what is copied starts at once, so the sync before the file is named
+            // waits for little more than the last chunk.
+            ::sync_file_range(out_, static_cast<off64_t>(copied_), copied, SYNC_FILE_RANGE_WRITE);
             copied_ += static_cast<std::uint64_t>(copied);
             if (observer_) {
                 if (const int stop = observer_(copied_, total_); stop != 0) {
@@ -224,8 +227,20 @@ std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force,
     return force ? 0 : VersionConflict(sourceFd, destination.entry);
 }
 
-// Fills a new file with the source's bytes, permissions and dates; 0 or the result bits,
-// with the errno behind them.
+// The file's bytes are on the disk before it gets its name or replaces the old one, so a
+// power cut after the install leaves the old file or the new one, never an empty one.
+// Writeback is started first (it overlaps with the system's other work), then waited for.
+std::uint32_t MakeDurable(int fd, int& error) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::fsync(fd) != 0) {
+        error = errno;
+        return CopyFailureBits(CopyFailure{error, CopyStage::Write});
+    }
+    return 0;
+}
+
+// Fills a new file with the source's bytes, permissions and dates, durably; 0 or the result
+// bits, with the errno behind them.
 std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const CopyObserver& observer,
                        int& error) {
     const auto total = static_cast<std::uint64_t>(sourceInfo.st_size);
@@ -238,7 +253,7 @@ std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const
         error = errno;
         return VifAccessViolation;
     }
-    return 0;
+    return MakeDurable(out, error);
 }
 
 // Gives the unnamed file a name in a directory: by the descriptor itself where the kernel
@@ -329,7 +344,9 @@ std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int direc
 // elsewhere or could not be linked; it is then copied.
 bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination,
                      int directoryFd, const fs::path& name) {
-    if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev) {
+    int ignored = 0;
+    if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev ||
+        MakeDurable(sourceFd, ignored) != 0) {
         return false;
     }
     if (!destination.entryStatus) {
@@ -360,6 +377,16 @@ std::uint32_t DirectoryFailureBits(int error) {
 VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives) {}
 
 void VersionInstaller::SetCopyObserver(CopyObserver observer) { observer_ = std::move(observer); }
+
+bool VersionInstaller::MakeInstallsDurable() {
+    bool durable = true;
+    for (const fs::path& directory : touchedDirectories_) {
+        OwnedFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        durable = fd.valid() && ::fsync(fd.get()) == 0 && durable;
+    }
+    touchedDirectories_.clear();
+    return durable;
+}
 
 const std::error_code& VersionInstaller::LastError() const { return lastError_; }
 
@@ -445,6 +472,9 @@ std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::
                           destination->directoryStatus ? &*destination->directoryStatus : nullptr);
     if (observerFailure) {
         std::rethrow_exception(observerFailure);
+    }
+    if (bits == 0) {
+        touchedDirectories_.insert(destination->directory);
     }
     return bits == 0 ? 0 : fail(bits, error);
 }

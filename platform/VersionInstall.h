@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -74,6 +75,9 @@ public:
         return VerInstallFile(flags, sourceName, destName, sourceDir, destDir, currentDir, tempName,
                               tempNameCapacity);
     }
+    // Makes the names of the files installed so far durable (their bytes already are); false
+    // when a directory could not be synced.
+    virtual bool MakeInstallsDurable() { return true; }
 };
 
 class VersionInstaller : public IVersionInstaller {
@@ -98,6 +102,10 @@ public:
                                      std::string_view destDir, std::string_view currentDir,
                                      std::string& tempName, std::size_t tempNameCapacity) override;
 
+    // Every installed file is synced to the disk before it is named; its directory when this
+    // is called, which the caller does before it reports the installation complete.
+    bool MakeInstallsDurable() override;
+
     void SetCopyObserver(CopyObserver observer);
     // The system error behind the last failing result (empty after success).
     const std::error_code& LastError() const;
@@ -108,6 +116,7 @@ private:
     DrivePlatform& drives_;
     CopyObserver observer_;
     std::error_code lastError_;
+    std::set<std::filesystem::path> touchedDirectories_;  // hold files installed since the last sync
 };
 
 }  // namespace platform

@@ -205,6 +205,8 @@ void Installer::InstallSection(std::string_view section) {
         }
         host_.ProcessEvents();
     }
+    // The installed files' names reach the disk before setup can report success.
+    installer_.MakeInstallsDurable();
 }
 
 bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry,

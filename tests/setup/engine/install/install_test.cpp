@@ -55,9 +55,14 @@ public:
         results.pop_front();
         return result;
     }
+    bool MakeInstallsDurable() override {
+        durableAfter.push_back(flags_.size());
+        return true;
+    }
     std::deque<std::uint32_t> results;
     std::vector<std::uint32_t> flags_;
     std::string tempToReport;
+    std::vector<std::size_t> durableAfter;  // the installs done at each request to make them durable
 };
 
 class InstallTest : public SetupRunFixture {
@@ -204,6 +209,16 @@ TEST_F(InstallResultTest, FileErrorsAreReportedAndTheFileSkipped) {
         EXPECT_EQ(Box(0).buttons, MessageButtons::OK);
         EXPECT_EQ(Box(0).title, "Quantavo Setup");
     }
+}
+
+// The section's files are made durable once, after the last of them, before setup can
+// report success.
+TEST_F(InstallResultTest, TheInstalledFilesAreMadeDurableAtTheEndOfTheSection) {
+    WriteFile(HostFile('A', "TWO.DAT"), "two");
+    WriteList({"1,,SRC.DAT,ONE.DAT,C:\\QUANTAVO,,,1/1/97,3", "1,,TWO.DAT,TWO.DAT,C:\\QUANTAVO,,,1/1/97,3"});
+    InstallFiles();
+    EXPECT_EQ(scripted.flags_.size(), 2u);
+    EXPECT_EQ(scripted.durableAfter, (std::vector<std::size_t>{2}));
 }
 
 TEST_F(InstallResultTest, ANewerDestinationIsKeptWithoutAWord) {
