@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -124,6 +125,14 @@ bool Exists(const std::string& path) {
 
 // A host path one level below a directory; plain text, so no path object is built for
 // lookups that only hand it to the system.
+// Adds a name to a path in place: building a long path stays linear in its length.
+void AppendChild(std::string& path, std::string_view name) {
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+}
+
 std::string Child(const std::string& directory, std::string_view name) {
     std::string path;
     path.reserve(directory.size() + 1 + name.size());
@@ -459,7 +468,9 @@ struct DrivePlatform::Impl {
     }
 
     std::optional<WindowsPathParts> Parse(std::string_view text) const {
-        if (text.empty() || (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
+        // No path of the host is longer than PATH_MAX: a longer text names nothing.
+        if (text.empty() || text.size() >= PATH_MAX ||
+            (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
             return std::nullopt;
         }
         WindowsPathParts parts;
@@ -546,7 +557,7 @@ struct DrivePlatform::Impl {
             if (!lookup.mayExist) {
                 // Nothing lies below a name that is not there: the rest is taken as written.
                 for (++component; component != components.end(); ++component) {
-                    host = Child(host, *component);
+                    AppendChild(host, *component);
                 }
                 return {std::move(host), std::nullopt};
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -578,6 +579,10 @@ bool SetupList::ParseDestination(std::string_view line, std::size_t& position, F
     }
     entry.IsSystemFile = ContainsIgnoringCase(field, kSystemFileMacro);
     std::string expanded = ExpandPathMacro(field);
+    // No file of the host has a longer path: the line cannot name a place to install to.
+    if (expanded.size() + 1 + entry.DestName.size() >= PATH_MAX) {
+        return false;
+    }
     // Entries that share a directory follow one another: its checks (a file of that name,
     // the drive readable) are made once for the run of them. What happens to the directory
     // afterwards is met by the copy itself, with its own messages.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,21 @@ TEST_F(FileLineTest, InvalidLines) {
     for (const char* line : cases) {
         EXPECT_FALSE(Parse(line)) << line;
     }
+}
+
+// A destination longer than any path of the host is an invalid line, never handed on.
+TEST_F(FileLineTest, DestinationsBeyondThePathLimit) {
+    const std::string nearLimit = "C:\\" + std::string(PATH_MAX - 10, 'D');
+    EXPECT_TRUE(Parse("1,,A,B," + nearLimit + ",,,1/2/97,10"));
+    const int callsBefore = qualifier.calls;
+    for (const std::size_t length : {std::size_t{PATH_MAX}, std::size_t{5} << 20}) {
+        std::string deep = "C:";
+        while (deep.size() < length) {
+            deep += "\\SUB";
+        }
+        EXPECT_FALSE(Parse("1,,A,B," + deep + ",,,1/2/97,10")) << length;
+    }
+    EXPECT_EQ(qualifier.calls, callsBefore);
 }
 
 TEST_F(FileLineTest, QualifiedDestinationMustNotBeANetworkPath) {
