@@ -33,7 +33,7 @@ function(quantavo_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quantavo_test_support GTest::gtest GTest::gmock)
   quantavo_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

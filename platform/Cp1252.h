@@ -1,5 +1,5 @@
 #pragma once
-// Windows-1252, the character set of the files both programs share with the originals.
+// Windows-1252, the character set of the files both programs read and write.
 #include <string>
 #include <string_view>
 

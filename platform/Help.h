@@ -1,5 +1,5 @@
 #pragma once
-// The help viewer over QUANTAVO.HLP: topics by context number, keyword search, its own usage page.
+// The help viewer over a program's help file: topics by context number, keyword search, its own usage page.
 namespace platform {
 
 class IHelp {

@@ -93,7 +93,7 @@ void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
     }
 }
 
-// Like GetPrivateProfileString, a bare file name means that file in the Windows directory.
+// A bare file name means that file in the Windows directory, as the profile functions have it.
 fs::path Resolve(const fs::path& file) {
     return file.has_parent_path() ? file : WindowsDirectory() / file;
 }

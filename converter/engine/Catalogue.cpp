@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "converter/engine/CatalogueKeys.h"
+#include "converter/engine/SettingsSchema.h"
 #include "converter/engine/Fields.h"
 #include "converter/engine/Messages.h"
 #include "converter/engine/NumberText.h"
@@ -34,7 +34,7 @@ Catalogue::Catalogue(IUserDefinedUnits& userDefined, platform::IMessageBox& mess
     : userDefined_(userDefined), messages_(messages) {
     RememberedUnits.fill(kDefaultUnitPair);
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
-        UDTypeNames[static_cast<std::size_t>(slot)] = NumberedKey(kUDTypeNameDefault, slot + 1);
+        UDTypeNames[static_cast<std::size_t>(slot)] = NumberedKey(DefaultOf(Setting::UDConvType), slot + 1);
     }
 }
 
@@ -100,7 +100,8 @@ void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
     std::vector<std::string> fields;
     for (int type = 0; type < kConvTypeCount; ++type) {
         const std::string value =
-            settings.ReadSetting(kConversionsSection, NumberedKey(kRememberedUnitsKey, type), kRememberedUnitsDefault);
+            settings.ReadSetting(SectionOf(Setting::ConvUnitSet), NumberedKey(KeyOf(Setting::ConvUnitSet), type),
+                                DefaultOf(Setting::ConvUnitSet));
         SplitFields(value, kRememberedUnitsSeparator, fields);
         RememberedUnits[static_cast<std::size_t>(type)] = {PositionOfText(FieldOrEmpty(fields, 0)),
                                                            PositionOfText(FieldOrEmpty(fields, 1))};
@@ -109,8 +110,9 @@ void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
 
 void Catalogue::LoadUDTypeNames(platform::ISettings& settings) {
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
-        UDTypeNames[static_cast<std::size_t>(slot)] = settings.ReadSetting(
-            kUDTypeNamesSection, NumberedKey(kUDTypeNameKey, slot), NumberedKey(kUDTypeNameDefault, slot + 1));
+        UDTypeNames[static_cast<std::size_t>(slot)] =
+            settings.ReadSetting(SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), slot),
+                                 NumberedKey(DefaultOf(Setting::UDConvType), slot + 1));
     }
 }
 

@@ -28,7 +28,7 @@ constexpr std::array<AbsoluteZero, 4> kAbsoluteZeros = {{
 }};
 
 std::string_view TemperatureName(int scale) {
-    const std::string_view record = BuiltInUnitRecords(kTemperatureType)[static_cast<std::size_t>(scale)];
+    const std::string_view record = BuiltInUnitRecords(ConvType::Temperature)[static_cast<std::size_t>(scale)];
     return record.substr(0, record.find('|'));
 }
 
@@ -85,7 +85,7 @@ void Conversion::DoCalc(int convType) {
         return;
     }
     if (const auto request = ReadRequest()) {
-        if (convType == kTemperatureType) {
+        if (convType == ConvType::Temperature) {
             ConvertTemperature(*request);
         } else {
             ConvertByFactors(*request);

@@ -3,13 +3,13 @@
 #include <span>
 #include <string_view>
 
+#include "converter/engine/ConvType.h"
+
 namespace quantavo {
 
-inline constexpr int kConvTypeCount = 20;
-inline constexpr int kTemperatureType = 4;
-inline constexpr int kFirstUserDefinedType = 15;
-inline constexpr int kUserDefinedTypeCount = 4;
-inline constexpr int kPowerType = 19;
+inline constexpr int kConvTypeCount = ConvType::Power + 1;
+inline constexpr int kFirstUserDefinedType = ConvType::UserDefined0;
+inline constexpr int kUserDefinedTypeCount = ConvType::UserDefined3 - ConvType::UserDefined0 + 1;
 
 constexpr bool IsUserDefinedType(int type) {
     return type >= kFirstUserDefinedType && type < kFirstUserDefinedType + kUserDefinedTypeCount;

@@ -17,6 +17,8 @@ std::string_view Trimmed(std::string_view text) {
 }
 }  // namespace
 
+std::string_view BooleanText(bool value) { return value ? kTrueText : kFalseText; }
+
 bool ReadsAsTrue(std::string_view text) {
     const auto value = Trimmed(text);
     const bool isTrueWord = std::ranges::equal(value, std::string_view("true"), [](char a, char b) {
@@ -36,8 +38,13 @@ int ReadsAsInt(std::string_view text, int fallback) {
 }
 
 bool CommittedPreferences::Bold() const { return ReadsAsTrue(FontBold); }
-bool CommittedPreferences::ClearOnUnitChange() const { return ReadsAsInt(ClrUnitChg, 1) != 0; }
-bool CommittedPreferences::ClearOnUnitSwap() const { return ReadsAsInt(ClrSwapChg, 1) != 0; }
+// A text that holds no number reads as the key's default.
+bool CommittedPreferences::ClearOnUnitChange() const {
+    return ReadsAsInt(ClrUnitChg, ReadsAsInt(DefaultOf(Setting::ClrUnitChg), 0)) != 0;
+}
+bool CommittedPreferences::ClearOnUnitSwap() const {
+    return ReadsAsInt(ClrSwapChg, ReadsAsInt(DefaultOf(Setting::ClrSwapChg), 0)) != 0;
+}
 
 int CommittedPreferences::AccuracyIndex() const {
     const int index = ReadsAsInt(AccFormat, kFloatingDecimalFormat);

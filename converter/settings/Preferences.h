@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "converter/engine/SettingsSchema.h"
+
 namespace quantavo {
 
 struct CommittedPreferences {
-    std::string FontBold = "False";
-    std::string ClrUnitChg = "1";
-    std::string ClrSwapChg = "1";
-    std::string AccFormat = "14";
+    std::string FontBold{DefaultOf(Setting::FontBold)};
+    std::string ClrUnitChg{DefaultOf(Setting::ClrUnitChg)};
+    std::string ClrSwapChg{DefaultOf(Setting::ClrSwapChg)};
+    std::string AccFormat{DefaultOf(Setting::AccFormat)};
 
     bool Bold() const;
     bool ClearOnUnitChange() const;
@@ -18,6 +20,8 @@ struct CommittedPreferences {
     int AccuracyIndex() const;
 };
 
+// "True" or "False", as the file stores a Boolean.
+std::string_view BooleanText(bool value);
 // "True" (any letter case, or a non-zero number) reads as true; everything else as false.
 bool ReadsAsTrue(std::string_view text);
 // The integer of a text with optional blanks and sign, or `fallback` when it holds none.

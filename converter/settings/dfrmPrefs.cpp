@@ -41,7 +41,6 @@ QGroupBox* NewFrame(QWidget* parent, const QString& objectName, const QString& t
     return frame;
 }
 
-const char* BoolText(bool value) { return value ? "True" : "False"; }
 const char* CheckText(const QCheckBox& box) { return box.isChecked() ? "1" : "0"; }
 
 }  // namespace
@@ -179,7 +178,7 @@ void dfrmPrefs::Commit() {
     if (host_ != nullptr) {
         host_->ApplyReadout(SampleForeColor(), SampleBackColor(), bold);
     }
-    committed_.FontBold = BoolText(bold);
+    committed_.FontBold = BooleanText(bold);
     committed_.ClrUnitChg = CheckText(*chkClearUnitChg_);
     committed_.ClrSwapChg = CheckText(*chkClearSwapChg_);
     committed_.AccFormat = std::to_string(SelectedFormat());

@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
+#include "converter/dialogs/ConverterDialog.h"
 #include "converter/engine/Conversion.h"
 #include "converter/settings/Preferences.h"
-#include "converter/shell/ConverterDialog.h"
 
 class QComboBox;
 class QLineEdit;

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "converter/engine/Product.h"
-#include "converter/settings/SettingsKeys.h"
+#include "converter/engine/SettingsSchema.h"
 #include "converter/shell/ShellTexts.h"
 
 namespace quantavo {
@@ -15,8 +15,9 @@ namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
                        CommittedPreferences& committed, dfrmConvType& convType, dfrmPrefs& prefs,
                        const PlatformServices& services) {
-    return {catalogue,         conversion,        coordination,     committed,        convType, prefs,
-            services.settings, services.messages, services.help,    services.clipboard, services.calculator};
+    return {catalogue,         conversion,        coordination,  committed,          convType,            prefs,
+            services.settings, services.messages, services.help, services.clipboard, services.calculator,
+            services.systemFacts};
 }
 
 void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
@@ -52,14 +53,13 @@ void Application::Start() {
 }
 
 void StaleFileCheck(platform::ISettings& settings) {
-    const std::string version =
-        settings.ReadSetting(settings::kQuantavo, settings::kOldVerNo, settings::kOldVerNoDefault);
-    if (version == kVersion || version == settings::kOldVerNoDefault) {
+    const std::string version = ReadSetting(settings, Setting::OldVerNo);
+    if (version == kVersion || version == DefaultOf(Setting::OldVerNo)) {
         return;
     }
     const std::filesystem::path file = settings.SettingsPath();
     std::error_code error;
-    std::filesystem::rename(file, file.parent_path() / settings::kStaleFileName, error);
+    std::filesystem::rename(file, file.parent_path() / kStaleSettingsFileName, error);
 }
 
 void StartWindowsCalculator(platform::IDesktopCalculator& calculator, platform::IMessageBox& messages) {

@@ -2,11 +2,11 @@
 // The converter program: its object graph, start-up and the shell operations around the window.
 #include <functional>
 
+#include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
 #include "converter/settings/Preferences.h"
 #include "converter/settings/dfrmPrefs.h"
-#include "converter/shell/WindowCoordination.h"
 #include "converter/shell/dfrmConvType.h"
 #include "converter/shell/frmQuantavo.h"
 #include "converter/userdefined/UserDefinedStorage.h"
@@ -15,6 +15,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 
 class QWidget;
 
@@ -26,6 +27,7 @@ struct PlatformServices {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
     // Binds help to the converter window; may be empty where help needs no binding.
     std::function<void(QWidget& window)> helpInit;
 };

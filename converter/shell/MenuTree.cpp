@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <stdexcept>
 #include <vector>
 
 namespace quantavo {
@@ -10,6 +11,12 @@ namespace quantavo {
 namespace {
 
 struct ItemEntry {
+    template <MenuItemOfArray Item>
+    ItemEntry(Item item, const char* itemCaption, const char* itemShortcut, bool isCheckable)
+        : array(ArrayOf(item)), index(static_cast<int>(item)), caption(itemCaption), shortcut(itemShortcut),
+          checkable(isCheckable) {}
+
+    MenuArray array;
     int index;
     const char* caption;  // "-" is a separator
     const char* shortcut;
@@ -28,56 +35,56 @@ struct MenuEntry {
 const std::vector<MenuEntry>& MenuTable() {
     static const std::vector<MenuEntry> table = {
         {MenuArray::ConvType, "mnuConvType", "mnuBar0", "&Conversion Type", 5230,
-         {{0, "&Conversion Type...", "", false},
-          {1, "&User-Defined Data Setup...", "", false},
-          {2, "-", "", false},
-          {3, "E&xit", "", false}}},
+         {{ConvTypeItem::ConversionType, "&Conversion Type...", "", false},
+          {ConvTypeItem::UserDefinedDataSetup, "&User-Defined Data Setup...", "", false},
+          {ConvTypeItem::Separator, "-", "", false},
+          {ConvTypeItem::Exit, "E&xit", "", false}}},
         {MenuArray::Edit, "mnuEdit", "mnuBar1", "&Edit", 5160,
-         {{0, "&Copy Result", "Ctrl+C", false},
-          {1, "Copy &Input", "Ctrl+I", false},
-          {2, "&Paste to Input", "Ctrl+V", false},
-          {3, "De&lete", "Del", false},
-          {4, "-", "", false},
-          {5, "&Save Results", "Ctrl+T", false}}},
+         {{EditItem::CopyResult, "&Copy Result", "Ctrl+C", false},
+          {EditItem::CopyInput, "Copy &Input", "Ctrl+I", false},
+          {EditItem::PasteToInput, "&Paste to Input", "Ctrl+V", false},
+          {EditItem::Delete, "De&lete", "Del", false},
+          {EditItem::Separator, "-", "", false},
+          {EditItem::SaveResults, "&Save Results", "Ctrl+T", false}}},
         {MenuArray::View, "mnuView", "mnuBar2", "&View", 5170,
-         {{0, "S&wap Unit Types", "F11", false},
-          {1, "S&hrink", "Ctrl+S", false},
-          {2, "&Results Window", "Ctrl+R", false}}},
+         {{ViewItem::SwapUnitTypes, "S&wap Unit Types", "F11", false},
+          {ViewItem::Shrink, "S&hrink", "Ctrl+S", false},
+          {ViewItem::ResultsWindow, "&Results Window", "Ctrl+R", false}}},
         {MenuArray::Option, "mnuOption", "mnuBar3", "&Options", 5240,
-         {{0, "Save Settings &Now", "", false},
-          {1, "Save Settings On E&xit", "", true},
-          {2, "-", "", false},
-          {3, "&Preferences...", "", false},
-          {4, "-", "", false},
-          {5, "&Always On Top", "", true}}},
+         {{OptionItem::SaveSettingsNow, "Save Settings &Now", "", false},
+          {OptionItem::SaveSettingsOnExit, "Save Settings On E&xit", "", true},
+          {OptionItem::Separator1, "-", "", false},
+          {OptionItem::Preferences, "&Preferences...", "", false},
+          {OptionItem::Separator2, "-", "", false},
+          {OptionItem::AlwaysOnTop, "&Always On Top", "", true}}},
         {MenuArray::Tools, "mnuTools", "mnuBar4", "&Tools", 5250,
-         {{0, "&Quantavo Calculator", "Ctrl+U", true},
-          {1, "&Windows Calculator", "Ctrl+W", false}}},
+         {{ToolsItem::QuantavoCalculator, "&Quantavo Calculator", "Ctrl+U", true},
+          {ToolsItem::WindowsCalculator, "&Windows Calculator", "Ctrl+W", false}}},
         {MenuArray::Help, "mnuHelp", "mnuBar100", "&Help", 5260,
-         {{0, "&Contents", "F1", false},
-          {1, "&Search For Help On...", "", false},
-          {2, "&How To Use Help", "", false},
-          {100, "-", "", false},
-          {103, "&About Quantavo...", "", false}}},
+         {{HelpItem::Contents, "&Contents", "F1", false},
+          {HelpItem::SearchForHelpOn, "&Search For Help On...", "", false},
+          {HelpItem::HowToUseHelp, "&How To Use Help", "", false},
+          {HelpItem::Separator, "-", "", false},
+          {HelpItem::AboutQuantavo, "&About Quantavo...", "", false}}},
         {MenuArray::PopInput, "mnuPopInput", "mnuBar110", "PopInput", 0,
-         {{0, "&Copy Input", "", false},
-          {1, "&Paste", "", false},
-          {2, "-", "", false},
-          {3, "Co&nvert", "", false},
-          {4, "C&lear Converter", "", false},
-          {5, "-", "", false},
-          {6, "S&wap Unit Types", "", false},
-          {7, "-", "", false},
-          {8, "C&alculator", "", false}}},
+         {{PopInputItem::CopyInput, "&Copy Input", "", false},
+          {PopInputItem::Paste, "&Paste", "", false},
+          {PopInputItem::Separator1, "-", "", false},
+          {PopInputItem::Convert, "Co&nvert", "", false},
+          {PopInputItem::ClearConverter, "C&lear Converter", "", false},
+          {PopInputItem::Separator2, "-", "", false},
+          {PopInputItem::SwapUnitTypes, "S&wap Unit Types", "", false},
+          {PopInputItem::Separator3, "-", "", false},
+          {PopInputItem::Calculator, "C&alculator", "", false}}},
         {MenuArray::PopResult, "mnuPopResult", "mnuBar111", "PopResult", 0,
-         {{0, "&Copy Result", "", false},
-          {1, "-", "", false},
-          {2, "Co&nvert", "", false},
-          {3, "C&lear Converter", "", false},
-          {4, "-", "", false},
-          {5, "S&wap Unit Types", "", false},
-          {6, "-", "", false},
-          {7, "C&alculator", "", false}}},
+         {{PopResultItem::CopyResult, "&Copy Result", "", false},
+          {PopResultItem::Separator1, "-", "", false},
+          {PopResultItem::Convert, "Co&nvert", "", false},
+          {PopResultItem::ClearConverter, "C&lear Converter", "", false},
+          {PopResultItem::Separator2, "-", "", false},
+          {PopResultItem::SwapUnitTypes, "S&wap Unit Types", "", false},
+          {PopResultItem::Separator3, "-", "", false},
+          {PopResultItem::Calculator, "C&alculator", "", false}}},
     };
     return table;
 }
@@ -114,6 +121,9 @@ QMenu* MenuTree::BuildMenu(MenuArray array, QWidget& parent) {
         menu->setProperty(kHelpContextProperty, entry.helpContext);
     }
     for (const auto& item : entry.items) {
+        if (item.array != array) {
+            throw std::logic_error("a menu item listed under another menu array");
+        }
         const QString name = QString::fromLatin1(entry.itemName) + QString::number(item.index);
         QAction* action = nullptr;
         if (QString::fromLatin1(item.caption) == QLatin1String("-")) {
@@ -132,7 +142,7 @@ QMenu* MenuTree::BuildMenu(MenuArray array, QWidget& parent) {
     return menu;
 }
 
-QAction* MenuTree::Item(MenuArray menu, int index) const {
+QAction* MenuTree::Action(MenuArray menu, int index) const {
     const auto found = items_.find({menu, index});
     return found == items_.end() ? nullptr : found->second;
 }

@@ -14,6 +14,9 @@ inline constexpr std::string_view kCalculatorMissingText =
     "Quantavo could not find the 'Windows Calculator' program. Check to see if it is installed on "
     "your machine!";
 
+// Followed by the settings file's path, then the system's reason.
+inline constexpr std::string_view kSettingsNotSavedText = "Quantavo could not save its settings in the file ";
+
 inline constexpr std::string_view kInputFramePrefix = "Input: ";
 inline constexpr std::string_view kResultFramePrefix = "Result: ";
 inline constexpr std::string_view kFromLabelPrefix = "From: ";
@@ -34,6 +37,7 @@ inline constexpr std::string_view kNormalLayoutName = "Normal Layout";
 inline constexpr std::string_view kSaveResultName = "Save Result";
 inline constexpr std::string_view kResultWindowName = "Results Window";
 
+inline constexpr std::string_view kHelpFileName = "QUANTAVO.HLP";
 inline constexpr int kHelpContents = 10;
 inline constexpr int kMaxTypedInput = 30;
 

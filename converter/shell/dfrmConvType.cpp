@@ -127,7 +127,7 @@ void dfrmConvType::OnActivated() {
     if (IsConvType(catalogue_.CurrentConvType)) {
         optConvType(catalogue_.CurrentConvType)->setChecked(true);
     }
-    cmdOK_[0]->setFocus();
+    cmdOK_[static_cast<std::size_t>(DialogButton::OK)]->setFocus();
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
         ShowUserDefinedName(*optConvType(kFirstUserDefinedType + slot),
                             QString::fromStdString(catalogue_.UDTypeNames.at(static_cast<std::size_t>(slot))));
@@ -161,7 +161,7 @@ bool dfrmConvType::eventFilter(QObject* watched, QEvent* event) {
         auto* option = qobject_cast<QRadioButton*>(watched);
         if (option != nullptr && option->isEnabled()) {
             option->setChecked(true);
-            cmdOK_Click(0);
+            cmdOK_Click(DialogButton::OK);
             return true;
         }
     }

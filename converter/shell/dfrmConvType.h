@@ -2,8 +2,8 @@
 // "Conversion Types": where the user picks the current conversion type.
 #include <array>
 
+#include "converter/dialogs/ConverterDialog.h"
 #include "converter/engine/Catalogue.h"
-#include "converter/shell/ConverterDialog.h"
 
 class QRadioButton;
 class QPushButton;

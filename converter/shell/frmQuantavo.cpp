@@ -7,31 +7,33 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "converter/engine/CatalogueKeys.h"
+#include "converter/about/frmAbout.h"
+#include "converter/calculator/frmCalc.h"
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "converter/engine/Product.h"
-#include "converter/settings/SettingsKeys.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/Application.h"
 #include "converter/shell/ShellTexts.h"
 #include "converter/shell/dfrmConvType.h"
+#include "converter/userdefined/dfrmUDData.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -41,8 +43,6 @@
 namespace quantavo {
 
 namespace {
-
-namespace keys = settings;
 
 struct Twips {
     int left, top, width, height;
@@ -96,22 +96,9 @@ void SetReadoutColors(QLineEdit& box, const QColor& fore, const QColor& back) {
     box.setPalette(palette);
 }
 
-// Stored colours are RGB numbers with red in the low byte. A text that is no such number
-// (a hand-edited file, a system colour of the old platform) gives the key's default.
-QColor ColorFromSetting(std::string_view text, std::string_view fallback) {
-    constexpr int kLargestColor = 0xFFFFFF;
-    int value = ReadsAsInt(text, -1);
-    if (value < 0 || value > kLargestColor) {
-        value = ReadsAsInt(fallback, 0);
-    }
-    return {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF};
-}
-
-std::string ColorSettingText(const QColor& color) {
-    return std::to_string(color.red() | (color.green() << 8) | (color.blue() << 16));
-}
-
-std::string_view BooleanText(bool value) { return value ? keys::kTrue : keys::kFalse; }
+// Stored colours are RGB numbers with red in the low byte.
+QColor ColorOfNumber(int number) { return {number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF}; }
+int ColorNumber(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 
 // The clear-on-change table: true converts, false empties the converter.
 bool ConvertsAfterUnitChange(bool clearOnChange, bool clearOnSwap, bool swapping) {
@@ -121,68 +108,9 @@ bool ConvertsAfterUnitChange(bool clearOnChange, bool clearOnSwap, bool swapping
     return !clearOnSwap && swapping;
 }
 
-enum class KeyCommand { Accuracy, Clear, Swap, CopyResult, CopyInput, Paste };
-
-struct KeyShortcut {
-    KeyCommand command;
-    int accuracyIndex = 0;
-};
-
-constexpr int kFirstCtrlAccuracy = 7;
-
-// The keys the window takes before its controls see them.
-std::optional<KeyShortcut> KeyShortcutOf(const QKeyEvent& key) {
-    const auto modifiers = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    const int code = key.key();
-    if (code >= Qt::Key_F2 && code <= Qt::Key_F8 && (shift || ctrl)) {
-        const int offset = code - Qt::Key_F2;
-        return KeyShortcut{KeyCommand::Accuracy, shift ? offset : kFirstCtrlAccuracy + offset};
-    }
-    if (code == Qt::Key_F12 && shift) {
-        return KeyShortcut{KeyCommand::Accuracy, kFloatingDecimalFormat};
-    }
-    if (code == Qt::Key_Delete) {
-        return KeyShortcut{KeyCommand::Clear};
-    }
-    if (code == Qt::Key_F11) {
-        return KeyShortcut{KeyCommand::Swap};
-    }
-    if (modifiers == Qt::ControlModifier) {
-        switch (code) {
-        case Qt::Key_C: return KeyShortcut{KeyCommand::CopyResult};
-        case Qt::Key_I: return KeyShortcut{KeyCommand::CopyInput};
-        case Qt::Key_V: return KeyShortcut{KeyCommand::Paste};
-        default: break;
-        }
-    }
-    return std::nullopt;
-}
-
-bool IsFocusKey(const QKeyEvent& key) { return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab; }
-
-// Text that comes by mouse (a drop, the X11 middle-button paste) would pass by the key filter.
-bool DeliversTextByMouse(const QEvent& event) {
-    switch (event.type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: return true;
-    case QEvent::MouseButtonRelease: return static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton;
-    default: return false;
-    }
-}
-
-// Items whose windows are not part of the program yet.
-constexpr std::pair<MenuArray, int> kUnavailableItems[] = {
-    {MenuArray::ConvType, 1},   // User-Defined Data Setup...
-    {MenuArray::Edit, 5},       // Save Results
-    {MenuArray::View, 2},       // Results Window
-    {MenuArray::Tools, 0},      // Quantavo Calculator
-    {MenuArray::Help, 103},     // About Quantavo...
-    {MenuArray::PopInput, 8},   // Calculator
-    {MenuArray::PopResult, 7},  // Calculator
-};
+// The picture buttons at the right end of the menu bar.
+constexpr std::string_view kCalculatorButtonName = "Quantavo Calculator";
+constexpr std::string_view kAboutButtonName = "About Quantavo";
 
 }  // namespace
 
@@ -197,7 +125,8 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       messages_(parts.messages),
       help_(parts.help),
       clipboard_(parts.clipboard),
-      calculator_(parts.calculator) {
+      calculator_(parts.calculator),
+      systemFacts_(parts.systemFacts) {
     setObjectName(QStringLiteral("frmQuantavo"));
     CreateControls();
     CreateMenus();
@@ -206,10 +135,17 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     conversion_.AttachView(*this);
     convType_.AttachHost(*this);
     prefs_.AttachHost(*this);
-    qApp->installEventFilter(this);
+    input_ = std::make_unique<ConverterInputFilter>(
+        ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
+                               *menus_->PopResult()},
+        static_cast<IConverterInputHost&>(*this));
 }
 
-frmQuantavo::~frmQuantavo() { qApp->removeEventFilter(this); }
+// The filter goes first: nothing of the window may be asked once its controls are going.
+frmQuantavo::~frmQuantavo() {
+    input_.reset();
+    delete calc_;  // while the window it reports to is still whole
+}
 
 void frmQuantavo::CreateControls() {
     pnlMain_ = new QFrame(this);
@@ -288,19 +224,50 @@ void frmQuantavo::CreateControls() {
 void frmQuantavo::CreateMenus() {
     menus_ = std::make_unique<MenuTree>(*menuBar(), *this, [this](MenuArray menu, int index) {
         switch (menu) {
-        case MenuArray::ConvType: mnuConvType_Click(index); break;
-        case MenuArray::Edit: mnuEdit_Click(index); break;
-        case MenuArray::View: mnuView_Click(index); break;
-        case MenuArray::Option: mnuOption_Click(index); break;
-        case MenuArray::Tools: mnuTools_Click(index); break;
-        case MenuArray::Help: mnuHelp_Click(index); break;
-        case MenuArray::PopInput: mnuPopInput_Click(index); break;
-        case MenuArray::PopResult: mnuPopResult_Click(index); break;
+        case MenuArray::ConvType: mnuConvType_Click(static_cast<ConvTypeItem>(index)); break;
+        case MenuArray::Edit: mnuEdit_Click(static_cast<EditItem>(index)); break;
+        case MenuArray::View: mnuView_Click(static_cast<ViewItem>(index)); break;
+        case MenuArray::Option: mnuOption_Click(static_cast<OptionItem>(index)); break;
+        case MenuArray::Tools: mnuTools_Click(static_cast<ToolsItem>(index)); break;
+        case MenuArray::Help: mnuHelp_Click(static_cast<HelpItem>(index)); break;
+        case MenuArray::PopInput: mnuPopInput_Click(static_cast<PopInputItem>(index)); break;
+        case MenuArray::PopResult: mnuPopResult_Click(static_cast<PopResultItem>(index)); break;
         }
     });
-    for (const auto& [menu, index] : kUnavailableItems) {
-        menus_->Item(menu, index)->setEnabled(false);
+    // Items whose windows are not part of the program yet.
+    for (QAction* item : {MenuItem(EditItem::SaveResults), MenuItem(ViewItem::ResultsWindow)}) {
+        item->setEnabled(false);
     }
+    CreateCornerButtons();
+}
+
+// The calculator and about box picture buttons sit in the menu bar's corner, which leaves the
+// two layouts of the window's own controls as they are; they go with the menus in the compact one.
+void frmQuantavo::CreateCornerButtons() {
+    const int side = menuBar()->sizeHint().height() - 2;  // the bar keeps its height
+    auto* corner = new QWidget(menuBar());
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, platform::TwipsToPixels(45), 0);
+    row->setSpacing(platform::TwipsToPixels(30));
+    const auto add = [this, corner, row, side](const char* name, std::string_view accessible, const char* theme,
+                                               QStyle::StandardPixmap fallback, const std::function<void()>& click) {
+        auto* button = new QToolButton(corner);
+        button->setObjectName(QLatin1String(name));
+        button->setAccessibleName(Text(accessible));
+        button->setToolTip(Text(accessible));
+        button->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback)));
+        button->setAutoRaise(true);
+        button->setFixedSize(side, side);
+        button->setIconSize(QSize(side, side) * 2 / 3);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, click);
+        row->addWidget(button);
+    };
+    add("cmdCalculator", kCalculatorButtonName, "accessories-calculator", QStyle::SP_ComputerIcon,
+        [this] { MenuItem(ToolsItem::QuantavoCalculator)->trigger(); });
+    add("cmdAbout", kAboutButtonName, "help-about", QStyle::SP_MessageBoxInformation,
+        [this] { mnuHelp_Click(HelpItem::AboutQuantavo); });
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 void frmQuantavo::ConnectControls() {
@@ -308,16 +275,13 @@ void frmQuantavo::ConnectControls() {
         connect(cboUnit_[static_cast<std::size_t>(list)], &QComboBox::currentIndexChanged, this,
                 [this, list] { UnitSelected(list); });
     }
-    connect(cmdConvert_, &QPushButton::clicked, this, [this] {
-        DoCalc();
-        MoveFocus(cmdClear_);
-    });
+    connect(cmdConvert_, &QPushButton::clicked, this, &frmQuantavo::ConvertFromInput);
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
-    for (int index = 0; index < 2; ++index) {
-        connect(cmdShrink_[static_cast<std::size_t>(index)], &QToolButton::clicked, this, [this, index] {
-            cmdShrink_Click(index);
+    for (const ShrinkButton button : {ShrinkButton::Compact, ShrinkButton::Normal}) {
+        connect(cmdShrink_[static_cast<std::size_t>(button)], &QToolButton::clicked, this, [this, button] {
+            cmdShrink_Click(button);
             txtInput_->setFocus();
         });
     }
@@ -381,33 +345,33 @@ void frmQuantavo::Load() {
 }
 
 void frmQuantavo::LoadSettings() {
-    PlaceWindowFromSettings();
-    LoadReadoutSettings();
-    LoadPreferenceSettings();
-    const auto read = [this](std::string_view section, std::string_view key, std::string_view fallback) {
-        return settings_.ReadSetting(section, key, fallback);
-    };
-    MenuItem(MenuArray::Option, 1)->setChecked(ReadsAsTrue(read(keys::kQuantavo, keys::kSaveSettings, keys::kSaveSettingsDefault)));
-    if (ReadsAsTrue(read(keys::kQuantavo, keys::kAlwaysOnTop, keys::kAlwaysOnTopDefault))) {
-        MenuItem(MenuArray::Option, 5)->trigger();
+    const ConverterSettings loaded = quantavo::LoadSettings(settings_);
+    PlaceWindow(loaded.top, loaded.left);
+    const QColor fore = ColorOfNumber(loaded.foreColor);
+    const QColor back = ColorOfNumber(loaded.backColor);
+    SetReadoutColors(*txtInput_, fore, back);
+    SetReadoutColors(*txtResult_, fore, back);
+    prefs_.SetSampleColors(fore, back);
+    committed_ = loaded.committed;
+    SetBoxesBold(committed_.Bold());
+    prefs_.SetSampleBold(committed_.Bold());
+    prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
+    prefs_.SelectFormat(committed_.AccuracyIndex());
+    MenuItem(OptionItem::SaveSettingsOnExit)->setChecked(loaded.saveSettingsOnExit);
+    if (loaded.alwaysOnTop) {
+        MenuItem(OptionItem::AlwaysOnTop)->trigger();
     }
     catalogue_.LoadRememberedUnits(settings_);
     catalogue_.LoadUDTypeNames(settings_);
-    const int lastType = ReadsAsInt(read(keys::kConversions, keys::kLastConvType, keys::kLastConvTypeDefault), 0);
-    catalogue_.LoadConversionType(IsConvType(lastType) ? lastType : 0);
+    catalogue_.LoadConversionType(loaded.lastConvType);
 }
 
-void frmQuantavo::PlaceWindowFromSettings() {
-    const std::string topText = settings_.ReadSetting(keys::kQuantavo, keys::kTop, keys::kTopDefault);
-    // A "Top" that holds no number is treated like a missing one.
-    constexpr int kNoNumber = std::numeric_limits<int>::min();
-    const int top = ReadsAsInt(topText, kNoNumber);
-    if (top == kNoNumber) {
+void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
+    if (!top) {
         platform::CenterOnScreen(*this);
         return;
     }
-    const int left = ReadsAsInt(settings_.ReadSetting(keys::kQuantavo, keys::kLeft, keys::kLeftDefault), 0);
-    move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
+    move(platform::TwipsToPixels(left), platform::TwipsToPixels(*top));
     // A position on a screen that is no longer there would leave the window out of reach.
     const QRect frame(pos(), size());
     const auto screens = QGuiApplication::screens();
@@ -418,61 +382,32 @@ void frmQuantavo::PlaceWindowFromSettings() {
     }
 }
 
-void frmQuantavo::LoadReadoutSettings() {
-    const QColor fore = ColorFromSetting(settings_.ReadSetting(keys::kPreferences, keys::kForeColor, keys::kForeColorDefault),
-                                         keys::kForeColorDefault);
-    const QColor back = ColorFromSetting(settings_.ReadSetting(keys::kPreferences, keys::kBackColor, keys::kBackColorDefault),
-                                         keys::kBackColorDefault);
-    SetReadoutColors(*txtInput_, fore, back);
-    SetReadoutColors(*txtResult_, fore, back);
-    prefs_.SetSampleColors(fore, back);
-    committed_.FontBold = settings_.ReadSetting(keys::kPreferences, keys::kFontBold, keys::kFontBoldDefault);
-    SetBoxesBold(committed_.Bold());
-    prefs_.SetSampleBold(committed_.Bold());
-}
-
-void frmQuantavo::LoadPreferenceSettings() {
-    committed_.ClrUnitChg = settings_.ReadSetting(keys::kPreferences, keys::kClrUnitChg, keys::kClrUnitChgDefault);
-    committed_.ClrSwapChg = settings_.ReadSetting(keys::kPreferences, keys::kClrSwapChg, keys::kClrSwapChgDefault);
-    prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
-    committed_.AccFormat = settings_.ReadSetting(keys::kPreferences, keys::kAccFormat, keys::kAccFormatDefault);
-    prefs_.SelectFormat(committed_.AccuracyIndex());
-}
-
 bool frmQuantavo::PrivINIWrite() {
-    struct Entry {
-        std::string_view section;
-        std::string key;
-        std::string value;
-    };
-    std::vector<Entry> entries = {
-        {keys::kApplication, std::string(keys::kAppPath), QCoreApplication::applicationDirPath().toStdString()},
-        {keys::kApplication, std::string(keys::kAppVerNo), std::string(kVersion)},
-        {keys::kQuantavo, std::string(keys::kTop), std::to_string(platform::PixelsToTwips(pos().y()))},
-        {keys::kQuantavo, std::string(keys::kLeft), std::to_string(platform::PixelsToTwips(pos().x()))},
-        {keys::kQuantavo, std::string(keys::kSaveSettings), std::string(BooleanText(SaveSettingsOnExit()))},
-        {keys::kQuantavo, std::string(keys::kAlwaysOnTop), std::string(BooleanText(AlwaysOnTop()))},
-        {keys::kConversions, std::string(keys::kLastConvType), std::to_string(catalogue_.CurrentConvType)},
-    };
-    for (int type = 0; type < kConvTypeCount; ++type) {
-        const auto& pair = catalogue_.RememberedUnits[static_cast<std::size_t>(type)];
-        entries.push_back({kConversionsSection, NumberedKey(kRememberedUnitsKey, type),
-                           std::to_string(pair[0]) + kRememberedUnitsSeparator + std::to_string(pair[1])});
+    if (quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
+                               catalogue_.RememberedUnits)) {
+        return true;
     }
-    entries.push_back({keys::kPreferences, std::string(keys::kForeColor), ColorSettingText(ReadoutForeColor())});
-    entries.push_back({keys::kPreferences, std::string(keys::kBackColor), ColorSettingText(ReadoutBackColor())});
-    entries.push_back({keys::kPreferences, std::string(keys::kFontBold), committed_.FontBold});
-    entries.push_back({keys::kPreferences, std::string(keys::kClrUnitChg), committed_.ClrUnitChg});
-    entries.push_back({keys::kPreferences, std::string(keys::kClrSwapChg), committed_.ClrSwapChg});
-    entries.push_back({keys::kPreferences, std::string(keys::kAccFormat), committed_.AccFormat});
-
-    // A write that fails leaves the file as it was; the rest would fail the same way.
-    return std::all_of(entries.begin(), entries.end(),
-                       [this](const Entry& entry) { return settings_.WriteSetting(entry.section, entry.key, entry.value); });
+    std::string text(kSettingsNotSavedText);
+    text += "\"" + settings_.SettingsPath().string() + "\":\n" + settings_.LastWriteError();
+    messages_.Show({std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    return false;
 }
 
-bool frmQuantavo::SaveSettingsOnExit() const { return MenuItem(MenuArray::Option, 1)->isChecked(); }
-bool frmQuantavo::AlwaysOnTop() const { return MenuItem(MenuArray::Option, 5)->isChecked(); }
+ConverterSettings frmQuantavo::CurrentSettings() const {
+    ConverterSettings current;
+    current.top = platform::PixelsToTwips(pos().y());
+    current.left = platform::PixelsToTwips(pos().x());
+    current.foreColor = ColorNumber(ReadoutForeColor());
+    current.backColor = ColorNumber(ReadoutBackColor());
+    current.committed = committed_;
+    current.saveSettingsOnExit = SaveSettingsOnExit();
+    current.alwaysOnTop = AlwaysOnTop();
+    current.lastConvType = catalogue_.CurrentConvType;
+    return current;
+}
+
+bool frmQuantavo::SaveSettingsOnExit() const { return MenuItem(OptionItem::SaveSettingsOnExit)->isChecked(); }
+bool frmQuantavo::AlwaysOnTop() const { return MenuItem(OptionItem::AlwaysOnTop)->isChecked(); }
 
 // ---- conversion ----
 
@@ -618,96 +553,103 @@ void frmQuantavo::ApplyReadout(const QColor& fore, const QColor& back, bool bold
     SetReadoutColors(*txtInput_, fore, back);
     SetReadoutColors(*txtResult_, fore, back);
     SetBoxesBold(bold && !compact_);
+    if (calc_) {
+        calc_->SetDisplayColors(fore, back);
+    }
 }
 
 bool frmQuantavo::ResultIsEmpty() const { return txtResult_->text().isEmpty(); }
 
 // ---- layouts ----
 
-void frmQuantavo::cmdShrink_Click(int index) {
-    ApplyLayout(index == 0);
+void frmQuantavo::cmdShrink_Click(ShrinkButton button) {
+    ApplyLayout(button == ShrinkButton::Compact);
     // Coming back, the boxes take the bold preference again.
     SetBoxesBold(!compact_ && committed_.Bold());
 }
 
 // ---- menus ----
 
-void frmQuantavo::mnuConvType_Click(int index) {
-    switch (index) {
-    case 0: ShowConvTypeDialog(); break;
-    case 3: close(); break;
+void frmQuantavo::mnuConvType_Click(ConvTypeItem item) {
+    switch (item) {
+    case ConvTypeItem::ConversionType: ShowConvTypeDialog(); break;
+    case ConvTypeItem::UserDefinedDataSetup: ShowUDDataDialog(); break;
+    case ConvTypeItem::Exit: close(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuEdit_Click(int index) {
-    switch (index) {
-    case 0: CopyToClipboard(*txtResult_); break;
-    case 1: CopyToClipboard(*txtInput_); break;
-    case 2: PasteToInput(); break;
-    case 3: Clear(); break;
+void frmQuantavo::mnuEdit_Click(EditItem item) {
+    switch (item) {
+    case EditItem::CopyResult: CopyToClipboard(*txtResult_); break;
+    case EditItem::CopyInput: CopyToClipboard(*txtInput_); break;
+    case EditItem::PasteToInput: PasteToInput(); break;
+    case EditItem::Delete: Clear(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuView_Click(int index) {
-    switch (index) {
-    case 0: Swap(); break;
-    case 1: cmdShrink_Click(0); break;
+void frmQuantavo::mnuView_Click(ViewItem item) {
+    switch (item) {
+    case ViewItem::SwapUnitTypes: Swap(); break;
+    case ViewItem::Shrink: cmdShrink_Click(ShrinkButton::Compact); break;
     default: break;
     }
 }
 
 // Check items have toggled their mark before their handler runs.
-void frmQuantavo::mnuOption_Click(int index) {
-    switch (index) {
-    case 0: PrivINIWrite(); break;
-    case 3: ShowPrefsDialog(); break;
-    case 5: ToggleAlwaysOnTop(); break;
+void frmQuantavo::mnuOption_Click(OptionItem item) {
+    switch (item) {
+    case OptionItem::SaveSettingsNow: PrivINIWrite(); break;
+    case OptionItem::Preferences: ShowPrefsDialog(); break;
+    case OptionItem::AlwaysOnTop: ToggleAlwaysOnTop(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuTools_Click(int index) {
-    if (index == 1) {
-        StartWindowsCalculator(calculator_, messages_);
+void frmQuantavo::mnuTools_Click(ToolsItem item) {
+    switch (item) {
+    case ToolsItem::QuantavoCalculator: ToggleCalculator(); break;
+    case ToolsItem::WindowsCalculator: StartWindowsCalculator(calculator_, messages_); break;
     }
 }
 
-void frmQuantavo::mnuHelp_Click(int index) {
-    switch (index) {
-    case 0: help_.HelpContext(kHelpContents); break;
-    case 1: help_.HelpSearch(); break;
-    case 2: help_.HelpOnHelp(); break;
+void frmQuantavo::mnuHelp_Click(HelpItem item) {
+    switch (item) {
+    case HelpItem::Contents: help_.HelpContext(kHelpContents); break;
+    case HelpItem::SearchForHelpOn: help_.HelpSearch(); break;
+    case HelpItem::HowToUseHelp: help_.HelpOnHelp(); break;
+    case HelpItem::AboutQuantavo: ShowAboutBox(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuPopInput_Click(int index) {
-    switch (index) {
-    case 0: mnuEdit_Click(1); break;
-    case 1: mnuEdit_Click(2); break;
-    case 3: cmdConvert_->click(); break;
-    case 4: cmdClear_->click(); break;
-    case 6:
-        txtResult_->setEnabled(true);
-        cmdSwap_->click();
-        break;
+void frmQuantavo::mnuPopInput_Click(PopInputItem item) {
+    switch (item) {
+    case PopInputItem::CopyInput: mnuEdit_Click(EditItem::CopyInput); break;
+    case PopInputItem::Paste: mnuEdit_Click(EditItem::PasteToInput); break;
+    case PopInputItem::Convert: cmdConvert_->click(); break;
+    case PopInputItem::ClearConverter: cmdClear_->click(); break;
+    case PopInputItem::SwapUnitTypes: SwapFromPopUp(); break;
+    case PopInputItem::Calculator: MenuItem(ToolsItem::QuantavoCalculator)->trigger(); break;
     default: break;
     }
 }
 
-void frmQuantavo::mnuPopResult_Click(int index) {
-    switch (index) {
-    case 0: mnuEdit_Click(0); break;
-    case 2: cmdConvert_->click(); break;
-    case 3: cmdClear_->click(); break;
-    case 5:
-        txtResult_->setEnabled(true);
-        cmdSwap_->click();
-        break;
+void frmQuantavo::mnuPopResult_Click(PopResultItem item) {
+    switch (item) {
+    case PopResultItem::CopyResult: mnuEdit_Click(EditItem::CopyResult); break;
+    case PopResultItem::Convert: cmdConvert_->click(); break;
+    case PopResultItem::ClearConverter: cmdClear_->click(); break;
+    case PopResultItem::SwapUnitTypes: SwapFromPopUp(); break;
+    case PopResultItem::Calculator: MenuItem(ToolsItem::QuantavoCalculator)->trigger(); break;
     default: break;
     }
+}
+
+void frmQuantavo::SwapFromPopUp() {
+    txtResult_->setEnabled(true);
+    cmdSwap_->click();
 }
 
 void frmQuantavo::ToggleAlwaysOnTop() {
@@ -734,9 +676,55 @@ void frmQuantavo::PasteToInput() {
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 
+// Made for each opening (it starts from the stored state every time), so start-up never pays
+// for it.
+void frmQuantavo::ShowUDDataDialog() {
+    UserDefinedStorage storage(settings_);
+    dfrmUDData dialog({storage, catalogue_, settings_, messages_}, coordination_, help_);
+    dialog.AttachHost(*this);
+    dialog.ShowModal();
+}
+
+// Created on first use and discarded when closed, so start-up builds nothing of it.
+void frmQuantavo::ToggleCalculator() {
+    QAction* item = MenuItem(ToolsItem::QuantavoCalculator);
+    if (calc_) {
+        calc_->close();
+        return;
+    }
+    calc_ = new frmCalc(*this, *this, messages_, help_, this);
+    connect(calc_, &frmCalc::unloaded, this, [this, item] {
+        calc_ = nullptr;  // on its way out; a new opening starts afresh
+        item->setChecked(false);
+    });
+    calc_->PlaceUnder(*this);
+    calc_->show();
+    item->setChecked(true);
+}
+
+frmCalc* frmQuantavo::Calculator() const { return calc_.data(); }
+
+void frmQuantavo::ShowAboutBox() {
+    frmAbout about(systemFacts_, coordination_, help_, this);
+    about.AttachHost(*this);
+    about.ShowModal();
+}
+
+void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
+    txtInput_->setText(QString::fromStdString(text));
+    DoCalc();
+    coordination_.SavedInput = InputText();
+    coordination_.SavedInputType = catalogue_.CurrentConvType;
+}
+
+void frmQuantavo::ClearForCalculator() {
+    coordination_.ClearPending = true;
+    EmptyBoxes();
+}
+
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
     prefs_.SelectFormat(index);
-    prefs_.cmdOK_Click(0);
+    prefs_.cmdOK_Click(DialogButton::OK);
 }
 
 // ---- events ----
@@ -810,122 +798,24 @@ void frmQuantavo::CloseSecondStage() {
     emit programEnded();
 }
 
-bool frmQuantavo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtInput_ && DeliversTextByMouse(*event)) {
-        return true;
-    }
-    const auto type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::MouseButtonPress) {
-        return false;
-    }
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) {
-        return false;
-    }
-    if (type == QEvent::MouseButtonPress) {
-        return widget->window() == this && HandleMousePress(watched, static_cast<QMouseEvent&>(*event));
-    }
-    auto& key = static_cast<QKeyEvent&>(*event);
-    if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && type == QEvent::KeyPress && key.key() == Qt::Key_F1) {
-        const QVariant context = menu->property(kHelpContextProperty);
-        if (context.isValid() && (menu->parent() == menuBar())) {
-            help_.HelpContext(context.toInt());
-            return true;
-        }
-        return false;
-    }
-    if (widget->window() != this) {
-        return false;
-    }
-    if (type == QEvent::ShortcutOverride) {
-        // The window's own keys reach it as key presses whichever control has the focus and
-        // whether or not the menu bar is shown.
-        if (KeyShortcutOf(key)) {
-            event->accept();
-            return true;
-        }
-        return false;
-    }
-    if (HandleShortcutKey(key)) {
-        return true;
-    }
-    if (watched == txtInput_) {
-        return FilterInputKey(key);
-    }
-    // Nothing is typed into the result; the caret and selection keys still move through it.
-    return watched == txtResult_ && !key.text().isEmpty() && !IsFocusKey(key);
-}
-
-bool frmQuantavo::HandleShortcutKey(QKeyEvent& key) {
-    const auto shortcut = KeyShortcutOf(key);
-    if (!shortcut) {
-        return false;
-    }
-    switch (shortcut->command) {
-    case KeyCommand::Accuracy: ApplyAccuracyShortcut(shortcut->accuracyIndex); break;
+void frmQuantavo::RunKeyCommand(const KeyShortcut& shortcut) {
+    switch (shortcut.command) {
+    case KeyCommand::Accuracy: ApplyAccuracyShortcut(shortcut.accuracyIndex); break;
     case KeyCommand::Clear: Clear(); break;
-    case KeyCommand::Swap: mnuView_Click(0); break;
-    case KeyCommand::CopyResult: mnuEdit_Click(0); break;
-    case KeyCommand::CopyInput: mnuEdit_Click(1); break;
-    case KeyCommand::Paste: mnuEdit_Click(2); break;
+    case KeyCommand::Swap: mnuView_Click(ViewItem::SwapUnitTypes); break;
+    case KeyCommand::CopyResult: mnuEdit_Click(EditItem::CopyResult); break;
+    case KeyCommand::CopyInput: mnuEdit_Click(EditItem::CopyInput); break;
+    case KeyCommand::Paste: mnuEdit_Click(EditItem::PasteToInput); break;
     }
-    return true;
 }
 
-bool frmQuantavo::FilterInputKey(QKeyEvent& key) {
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-        DoCalc();
-        MoveFocus(cmdClear_);
-        return true;
-    }
-    const QString text = key.text();
-    if (text.isEmpty() || IsFocusKey(key)) {
-        return false;  // caret movement and focus keys type nothing
-    }
-    const QChar typed = text.front();
-    if (text.size() != 1 || typed.unicode() > 0x7F) {
-        messages_.Beep();
-        return true;
-    }
-    const char character = static_cast<char>(typed.unicode());
-    switch (NumericKeyFilter(character, InputText(), catalogue_.CurrentConvType == kTemperatureType, keyFilter_)) {
-    case KeyVerdict::Discard: return true;
-    case KeyVerdict::DiscardWithBeep: messages_.Beep(); return true;
-    case KeyVerdict::Accept: break;
-    }
-    const auto kept = txtInput_->text().size() - txtInput_->selectedText().size();
-    if (character != kBackspaceKey && kept >= kMaxTypedInput) {
-        messages_.Beep();
-        return true;
-    }
-    return false;
+void frmQuantavo::ConvertFromInput() {
+    DoCalc();
+    MoveFocus(cmdClear_);
 }
 
-bool frmQuantavo::HandleMousePress(QObject* watched, QMouseEvent& press) {
-    const QPoint at = press.globalPosition().toPoint();
-    if (watched == txtInput_) {
-        if (press.button() != Qt::RightButton || !txtInput_->isEnabled()) {
-            return false;
-        }
-        txtInput_->setEnabled(false);  // keeps the box's own edit menu away
-        menus_->PopInput()->popup(at);
-        return true;
-    }
-    if (watched == txtResult_) {
-        EnableBoxes();
-        if (press.button() == Qt::LeftButton) {
-            txtInput_->setFocus();
-            txtInput_->end(false);
-        } else if (press.button() == Qt::RightButton) {
-            txtResult_->setEnabled(false);
-            menus_->PopResult()->popup(at);
-        }
-        return true;
-    }
-    if (watched == pnlMain_) {
-        EnableBoxes();
-    }
-    return false;
-}
+bool frmQuantavo::TemperatureIsCurrent() const { return catalogue_.CurrentConvType == ConvType::Temperature; }
+void frmQuantavo::Beep() { messages_.Beep(); }
+void frmQuantavo::ShowHelpContext(int context) { help_.HelpContext(context); }
 
 }  // namespace quantavo

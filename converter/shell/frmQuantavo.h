@@ -2,30 +2,33 @@
 // The converter window: input, From and To lists, result, buttons, menus, two layouts.
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "converter/calculator/CalcConverter.h"
+#include "converter/dialogs/ConverterHost.h"
+#include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/settings/ConverterSettings.h"
 #include "converter/settings/Preferences.h"
-#include "converter/shell/ConverterHost.h"
+#include "converter/shell/ConverterInput.h"
 #include "converter/shell/MenuTree.h"
-#include "converter/shell/NumericKeyFilter.h"
-#include "converter/shell/WindowCoordination.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopCalculator.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 
 class QComboBox;
 class QFrame;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QMouseEvent;
 class QPushButton;
 class QToolButton;
 
@@ -33,6 +36,7 @@ namespace quantavo {
 
 class dfrmConvType;
 class dfrmPrefs;
+class frmCalc;
 
 // Everything the window works with; all of it is created before the window and outlives it.
 struct ConverterParts {
@@ -47,12 +51,18 @@ struct ConverterParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
+    platform::ISystemFacts& systemFacts;
 };
+
+// cmdShrink(0) switches to the compact layout, cmdShrink(1) back to the normal one.
+enum class ShrinkButton { Compact = 0, Normal = 1 };
 
 class frmQuantavo : public QMainWindow,
                     public ICatalogueView,
                     public IConverterView,
-                    public IConverterHost {
+                    public IConverterHost,
+                    public ICalcConverter,
+                    private IConverterInputHost {
     Q_OBJECT
 public:
     explicit frmQuantavo(const ConverterParts& parts);
@@ -60,26 +70,29 @@ public:
 
     // The load steps: window flags cleared, the settings load, the first conversion type.
     void Load();
-    // Writes every setting of the window in its fixed order; false when a write failed (the
-    // settings file then stays as it was before that write).
+    // Writes every setting of the window in its fixed order as one replacement of the file. When
+    // that fails the file stays as it was and the user is told why; the result is then false.
     bool PrivINIWrite();
 
     void DoCalc();
     void Clear();
     void Swap();
-    void cmdShrink_Click(int index);
+    void cmdShrink_Click(ShrinkButton button);
 
     // One handler per menu array; separators do nothing.
-    void mnuConvType_Click(int index);
-    void mnuEdit_Click(int index);
-    void mnuView_Click(int index);
-    void mnuOption_Click(int index);
-    void mnuTools_Click(int index);
-    void mnuHelp_Click(int index);
-    void mnuPopInput_Click(int index);
-    void mnuPopResult_Click(int index);
+    void mnuConvType_Click(ConvTypeItem item);
+    void mnuEdit_Click(EditItem item);
+    void mnuView_Click(ViewItem item);
+    void mnuOption_Click(OptionItem item);
+    void mnuTools_Click(ToolsItem item);
+    void mnuHelp_Click(HelpItem item);
+    void mnuPopInput_Click(PopInputItem item);
+    void mnuPopResult_Click(PopResultItem item);
 
-    QAction* MenuItem(MenuArray menu, int index) const { return menus_->Item(menu, index); }
+    template <MenuItemOfArray Item>
+    QAction* MenuItem(Item item) const {
+        return menus_->Item(item);
+    }
     bool SaveSettingsOnExit() const;
     bool AlwaysOnTop() const;
     std::string RawResultText() const { return rawResult_; }
@@ -112,35 +125,46 @@ public:
     bool ResultIsEmpty() const override;
     void Convert() override { DoCalc(); }
 
+    // ICalcConverter
+    void ReceiveCalculatorValue(const std::string& text) override;
+    void ClearForCalculator() override;
+
+    // The calculator window while it is open.
+    frmCalc* Calculator() const;
+
 signals:
     // The close is certain and the settings are saved: the program ends.
     void programEnded();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateCornerButtons();
     void ConnectControls();
     void ApplyLayout(bool compact);
 
     void LoadSettings();
-    void PlaceWindowFromSettings();
-    void LoadReadoutSettings();
-    void LoadPreferenceSettings();
+    void PlaceWindow(std::optional<int> top, int left);
+    // What the writer stores: the window's position, colours, marks and committed preferences.
+    ConverterSettings CurrentSettings() const;
 
     void UnitSelected(int list);
     void EmptyBoxes();
     void MoveFocus(QWidget* target);
-    void EnableBoxes();
     void ToggleAlwaysOnTop();
+    // The pop-up menus' Swap: the result box was disabled for the pop-up.
+    void SwapFromPopUp();
     void CopyToClipboard(const QLineEdit& box);
     void PasteToInput();
     void ShowConvTypeDialog();
     void ShowPrefsDialog();
+    void ShowUDDataDialog();
+    void ToggleCalculator();
+    void ShowAboutBox();
 
     void Activated();
     void Deactivated();
@@ -148,9 +172,13 @@ private:
     bool QueryCloseFirstStage();
     void CloseSecondStage();
 
-    bool HandleShortcutKey(QKeyEvent& key);
-    bool FilterInputKey(QKeyEvent& key);
-    bool HandleMousePress(QObject* watched, QMouseEvent& press);
+    // IConverterInputHost
+    void RunKeyCommand(const KeyShortcut& shortcut) override;
+    void ConvertFromInput() override;  // also the Convert button
+    bool TemperatureIsCurrent() const override;
+    void EnableBoxes() override;
+    void Beep() override;
+    void ShowHelpContext(int context) override;
     void ApplyAccuracyShortcut(int index);
 
     Catalogue& catalogue_;
@@ -164,6 +192,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IDesktopCalculator& calculator_;
+    platform::ISystemFacts& systemFacts_;
 
     QFrame* pnlMain_ = nullptr;
     QGroupBox* fraInput_ = nullptr;
@@ -180,8 +209,9 @@ private:
     QToolButton* cmdSaveResult_ = nullptr;
     QToolButton* cmdResultWindow_ = nullptr;
     std::unique_ptr<MenuTree> menus_;
+    QPointer<frmCalc> calc_;  // created when opened, gone when closed
 
-    KeyFilterState keyFilter_;
+    std::unique_ptr<ConverterInputFilter> input_;
     std::string rawResult_;
     bool compact_ = false;
     bool closing_ = false;

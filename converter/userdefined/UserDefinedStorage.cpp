@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "converter/engine/CatalogueKeys.h"
+#include "converter/engine/SettingsSchema.h"
 #include "converter/engine/Fields.h"
 #include "converter/engine/NumberText.h"
 
@@ -11,11 +11,11 @@ namespace {
 
 bool IsSlot(int slot) { return slot >= 0 && slot < kUserDefinedTypeCount; }
 
-std::string SectionOf(int slot) { return NumberedKey(kUDUnitsSection, slot); }
+std::string SectionOf(int slot) { return NumberedKey(quantavo::SectionOf(Setting::UnitCount), slot); }
 
 // "Unit" + row, "|1|#" + row: what a row that was never saved reads as.
 std::string DefaultRecord(int row) {
-    std::string record = NumberedKey(kUnitKey, row);
+    std::string record = NumberedKey(KeyOf(Setting::Unit), row);
     record += "|1|#";
     record += std::to_string(row);
     return record;
@@ -47,11 +47,12 @@ int UserDefinedStorage::RowCountOfText(std::string_view text) {
 
 std::vector<std::string> UserDefinedStorage::ReadRecords(int slot) {
     const std::string section = SectionOf(slot);
-    const int count = RowCountOfText(settings_.ReadSetting(section, kUnitCountKey, kUnitCountDefault));
+    const int count = RowCountOfText(settings_.ReadSetting(section, KeyOf(Setting::UnitCount),
+                                                                 DefaultOf(Setting::UnitCount)));
     std::vector<std::string> records;
     records.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
-        records.push_back(settings_.ReadSetting(section, NumberedKey(kUnitKey, row), DefaultRecord(row)));
+        records.push_back(settings_.ReadSetting(section, NumberedKey(KeyOf(Setting::Unit), row), DefaultRecord(row)));
     }
     return records;
 }
@@ -83,22 +84,23 @@ bool UserDefinedStorage::SaveUserDefinedType(int slot, const std::array<std::str
     for (int t = 0; t < kUserDefinedTypeCount; ++t) {
         const std::string& name = names[static_cast<std::size_t>(t)];
         catalogue.UDTypeNames[static_cast<std::size_t>(t)] = name;
-        written &= settings_.WriteSetting(kUDTypeNamesSection, NumberedKey(kUDTypeNameKey, t), name);
+        written &= settings_.WriteSetting(quantavo::SectionOf(Setting::UDConvType),
+                                          NumberedKey(KeyOf(Setting::UDConvType), t), name);
     }
     if (IsUserDefinedType(catalogue.CurrentConvType)) {
         catalogue.UDDataChanged = true;
         catalogue.UDTypeEdited = slot;
     }
     const std::string section = SectionOf(slot);
-    const std::string oldCount = settings_.ReadSetting(section, kUnitCountKey, kUnitCountUnknown);
+    const std::string oldCount = settings_.ReadSetting(section, KeyOf(Setting::UnitCount), kUnitCountUnknown);
     if (oldCount != kUnitCountUnknown) {
         for (int row = 0, rowCount = RowCountOfText(oldCount); row < rowCount; ++row) {
-            written &= settings_.DeleteSettingKey(section, NumberedKey(kUnitKey, row));
+            written &= settings_.DeleteSettingKey(section, NumberedKey(KeyOf(Setting::Unit), row));
         }
     }
-    written &= settings_.WriteSetting(section, kUnitCountKey, std::to_string(rows.size()));
+    written &= settings_.WriteSetting(section, KeyOf(Setting::UnitCount), std::to_string(rows.size()));
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        written &= settings_.WriteSetting(section, NumberedKey(kUnitKey, static_cast<int>(row)),
+        written &= settings_.WriteSetting(section, NumberedKey(KeyOf(Setting::Unit), static_cast<int>(row)),
                                           ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
     }
     return written;

@@ -29,9 +29,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kContentsContext = 10;
-const QString kHelpFileName = QStringLiteral("QUANTAVO.HLP");
-
 // Serves the help file's pages and the viewer's own pages to the text browser.
 class HelpBrowser : public QTextBrowser {
 public:
@@ -236,6 +233,7 @@ private:
 }  // namespace
 
 struct HelpViewer::Impl {
+    int contentsContext = 0;
     QWidget* owner = nullptr;
     QString helpFile;
     std::unique_ptr<HelpFile> file;
@@ -245,7 +243,7 @@ struct HelpViewer::Impl {
     // while the program runs is found.
     HelpWindow& Window(HelpViewer& viewer) {
         if (!window) {
-            window = std::make_unique<HelpWindow>([&viewer] { viewer.HelpContext(kContentsContext); });
+            window = std::make_unique<HelpWindow>([this, &viewer] { viewer.HelpContext(contentsContext); });
         }
         if (!file || file->state() != HelpFile::State::Open || file->path() != QFileInfo(helpFile).absoluteFilePath()) {
             window->SetHelpFile(nullptr);
@@ -274,7 +272,9 @@ struct HelpViewer::Impl {
     }
 };
 
-HelpViewer::HelpViewer() : impl_(std::make_unique<Impl>()) { impl_->helpFile = ProgramHelpFile(); }
+HelpViewer::HelpViewer(int contentsContext) : impl_(std::make_unique<Impl>()) {
+    impl_->contentsContext = contentsContext;
+}
 
 HelpViewer::~HelpViewer() = default;
 
@@ -317,6 +317,8 @@ void HelpViewer::HelpQuit() {
     }
 }
 
-QString ProgramHelpFile() { return QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFileName); }
+QString ProgramHelpFile(const QString& fileName) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// The help viewer over QUANTAVO.HLP: a window that shows topics by context number, searches
-// keywords and has its own page on using help.
+// The help viewer over a program's help file: a window that shows topics by context number,
+// searches keywords and has its own page on using help.
 #include <QString>
 #include <memory>
 
@@ -12,7 +12,8 @@ namespace platform {
 
 class HelpViewer : public IHelp {
 public:
-    HelpViewer();
+    // `contentsContext`: the topic of the window's Contents button.
+    explicit HelpViewer(int contentsContext);
     ~HelpViewer() override;
 
     // Binds help to a window (the viewer's parent for placement) and sets the help file.
@@ -28,7 +29,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The help file's full name: the program directory + "QUANTAVO.HLP".
-QString ProgramHelpFile();
+// The full name of a help file that lies beside the program: the program directory + `fileName`.
+QString ProgramHelpFile(const QString& fileName);
 
 }  // namespace platform

@@ -12,6 +12,9 @@ inline constexpr std::string_view LS = "\n\n";  // between paragraphs
 
 inline constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
                                              platform::MessageIcon::Exclamation, 1};
+// Abort is the default, as for any box that names no other.
+inline constexpr MessageStyle kAbortRetryIgnoreFirstDefault{platform::MessageButtons::AbortRetryIgnore,
+                                                            platform::MessageIcon::Exclamation, 1};
 // Retry is the default.
 inline constexpr MessageStyle kAbortRetryIgnore{platform::MessageButtons::AbortRetryIgnore,
                                                 platform::MessageIcon::Exclamation, 2};

@@ -48,7 +48,7 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
     return text;
 }
 
-// Rounds half to even, as the original's integer conversions do; empty when out of range.
+// Rounds half to even, as the list's integer fields are read; empty when out of range.
 template <typename Int>
 std::optional<Int> RoundTo(double value) {
     const double rounded = std::nearbyint(value);

@@ -27,7 +27,7 @@ public:
     explicit SupportLibrary(platform::DrivePlatform& drives);
 
     // Bytes per allocation unit of the current drive; -1 on failure. 64-bit: today's
-    // volumes overflow the original 32-bit results.
+    // volumes overflow 32-bit results.
     std::int64_t AllocUnit();
     // Free bytes on the current drive; -1 on failure.
     std::int64_t DiskSpaceFree();

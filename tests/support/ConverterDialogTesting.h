@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/shell/ConverterHost.h"
+#include "converter/dialogs/ConverterHost.h"
 
 namespace quantavo::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
-// For tests that run a built program as a user would: a temporary directory that removes
-// itself, and one run with arguments, extra environment, standard input and both outputs
-// captured (through files, so that no pipe can fill up and stall).
+// For tests that run a built program as a user would: one run with arguments, extra
+// environment, standard input and both outputs captured (through files, so that no pipe can
+// fill up and stall).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,39 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
+
 extern char** environ;
 
 namespace quantavo::testing {
-
-class TempDirectory {
-public:
-    explicit TempDirectory(std::string_view prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        path_ = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct ProgramOutputs {
     int status = -1;  // the exit status; -1 when it could not start or did not exit normally

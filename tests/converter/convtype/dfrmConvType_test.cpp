@@ -55,10 +55,12 @@ protected:
 
     // Shows the dialog modally as the menu command does and runs `whileOpen` in it.
     void RunModal(const std::function<void()>& whileOpen) {
-        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(1); });
+        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(DialogButton::Cancel); });
     }
 
-    QPushButton* Button(int index) { return dialog.findChild<QPushButton*>(QStringLiteral("cmdOK%1").arg(index)); }
+    QPushButton* Button(DialogButton button) {
+        return dialog.findChild<QPushButton*>(QStringLiteral("cmdOK%1").arg(static_cast<int>(button)));
+    }
 
     platform::testing::ScriptedMessageBox messages;
     platform::testing::RecordingHelp help;
@@ -71,10 +73,10 @@ protected:
 };
 
 TEST_F(ConvTypeDialog, OpeningSelectsTheCurrentTypeAndFocusesOk) {
-    catalogue.LoadConversionType(kTemperatureType);
+    catalogue.LoadConversionType(ConvType::Temperature);
     RunModal([&] {
-        EXPECT_TRUE(dialog.optConvType(kTemperatureType)->isChecked());
-        EXPECT_EQ(QApplication::focusWidget(), Button(0));
+        EXPECT_TRUE(dialog.optConvType(ConvType::Temperature)->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), Button(DialogButton::OK));
         EXPECT_TRUE(coordination.ConvTypeDialogOpen);
     });
     EXPECT_FALSE(coordination.ConvTypeDialogOpen);
@@ -82,9 +84,9 @@ TEST_F(ConvTypeDialog, OpeningSelectsTheCurrentTypeAndFocusesOk) {
 
 // Help opens in a window of the dialog's own; coming back from it keeps what the user selected.
 TEST_F(ConvTypeDialog, ReturningFromItsOwnWindowKeepsTheSelection) {
-    catalogue.LoadConversionType(0);
+    catalogue.LoadConversionType(ConvType::Linear);
     RunModal([&] {
-        QRadioButton* mass = dialog.optConvType(3);
+        QRadioButton* mass = dialog.optConvType(ConvType::Mass);
         mass->setChecked(true);
         mass->setFocus();
         QWidget helpWindow(&dialog, Qt::Window);
@@ -102,36 +104,36 @@ TEST_F(ConvTypeDialog, ReturningFromItsOwnWindowKeepsTheSelection) {
 }
 
 TEST_F(ConvTypeDialog, EnterReloadsTheSameTypeAndClearsTheConverter) {
-    catalogue.LoadConversionType(kTemperatureType);
+    catalogue.LoadConversionType(ConvType::Temperature);
     const int clearedBefore = view.boxesCleared;
     view.names = {};
     RunModal([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(catalogue.CurrentConvType, kTemperatureType);
+    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Temperature);
     EXPECT_EQ(view.boxesCleared, clearedBefore + 1);
-    EXPECT_EQ(view.UnitListCount(kFromList), static_cast<int>(BuiltInUnitRecords(kTemperatureType).size()));
+    EXPECT_EQ(view.UnitListCount(kFromList), static_cast<int>(BuiltInUnitRecords(ConvType::Temperature).size()));
 }
 
 TEST_F(ConvTypeDialog, DoubleClickOnPowerMakesItCurrentAndCloses) {
-    catalogue.LoadConversionType(0);
+    catalogue.LoadConversionType(ConvType::Linear);
     RunModal([&] {
-        QRadioButton* power = dialog.optConvType(kPowerType);
+        QRadioButton* power = dialog.optConvType(ConvType::Power);
         ASSERT_EQ(power->text(), QStringLiteral("&Power"));
         QTest::mouseDClick(power, Qt::LeftButton, {}, power->rect().center());
     });
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(catalogue.CurrentConvType, kPowerType);
+    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Power);
     EXPECT_EQ(catalogue.ConvTypeName, "Power");
-    EXPECT_EQ(view.UnitListCount(kToList), static_cast<int>(BuiltInUnitRecords(kPowerType).size()));
+    EXPECT_EQ(view.UnitListCount(kToList), static_cast<int>(BuiltInUnitRecords(ConvType::Power).size()));
 }
 
 TEST_F(ConvTypeDialog, SwitchingToAUserDefinedTypeLoadsItsStoredUnits) {
     catalogue.UDTypeNames[1] = "Luminance";
     RunModal([&] {
-        dialog.optConvType(16)->setChecked(true);
-        Button(0)->click();
+        dialog.optConvType(ConvType::UserDefined1)->setChecked(true);
+        Button(DialogButton::OK)->click();
     });
-    EXPECT_EQ(catalogue.CurrentConvType, 16);
+    EXPECT_EQ(catalogue.CurrentConvType, ConvType::UserDefined1);
     EXPECT_EQ(catalogue.ConvTypeName, "Luminance");
     EXPECT_EQ(view.names[kFromList], std::vector<std::string>{"unit"});
 }
@@ -141,12 +143,12 @@ TEST_F(ConvTypeDialog, UserDefinedButtonsShowPlaceholdersUntilFirstShownThenTheN
         EXPECT_EQ(dialog.optConvType(kFirstUserDefinedType + slot)->text(), QStringLiteral("UD #%1").arg(slot + 1));
     }
     RunModal([] {});
-    EXPECT_EQ(dialog.optConvType(17)->text(), QString::fromStdString(catalogue.UDTypeNames[2]));
+    EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->text(), QString::fromStdString(catalogue.UDTypeNames[2]));
 
     catalogue.UDTypeNames[2] = "Radiation Dose";  // renamed in the editor meanwhile
     RunModal([&] {
-        EXPECT_EQ(dialog.optConvType(17)->text(), QStringLiteral("Radiation Dose"));
-        EXPECT_EQ(dialog.optConvType(17)->accessibleName(), QStringLiteral("Radiation Dose"));
+        EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->text(), QStringLiteral("Radiation Dose"));
+        EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->accessibleName(), QStringLiteral("Radiation Dose"));
     });
 }
 
@@ -156,19 +158,19 @@ TEST_F(ConvTypeDialog, AUserDefinedNameTooLongForItsButtonEndsInAnEllipsisAndIsW
     catalogue.UDTypeNames[3] = longName.toStdString();
     catalogue.UDTypeNames[2] = "Dose";
     RunModal([&] {
-        const QRadioButton* option = dialog.optConvType(18);
+        const QRadioButton* option = dialog.optConvType(ConvType::UserDefined3);
         EXPECT_GE(option->width(), option->sizeHint().width()) << "what it shows fits";
         EXPECT_LE(option->geometry().right(), option->parentWidget()->contentsRect().right());
         EXPECT_TRUE(option->text().endsWith(QChar(0x2026))) << option->text().toStdString();
         EXPECT_EQ(option->toolTip(), longName);
         EXPECT_EQ(option->accessibleName(), longName);
-        EXPECT_EQ(dialog.optConvType(17)->text(), QStringLiteral("Dose"));
-        EXPECT_TRUE(dialog.optConvType(17)->toolTip().isEmpty());
+        EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->text(), QStringLiteral("Dose"));
+        EXPECT_TRUE(dialog.optConvType(ConvType::UserDefined2)->toolTip().isEmpty());
     });
     catalogue.UDTypeNames[3] = "Dose per kg";  // renamed in the editor meanwhile
     RunModal([&] {
-        EXPECT_EQ(dialog.optConvType(18)->text(), QStringLiteral("Dose per kg"));
-        EXPECT_TRUE(dialog.optConvType(18)->toolTip().isEmpty());
+        EXPECT_EQ(dialog.optConvType(ConvType::UserDefined3)->text(), QStringLiteral("Dose per kg"));
+        EXPECT_TRUE(dialog.optConvType(ConvType::UserDefined3)->toolTip().isEmpty());
     });
 }
 
@@ -176,18 +178,18 @@ TEST_F(ConvTypeDialog, AUserDefinedNameTooLongForItsButtonEndsInAnEllipsisAndIsW
 class ConvTypeDialogCancel : public ConvTypeDialog, public ::testing::WithParamInterface<std::function<void(QDialog&)>> {};
 
 TEST_P(ConvTypeDialogCancel, LeavesTheCurrentTypeAndSelectsItAgainNextTime) {
-    catalogue.LoadConversionType(0);
+    catalogue.LoadConversionType(ConvType::Linear);
     const int clearedBefore = view.boxesCleared;
     RunModal([&] {
-        QRadioButton* mass = dialog.optConvType(3);
+        QRadioButton* mass = dialog.optConvType(ConvType::Mass);
         QTest::mouseClick(mass, Qt::LeftButton, {}, QPoint(4, mass->height() / 2));
         ASSERT_TRUE(mass->isChecked());
         GetParam()(dialog);
     });
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(catalogue.CurrentConvType, 0);
+    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Linear);
     EXPECT_EQ(view.boxesCleared, clearedBefore);
-    RunModal([&] { EXPECT_TRUE(dialog.optConvType(0)->isChecked()); });
+    RunModal([&] { EXPECT_TRUE(dialog.optConvType(ConvType::Linear)->isChecked()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ConvTypeDialogCancel,
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConvTypeDialogCancel,
                                            [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
                                            [](QDialog& d) { d.close(); }));
 
-class ConvTypeDialogOnTop : public ConvTypeDialog, public ::testing::WithParamInterface<int> {};
+class ConvTypeDialogOnTop : public ConvTypeDialog, public ::testing::WithParamInterface<DialogButton> {};
 
 TEST_P(ConvTypeDialogOnTop, IsTopmostWhileOpenAndHandsTheBandBackToTheConverter) {
     coordination.OnTopActive = true;
@@ -207,7 +209,10 @@ TEST_P(ConvTypeDialogOnTop, IsTopmostWhileOpenAndHandsTheBandBackToTheConverter)
     EXPECT_EQ(host.calls, std::vector<std::string>{"topmost:on"});
 }
 
-INSTANTIATE_TEST_SUITE_P(OkAndCancel, ConvTypeDialogOnTop, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(OkAndCancel, ConvTypeDialogOnTop, ::testing::Values(DialogButton::OK, DialogButton::Cancel),
+                         [](const ::testing::TestParamInfo<DialogButton>& info) {
+                             return std::string(info.param == DialogButton::OK ? "ok" : "cancel");
+                         });
 
 TEST_F(ConvTypeDialog, WithoutAlwaysOnTopTheBandIsLeftAlone) {
     RunModal([&] { EXPECT_FALSE(platform::IsWindowTopmost(dialog)); });
@@ -216,9 +221,9 @@ TEST_F(ConvTypeDialog, WithoutAlwaysOnTopTheBandIsLeftAlone) {
 
 TEST_F(ConvTypeDialog, HelpButtonAndF1AnywhereOpenTheDialogsTopic) {
     RunModal([&] {
-        Button(2)->click();
-        QTest::keyClick(dialog.optConvType(kPowerType), Qt::Key_F1);
-        QTest::keyClick(Button(0), Qt::Key_F1);
+        Button(DialogButton::Help)->click();
+        QTest::keyClick(dialog.optConvType(ConvType::Power), Qt::Key_F1);
+        QTest::keyClick(Button(DialogButton::OK), Qt::Key_F1);
         EXPECT_TRUE(dialog.isVisible());
     });
     EXPECT_EQ(help.calls, (std::vector<std::string>{"context:5230", "context:5230", "context:5230"}));
@@ -234,12 +239,17 @@ struct OptionCase {
 
 TEST_F(ConvTypeDialog, OptionsStandInTwoAlphabeticalColumnsWithTheirAccessKeys) {
     const OptionCase cases[] = {
-        {5, "A&ngle", 210, 315, 1800},         {13, "Flo&w (Mass/Time)", 210, 1575, 2010},
-        {14, "Flow (Volume/Time)", 210, 1890, 2175}, {3, "Ma&ss", 210, 2835, 1905},
-        {19, "&Power", 210, 3150, 1800},       {12, "&Pressure", 210, 3465, 1800},
-        {4, "&Temperature", 2415, 315, 1800},  {10, "T&orque", 2415, 945, 1800},
-        {2, "&Volume", 2415, 1575, 2175},      {15, "UD #1", 2415, 2520, 2175},
-        {18, "UD #4", 2415, 3465, 2175},
+        {ConvType::Angle, "A&ngle", 210, 315, 1800},
+        {ConvType::FlowMassTime, "Flo&w (Mass/Time)", 210, 1575, 2010},
+        {ConvType::FlowVolumeTime, "Flow (Volume/Time)", 210, 1890, 2175},
+        {ConvType::Mass, "Ma&ss", 210, 2835, 1905},
+        {ConvType::Power, "&Power", 210, 3150, 1800},
+        {ConvType::Pressure, "&Pressure", 210, 3465, 1800},
+        {ConvType::Temperature, "&Temperature", 2415, 315, 1800},
+        {ConvType::Torque, "T&orque", 2415, 945, 1800},
+        {ConvType::Volume, "&Volume", 2415, 1575, 2175},
+        {ConvType::UserDefined0, "UD #1", 2415, 2520, 2175},
+        {ConvType::UserDefined3, "UD #4", 2415, 3465, 2175},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -257,7 +267,7 @@ TEST_F(ConvTypeDialog, IsAFixedSizeDialogWithoutMinimizeOrMaximize) {
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_EQ(dialog.size(), platform::TwipsSize(6315, 4110));
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(Button(0)->isDefault());
+    EXPECT_TRUE(Button(DialogButton::OK)->isDefault());
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblUDTypes"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->font().underline());

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(CatalogueTest, TemperatureFillsBothListsAndSelectsTheDefaultPair) {
-    catalogue.LoadConversionType(kTemperatureType);
+    catalogue.LoadConversionType(ConvType::Temperature);
     const std::vector<std::string> names{"degree Celsius", "degree Fahrenheit", "degree Rankine", "kelvin"};
     EXPECT_EQ(view.lists[0], names);
     EXPECT_EQ(view.lists[1], names);
@@ -43,14 +43,14 @@ TEST_F(CatalogueTest, TemperatureFillsBothListsAndSelectsTheDefaultPair) {
     EXPECT_EQ(view.SelectedUnitName(kFromList), "degree Celsius");
     EXPECT_EQ(view.SelectedUnitName(kToList), "degree Fahrenheit");
     EXPECT_EQ(view.caption, "* Temperature *  Quantavo v3.00");
-    EXPECT_EQ(catalogue.CurrentConvType, kTemperatureType);
+    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Temperature);
     EXPECT_EQ(catalogue.ConvTypeName, "Temperature");
     EXPECT_EQ(catalogue.LastUnitIndex, 3);
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(CatalogueTest, LoadingSplitsRecordsIntoTheUnitTable) {
-    catalogue.LoadConversionType(1);
+    catalogue.LoadConversionType(ConvType::Area);
     ASSERT_EQ(catalogue.UnitTable.size(), 29u);
     EXPECT_EQ(catalogue.UnitTable[0].name, "acre");
     EXPECT_EQ(catalogue.UnitTable[0].factor, " 4046.856446428e+00");
@@ -62,7 +62,7 @@ TEST_F(CatalogueTest, LoadingSplitsRecordsIntoTheUnitTable) {
 TEST_F(CatalogueTest, LoadingEmptiesTheBoxes) {
     view.input = "12";
     view.result = "3.66";
-    catalogue.LoadConversionType(0);
+    catalogue.LoadConversionType(ConvType::Linear);
     EXPECT_EQ(view.input, "");
     EXPECT_EQ(view.result, "");
 }
@@ -80,11 +80,11 @@ TEST_P(RememberedPairTest, SelectsTheRememberedPairOrTheDefault) {
     for (int row = 0; row < c.unitCount; ++row) {
         userDefined.records[2].push_back("u" + std::to_string(row) + "|1|");
     }
-    catalogue.RememberedUnits[17] = c.remembered;
-    catalogue.LoadConversionType(17);
+    catalogue.RememberedUnits[ConvType::UserDefined2] = c.remembered;
+    catalogue.LoadConversionType(ConvType::UserDefined2);
     EXPECT_EQ(view.selections,
               (std::vector<Selection>{{kFromList, c.selected[0]}, {kToList, c.selected[1]}}));
-    EXPECT_EQ(catalogue.RememberedUnits[17], c.selected);
+    EXPECT_EQ(catalogue.RememberedUnits[ConvType::UserDefined2], c.selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,12 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{2, {-1, 1}, {0, 1}}));  // never stored, but not selected either
 
 TEST_F(CatalogueTest, SwitchingTypesAndBackRestoresTheSelection) {
-    catalogue.LoadConversionType(1);
+    catalogue.LoadConversionType(ConvType::Area);
     view.SelectUnit(kFromList, 23);
     view.SelectUnit(kToList, 14);
-    catalogue.LoadConversionType(0);
+    catalogue.LoadConversionType(ConvType::Linear);
     EXPECT_EQ(view.selected, (std::array<int, 2>{0, 1}));
-    catalogue.LoadConversionType(1);
+    catalogue.LoadConversionType(ConvType::Area);
     EXPECT_EQ(view.SelectedUnitName(kFromList), "square meter");
     EXPECT_EQ(view.SelectedUnitName(kToList), "square foot");
 }
@@ -114,8 +114,8 @@ TEST_F(CatalogueTest, TheFromSelectionComesFirstAndTheListsAreFullBeforeIt) {
         countsAtFirstSelection.push_back(view.UnitListCount(kFromList));
         countsAtFirstSelection.push_back(view.UnitListCount(kToList));
     };
-    catalogue.RememberedUnits[0] = {11, 25};
-    catalogue.LoadConversionType(0);
+    catalogue.RememberedUnits[ConvType::Linear] = {11, 25};
+    catalogue.LoadConversionType(ConvType::Linear);
     EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, 11}, {kToList, 25}}));
     EXPECT_EQ(countsAtFirstSelection, (std::vector<int>{47, 47, 47, 47}));
     EXPECT_EQ(view.caption, "* Linear *  Quantavo v3.00");
@@ -124,16 +124,16 @@ TEST_F(CatalogueTest, TheFromSelectionComesFirstAndTheListsAreFullBeforeIt) {
 TEST_F(CatalogueTest, UserDefinedTypeUsesItsNameInTheCaption) {
     userDefined.records[0] = {"widget|2|w"};
     catalogue.UDTypeNames[0] = "Widgets";
-    catalogue.LoadConversionType(15);
+    catalogue.LoadConversionType(ConvType::UserDefined0);
     EXPECT_EQ(view.caption, "* Widgets *  Quantavo v3.00");
     EXPECT_EQ(catalogue.ConvTypeName, "Widgets");
-    EXPECT_EQ(catalogue.TypeNameOf(15), "Widgets");
-    EXPECT_EQ(catalogue.TypeNameOf(19), "Power");
+    EXPECT_EQ(catalogue.TypeNameOf(ConvType::UserDefined0), "Widgets");
+    EXPECT_EQ(catalogue.TypeNameOf(ConvType::Power), "Power");
 }
 
 TEST_F(CatalogueTest, ShortRecordsGetEmptyFields) {
     userDefined.records[1] = {"only a name", "name|2", "a|3|b|extra"};
-    catalogue.LoadConversionType(16);
+    catalogue.LoadConversionType(ConvType::UserDefined1);
     ASSERT_EQ(catalogue.UnitTable.size(), 3u);
     EXPECT_EQ(catalogue.UnitTable[0].name, "only a name");
     EXPECT_EQ(catalogue.UnitTable[0].factor, "");
@@ -144,7 +144,7 @@ TEST_F(CatalogueTest, ShortRecordsGetEmptyFields) {
 
 TEST_F(CatalogueTest, ATypeOutsideTheRangeFallsBackToLinear) {
     catalogue.LoadConversionType(42);
-    EXPECT_EQ(catalogue.CurrentConvType, 0);
+    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Linear);
     EXPECT_EQ(catalogue.ConvTypeName, "Linear");
 }
 
@@ -178,19 +178,19 @@ TEST_P(ResetUnitTypesTest, WarnsOnlyWhenTheEditedTypeIsCurrentAndClearsTheFlag) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetUnitTypesTest,
-                         ::testing::Values(ResetCase{17, 2, true}, ResetCase{15, 0, true}, ResetCase{18, 3, true},
-                                           ResetCase{16, 2, false}, ResetCase{0, 0, false},
-                                           ResetCase{4, 0, false}));
+                         ::testing::Values(ResetCase{ConvType::UserDefined2, 2, true}, ResetCase{ConvType::UserDefined0, 0, true}, ResetCase{ConvType::UserDefined3, 3, true},
+                                           ResetCase{ConvType::UserDefined1, 2, false}, ResetCase{ConvType::Linear, 0, false},
+                                           ResetCase{ConvType::Temperature, 0, false}));
 
 TEST_F(CatalogueTest, RememberedUnitsDefaultToTheFirstTwoPositions) {
     testing::MemorySettings settings;
     settings.Preset("Conversions", "ConvUnitSet3", "7;2");
     settings.Preset("conversions", "convunitset19", " 12 ; 27 ");
     catalogue.LoadRememberedUnits(settings);
-    EXPECT_EQ(catalogue.RememberedUnits[3], (std::array<int, 2>{7, 2}));
-    EXPECT_EQ(catalogue.RememberedUnits[19], (std::array<int, 2>{12, 27}));
-    EXPECT_EQ(catalogue.RememberedUnits[0], (std::array<int, 2>{0, 1}));
-    EXPECT_EQ(catalogue.RememberedUnits[18], (std::array<int, 2>{0, 1}));
+    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Mass], (std::array<int, 2>{7, 2}));
+    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Power], (std::array<int, 2>{12, 27}));
+    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Linear], (std::array<int, 2>{0, 1}));
+    EXPECT_EQ(catalogue.RememberedUnits[ConvType::UserDefined3], (std::array<int, 2>{0, 1}));
 }
 
 struct StoredPairCase {
@@ -204,7 +204,7 @@ TEST_P(MalformedPairTest, FallsBackToPositionZero) {
     testing::MemorySettings settings;
     settings.Preset("Conversions", "ConvUnitSet5", GetParam().stored);
     catalogue.LoadRememberedUnits(settings);
-    EXPECT_EQ(catalogue.RememberedUnits[5], GetParam().pair) << GetParam().stored;
+    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Angle], GetParam().pair) << GetParam().stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, MalformedPairTest,

@@ -86,29 +86,29 @@ TEST_P(FactorConversionTest, MultipliesThenDividesAndFormats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FactorConversionTest,
-    ::testing::Values(FactorCase{0, "foot", "meter", "1", 14, "0.3048", "0.3048"},
-                      FactorCase{0, "meter", "foot", "1", 14, "3.28083989501312", "3.28083989501312"},
-                      FactorCase{0, "meter", "foot", "1", 0, "3.28", "3.28083989501312"},
-                      FactorCase{0, "mile (statute)", "meter", "1", 0, "1609.34", "1609.344"},
-                      FactorCase{0, "mile (statute)", "meter", "1", 7, "1.61E+03", "1609.344"},
-                      FactorCase{0, "mile (statute)", "meter", "1", 14, "1609.344", "1609.344"},
-                      FactorCase{0, "foot", "meter", "1", 6, "0.30480000", "0.3048"},
-                      FactorCase{0, "foot", "meter", "1", 13, "3.04800000E-01", "0.3048"},
+    ::testing::Values(FactorCase{ConvType::Linear, "foot", "meter", "1", 14, "0.3048", "0.3048"},
+                      FactorCase{ConvType::Linear, "meter", "foot", "1", 14, "3.28083989501312", "3.28083989501312"},
+                      FactorCase{ConvType::Linear, "meter", "foot", "1", 0, "3.28", "3.28083989501312"},
+                      FactorCase{ConvType::Linear, "mile (statute)", "meter", "1", 0, "1609.34", "1609.344"},
+                      FactorCase{ConvType::Linear, "mile (statute)", "meter", "1", 7, "1.61E+03", "1609.344"},
+                      FactorCase{ConvType::Linear, "mile (statute)", "meter", "1", 14, "1609.344", "1609.344"},
+                      FactorCase{ConvType::Linear, "foot", "meter", "1", 6, "0.30480000", "0.3048"},
+                      FactorCase{ConvType::Linear, "foot", "meter", "1", 13, "3.04800000E-01", "0.3048"},
                       // Exactly 30 characters: shown as it is.
-                      FactorCase{0, "parsec", "ångström", "1", 0, "308567800000000000000000000.00", "3.085678E+26"},
-                      FactorCase{0, "parsec", "ångström", "1", 14, "3.085678E+26", "3.085678E+26"},
-                      FactorCase{0, "inch", "inch", "2.5", 14, "2.5", "2.5"},
-                      FactorCase{1, "acre", "square meter", "1", 14, "4046.856446428", "4046.856446428"},
-                      FactorCase{11, "electronvolt", "joule", "1", 14, "1.602177E-19", "1.602177E-19"},
-                      FactorCase{19, "horsepower (550 ft·lbf/s)", "watt", "1", 14, "745.6999", "745.6999"},
-                      FactorCase{8, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter", "28349.523", 2,
+                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 0, "308567800000000000000000000.00", "3.085678E+26"},
+                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 14, "3.085678E+26", "3.085678E+26"},
+                      FactorCase{ConvType::Linear, "inch", "inch", "2.5", 14, "2.5", "2.5"},
+                      FactorCase{ConvType::Area, "acre", "square meter", "1", 14, "4046.856446428", "4046.856446428"},
+                      FactorCase{ConvType::Energy, "electronvolt", "joule", "1", 14, "1.602177E-19", "1.602177E-19"},
+                      FactorCase{ConvType::Power, "horsepower (550 ft·lbf/s)", "watt", "1", 14, "745.6999", "745.6999"},
+                      FactorCase{ConvType::Density, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter", "28349.523", 2,
                                  "1.0000", "1"},
-                      FactorCase{0, "foot", "meter", " +2e0 ", 14, "0.6096", "0.6096"}));
+                      FactorCase{ConvType::Linear, "foot", "meter", " +2e0 ", 14, "0.6096", "0.6096"}));
 
 TEST_F(ConversionTest, FootToMeterSetsConvResult) {
-    Convert(0, "foot", "meter", "1");
+    Convert(ConvType::Linear, "foot", "meter", "1");
     EXPECT_DOUBLE_EQ(conversion.ConvResult, 0.3048);
-    Convert(0, "meter", "foot", "1");
+    Convert(ConvType::Linear, "meter", "foot", "1");
     EXPECT_EQ(conversion.ConvResult, 1.0 * 1.0 / 0.3048);
 }
 
@@ -121,7 +121,7 @@ struct OverflowCase {
 class DisplayOverflowTest : public ConversionTest, public ::testing::WithParamInterface<OverflowCase> {};
 
 TEST_P(DisplayOverflowTest, WarnsAndReformatsTooLongResults) {
-    Convert(0, "parsec", "ångström", GetParam().input, GetParam().format);
+    Convert(ConvType::Linear, "parsec", "ångström", GetParam().input, GetParam().format);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Display Overflow!");
     EXPECT_EQ(messages.Last().text, kDisplayOverflowText);
@@ -131,7 +131,7 @@ TEST_P(DisplayOverflowTest, WarnsAndReformatsTooLongResults) {
     // Only the display changes; the next large result warns again.
     EXPECT_EQ(conversion.ResultFormat, kAccuracyFormats[static_cast<std::size_t>(GetParam().format)].pattern);
     EXPECT_FALSE(view.raw.empty());
-    conversion.DoCalc(0);
+    conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(messages.shown.size(), 2u);
 }
 
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayOverflowTest,
 class RefusedInputTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
 
 TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
-    Convert(0, "foot", "meter", "1");
+    Convert(ConvType::Linear, "foot", "meter", "1");
     ASSERT_NE(conversion.ConvResult, 0.0);
     const int focusBefore = view.inputFocusRequests;
     std::string inputWhenShown = "not shown";
@@ -165,7 +165,7 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     Conversion checked{catalogue, box};
     checked.AttachView(view);
     checked.ConvResult = 5.0;
-    checked.DoCalc(0);
+    checked.DoCalc(ConvType::Linear);
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.Last().title, "Input Error");
     EXPECT_EQ(box.Last().text, kInputErrorText);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest, ::testing::Values("0", "-5", 
 class NonNumericInputTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
 
 TEST_P(NonNumericInputTest, DoesNothing) {
-    for (const int type : {0, kTemperatureType}) {
+    for (const int type : {ConvType::Linear, ConvType::Temperature}) {
         catalogue.LoadConversionType(type);
         conversion.ConvResult = 7.0;
         view.result = "earlier";
@@ -201,18 +201,18 @@ TEST_P(NonNumericInputTest, DoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Inputs, NonNumericInputTest, ::testing::Values("", " ", "abc", ".", "-", "1.2.3", "1,5"));
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
-    catalogue.LoadConversionType(0);
+    catalogue.LoadConversionType(ConvType::Linear);
     Select("meter", "foot");
     view.input = "abc";
     view.result = "0.3048";
     conversion.SwapInProgress = true;
-    conversion.DoCalc(0);
+    conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(view.result, "1");
     EXPECT_FALSE(conversion.SwapInProgress);
 
     view.result = "0";  // refused as input, but the swap branch makes no checks
     conversion.SwapInProgress = true;
-    conversion.DoCalc(0);
+    conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(view.result, "0");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -228,7 +228,7 @@ class TemperatureFormulaTest : public ConversionTest, public ::testing::WithPara
 
 TEST_P(TemperatureFormulaTest, ConvertsByFormula) {
     const TemperatureCase& c = GetParam();
-    catalogue.LoadConversionType(kTemperatureType);
+    catalogue.LoadConversionType(ConvType::Temperature);
     Select(c.from, c.to);
     const std::string pair = std::string(c.from) + std::string(c.to);
     view.input = "0";
@@ -260,7 +260,7 @@ struct TemperatureTextCase {
 class TemperatureDisplayTest : public ConversionTest, public ::testing::WithParamInterface<TemperatureTextCase> {};
 
 TEST_P(TemperatureDisplayTest, ShowsNegativeResults) {
-    Convert(kTemperatureType, C, F, GetParam().input, GetParam().format);
+    Convert(ConvType::Temperature, C, F, GetParam().input, GetParam().format);
     EXPECT_EQ(view.result, GetParam().result);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -282,7 +282,7 @@ class AbsoluteZeroTest : public ConversionTest, public ::testing::WithParamInter
 
 TEST_P(AbsoluteZeroTest, RefusesOnlyTemperaturesBelowAbsoluteZero) {
     const AbsoluteZeroCase& c = GetParam();
-    Convert(kTemperatureType, c.from, K, c.input);
+    Convert(ConvType::Temperature, c.from, K, c.input);
     if (!c.refused) {
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(messages.beeps, 0);
@@ -311,31 +311,31 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsoluteZeroCase{C, "-1e400", true}));
 
 TEST_F(ConversionTest, OnlyTheCelsiusRefusalFocusesTheInputBeforeClearing) {
-    Convert(kTemperatureType, C, F, "-300");
+    Convert(ConvType::Temperature, C, F, "-300");
     EXPECT_EQ(view.inputFocusRequests, 2);
     view.inputFocusRequests = 0;
-    Convert(kTemperatureType, K, F, "-1");
+    Convert(ConvType::Temperature, K, F, "-1");
     EXPECT_EQ(view.inputFocusRequests, 1);
 }
 
 TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
-    catalogue.LoadConversionType(kTemperatureType);
+    catalogue.LoadConversionType(ConvType::Temperature);
     Select(C, F);
     view.input = "-300";
     view.result = "20";
     conversion.SwapInProgress = true;
-    conversion.DoCalc(kTemperatureType);
+    conversion.DoCalc(ConvType::Temperature);
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_FALSE(conversion.SwapInProgress);
 }
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
-    catalogue.LoadConversionType(kTemperatureType);
+    catalogue.LoadConversionType(ConvType::Temperature);
     Select(C, F);
     view.input = "edited";
     view.result = "-300";  // below absolute zero, but the check reads the input box
     conversion.SwapInProgress = true;
-    conversion.DoCalc(kTemperatureType);
+    conversion.DoCalc(ConvType::Temperature);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(view.result, "-508");
 }
@@ -347,7 +347,7 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
     for (const auto& [from, to] : {std::pair{"good", "bad"}, std::pair{"bad", "good"}}) {
         messages.Reset();
         conversion.ConvResult = 3.0;
-        Convert(15, from, to, "5");
+        Convert(ConvType::UserDefined0, from, to, "5");
         ASSERT_EQ(messages.shown.size(), 1u) << from;
         EXPECT_EQ(messages.Last().title, "Input Error");
         EXPECT_EQ(messages.Last().text,
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest, ::testing::Values("0", "", "abc
 TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
     for (const std::string_view input : {"1e300", "1e400"}) {
         messages.Reset();
-        Convert(0, "parsec", "ångström", input);
+        Convert(ConvType::Linear, "parsec", "ångström", input);
         ASSERT_EQ(messages.shown.size(), 1u) << input;
         EXPECT_EQ(messages.Last().title, "Input Error");
         EXPECT_EQ(messages.Last().text, "The result is too large to calculate. Please try a smaller value.");
@@ -375,7 +375,7 @@ TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
         EXPECT_EQ(conversion.ConvResult, 0.0);
     }
     messages.Reset();
-    Convert(kTemperatureType, C, F, "1.7e308");
+    Convert(ConvType::Temperature, C, F, "1.7e308");
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(view.result, "");
 }
@@ -383,16 +383,16 @@ TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
 TEST_F(ConversionTest, CompactLayoutTurnsBoldOffAfterEveryConversion) {
     view.compact = true;
     view.bold = true;
-    Convert(0, "foot", "meter", "");  // nothing converted: the rule still applies
+    Convert(ConvType::Linear, "foot", "meter", "");  // nothing converted: the rule still applies
     EXPECT_FALSE(view.bold);
     view.compact = false;
     view.bold = true;
-    Convert(0, "foot", "meter", "1");
+    Convert(ConvType::Linear, "foot", "meter", "1");
     EXPECT_TRUE(view.bold);
 }
 
 TEST_F(ConversionTest, ClearEmptiesBothBoxesAndZeroesTheResult) {
-    Convert(0, "foot", "meter", "1");
+    Convert(ConvType::Linear, "foot", "meter", "1");
     view.boxesEnabled = false;
     conversion.Clear();
     EXPECT_EQ(view.input, "");
@@ -403,8 +403,8 @@ TEST_F(ConversionTest, ClearEmptiesBothBoxesAndZeroesTheResult) {
 }
 
 TEST_F(ConversionTest, ConvResultSurvivesAChangeOfType) {
-    Convert(0, "foot", "meter", "1");
-    catalogue.LoadConversionType(1);
+    Convert(ConvType::Linear, "foot", "meter", "1");
+    catalogue.LoadConversionType(ConvType::Area);
     EXPECT_DOUBLE_EQ(conversion.ConvResult, 0.3048);
 }
 

@@ -47,7 +47,7 @@ TEST_P(BuiltInTableTest, EveryRowHasThreeFieldsAndANumericFactor) {
         EXPECT_FALSE(unit.name.empty()) << c.name << " row " << row;
         const auto factor = NumberOfText(unit.factor);
         ASSERT_TRUE(factor.has_value()) << c.name << " row " << row << ": " << unit.factor;
-        if (c.type == kTemperatureType) {
+        if (c.type == ConvType::Temperature) {
             EXPECT_EQ(unit.factor, "0");
         } else {
             EXPECT_GT(*factor, 0.0) << c.name << " row " << row;

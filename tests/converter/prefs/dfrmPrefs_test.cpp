@@ -50,7 +50,7 @@ protected:
 
     // Shows the dialog modally as the menu command does and runs `whileOpen` in it.
     void RunModal(const std::function<void()>& whileOpen) {
-        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(1); });
+        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(DialogButton::Cancel); });
     }
 
     template <typename T>
@@ -211,7 +211,7 @@ TEST_F(PrefsDialog, ACancelledBackgroundNeverReachesTheConverter) {
 
     // An accuracy shortcut key in the converter: select, then OK on the hidden dialog.
     dialog.SelectFormat(2);
-    dialog.cmdOK_Click(0);
+    dialog.cmdOK_Click(DialogButton::OK);
     EXPECT_EQ(host.back, kBlack);
     EXPECT_EQ(host.fore, kGreen);
 }
@@ -235,7 +235,7 @@ TEST_F(PrefsDialog, ColourChooserStartsFromTheSampleAndItsCancelChangesNothing) 
 
 TEST_F(PrefsDialog, OkWorksWhileTheDialogIsHidden) {
     dialog.SelectFormat(0);
-    dialog.cmdOK_Click(0);
+    dialog.cmdOK_Click(DialogButton::OK);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(committed.AccFormat, "0");
     EXPECT_EQ(conversion.ResultFormat, "0.00");

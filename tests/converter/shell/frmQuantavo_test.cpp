@@ -39,17 +39,16 @@
 #include "platform/qt/WindowBand.h"
 #include "platform/testing/FakeClipboard.h"
 #include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/MemorySettings.h"
 
 namespace quantavo {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLinear = 0;
-constexpr int kArea = 1;
-constexpr int kTemperature = 4;
 
 // Boxes that take the activation while they are up and give it back once closed, as real ones
 // do under a window manager; answered and recorded as the scripted ones are.
@@ -129,7 +128,7 @@ protected:
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
         program_ = std::make_unique<Application>(
-            PlatformServices{settings_, messages, help, clipboard, calculator, [this](QWidget&) { helpBound = true; }});
+            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts, [this](QWidget&) { helpBound = true; }});
         program_->Start();
         ActivateWindow();
     }
@@ -158,7 +157,10 @@ protected:
     QLineEdit* Input() { return Control<QLineEdit>("txtInput"); }
     QLineEdit* Result() { return Control<QLineEdit>("txtResult"); }
     QComboBox* List(int list) { return Control<QComboBox>(list == 0 ? "cboUnit0" : "cboUnit1"); }
-    QAction* Item(MenuArray menu, int index) { return Window().MenuItem(menu, index); }
+    template <MenuItemOfArray MenuItem>
+    QAction* Item(MenuItem item) {
+        return Window().MenuItem(item);
+    }
 
     // A type chosen in the conversion type dialog, units and a value as a user enters them.
     void ShowConversion(int type, const char* from, const char* to, const QString& value) {
@@ -186,6 +188,7 @@ protected:
     platform::testing::RecordingHelp help;
     CountingClipboard clipboard;
     platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
     bool helpBound = false;
 
 private:
@@ -237,7 +240,7 @@ TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
     EXPECT_TRUE(Window().AlwaysOnTop());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
     EXPECT_TRUE(Program().Coordination().OnTopActive);
-    EXPECT_EQ(Program().Catalog().CurrentConvType, 19);
+    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Power);
     EXPECT_EQ(List(0)->currentIndex(), 3);
     EXPECT_EQ(List(1)->currentIndex(), 0);
 }
@@ -258,7 +261,7 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
 
     EXPECT_EQ(Window().pos(), QPoint(platform::TwipsToPixels(3000), platform::TwipsToPixels(1500)));
     EXPECT_EQ(Program().Converter().ResultFormat, "0.00");
-    EXPECT_EQ(Program().Catalog().CurrentConvType, kTemperature);
+    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Temperature);
     if (GetParam().fileKept) {
         EXPECT_EQ(FileText(IniFile()), original);
         EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "an older copy\n");
@@ -268,7 +271,7 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
     EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), original) << "the user's data can be recovered";
     EXPECT_EQ(Settings().ReadSetting("Quantavo", "Top", "none"), "none") << "later reads find no file";
 
-    Item(MenuArray::Option, 0)->trigger();  // Save Settings Now
+    Item(OptionItem::SaveSettingsNow)->trigger();
     const auto lines = FileLines(IniFile());
     EXPECT_EQ(lines.front(), "[Application]");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "VerNo=v3.00"), 1);
@@ -307,22 +310,22 @@ const QColor kGreen(0, 255, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Values, MalformedSettings,
-    ::testing::Values(MalformedCase{"[Quantavo]\nTop=abc\nLeft=15\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Quantavo]\nTop=\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Quantavo]\nTop=900000000\nLeft=900000000\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=42\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=two\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nConvUnitSet0=x;y\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;900\n", kArea, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;2\n", kArea, "General Number", true, kGreen},
-                      MalformedCase{"[Preferences]\nAccFormat=99\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Preferences]\nAccFormat=-1\nForeColor=green\n", kLinear, "General Number", true, kGreen},
-                      MalformedCase{"[Preferences]\nForeColor=-2147483643\n", kLinear, "General Number", true, kGreen}));
+    ::testing::Values(MalformedCase{"[Quantavo]\nTop=abc\nLeft=15\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Quantavo]\nTop=\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Quantavo]\nTop=900000000\nLeft=900000000\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=42\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=two\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nConvUnitSet0=x;y\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;900\n", ConvType::Area, "General Number", true, kGreen},
+                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;2\n", ConvType::Area, "General Number", true, kGreen},
+                      MalformedCase{"[Preferences]\nAccFormat=99\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Preferences]\nAccFormat=-1\nForeColor=green\n", ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"[Preferences]\nForeColor=-2147483643\n", ConvType::Linear, "General Number", true, kGreen}));
 
 TEST_F(ConverterProgram, ValuesThatCannotBeUsedAreWrittenBackUnchanged) {
     WriteIni("[Preferences]\nAccFormat=99\nFontBold=yes please\nClrUnitChg=maybe\n");
     StartProgram();
-    Item(MenuArray::Option, 0)->trigger();
+    Item(OptionItem::SaveSettingsNow)->trigger();
 
     platform::ProfileService reader;
     EXPECT_EQ(reader.ReadString(IniFile(), "Preferences", "AccFormat", ""), "99");
@@ -334,9 +337,9 @@ TEST_F(ConverterProgram, ValuesThatCannotBeUsedAreWrittenBackUnchanged) {
 
 TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
     StartProgram();
-    ShowConversion(kTemperature, "kelvin", "degree Celsius", "1");
+    ShowConversion(ConvType::Temperature, "kelvin", "degree Celsius", "1");
 
-    Item(MenuArray::Option, 0)->trigger();
+    Item(OptionItem::SaveSettingsNow)->trigger();
 
     std::vector<std::string> expected = {
         "[Application]",
@@ -351,7 +354,7 @@ TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
         "LastConvType=4",
     };
     for (int type = 0; type < 20; ++type) {
-        expected.push_back("ConvUnitSet" + std::to_string(type) + "=" + (type == kTemperature ? "3;0" : "0;1"));
+        expected.push_back("ConvUnitSet" + std::to_string(type) + "=" + (type == ConvType::Temperature ? "3;0" : "0;1"));
     }
     for (const char* line : {"[Preferences]", "ForeColor=65280", "BackColor=0", "FontBold=False", "ClrUnitChg=1",
                              "ClrSwapChg=1", "AccFormat=14"}) {
@@ -360,21 +363,116 @@ TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
     EXPECT_EQ(FileLines(IniFile()), expected);
 }
 
-TEST_F(ConverterProgram, AFailedSettingsWriteKeepsTheProgramRunning) {
-    // The settings file cannot be created: its directory is a plain file.
-    const fs::path blocked = Directory() / "not-a-directory";
-    std::ofstream(blocked) << "x";
+struct UnwritableCase {
+    const char* name;
+    bool directoryIsAFile;  // else the settings file's name is taken by a directory
+    int reason;  // 0: any reason the system gives
+};
+
+class UnwritableSettings : public ConverterProgram, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableSettings, AFailedSaveIsReportedAndKeepsTheProgramRunning) {
+    const fs::path blocked = Directory() / "blocked";
+    const fs::path file = GetParam().directoryIsAFile ? blocked / "quantavo.ini" : blocked;
+    if (GetParam().directoryIsAFile) {
+        std::ofstream(blocked) << "x";
+    } else {
+        fs::create_directory(blocked);
+    }
     platform::ProfileService profiles;
-    platform::ProfileSettings unwritable(profiles, blocked / "quantavo.ini");
+    platform::ProfileSettings unwritable(profiles, file);
     platform::testing::ScriptedMessageBox quiet;
-    Application program({unwritable, quiet, help, clipboard, calculator, {}});
+    Application program({unwritable, quiet, help, clipboard, calculator, systemFacts, {}});
     program.Start();
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
     EXPECT_TRUE(program.Window().isVisible());
-    EXPECT_TRUE(quiet.shown.empty());
-    EXPECT_EQ(FileText(blocked), "x");
+    ASSERT_EQ(quiet.shown.size(), 1U);
+    EXPECT_NE(quiet.Last().text.find(file.string()), std::string::npos) << quiet.Last().text;
+    const std::string reason = quiet.Last().text.substr(quiet.Last().text.find("\":\n") + 3);
+    EXPECT_FALSE(reason.empty()) << quiet.Last().text;
+    if (GetParam().reason != 0) {
+        EXPECT_EQ(reason, std::error_code(GetParam().reason, std::generic_category()).message());
+    }
+    if (GetParam().directoryIsAFile) {
+        EXPECT_EQ(FileText(blocked), "x");
+    } else {
+        EXPECT_TRUE(fs::is_directory(blocked));
+        EXPECT_TRUE(fs::is_empty(blocked));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableSettings,
+                         ::testing::Values(UnwritableCase{"directory_is_a_file", true, ENOTDIR},
+                                           UnwritableCase{"file_name_taken_by_a_directory", false, 0}),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A save is one replacement of the file: all keys or none, and one message when it fails.
+enum class SaveTrigger { SaveSettingsNow, ExitWithSaveOnExit };
+
+struct SaveCase {
+    const char* name;
+    SaveTrigger trigger;
+    bool failing;
+};
+
+class SavingTheSettings : public ::testing::TestWithParam<SaveCase> {
+protected:
+    void SetUp() override {
+        program_ = std::make_unique<Application>(
+            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
+        program_->Start();
+    }
+    void Save() {
+        frmQuantavo& window = program_->Window();
+        settings.failWrites = GetParam().failing;
+        if (GetParam().trigger == SaveTrigger::SaveSettingsNow) {
+            window.MenuItem(OptionItem::SaveSettingsNow)->trigger();
+            return;
+        }
+        window.MenuItem(OptionItem::SaveSettingsOnExit)->trigger();
+        window.close();
+    }
+
+    testing::MemorySettings settings;
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
+    platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
+    std::unique_ptr<Application> program_;
+};
+
+TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
+    QSignalSpy ended(&program_->Window(), &frmQuantavo::programEnded);
+    Save();
+
+    EXPECT_EQ(settings.batches, 1);
+    EXPECT_EQ(settings.log.size(), 33U) << "every key of the writer, in the one batch";
+    EXPECT_EQ(ended.count(), GetParam().trigger == SaveTrigger::ExitWithSaveOnExit ? 1 : 0) << "a failure never stops the exit";
+    EXPECT_EQ(settings.Has("Conversions", "LastConvType"), !GetParam().failing);
+    if (!GetParam().failing) {
+        EXPECT_TRUE(messages.shown.empty());
+        return;
+    }
+    ASSERT_EQ(messages.shown.size(), 1U);
+    const auto& box = messages.Last();
+    EXPECT_EQ(box.title, "Quantavo v3.00");
+    EXPECT_EQ(box.text, "Quantavo could not save its settings in the file \"memory.ini\":\nRead-only file system");
+    EXPECT_EQ(box.icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(box.buttons, platform::MessageButtons::OK);
+    EXPECT_EQ(program_->Window().isVisible(), GetParam().trigger == SaveTrigger::SaveSettingsNow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, SavingTheSettings,
+    ::testing::Values(SaveCase{"save_now", SaveTrigger::SaveSettingsNow, false},
+                      SaveCase{"save_now_failing", SaveTrigger::SaveSettingsNow, true},
+                      SaveCase{"exit", SaveTrigger::ExitWithSaveOnExit, false},
+                      SaveCase{"exit_failing", SaveTrigger::ExitWithSaveOnExit, true}),
+    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 struct ExitCase {
     bool saveOnExit;
@@ -386,9 +484,9 @@ class ClosingTheWindow : public ConverterProgram, public ::testing::WithParamInt
 TEST_P(ClosingTheWindow, SavesTheSettingsOnlyWhenAskedQuitsHelpAndEndsTheProgram) {
     StartProgram();
     if (GetParam().saveOnExit) {
-        Item(MenuArray::Option, 1)->trigger();  // Save Settings On Exit
+        Item(OptionItem::SaveSettingsOnExit)->trigger();
     }
-    Program().Catalog().LoadConversionType(kTemperature);
+    Program().Catalog().LoadConversionType(ConvType::Temperature);
     QSignalSpy ended(&Window(), &frmQuantavo::programEnded);
 
     QTest::mouseClick(Control<QPushButton>("cmdExit"), Qt::LeftButton);
@@ -432,17 +530,17 @@ TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypingIntoTheInput,
-    ::testing::Values(TypingCase{kLinear, "-5", "5", 1}, TypingCase{kTemperature, "-5", "-5", 0},
-                      TypingCase{kTemperature, "5-", "5", 1}, TypingCase{kTemperature, "--5", "-5", 1},
-                      TypingCase{kArea, "0", "", 0}, TypingCase{kArea, "0.5", ".5", 0},
-                      TypingCase{kTemperature, "0", "0", 0}, TypingCase{kLinear, "1.2.", "1.2", 1},
-                      TypingCase{kLinear, "1a,2", "12", 2}, TypingCase{kLinear, "12\b3", "13", 0},
-                      TypingCase{kLinear, "1.\b.5", "1.5", 0}, TypingCase{kLinear, "1e5", "15", 1},
-                      TypingCase{kLinear, "1234567890123456789012345678901", "123456789012345678901234567890", 1}));
+    ::testing::Values(TypingCase{ConvType::Linear, "-5", "5", 1}, TypingCase{ConvType::Temperature, "-5", "-5", 0},
+                      TypingCase{ConvType::Temperature, "5-", "5", 1}, TypingCase{ConvType::Temperature, "--5", "-5", 1},
+                      TypingCase{ConvType::Area, "0", "", 0}, TypingCase{ConvType::Area, "0.5", ".5", 0},
+                      TypingCase{ConvType::Temperature, "0", "0", 0}, TypingCase{ConvType::Linear, "1.2.", "1.2", 1},
+                      TypingCase{ConvType::Linear, "1a,2", "12", 2}, TypingCase{ConvType::Linear, "12\b3", "13", 0},
+                      TypingCase{ConvType::Linear, "1.\b.5", "1.5", 0}, TypingCase{ConvType::Linear, "1e5", "15", 1},
+                      TypingCase{ConvType::Linear, "1234567890123456789012345678901", "123456789012345678901234567890", 1}));
 
 TEST_F(ConverterProgram, EnterConvertsAndMovesTheFocusToClear) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
 
     EXPECT_EQ(Result()->text(), QStringLiteral("0.3048"));
     EXPECT_EQ(Input()->text(), QStringLiteral("1")) << "Enter is not typed";
@@ -453,7 +551,7 @@ TEST_F(ConverterProgram, EnterConvertsAndMovesTheFocusToClear) {
 
 TEST_F(ConverterProgram, TheResultBoxTakesNoTypingButItsCaretMoves) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     Result()->setFocus();
 
     QTest::keyClicks(Result(), QStringLiteral("99"));
@@ -486,7 +584,7 @@ TEST_F(ConverterProgram, ScreenReadersHearEveryControlByName) {
 
 TEST_F(ConverterProgram, EnterOnTheFocusedClearButtonClearsTheConverter) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     ASSERT_EQ(QApplication::focusWidget(), Control<QPushButton>("cmdClear"));
 
     QTest::keyClick(Control<QPushButton>("cmdClear"), Qt::Key_Return);
@@ -509,13 +607,13 @@ class ChangingAUnit : public ConverterProgram, public ::testing::WithParamInterf
 TEST_P(ChangingAUnit, ConvertsAgainOrEmptiesTheConverterAsTheOptionsSay) {
     StartProgram();
     SetClearOptions(GetParam().clearOnUnitChange, GetParam().clearOnSwap);
-    ShowConversion(kLinear, "foot", "meter", "2");
+    ShowConversion(ConvType::Linear, "foot", "meter", "2");
     ASSERT_EQ(Result()->text(), QStringLiteral("0.6096"));
     const int inch = List(1)->findText(QStringLiteral("inch"));
 
     List(1)->setCurrentIndex(inch);
 
-    EXPECT_EQ(Program().Catalog().RememberedUnits[kLinear][1], inch);
+    EXPECT_EQ(Program().Catalog().RememberedUnits[ConvType::Linear][1], inch);
     EXPECT_EQ(Control<QGroupBox>("fraResult")->title(), QStringLiteral("Result: inch"));
     if (GetParam().converts) {
         EXPECT_EQ(Input()->text(), QStringLiteral("2"));
@@ -546,7 +644,7 @@ TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
     WriteIni(std::string("[Preferences]\nAccFormat=") + GetParam().accuracy + "\n");
     StartProgram();
     SetClearOptions(GetParam().clearOnUnitChange, GetParam().clearOnSwap);
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
 
     QTest::mouseClick(Control<QPushButton>("cmdSwap"), Qt::LeftButton);
 
@@ -567,7 +665,7 @@ INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
 TEST_F(ConverterProgram, SwapWithAnEmptyResultOnlyExchangesTheUnits) {
     StartProgram();
     SetClearOptions(false, false);
-    ShowConversion(kLinear, "foot", "meter", "");
+    ShowConversion(ConvType::Linear, "foot", "meter", "");
     QTest::keyClicks(Input(), QStringLiteral("3"));
 
     QTest::keyClick(Input(), Qt::Key_F11);
@@ -581,7 +679,7 @@ TEST_F(ConverterProgram, SwapWithAnEmptyResultOnlyExchangesTheUnits) {
 TEST_F(ConverterProgram, SwapOfOneUnitWithItselfConvertsBack) {
     StartProgram();
     SetClearOptions(false, false);
-    ShowConversion(kLinear, "foot", "foot", "5");
+    ShowConversion(ConvType::Linear, "foot", "foot", "5");
     ASSERT_EQ(Result()->text(), QStringLiteral("5"));
 
     QTest::keyClick(Input(), Qt::Key_F11);
@@ -603,7 +701,7 @@ class PastingToTheInput : public ConverterProgram, public ::testing::WithParamIn
 
 TEST_P(PastingToTheInput, TakesNumbersOnlyAndConvertsNothing) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "7");
+    ShowConversion(ConvType::Linear, "foot", "meter", "7");
     Result()->clear();
     clipboard.text = GetParam().clipboard;
 
@@ -632,7 +730,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastingToTheInput,
 // The key filter would not see text that comes by mouse.
 TEST_F(ConverterProgram, TextDroppedOnTheInputIsRefused) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "7");
+    ShowConversion(ConvType::Linear, "foot", "meter", "7");
     QMimeData data;
     data.setText(QStringLiteral("abc"));
     const QPoint at = Input()->rect().center();
@@ -648,7 +746,7 @@ TEST_F(ConverterProgram, TextDroppedOnTheInputIsRefused) {
 
 TEST_F(ConverterProgram, CopyKeysRunOnceInTheNormalLayout) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     Input()->setFocus();
 
     QTest::keyClick(Input(), Qt::Key_C, Qt::ControlModifier);
@@ -661,7 +759,7 @@ TEST_F(ConverterProgram, CopyKeysRunOnceInTheNormalLayout) {
 
 TEST_F(ConverterProgram, ClipboardKeysAndDeleteWorkInTheCompactLayout) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
     ASSERT_TRUE(Window().IsCompactLayout());
     ASSERT_FALSE(Window().menuBar()->isVisible());
@@ -685,7 +783,7 @@ TEST_F(ConverterProgram, ClipboardKeysAndDeleteWorkInTheCompactLayout) {
 TEST_F(ConverterProgram, CompactLayoutAndBackAtTheirSizes) {
     WriteIni("[Preferences]\nFontBold=True\n");
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     const QFont normalFont = Control<QPushButton>("cmdConvert")->font();
 
     QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
@@ -725,7 +823,7 @@ class AccuracyKeys : public ConverterProgram, public ::testing::WithParamInterfa
 TEST_P(AccuracyKeys, ReformatAShownResultAtOnce) {
     WriteIni("[Preferences]\nAccFormat=3\n");
     StartProgram();
-    ShowConversion(kLinear, "mile (statute)", "meter", "1");
+    ShowConversion(ConvType::Linear, "mile (statute)", "meter", "1");
     ASSERT_EQ(Result()->text(), QStringLiteral("1609.34400"));
 
     QTest::keyClick(Input(), GetParam().key, GetParam().modifiers);
@@ -749,7 +847,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConverterProgram, AlwaysOnTopTwiceReturnsToTheNormalBand) {
     StartProgram();
-    QAction* onTop = Item(MenuArray::Option, 5);
+    QAction* onTop = Item(OptionItem::AlwaysOnTop);
 
     onTop->trigger();
     EXPECT_TRUE(onTop->isChecked());
@@ -765,7 +863,7 @@ TEST_F(ConverterProgram, AlwaysOnTopTwiceReturnsToTheNormalBand) {
 }
 
 struct HelpCase {
-    int item;
+    HelpItem item;
     const char* call;
 };
 
@@ -773,12 +871,13 @@ class HelpMenu : public ConverterProgram, public ::testing::WithParamInterface<H
 
 TEST_P(HelpMenu, OpensTheHelpViewer) {
     StartProgram();
-    Item(MenuArray::Help, GetParam().item)->trigger();
+    Item(GetParam().item)->trigger();
     EXPECT_EQ(help.calls, std::vector<std::string>{GetParam().call});
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, HelpMenu,
-                         ::testing::Values(HelpCase{0, "context:10"}, HelpCase{1, "search"}, HelpCase{2, "onhelp"}));
+                         ::testing::Values(HelpCase{HelpItem::Contents, "context:10"}, HelpCase{HelpItem::SearchForHelpOn, "search"},
+                                           HelpCase{HelpItem::HowToUseHelp, "onhelp"}));
 
 TEST_F(ConverterProgram, F1OpensTheHelpContentsOnce) {
     StartProgram();
@@ -801,7 +900,7 @@ TEST_P(WindowsCalculator, StartsTheDesktopCalculatorOrSaysWhyNot) {
     calculator.running = GetParam().running;
     StartProgram();
 
-    Item(MenuArray::Tools, 1)->trigger();
+    Item(ToolsItem::WindowsCalculator)->trigger();
 
     EXPECT_EQ(calculator.starts, GetParam().starts);
     if (GetParam().message == nullptr) {
@@ -826,8 +925,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConverterProgram, StartingTheCalculatorTwiceSaysItIsRunning) {
     StartProgram();
-    Item(MenuArray::Tools, 1)->trigger();
-    Item(MenuArray::Tools, 1)->trigger();
+    Item(ToolsItem::WindowsCalculator)->trigger();
+    Item(ToolsItem::WindowsCalculator)->trigger();
     EXPECT_EQ(calculator.starts, 1);
     ASSERT_EQ(messages.shown.size(), 1U);
     EXPECT_EQ(messages.Last().text, "The Windows Calculator is already running!");
@@ -875,13 +974,13 @@ protected:
 
 TEST_P(ConversionTypeCommand, OkLoadsTheChosenTypeCancelKeepsTheConversion) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     AnswerDialog([this](QWidget& dialog) {
-        Program().ConvTypeDialog().optConvType(19)->setChecked(true);
+        Program().ConvTypeDialog().optConvType(ConvType::Power)->setChecked(true);
         QTest::keyClick(&dialog, GetParam().key);
     });
 
-    Item(MenuArray::ConvType, 0)->trigger();
+    Item(ConvTypeItem::ConversionType)->trigger();
     ActivateWindow();
 
     EXPECT_FALSE(Program().ConvTypeDialog().isVisible());
@@ -892,19 +991,19 @@ TEST_P(ConversionTypeCommand, OkLoadsTheChosenTypeCancelKeepsTheConversion) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConversionTypeCommand,
                          ::testing::Values(ConvTypeCase{Qt::Key_Return, 19, "", ""},
-                                           ConvTypeCase{Qt::Key_Escape, kLinear, "1", "0.3048"}));
+                                           ConvTypeCase{Qt::Key_Escape, ConvType::Linear, "1", "0.3048"}));
 
 // ---- pop-up menus and the mouse ----
 
 TEST_F(ConverterProgram, APopUpCommandLeavesItsBoxDisabledUntilTheResultBoxIsClicked) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
 
     QTest::mousePress(Input(), Qt::RightButton);
     QMenu* popInput = Control<QMenu>("mnuBar110");
     EXPECT_FALSE(Input()->isEnabled());
     EXPECT_TRUE(popInput->isVisible());
-    Item(MenuArray::PopInput, 0)->trigger();  // Copy Input
+    Item(PopInputItem::CopyInput)->trigger();
     popInput->hide();
     EXPECT_EQ(clipboard.text, "1");
     EXPECT_FALSE(Input()->isEnabled());
@@ -918,11 +1017,11 @@ TEST_F(ConverterProgram, APopUpCommandLeavesItsBoxDisabledUntilTheResultBoxIsCli
 
 TEST_F(ConverterProgram, ClearFromThePopUpMenuEnablesBothBoxes) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
 
     QTest::mousePress(Result(), Qt::RightButton);
     EXPECT_FALSE(Result()->isEnabled());
-    Item(MenuArray::PopResult, 3)->trigger();  // Clear Converter
+    Item(PopResultItem::ClearConverter)->trigger();
     Control<QMenu>("mnuBar111")->hide();
 
     EXPECT_TRUE(Input()->isEnabled());
@@ -933,7 +1032,7 @@ TEST_F(ConverterProgram, ClearFromThePopUpMenuEnablesBothBoxes) {
 
 TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QTest::mousePress(Result(), Qt::RightButton);
     Control<QMenu>("mnuBar111")->hide();
     ASSERT_FALSE(Result()->isEnabled());
@@ -946,7 +1045,7 @@ TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
 
 TEST_F(ConverterProgram, ReturningAfterTheCurrentUserDefinedTypeWasEditedWarnsOnceAndKeepsNoInput) {
     StartProgram();
-    Program().Catalog().LoadConversionType(15);
+    Program().Catalog().LoadConversionType(ConvType::UserDefined0);
     Input()->setFocus();
     QTest::keyClicks(Input(), QStringLiteral("3"));
     ASSERT_EQ(Input()->text(), QStringLiteral("3"));
@@ -967,7 +1066,7 @@ TEST_F(ConverterProgram, ReturningAfterTheCurrentUserDefinedTypeWasEditedWarnsOn
 
 TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
     EXPECT_EQ(Program().Coordination().SavedInput, "1");
@@ -980,14 +1079,14 @@ TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
 
 TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "1");
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
-    Program().Catalog().LoadConversionType(kArea);
+    Program().Catalog().LoadConversionType(ConvType::Area);
 
     ActivateWindow();
 
-    EXPECT_EQ(Program().Catalog().CurrentConvType, kArea);
+    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Area);
     EXPECT_TRUE(Input()->text().isEmpty());
     EXPECT_TRUE(Result()->text().isEmpty());
 }
@@ -996,7 +1095,7 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
 // nor brings that input back after it.
 TEST_F(ConverterProgram, ARefusedPasteStaysEmptyAfterItsMessageBox) {
     StartProgram();
-    ShowConversion(kLinear, "foot", "meter", "7");
+    ShowConversion(ConvType::Linear, "foot", "meter", "7");
     clipboard.text = "abc";
     messages.takesActivation = true;
 
@@ -1012,7 +1111,7 @@ TEST_F(ConverterProgram, ATemperatureBelowAbsoluteZeroIsRefusedOnce) {
     StartProgram();
     messages.takesActivation = true;
 
-    ShowConversion(kTemperature, "degree Celsius", "kelvin", "-500");
+    ShowConversion(ConvType::Temperature, "degree Celsius", "kelvin", "-500");
     ActivateWindow();
     QTest::qWait(50);
 

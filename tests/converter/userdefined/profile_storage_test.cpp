@@ -64,7 +64,7 @@ TEST_F(ProfileStorageTest, ASavedTypeReadsBackAndShrinksOnDisk) {
     UserDefinedStorage laterStorage(laterSettings);
     Catalogue later(laterStorage, messages);
     later.LoadUDTypeNames(laterSettings);
-    later.LoadConversionType(16);
+    later.LoadConversionType(ConvType::UserDefined1);
     EXPECT_EQ(later.ConvTypeName, "Two");
     ASSERT_EQ(later.UnitTable.size(), 2u);
     EXPECT_EQ(later.UnitTable[0].abbreviation, "µm");

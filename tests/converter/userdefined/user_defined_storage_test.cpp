@@ -35,7 +35,7 @@ protected:
 
 TEST_F(UserDefinedStorageTest, AFreshSlotReadsAsOneNumberedUnit) {
     catalogue.LoadUDTypeNames(settings);
-    catalogue.LoadConversionType(16);
+    catalogue.LoadConversionType(ConvType::UserDefined1);
     EXPECT_EQ(catalogue.ConvTypeName, "User-Defined #2");
     ASSERT_EQ(catalogue.UnitTable.size(), 1u);
     EXPECT_EQ(catalogue.UnitTable[0].name, "Unit0");
@@ -53,7 +53,7 @@ TEST_F(UserDefinedStorageTest, LoadsStoredRowsInOrderWithDefaultsForMissingOnes)
     settings.Preset("UserDefConv2", "Unit0", "pint|.568|pt");
     settings.Preset("userdefconv2", "UNIT2", "barrel|163.66|bbl|ignored");
     catalogue.UDTypeNames[2] = "Beer";
-    catalogue.LoadConversionType(17);
+    catalogue.LoadConversionType(ConvType::UserDefined2);
     ASSERT_EQ(catalogue.UnitTable.size(), 3u);
     EXPECT_EQ(catalogue.ConvTypeName, "Beer");
     EXPECT_EQ(catalogue.UnitTable[0].name, "pint");
@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataChangedTest,
                                            FlagCase{18, 3, true}, FlagCase{16, 1, true}));
 
 TEST_F(UserDefinedStorageTest, TheEditedCurrentTypeWarnsOnItsNextLoad) {
-    catalogue.LoadConversionType(16);
+    catalogue.LoadConversionType(ConvType::UserDefined1);
     storage.SaveUserDefinedType(1, kNames, {"a\t1\t", "b\t2\t"}, catalogue);
-    catalogue.LoadConversionType(16);
+    catalogue.LoadConversionType(ConvType::UserDefined1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Reset Unit Types");
     EXPECT_EQ(view.lists[0], (std::vector<std::string>{"a", "b"}));

@@ -17,6 +17,8 @@
 namespace platform {
 namespace {
 
+constexpr int kContentsContext = 10;  // the topic the test help file gives its contents
+
 class HelpViewerWindow : public ::testing::Test {
 protected:
     void Init(const QString& helpFile) { viewer.HelpInit(nullptr, helpFile); }
@@ -36,7 +38,7 @@ protected:
     }
     QTextBrowser* Topic() const { return Control<QTextBrowser>("txtHelpTopic"); }
 
-    HelpViewer viewer;
+    HelpViewer viewer{kContentsContext};
 };
 
 TEST_F(HelpViewerWindow, ShowsATopicByContextNumber) {
@@ -86,6 +88,25 @@ TEST_F(HelpViewerWindow, ContentsAndUsingHelpButtons) {
     EXPECT_EQ(Topic()->source().fileName(), QStringLiteral("index.html"));
     Control<QPushButton>("cmdHelpUsing")->click();
     EXPECT_EQ(Topic()->documentTitle(), QStringLiteral("Using Help"));
+}
+
+TEST(HelpViewerContents, TheContentsButtonShowsTheTopicTheProgramNamed) {
+    constexpr int kConversionTypeContext = 5230;
+    HelpViewer viewer(kConversionTypeContext);
+    viewer.HelpInit(nullptr, QStringLiteral(QUANTAVO_TEST_HELP_FILE));
+    viewer.HelpOnHelp();
+    QPushButton* contents = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("HelpWindow") && widget->isVisible()) {
+            contents = widget->findChild<QPushButton*>(QStringLiteral("cmdHelpContents"));
+        }
+    }
+    ASSERT_NE(contents, nullptr);
+    contents->click();
+    const auto* topic = contents->window()->findChild<QTextBrowser*>(QStringLiteral("txtHelpTopic"));
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->source().fileName(), QStringLiteral("convtype.html"));
+    viewer.HelpQuit();
 }
 
 TEST_F(HelpViewerWindow, AMissingHelpFileIsSaidClearlyAndNothingElseBreaks) {
@@ -142,7 +163,8 @@ TEST_F(HelpViewerWindow, HelpFromAModalDialogIsUsableBesideItAndOutlivesIt) {
 }
 
 TEST(ProgramHelpFile, LiesBesideTheProgram) {
-    EXPECT_EQ(ProgramHelpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/QUANTAVO.HLP"));
+    EXPECT_EQ(ProgramHelpFile(QStringLiteral("QUANTAVO.HLP")),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/QUANTAVO.HLP"));
 }
 
 }  // namespace

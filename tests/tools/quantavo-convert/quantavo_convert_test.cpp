@@ -160,7 +160,7 @@ TEST_F(QuantavoConvert, UsesTheUsersOwnTypes) {
 }
 
 TEST_F(QuantavoConvert, ReadsTheSettingsFileAsWindows1252AndFoldsItsAccentedLetters) {
-    // "Längen" and "Ångström-Stück" as the original program writes them.
+    // "Längen" and "Ångström-Stück" as a Windows-1252 settings file holds them.
     WriteSettings("[UserDefConvTypes]\nUDConvType3=L\xE4ngen\n"
                   "[UserDefConv3]\nUnitCount=2\nUnit0=\xC5ngstr\xF6m-St\xFC" "ck|1|\xC5\nUnit1=Zehner|10|z\n");
     const std::vector<Case> cases = {

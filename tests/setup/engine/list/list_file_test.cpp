@@ -93,7 +93,7 @@ TEST_F(ListFileTest, AReadingKeepsToTheListAsItWasWhenItBegan) {
     EXPECT_EQ(next[0].DestName, "NEW.TXT");
 }
 
-TEST_F(ListFileTest, ValuesLongerThanTheOriginalBufferAreReadWhole) {
+TEST_F(ListFileTest, ValuesLongerThanAFixedBufferAreReadWhole) {
     const std::string longName(300, 'N');
     WriteList("[Files]\r\nFile1=1,,A," + longName + ",$(AppPath),,,1/2/97,10,1.2\r\n");
     const auto entries = ReadAll();

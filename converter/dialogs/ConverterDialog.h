@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "converter/shell/ConverterHost.h"
-#include "converter/shell/WindowCoordination.h"
+#include "converter/dialogs/ConverterHost.h"
+#include "converter/dialogs/WindowCoordination.h"
 #include "platform/Help.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/DialogButtons.h"
@@ -26,6 +26,9 @@ struct DialogFrame {
     int helpTopic;
 };
 
+// The command column cmdOK(0), cmdOK(1), cmdOK(2).
+enum class DialogButton { OK = 0, Cancel = 1, Help = 2 };
+
 class ConverterDialog : public QDialog {
 public:
     // The converter window attaches itself once it exists (the dialogs are created first).
@@ -41,16 +44,15 @@ public:
         exec();
     }
 
-    // The three buttons: 0 OK, 1 Cancel, 2 Help. OK and Cancel also work while it is hidden.
-    void cmdOK_Click(int index) {
-        switch (index) {
-        case 0: Confirm(); break;
-        case 1:
+    // OK and Cancel also work while the dialog is hidden.
+    void cmdOK_Click(DialogButton button) {
+        switch (button) {
+        case DialogButton::OK: Confirm(); break;
+        case DialogButton::Cancel:
             RestoreWorkingState();
             HideAndReturnBand(QDialog::Rejected);
             break;
-        case 2: help_.HelpContext(helpTopic_); break;
-        default: break;
+        case DialogButton::Help: help_.HelpContext(helpTopic_); break;
         }
     }
 
@@ -74,7 +76,7 @@ protected:
     // controls so that they come last in the tab order.
     std::vector<QPushButton*> AddCommandButtons(int left, std::span<const platform::ButtonRow> rows) {
         return platform::AddButtonColumn(*this, {left, 1170, 330, QStringLiteral("cmdOK")}, rows,
-                                         [this](int index) { cmdOK_Click(index); });
+                                         [this](int index) { cmdOK_Click(static_cast<DialogButton>(index)); });
     }
 
     // OK: takes the choice and closes with HideAndReturnBand.
@@ -97,12 +99,12 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_F1) {
-            cmdOK_Click(2);
+            cmdOK_Click(DialogButton::Help);
             return;
         }
         QDialog::keyPressEvent(event);  // Enter reaches OK, Esc reject()
     }
-    void reject() override { cmdOK_Click(1); }  // Esc and the close box act as Cancel
+    void reject() override { cmdOK_Click(DialogButton::Cancel); }  // Esc and the close box act as Cancel
 
     WindowCoordination& coordination_;
     IConverterHost* host_ = nullptr;

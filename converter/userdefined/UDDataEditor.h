@@ -1,0 +1,142 @@
+#pragma once
+// What the user-defined data editor does, without its window: the four names, the rows of the
+// slot being edited, the row fields with their committed copies, the three change flags, the
+// row buttons and the questions. The window shows this state and forwards the user's actions.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/engine/Catalogue.h"
+#include "converter/userdefined/UserDefinedStorage.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+
+namespace quantavo {
+
+// The row buttons cmdUpdate(0..5).
+enum class RowButton { Update, Add, Insert, Delete, MoveUp, MoveDown };
+inline constexpr int kRowButtonCount = 6;
+
+// The row fields txtEdit(0..2).
+enum class EditField { Name, Factor, Abbreviation };
+inline constexpr int kEditFieldCount = 3;
+
+// Names and row fields hold at most this many characters when typed.
+inline constexpr int kUDFieldLength = 25;
+
+inline constexpr std::string_view kNewRowName = "New Unit Type";
+inline constexpr std::string_view kNewRowFactor = "1.000";
+inline constexpr std::string_view kNewRowAbbreviation = "New Abbr.";
+
+inline constexpr std::string_view kDeleteErrorTitle = "Delete Error";
+inline constexpr std::string_view kDeleteErrorText =
+    "The Unit Type selected is the only entry in the Unit Type list and may not be deleted. However, it may be "
+    "changed.\n\nSee the Help file for instructions on how to edit the user-defined data values.";
+inline constexpr std::string_view kUpdateListTitle = "Update the List?";
+inline constexpr std::string_view kUpdateListText =
+    "There has been a change made to the data for the current Unit Type. Would you like to update the list with "
+    "the change?";
+inline constexpr std::string_view kSaveChangesTitle = "Save Changes?";
+inline constexpr std::string_view kSaveErrorTitle = "Save Error";
+
+// "There was a change made to the '<name>' user-defined conversion type. ..."
+std::string SaveChangesText(std::string_view committedName);
+// Why a save failed, and that nothing of the editor was lost.
+std::string SaveErrorText(std::string_view reason);
+
+// A factor that Update takes: a number greater than zero.
+bool IsUsableFactor(std::string_view factor);
+
+struct UDDataServices {
+    UserDefinedStorage& storage;
+    Catalogue& catalogue;
+    platform::ISettings& settings;  // only for the reason of a failed save
+    platform::IMessageBox& messages;
+};
+
+class UDDataEditor {
+public:
+    explicit UDDataEditor(const UDDataServices& services);
+
+    // The opening steps: flags cleared, names from UDTypeNames, row buttons reset, slot 0.
+    void Open();
+
+    // ---- slots and names ----
+    int CurrentSlot() const { return slot_; }
+    // The option buttons: asks about unsaved changes, then shows the rows of `slot`.
+    // A failed save keeps the current slot.
+    void SelectSlot(int slot);
+    const std::string& Name(int slot) const { return names_.at(static_cast<std::size_t>(slot)); }
+    // A name typed by the user; leading blanks are dropped.
+    void NameEdited(int slot, std::string_view text);
+
+    // ---- rows ----
+    const std::vector<std::string>& Rows() const { return rows_; }
+    // Grows with every change of the rows, so a view can tell when to show them again.
+    std::uint64_t RowsRevision() const { return rowsRevision_; }
+    int SelectedRow() const { return selected_; }
+    // The user moves to `row` (mouse or keyboard): a pending row edit is asked about first.
+    void MoveToRow(int row);
+    const std::string& Field(EditField field) const { return fields_.at(static_cast<std::size_t>(field)); }
+    // A row field typed by the user; leading blanks are dropped, a factor typed with a leading
+    // "0" is emptied.
+    void FieldEdited(EditField field, std::string_view text);
+    bool RowButtonEnabled(RowButton button) const { return rowButtons_.at(static_cast<std::size_t>(button)); }
+    void cmdUpdate_Click(RowButton button);
+
+    // ---- commands ----
+    // Applies a pending row edit, then stores the slot with all four names. False when the
+    // settings file could not be written: the user is told and the edits stay pending.
+    bool SaveEditorChanges();
+    // The slot's name and rows as stored.
+    void RevertEditorChanges();
+    // Before the dialog closes: asks about unsaved changes. False when they could not be saved:
+    // the dialog stays open.
+    bool PrepareClose();
+
+    bool NameChanged() const { return nameChanged_; }
+    bool RowChanged() const { return rowChanged_; }
+    bool ListChanged() const { return listChanged_; }
+
+private:
+    void ShowSelectedRow();
+    void ResetRowButtons();
+    void LoadSlot(int slot);
+    // False when the user chose Yes and the save failed.
+    bool AskSaveChanges();
+    void AskUpdateList();
+    void Select(int row);
+    // A row edit that Update would refuse is dropped like an empty one.
+    void DropUnusableRowEdit();
+    bool FieldsApplicable() const;
+    std::string EntryOfFields(const std::array<std::string, kEditFieldCount>& fields) const;
+    void ReplaceEditedRow(const std::array<std::string, kEditFieldCount>& fields);
+    void UpdateRowChanged();
+    void SetRowEditButtons();
+    void RowsChanged() { ++rowsRevision_; }
+    bool AnyFlag() const { return nameChanged_ || rowChanged_ || listChanged_; }
+    void ClearFlags();
+
+    UserDefinedStorage& storage_;
+    Catalogue& catalogue_;
+    platform::ISettings& settings_;
+    platform::IMessageBox& messages_;
+
+    int slot_ = 0;
+    std::array<std::string, kUserDefinedTypeCount> names_;
+    std::array<std::string, kUserDefinedTypeCount> committedNames_;
+    std::vector<std::string> rows_;
+    std::uint64_t rowsRevision_ = 0;
+    int selected_ = -1;
+    int editedRow_ = -1;  // the row last shown in the fields
+    std::array<std::string, kEditFieldCount> fields_;
+    std::array<std::string, kEditFieldCount> committedFields_;
+    std::array<bool, kRowButtonCount> rowButtons_{};
+    bool nameChanged_ = false;
+    bool rowChanged_ = false;
+    bool listChanged_ = false;
+};
+
+}  // namespace quantavo

@@ -1,0 +1,36 @@
+#pragma once
+// The setup program's conversation with the desktop shell: the group and item commands it
+// sends, and the shell's end of the link.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class ShellVerb { CreateGroup, ShowGroup, ReplaceItem, AddItem };
+
+// One command: the bracketed text as it is sent, and the fields it was built from, so a
+// shell need not split the text again (its fields are not quoted and may hold commas).
+struct ShellCommand {
+    ShellVerb verb = ShellVerb::CreateGroup;
+    std::string text;
+    std::string group;      // CreateGroup, ShowGroup
+    std::string groupFile;  // CreateGroup
+    std::string program;    // AddItem: the program or document, a Windows path
+    std::string arguments;  // AddItem: split by the Windows command-line rules
+    std::string title;      // ReplaceItem, AddItem
+};
+
+class IShellLink {
+public:
+    virtual ~IShellLink() = default;
+    // False when no shell answers on the topic.
+    virtual bool SetTopic(std::string_view topic) = 0;
+    // A link on which commands are sent one at a time, each answered within the timeout.
+    virtual bool StartManualLink(int timeoutTenthsOfASecond) = 0;
+    // False when the shell refused the command or did not answer.
+    virtual bool Execute(const ShellCommand& command) = 0;
+    // No link and no topic.
+    virtual void EndLink() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+#include "setup/engine/Registration.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/DriveText.h"
+#include "platform/Drives.h"
+#include "platform/ProgramStart.h"
+#include "setup/engine/MessageParts.h"
+#include "setup/engine/SetupTexts.h"
+#include "setup/engine/SetupUi.h"
+#include "setup/engine/SupportLibrary.h"
+
+namespace setup {
+
+namespace {
+
+using platform::drive_text::EqualsIgnoringCase;
+using platform::drive_text::StartsWithIgnoringCase;
+
+std::string_view FileNameOf(std::string_view path) {
+    const auto last = path.find_last_of("\\:");
+    return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+int SelfRegisterTextId(std::int16_t result) {
+    switch (result) {
+        case kSelfRegisterOleFailed: return text::OleInitialiseFailed;
+        case kSelfRegisterLoadFailed: return text::LoadLibraryFailed;
+        case kSelfRegisterNoEntryPoint: return text::NoRegisterEntryPoint;
+        case kSelfRegisterEntryFailed: return text::RegisterServerFailed;
+        default: return text::RegistrationFailed;
+    }
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+SystemRegistration::SystemRegistration(SupportLibrary& support, const platform::DrivePlatform& drives,
+                                       std::function<void()> letEventsRun, std::function<void()> redraw)
+    : support_(support), drives_(drives), letEventsRun_(std::move(letEventsRun)), redraw_(std::move(redraw)) {}
+
+std::int16_t SystemRegistration::DLLSelfRegister(std::string_view filePath) {
+    return support_.DLLSelfRegister(filePath);
+}
+
+bool SystemRegistration::FileExists(std::string_view windowsPath) { return drives_.PathOpensAsFile(windowsPath); }
+
+bool SystemRegistration::RunAndWait(std::string_view commandLine) {
+    return platform::ProgramStarter(drives_).RunAndWait(commandLine, letEventsRun_);
+}
+
+std::string SystemRegistration::ReadFileText(std::string_view windowsPath) {
+    constexpr std::size_t kMostRead = 1 << 20;
+    const platform::drive_text::OwnedFd fd(drives_.OpenAsFile(windowsPath));
+    std::string text;
+    char buffer[8192];
+    while (fd.valid() && text.size() < kMostRead) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+std::string TypeLibraryPath(std::string_view serverFile) {
+    constexpr std::string_view kServerEnding = "VBR";
+    if (serverFile.size() >= kServerEnding.size() &&
+        EqualsIgnoringCase(serverFile.substr(serverFile.size() - kServerEnding.size()), kServerEnding)) {
+        serverFile.remove_suffix(kServerEnding.size());
+    }
+    return std::string(serverFile) + "TLB";
+}
+
+std::string ServerDescription(std::string_view fileText, std::string_view serverFile) {
+    while (!fileText.empty()) {
+        const auto end = fileText.find('\n');
+        auto line = fileText.substr(0, end);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (StartsWithIgnoringCase(line, kServerDescriptionKey)) {
+            if (line.size() > kServerDescriptionKey.size()) {
+                return std::string(line.substr(kServerDescriptionKey.size()));
+            }
+            break;
+        }
+        fileText = end == std::string_view::npos ? std::string_view() : fileText.substr(end + 1);
+    }
+    return std::string(FileNameOf(serverFile));
+}
+
+std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address,
+                                      std::string_view protocol, int authLevel) {
+    return std::string(kClientRegistrationTool) + " /s " + Quoted(address) + " /p " + std::string(protocol) +
+           " /a " + std::to_string(authLevel) + " " + " /nologo " + " /t " + Quoted(TypeLibraryPath(serverFile)) +
+           " " + Quoted(serverFile);
+}
+
+bool HasExeExtension(std::string_view filePath) {
+    const auto separator = filePath.find_last_of("\\/");
+    const auto name = separator == std::string_view::npos ? filePath : filePath.substr(separator + 1);
+    const auto dot = name.rfind('.');
+    return dot != std::string_view::npos && EqualsIgnoringCase(name.substr(dot + 1), "EXE");
+}
+
+Registration::Registration(SetupRun& run, ISetupUi& ui, IRegistrationSystem& system, IServerDetailsDialog& dialog,
+                           ProtocolLoader loadProtocols)
+    : run_(run), ui_(ui), system_(system), dialog_(dialog), loadProtocols_(std::move(loadProtocols)) {}
+
+void Registration::RegisterQueuedFiles() {
+    for (const auto& entry : run_.RegistrationQueue) {
+        if (EqualsIgnoringCase(entry.RegisterAs, kRegisterDll)) {
+            SelfRegisterLibrary(entry);
+        } else if (EqualsIgnoringCase(entry.RegisterAs, kRegisterExe)) {
+            SelfRegisterProgram(entry);
+        } else if (EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote)) {
+            RegisterRemoteServer(entry);
+        } else {
+            MergeRegistrationFile(entry);
+        }
+    }
+    run_.RegistrationQueue.clear();
+}
+
+void Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {
+    for (;;) {
+        const auto result = system_.DLLSelfRegister(entry.FilePath);
+        if (result == kSelfRegisterOk) {
+            return;
+        }
+        const auto message = LoadText(SelfRegisterTextId(result), entry.FilePath);
+        int answer = platform::IDABORT;
+        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, run_.Globals.SetupTitle)) ==
+               platform::IDABORT) {
+            ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
+        }
+        if (answer != platform::IDRETRY) {
+            return;
+        }
+    }
+}
+
+void Registration::SelfRegisterProgram(const RegistrationEntry& entry) {
+    if (!HasExeExtension(entry.FilePath)) {
+        return;
+    }
+    system_.RunAndWait(entry.FilePath + std::string(kRegServerSwitch));  // its outcome is not checked
+    system_.RedrawWindows();
+}
+
+void Registration::MergeRegistrationFile(const RegistrationEntry& entry) {
+    if (!system_.FileExists(entry.RegisterAs)) {
+        EndFatally(text::RegistrationFileMissing, entry.RegisterAs);
+    }
+    system_.RunAndWait(std::string(kRegistryMergeCommand) + entry.RegisterAs);
+    system_.RedrawWindows();
+}
+
+void Registration::RegisterRemoteServer(const RegistrationEntry& entry) {
+    std::string address = entry.NetworkAddress;
+    std::string protocol = entry.NetworkProtocol;
+    GetServerDetails(entry.FilePath, address, protocol);
+    system_.RedrawWindows();
+    if (!system_.RunAndWait(ClientRegistrationCommand(entry.FilePath, address, protocol, entry.AuthLevel))) {
+        EndFatally(text::CannotRunProgram, kClientRegistrationTool);
+    }
+}
+
+void Registration::GetServerDetails(std::string_view serverFile, std::string& address, std::string& protocol) {
+    ServerDetailsRequest request;
+    request.askAddress = address.empty();
+    request.askProtocol = protocol.empty();
+    if (!request.askAddress && !request.askProtocol) {
+        return;
+    }
+    request.description = ServerDescription(system_.ReadFileText(serverFile), serverFile);
+    const auto protocols = ProtocolsOrEnd();
+    for (const auto& entry : protocols) {
+        request.protocolNames.push_back(entry.FriendlyName);
+    }
+    const auto answer = dialog_.Ask(request);
+    if (request.askAddress) {
+        address = answer.address;
+    }
+    if (request.askProtocol && answer.protocolPosition >= 0 &&
+        answer.protocolPosition < static_cast<int>(protocols.size())) {
+        protocol = protocols[static_cast<std::size_t>(answer.protocolPosition)].Sequence;
+    }
+}
+
+std::vector<ProtocolEntry> Registration::ProtocolsOrEnd() {
+    std::vector<ProtocolEntry> protocols;
+    if (!loadProtocols_(protocols) || protocols.empty()) {
+        ui_.ShowMessage(LoadText(text::ProtocolReadError), message_parts::kExclamationOk, run_.Globals.SetupTitle);
+        EndSetupFatally(ui_);
+    }
+    return protocols;
+}
+
+void Registration::EndFatally(int textId, std::string_view value) {
+    ui_.ShowMessage(LoadText(textId, value), message_parts::kExclamationOk, run_.Globals.SetupTitle);
+    EndSetupFatally(ui_);
+}
+
+}  // namespace setup

@@ -1,0 +1,120 @@
+#pragma once
+// Registering what the setup list marks for it once everything is copied: libraries and
+// programs that register themselves, registration files, and remote automation servers.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "setup/engine/SetupList.h"
+#include "setup/engine/SetupRun.h"
+
+namespace platform {
+class DrivePlatform;
+}
+
+namespace setup {
+
+class ISetupUi;
+class SupportLibrary;
+
+inline constexpr std::string_view kRegServerSwitch = " /REGSERVER";
+inline constexpr std::string_view kRegistryMergeCommand = "REGEDIT /S ";
+inline constexpr std::string_view kClientRegistrationTool = "CLIREG16.EXE";
+inline constexpr std::string_view kServerDescriptionKey = "AppDescription=";
+
+// What the remote server dialog asks for, and what the user gave.
+struct ServerDetailsRequest {
+    std::string description;  // the server's AppDescription, else its file name
+    bool askAddress = false;
+    bool askProtocol = false;  // only asked alone when the address is known
+    std::vector<std::string> protocolNames;  // FriendlyName of each protocol, in list order
+};
+struct ServerDetailsAnswer {
+    std::string address;
+    int protocolPosition = -1;  // into protocolNames
+};
+
+// frmRemoteServerDetails: modal; Continue is only possible with every row asked for filled
+// in, and its Exit Setup goes through ISetupUi::EndSetup.
+class IServerDetailsDialog {
+public:
+    virtual ~IServerDetailsDialog() = default;
+    virtual ServerDetailsAnswer Ask(const ServerDetailsRequest& request) = 0;
+};
+
+// What registering needs of the system.
+class IRegistrationSystem {
+public:
+    virtual ~IRegistrationSystem() = default;
+    // The support library's self-registration: kSelfRegisterOk or one of its failure results.
+    virtual std::int16_t DLLSelfRegister(std::string_view filePath) = 0;
+    virtual bool FileExists(std::string_view windowsPath) = 0;
+    // False when the program could not be started; else true once it has ended, events
+    // having run meanwhile.
+    virtual bool RunAndWait(std::string_view commandLine) = 0;
+    // The file's bytes; empty when it cannot be read.
+    virtual std::string ReadFileText(std::string_view windowsPath) = 0;
+    virtual void RedrawWindows() = 0;
+};
+
+// IRegistrationSystem over the support library, the drive map and programs started without
+// a shell.
+class SystemRegistration : public IRegistrationSystem {
+public:
+    SystemRegistration(SupportLibrary& support, const platform::DrivePlatform& drives,
+                       std::function<void()> letEventsRun, std::function<void()> redraw);
+
+    std::int16_t DLLSelfRegister(std::string_view filePath) override;
+    bool FileExists(std::string_view windowsPath) override;
+    bool RunAndWait(std::string_view commandLine) override;
+    // At most the first MiB: a description line is near the top.
+    std::string ReadFileText(std::string_view windowsPath) override;
+    void RedrawWindows() override { redraw_(); }
+
+private:
+    SupportLibrary& support_;
+    const platform::DrivePlatform& drives_;
+    std::function<void()> letEventsRun_;
+    std::function<void()> redraw_;
+};
+
+// The server file with its final "VBR" replaced by "TLB", or "TLB" appended.
+std::string TypeLibraryPath(std::string_view serverFile);
+// The value of the server file's first "AppDescription=" line, else its file name.
+std::string ServerDescription(std::string_view fileText, std::string_view serverFile);
+// The client registration tool's command line for a server and its details.
+std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address,
+                                      std::string_view protocol, int authLevel);
+// True when the text after the last "." of the file name is "EXE".
+bool HasExeExtension(std::string_view filePath);
+
+using ProtocolLoader = std::function<bool(std::vector<ProtocolEntry>& list)>;
+
+class Registration {
+public:
+    Registration(SetupRun& run, ISetupUi& ui, IRegistrationSystem& system, IServerDetailsDialog& dialog,
+                 ProtocolLoader loadProtocols);
+
+    // Registers every queued entry in order, then empties the queue.
+    void RegisterQueuedFiles();
+    void RegisterRemoteServer(const RegistrationEntry& entry);
+    // Fills in an empty address or protocol from the dialog (the protocol's Sequence).
+    void GetServerDetails(std::string_view serverFile, std::string& address, std::string& protocol);
+
+private:
+    void SelfRegisterLibrary(const RegistrationEntry& entry);
+    void SelfRegisterProgram(const RegistrationEntry& entry);
+    void MergeRegistrationFile(const RegistrationEntry& entry);
+    std::vector<ProtocolEntry> ProtocolsOrEnd();
+    [[noreturn]] void EndFatally(int textId, std::string_view value);
+
+    SetupRun& run_;
+    ISetupUi& ui_;
+    IRegistrationSystem& system_;
+    IServerDetailsDialog& dialog_;
+    ProtocolLoader loadProtocols_;
+};
+
+}  // namespace setup

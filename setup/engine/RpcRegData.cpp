@@ -1,0 +1,142 @@
+#include "setup/engine/RpcRegData.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/DriveText.h"
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "platform/ProfileFiles.h"
+#include "setup/engine/MessageParts.h"
+#include "setup/engine/SetupListDrives.h"
+#include "setup/engine/SetupTexts.h"
+#include "setup/engine/SetupUi.h"
+
+namespace setup {
+
+namespace {
+
+using platform::drive_text::ContainsIgnoringCase;
+
+struct NetBiosName {
+    std::string_view contains;
+    std::string_view name;
+};
+// The first match wins.
+constexpr std::array kNetBiosNames{
+    NetBiosName{"ipx", "ncacn_nb_ipx0"},    NetBiosName{"tcp", "ncacn_nb_tcp0"},
+    NetBiosName{"netbeui", "ncacn_nb_nb0"}, NetBiosName{"dnet", "ncacn_nb_dnet0"},
+    NetBiosName{"decnet", "ncacn_nb_dnet0"},
+};
+
+std::string_view NetBiosNameOf(std::string_view lanaValue) {
+    for (const auto& known : kNetBiosNames) {
+        if (ContainsIgnoringCase(lanaValue, known.contains)) {
+            return known.name;
+        }
+    }
+    return {};
+}
+
+std::string DriveRoot(std::string_view directory) { return std::string(directory.substr(0, 3)); }
+
+}  // namespace
+
+std::string RpcNetBiosLines(const std::vector<std::string>& lanaValues) {
+    std::string lines;
+    for (std::size_t number = 0; number < lanaValues.size(); ++number) {
+        if (const auto name = NetBiosNameOf(lanaValues[number]); !name.empty()) {
+            lines += std::string(kNetBiosKeyPrefix) + std::string(name) + "=" + std::to_string(number) + "\r\n";
+        }
+    }
+    return lines;
+}
+
+RpcRegDataWriter::RpcRegDataWriter(const platform::DrivePlatform& drives, platform::ProfileService& profiles,
+                                   const InstallGlobals& globals, ISetupUi& ui)
+    : drives_(drives), profiles_(profiles), globals_(globals), ui_(ui) {}
+
+void RpcRegDataWriter::WriteRpcRegData() {
+    if (DataFileExistsOrIsConfigured()) {
+        return;
+    }
+    const std::string file(kRpcDataFile);
+    for (;;) {
+        std::error_code reason;
+        if (CreateDataFile(reason)) {
+            return;
+        }
+        const auto message = LoadText(text::UnexpectedCreateError, file) + std::string(message_parts::LS) +
+                             reason.message();
+        int answer = platform::IDABORT;
+        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle)) ==
+               platform::IDABORT) {
+            ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
+        }
+        if (answer != platform::IDRETRY) {
+            return;
+        }
+    }
+}
+
+bool RpcRegDataWriter::FileExists(std::string_view windowsPath) const { return drives_.PathOpensAsFile(windowsPath); }
+
+bool RpcRegDataWriter::DataFileExistsOrIsConfigured() const {
+    PlatformDriveTypes types(drives_);
+    const std::string name(kRpcDataFile);
+    for (const auto& directory : {globals_.WindowsDir, globals_.SystemDir, FirstFixedDriveRoot(types),
+                                  DriveRoot(globals_.WindowsDir), DriveRoot(globals_.SystemDir)}) {
+        if (!directory.empty() && FileExists(directory + name)) {
+            return true;
+        }
+    }
+    if (drives_.SearchFile(name)) {
+        return true;
+    }
+    const auto winIni = drives_.HostPath(globals_.WindowsDir + "WIN.INI")
+                            .value_or(drives_.WindowsDirectoryHost() / "WIN.INI");
+    if (!profiles_.ReadString(winIni, kRpcRuntimeSection, kRpcDataFileKey, "").empty()) {
+        return true;
+    }
+    const char* variable = std::getenv(std::string(kRpcDataFileKey).c_str());
+    return variable != nullptr && *variable != '\0';
+}
+
+std::string RpcRegDataWriter::NetworkConfigFile() const {
+    const std::string name(kNetworkConfigFile);
+    for (const auto& directory : {globals_.WindowsDir, globals_.SystemDir}) {
+        if (FileExists(directory + name)) {
+            return directory + name;
+        }
+    }
+    return drives_.SearchFile(name).value_or(name);
+}
+
+std::vector<std::string> RpcRegDataWriter::LanaValues(const std::string& configFile) {
+    const auto hostFile = drives_.HostPath(configFile).value_or(std::filesystem::path(configFile));
+    const auto snapshot = profiles_.Snapshot(hostFile);
+    std::vector<std::string> values;
+    for (int number = 0;; ++number) {
+        auto value = snapshot.ReadString(kNetworkSetupSection, std::string(kLanaKey) + std::to_string(number), "");
+        if (value.empty()) {
+            return values;
+        }
+        values.push_back(std::move(value));
+    }
+}
+
+bool RpcRegDataWriter::CreateDataFile(std::error_code& reason) {
+    const auto lines = RpcNetBiosLines(LanaValues(NetworkConfigFile()));
+    PlatformDriveTypes types(drives_);
+    const auto target = drives_.HostPath(FirstFixedDriveRoot(types) + std::string(kRpcDataFile), &reason);
+    if (!target) {
+        if (!reason) {
+            reason = std::make_error_code(std::errc::no_such_device);
+        }
+        return false;
+    }
+    return platform::ReplaceFileAtomically(*target, lines, reason);
+}
+
+}  // namespace setup

@@ -1,0 +1,53 @@
+#pragma once
+// The RPC runtime's NetBIOS map, RPCREG.DAT, made from the network protocols configured on
+// the machine when the setup list names it (instead of copying it).
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "setup/engine/SetupList.h"
+
+namespace platform {
+class DrivePlatform;
+class ProfileService;
+}  // namespace platform
+
+namespace setup {
+
+class ISetupUi;
+
+inline constexpr std::string_view kRpcDataFile = "RPCREG.DAT";
+inline constexpr std::string_view kNetworkConfigFile = "protocol.ini";
+inline constexpr std::string_view kNetworkSetupSection = "network.setup";
+inline constexpr std::string_view kLanaKey = "lana";  // + number
+inline constexpr std::string_view kRpcRuntimeSection = "Rpc Runtime Configuration";
+inline constexpr std::string_view kRpcDataFileKey = "RPC_REG_DATA_FILE";  // also the environment variable
+inline constexpr std::string_view kNetBiosKeyPrefix = "\\Root\\Software\\Microsoft\\Rpc\\NetBios\\";
+
+// One map line per lana value that names a known protocol, numbered by its position.
+std::string RpcNetBiosLines(const std::vector<std::string>& lanaValues);
+
+class RpcRegDataWriter {
+public:
+    RpcRegDataWriter(const platform::DrivePlatform& drives, platform::ProfileService& profiles,
+                     const InstallGlobals& globals, ISetupUi& ui);
+
+    // Does nothing when an RPC data file exists or is configured anywhere the runtime looks.
+    // A file that cannot be made is reported with Abort, Retry and Ignore.
+    void WriteRpcRegData();
+
+private:
+    bool DataFileExistsOrIsConfigured() const;
+    bool CreateDataFile(std::error_code& reason);
+    std::string NetworkConfigFile() const;
+    std::vector<std::string> LanaValues(const std::string& configFile);
+    bool FileExists(std::string_view windowsPath) const;
+
+    const platform::DrivePlatform& drives_;
+    platform::ProfileService& profiles_;
+    const InstallGlobals& globals_;
+    ISetupUi& ui_;
+};
+
+}  // namespace setup

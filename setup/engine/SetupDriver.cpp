@@ -1,0 +1,314 @@
+#include "setup/engine/SetupDriver.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "platform/ShellLink.h"
+#include "platform/VersionInstall.h"
+#include "setup/engine/ConfigUpdates.h"
+#include "setup/engine/MessageParts.h"
+#include "setup/engine/RpcRegData.h"
+#include "setup/engine/SetupListDrives.h"
+#include "setup/engine/SetupTexts.h"
+#include "setup/engine/ShellGroup.h"
+#include "setup/engine/SupportLibrary.h"
+
+namespace setup {
+
+namespace {
+
+using message_parts::LS;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kTokenEnds = " \t-/\"";
+constexpr MessageStyle kQuestionYesNoNoDefault{MessageButtons::YesNo, MessageIcon::Question, 2};
+constexpr MessageStyle kRetryCancel{MessageButtons::RetryCancel, MessageIcon::Exclamation, 1};
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string ErrorDescription(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "Out of memory";
+    } catch (const std::exception& known) {
+        return known.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> ParseSourceDirectory(std::string_view commandLine) {
+    const auto line = Trimmed(commandLine);
+    std::string_view token;
+    std::string_view rest;
+    if (line.starts_with('"')) {
+        const auto close = line.find('"', 1);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        token = line.substr(1, close - 1);
+        rest = line.substr(close + 1);
+    } else {
+        const auto end = std::min(line.find_first_of(kTokenEnds), line.size());
+        token = line.substr(0, end);
+        rest = line.substr(end);
+    }
+    token = Trimmed(token);
+    if (token.empty() || !Trimmed(rest).empty()) {
+        return std::nullopt;
+    }
+    std::string directory(token);
+    AppendSeparator(directory);
+    return directory;
+}
+
+// ShowMessage and the busy pointer over the platform; EndSetup is the driver's.
+class SetupDriver::DriverUi : public MessageBoxSetupUi {
+public:
+    DriverUi(SetupDriver& driver, platform::IMessageBox& boxes, IPointerDisplay& pointer)
+        : MessageBoxSetupUi(boxes, pointer), driver_(driver) {}
+    void EndSetup(int exitCode) override { driver_.EndSetup(exitCode); }
+
+private:
+    SetupDriver& driver_;
+};
+
+SetupDriver::SetupDriver(const SetupServices& services, SetupOptions options)
+    : services_(services), options_(std::move(options)), ui_(std::make_unique<DriverUi>(*this, services.boxes, services.pointer)) {
+    driveTypes_ = std::make_unique<PlatformDriveTypes>(services_.drives);
+    support_ = std::make_unique<SupportLibrary>(services_.drives);
+    destination_ = std::make_unique<Destination>(run_, services_.drives, *support_, *ui_, services_.spaceDialog);
+}
+
+SetupDriver::~SetupDriver() = default;
+
+ISetupUi& SetupDriver::Ui() { return *ui_; }
+
+int SetupDriver::Run(std::string_view commandLine) {
+    try {
+        MainSequence(commandLine);
+    } catch (const SetupEnded& ended) {
+        return ended.exitCode;
+    }
+    return kExitSuccess;
+}
+
+void SetupDriver::MainSequence(std::string_view commandLine) {
+    LoadStringTable();
+    Step([&] { DetermineWindowsDirs(services_.drives, run_.Globals); });
+    Step([&] { ReadCommandLine(commandLine); });
+    Step([&] { OpenList(); });
+    Step([&] { services_.windows.ShowMainWindow(kMainWindowCaption); });
+    Step([&] { usesBtrieve_ = LeadingValue(list_->ReadListValue(kSetupSection, "Btrieve")) != 0; });
+    Step([&] { services_.windows.ShowWelcome(); });
+    Step([&] { SettleDestination(); });
+    Step([&] { BeginUntilSpaceSuffices(); });
+    Step([&] { CopyFiles(); });
+    Step([&] { UpdateSystem(); });
+    Step([&] { CreateProgramGroup(); });
+    EndSetup(kExitSuccess);
+}
+
+void SetupDriver::Step(const std::function<void()>& step) {
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const SetupEnded&) {
+            throw;
+        } catch (...) {
+            const auto text = ErrorDescription(std::current_exception()) + std::string(LS) +
+                              LoadText(text::UnexpectedError);
+            if (ui_->ShowMessage(text, kRetryCancel, run_.Globals.SetupTitle) == platform::IDCANCEL) {
+                EndSetup(kExitAbort);  // returns only when the user takes the exit back: try again
+            }
+        }
+    }
+}
+
+void SetupDriver::LoadStringTable() {
+    try {
+        defaultTitle_ = LoadText(text::SetupMessage);
+    } catch (const MissingTextError&) {
+        EndWithMessage(kStringTableError, MessageIcon::Stop, "");
+    }
+}
+
+void SetupDriver::ReadCommandLine(std::string_view commandLine) {
+    const auto source = ParseSourceDirectory(commandLine);
+    if (!source) {
+        EndWithMessage(LoadText(text::InvalidCommandLine), MessageIcon::Exclamation, run_.Globals.SetupTitle);
+    }
+    run_.Globals.SourceDir = *source;
+}
+
+void SetupDriver::OpenList() {
+    auto& globals = run_.Globals;
+    globals.ListPath = globals.WindowsDir + std::string(kListFileName);
+    const auto listFile = services_.drives.HostPath(globals.ListPath)
+                              .value_or(services_.drives.WindowsDirectoryHost() / std::string(kListFileName));
+    list_ = std::make_unique<SetupList>(services_.profiles, listFile, globals, *driveTypes_, *destination_, *ui_);
+    appName_ = list_->ReadListValue(kSetupSection, "Title");
+    if (appName_.empty()) {
+        EndWithMessage(LoadText(text::ListMissing), MessageIcon::Stop, defaultTitle_);
+    }
+    globals.SetupTitle = LoadText(text::SetupTitle, appName_);
+}
+
+void SetupDriver::SettleDestination() {
+    run_.AppExe = list_->ReadListValue(kSetupSection, "AppExe");
+    useDefaultDirOnly_ = list_->ReadListValue(kSetupSection, "ForceUseDefDir") == "1";
+    auto& destDir = run_.Globals.DestDir;
+    destDir = options_.destDir.value_or(list_->ExpandPathMacro(list_->ReadListValue(kSetupSection, "DefaultDir")));
+    // A macro that could not be expanded leaves no usable path either.
+    while (destDir.empty() || !services_.drives.QualifyPath(destDir) || services_.drives.PathOpensAsFile(destDir)) {
+        const MessageStyle style{MessageButtons::OKCancel, MessageIcon::Question, 1};
+        if (ui_->ShowMessage(LoadText(text::NoDefaultDirectory), style, defaultTitle_) == platform::IDCANCEL) {
+            EndSetup(kExitFatal);
+        }
+        ShowPathDialog(PathMode::Destination);
+    }
+    AppendSeparator(destDir);
+}
+
+void SetupDriver::BeginUntilSpaceSuffices() {
+    for (;;) {
+        services_.windows.ShowBegin(*this);
+        destination_->StartSpaceTally();
+        {
+            BusyPointerScope busy(*ui_);
+            services_.windows.ShowStatus(LoadText(text::CheckingSpace));
+            destination_->TallySpaceNeeded(*list_, kFilesSection);
+            services_.windows.RemoveStatus();
+        }
+        if (destination_->VerifyFreeSpace()) {
+            return;
+        }
+    }
+}
+
+void SetupDriver::CopyFiles() {
+    BusyPointerScope busy(*ui_);
+    services_.windows.ShowCopyDialog();
+    services_.windows.ShowProgress(0.0, true);
+    run_.CurrentDisk = 1;
+    Installer(run_, *list_, services_.drives, services_.installer, *ui_, *this).InstallSection(kFilesSection);
+    services_.windows.ShowProgress(1.0, true);
+    services_.windows.CloseCopyDialog();
+}
+
+void SetupDriver::UpdateSystem() {
+    services_.windows.ShowStatus(LoadText(text::UpdatingSystem));
+    SystemConfigPlatform system(*support_, services_.drives);
+    ConfigUpdates updates(services_.profiles, system, *ui_);
+    if (usesBtrieve_) {
+        updates.WriteBtrieveOptions(run_.BtrieveTrnPath, run_.Globals.DestDir);
+    }
+    updates.EnsureShareDriver(run_.Globals.SetupTitle);
+    SystemRegistration registrationSystem(
+        *support_, services_.drives, [this] { ProcessEvents(); }, [this] { services_.windows.Redraw(); });
+    Registration registration(run_, *ui_, registrationSystem, services_.serverDialog,
+                              [this](std::vector<ProtocolEntry>& list) {
+                                  return list_->LoadProtocolList(kSetupSection, list);
+                              });
+    registration.RegisterQueuedFiles();
+}
+
+void SetupDriver::CreateProgramGroup() {
+    services_.windows.ShowStatus(LoadText(text::CreatingIcons));
+    ShellGroup shell(services_.shell, *ui_, [this] { ProcessEvents(); });
+    if (!run_.AppExe.empty()) {
+        shell.MakeShellGroup(appName_, GroupFileName(run_.AppExe));
+        groupCreated_ = true;
+    }
+    for (const auto& item : StandardShellItems(run_.AppExeDir, run_.AppExe, appName_)) {
+        shell.MakeShellItem(item.program, "", item.title);
+    }
+    services_.windows.RemoveStatus();
+    services_.windows.BringShellToFront();
+}
+
+void SetupDriver::ShowPathDialog(PathMode mode) {
+    const auto chosen = services_.windows.ShowPathDialog(mode, *destination_);
+    if (mode == PathMode::Source) {
+        run_.Globals.SourceDir = chosen.value_or(run_.Globals.SourceDir);
+    } else if (chosen) {
+        run_.Globals.DestDir = *chosen;
+    }
+}
+
+bool SetupDriver::StartInstallation() { return destination_->DestinationClearOfSource(run_.Globals.DestDir); }
+
+bool SetupDriver::ChangeDirectory() {
+    const auto before = run_.Globals.DestDir;
+    const auto chosen = services_.windows.ShowPathDialog(PathMode::Destination, *destination_);
+    if (chosen) {
+        run_.Globals.DestDir = *chosen;
+    }
+    return chosen.has_value() && *chosen != before;
+}
+
+void SetupDriver::ShowDestinationFile(const std::string& path) { services_.windows.ShowDestinationFile(path); }
+void SetupDriver::ShowProgress(double fraction) { services_.windows.ShowProgress(fraction, false); }
+void SetupDriver::ProcessEvents() { services_.windows.ProcessEvents(); }
+void SetupDriver::Beep() { services_.windows.Beep(); }
+
+void SetupDriver::WriteRpcRegData() {
+    RpcRegDataWriter(services_.drives, services_.profiles, run_.Globals, *ui_).WriteRpcRegData();
+}
+
+void SetupDriver::EndSetup(int exitCode) {
+    if (exitCode == kExitUserCancel &&
+        ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault, run_.Globals.SetupTitle) ==
+            platform::IDNO) {
+        return;
+    }
+    if (exitCode == kExitAbort) {
+        const auto question = LoadText(text::NotYetComplete) + std::string(LS) + LoadText(text::QuitNowWarning) +
+                              std::string(LS) + LoadText(text::QuitQuestion);
+        if (ui_->ShowMessage(question, kQuestionYesNoNoDefault, defaultTitle_) == platform::IDNO) {
+            return;
+        }
+    }
+    DiscardInstallLeftovers(run_, services_.drives);
+    services_.windows.CloseAll();
+    ShowFinalMessage(exitCode);
+    throw SetupEnded{exitCode};
+}
+
+void SetupDriver::ShowFinalMessage(int exitCode) {
+    const MessageStyle critical{MessageButtons::OK, MessageIcon::Stop, 1};
+    switch (exitCode) {
+        case kExitSuccess:
+            ui_->ShowMessage(LoadText(text::Completed, appName_), MessageStyle{}, run_.Globals.SetupTitle);
+            return;
+        case kExitFatal:
+            ui_->ShowMessage(LoadText(text::NotCompleted, appName_), critical, run_.Globals.SetupTitle);
+            return;
+        default:
+            ui_->ShowMessage(LoadText(text::Interrupted, appName_) + std::string(LS) +
+                                 LoadText(text::RunAgainLater, appName_),
+                             critical, run_.Globals.SetupTitle);
+    }
+}
+
+void SetupDriver::EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title) {
+    ui_->ShowMessage(text, MessageStyle{MessageButtons::OK, icon, 1}, title);
+    EndSetup(kExitFatal);
+    throw SetupEnded{kExitFatal};  // a fatal end never returns
+}
+
+}  // namespace setup

@@ -1,0 +1,155 @@
+#pragma once
+// The whole setup run in its order: command line and list, welcome, destination, the space
+// check, copying, system updates, registration, the program group, and the end with its
+// exit code and final message. Windows and system services are reached through interfaces.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "setup/engine/Destination.h"
+#include "setup/engine/Install.h"
+#include "setup/engine/Registration.h"
+#include "setup/engine/SetupRun.h"
+#include "setup/engine/SetupUi.h"
+
+namespace platform {
+class DrivePlatform;
+class IShellLink;
+class IVersionInstaller;
+class ProfileService;
+}  // namespace platform
+
+namespace setup {
+
+inline constexpr std::string_view kMainWindowCaption = "Welcome to Quantavo v3.00 Setup...";
+inline constexpr std::string_view kMainWindowTagline = "  The Units of Measure Conversion Utility!";
+inline constexpr std::string_view kStringTableError =
+    "An error occurred while initializing string resources used by Setup.";
+inline constexpr std::string_view kListFileName = "SETUP.LST";
+
+// The source directory of a command line, with a trailing "\"; nullopt when the line is not
+// exactly one path (quoted when it holds blanks).
+std::optional<std::string> ParseSourceDirectory(std::string_view commandLine);
+
+// What the begin dialog's buttons do.
+class IBeginActions {
+public:
+    virtual ~IBeginActions() = default;
+    virtual const std::string& DestDir() const = 0;
+    virtual bool UseDefaultDirOnly() const = 0;
+    // True when the installation may start (the destination is clear of the source).
+    virtual bool StartInstallation() = 0;
+    // The directory dialog in destination mode; true when a new DestDir was chosen.
+    virtual bool ChangeDirectory() = 0;
+};
+
+// The windows of a run, as the driver drives them. Exit buttons and window closes go
+// through ISetupUi::EndSetup with the user-exit code.
+class ISetupWindows {
+public:
+    virtual ~ISetupWindows() = default;
+    virtual void ShowMainWindow(std::string_view caption) = 0;
+    // frmWelcome: returns on OK.
+    virtual void ShowWelcome() = 0;
+    // frmBegin: returns once StartInstallation said yes.
+    virtual void ShowBegin(IBeginActions& actions) = 0;
+    // frmPath: the chosen directory, or nullopt for Cancel in destination mode.
+    virtual std::optional<std::string> ShowPathDialog(PathMode mode, Destination& destination) = 0;
+    // frmMessage.
+    virtual void ShowStatus(std::string_view text) = 0;
+    virtual void RemoveStatus() = 0;
+    // frmCopy with its file label and bar (fraction 0..1; exact shows 0% and 100%).
+    virtual void ShowCopyDialog() = 0;
+    virtual void ShowDestinationFile(const std::string& path) = 0;
+    virtual void ShowProgress(double fraction, bool exact) = 0;
+    virtual void CloseCopyDialog() = 0;
+    virtual void ProcessEvents() = 0;
+    virtual void Beep() = 0;
+    virtual void Redraw() = 0;
+    // The desktop's menu to the front once the group is made; failures are ignored.
+    virtual void BringShellToFront() = 0;
+    // The end of the run: every dialog closed, the main window hidden.
+    virtual void CloseAll() = 0;
+};
+
+// The services a run needs beyond its windows.
+struct SetupServices {
+    platform::DrivePlatform& drives;
+    platform::ProfileService& profiles;
+    platform::IVersionInstaller& installer;
+    platform::IMessageBox& boxes;
+    IPointerDisplay& pointer;
+    ISetupWindows& windows;
+    IDiskSpaceDialog& spaceDialog;
+    IServerDetailsDialog& serverDialog;
+    platform::IShellLink& shell;
+};
+
+struct SetupOptions {
+    // Used instead of the list's DefaultDir (an administrator's choice for an unattended run).
+    std::optional<std::string> destDir;
+};
+
+class SetupDriver : private IBeginActions, private IInstallHost {
+public:
+    explicit SetupDriver(const SetupServices& services, SetupOptions options = {});
+    ~SetupDriver() override;
+
+    // Runs the whole setup; the exit code (3 user exit, 4 abort, 5 fatal, 6 success).
+    int Run(std::string_view commandLine);
+
+    ISetupUi& Ui();
+    const SetupRun& RunState() const { return run_; }
+    const std::string& AppName() const { return appName_; }
+
+    // EndSetup of the run; returns only when the user takes an exit back.
+    void EndSetup(int exitCode);
+
+private:
+    class DriverUi;
+
+    void MainSequence(std::string_view commandLine);
+    // One step of the sequence: an unexpected error offers Retry (the step again) or Cancel.
+    void Step(const std::function<void()>& step);
+    void LoadStringTable();
+    void ReadCommandLine(std::string_view commandLine);
+    void OpenList();
+    void SettleDestination();
+    void BeginUntilSpaceSuffices();
+    void CopyFiles();
+    void UpdateSystem();
+    void CreateProgramGroup();
+    void ShowPathDialog(PathMode mode);
+    [[noreturn]] void EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title);
+    void ShowFinalMessage(int exitCode);
+
+    // IBeginActions
+    const std::string& DestDir() const override { return run_.Globals.DestDir; }
+    bool UseDefaultDirOnly() const override { return useDefaultDirOnly_; }
+    bool StartInstallation() override;
+    bool ChangeDirectory() override;
+
+    // IInstallHost
+    void ShowDestinationFile(const std::string& path) override;
+    void ShowProgress(double fraction) override;
+    void ProcessEvents() override;
+    void Beep() override;
+    void WriteRpcRegData() override;
+
+    SetupServices services_;
+    SetupOptions options_;
+    std::unique_ptr<DriverUi> ui_;
+    SetupRun run_;
+    std::unique_ptr<IDriveTypes> driveTypes_;
+    std::unique_ptr<SupportLibrary> support_;
+    std::unique_ptr<Destination> destination_;
+    std::unique_ptr<SetupList> list_;
+    std::string defaultTitle_;
+    std::string appName_;
+    bool useDefaultDirOnly_ = false;
+    bool usesBtrieve_ = false;
+    bool groupCreated_ = false;
+};
+
+}  // namespace setup

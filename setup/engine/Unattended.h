@@ -1,0 +1,100 @@
+#pragma once
+// A setup run with nobody at the screen: every message is written to a log as
+// "Title: text" and answered from an answer file, every dialog takes its answer or its
+// default. Where a dialog would have to wait for a person, the run ends instead of looping.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/MessageBox.h"
+#include "setup/engine/SetupDriver.h"
+
+namespace platform {
+class ProfileService;
+}
+
+namespace setup {
+
+inline constexpr std::string_view kAnswersSection = "Answers";
+
+// The [Answers] section: DestDir=, TextNNN= (Yes, No, OK, Cancel, Retry, Abort, Ignore),
+// DiskSpace= (Install or Exit), NetworkAddress= and NetworkProtocol= (a protocol's name).
+struct SetupAnswers {
+    std::optional<std::string> destDir;
+    std::map<int, int> messages;  // text number -> the platform::MessageResult to give
+    bool installWhenShort = false;
+    std::optional<std::string> networkAddress;
+    std::optional<std::string> networkProtocol;
+
+    static SetupAnswers Read(platform::ProfileService& profiles, const std::filesystem::path& file);
+};
+
+// The result a word names ("Yes", "retry", ...); nullopt for any other word.
+std::optional<int> MessageResultOf(std::string_view word);
+// The number of the table text the message begins with; placeholders match any text, and
+// of several texts the one with most fixed characters wins.
+std::optional<int> TextNumberOf(std::string_view message);
+
+class AnsweringMessageBox : public platform::IMessageBox {
+public:
+    AnsweringMessageBox(const SetupAnswers& answers, std::ostream& log) : answers_(answers), log_(log) {}
+
+    // The answer for the text the box shows, if it is one of its buttons; else Yes to an
+    // exit question (nobody is there to carry on), else the box's default. The same box
+    // asked again and again (a disk that nobody will insert) gets Cancel or Abort.
+    int Show(const platform::MessageRequest& request) override;
+    void Beep() override {}
+
+    static constexpr int kMostRepeats = 3;
+
+private:
+    int Answer(const platform::MessageRequest& request) const;
+
+    const SetupAnswers& answers_;
+    std::ostream& log_;
+    std::string lastText_;
+    int repeats_ = 0;
+};
+
+// The dialogs of an unattended run. SetUi must be called before the run starts.
+class UnattendedWindows : public ISetupWindows, public IDiskSpaceDialog, public IServerDetailsDialog,
+                          public IPointerDisplay {
+public:
+    UnattendedWindows(const SetupAnswers& answers, std::ostream& log) : answers_(answers), log_(log) {}
+    void SetUi(ISetupUi& ui) { ui_ = &ui; }
+
+    void ShowMainWindow(std::string_view) override {}
+    void ShowWelcome() override {}
+    void ShowBegin(IBeginActions& actions) override;
+    std::optional<std::string> ShowPathDialog(PathMode mode, Destination& destination) override;
+    void ShowStatus(std::string_view) override {}
+    void RemoveStatus() override {}
+    void ShowCopyDialog() override {}
+    void ShowDestinationFile(const std::string&) override {}
+    void ShowProgress(double, bool) override {}
+    void CloseCopyDialog() override {}
+    void ProcessEvents() override {}
+    void Beep() override {}
+    void Redraw() override {}
+    void BringShellToFront() override {}
+    void CloseAll() override {}
+
+    int ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override;
+    ServerDetailsAnswer Ask(const ServerDetailsRequest& request) override;
+    void ShowPointer(int) override {}
+
+private:
+    // The user-exit path; when its question is answered No the run still cannot go on.
+    [[noreturn]] void Exit(std::string_view why);
+
+    const SetupAnswers& answers_;
+    std::ostream& log_;
+    ISetupUi* ui_ = nullptr;
+    int beginRounds_ = 0;
+    bool destinationOffered_ = false;
+};
+
+}  // namespace setup

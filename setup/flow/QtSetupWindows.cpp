@@ -1,0 +1,131 @@
+#include "setup/flow/QtSetupWindows.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "setup/flow/SetupText.h"
+#include "setup/flow/frmBegin.h"
+#include "setup/flow/frmCopy.h"
+#include "setup/flow/frmDskSpace.h"
+#include "setup/flow/frmInstMain.h"
+#include "setup/flow/frmMessage.h"
+#include "setup/flow/frmPath.h"
+#include "setup/flow/frmRemoteServerDetails.h"
+#include "setup/flow/frmWelcome.h"
+
+namespace setup::flow {
+
+QtSetupWindows::QtSetupWindows(platform::DrivePlatform& drives, std::string programDirectory)
+    : drives_(drives), programDirectory_(std::move(programDirectory)), main_(std::make_unique<frmInstMain>()) {}
+
+QtSetupWindows::~QtSetupWindows() = default;
+
+void QtSetupWindows::Attach(SetupDriver& driver) { driver_ = &driver; }
+
+ISetupUi& QtSetupWindows::Ui() const { return driver_->Ui(); }
+const std::string& QtSetupWindows::Title() const { return driver_->RunState().Globals.SetupTitle; }
+QWidget* QtSetupWindows::MainWindow() const { return main_.get(); }
+
+void QtSetupWindows::ShowMainWindow(std::string_view caption) { main_->Show(Q(caption)); }
+
+void QtSetupWindows::ShowWelcome() {
+    frmWelcome dialog(Ui(), driver_->AppName(), Title(), main_.get());
+    CenterWindow(Ui(), dialog);
+    dialog.RunModal();
+}
+
+void QtSetupWindows::ShowBegin(IBeginActions& actions) {
+    frmBegin dialog(Ui(), actions, driver_->AppName(), Title(), main_.get());
+    dialog.adjustSize();
+    CenterWindow(Ui(), dialog);
+    dialog.RunModal();
+}
+
+std::optional<std::string> QtSetupWindows::ShowPathDialog(PathMode mode, Destination& destination) {
+    frmPath dialog(Ui(), mode, destination, drives_, driver_->RunState().Globals, driver_->AppName(), programDirectory_,
+                   main_.get());
+    dialog.RunModal();
+    return dialog.Chosen();
+}
+
+void QtSetupWindows::ShowStatus(std::string_view text) {
+    if (!message_) {
+        message_ = std::make_unique<frmMessage>(main_.get());
+        message_->setWindowTitle(Q(Title()));
+    }
+    message_->ShowText(Q(text));
+}
+
+void QtSetupWindows::RemoveStatus() { message_.reset(); }
+
+void QtSetupWindows::ShowCopyDialog() {
+    copy_ = std::make_unique<frmCopy>(Ui(), Title(), main_.get());
+    copy_->adjustSize();
+    CenterWindow(Ui(), *copy_);
+    copy_->show();
+    copy_->repaint();
+}
+
+void QtSetupWindows::ShowDestinationFile(const std::string& path) {
+    if (copy_) {
+        copy_->ShowDestinationFile(Q(path));
+    }
+}
+
+void QtSetupWindows::ShowProgress(double fraction, bool exact) {
+    if (copy_) {
+        copy_->Progress().ShowProgress(fraction, exact);
+    }
+}
+
+void QtSetupWindows::CloseCopyDialog() { copy_.reset(); }
+
+void QtSetupWindows::ProcessEvents() {
+    QApplication::processEvents();
+    if (copy_) {
+        copy_->RaiseKeptEnd();  // Cancel in the copy dialog, confirmed while events ran
+    }
+}
+
+void QtSetupWindows::Beep() { QApplication::beep(); }
+
+void QtSetupWindows::Redraw() {
+    main_->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtSetupWindows::CloseAll() {
+    message_.reset();
+    copy_.reset();
+    main_->hide();
+}
+
+int QtSetupWindows::ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) {
+    frmDskSpace dialog(Ui(), Title(), rows, main_.get());
+    dialog.adjustSize();
+    CenterWindow(Ui(), dialog);
+    return dialog.RunModal();
+}
+
+ServerDetailsAnswer QtSetupWindows::Ask(const ServerDetailsRequest& request) {
+    frmRemoteServerDetails dialog(Ui(), request, main_.get());
+    dialog.adjustSize();
+    CenterWindow(Ui(), dialog);
+    dialog.RunModal();
+    return dialog.Answer();
+}
+
+void QtSetupWindows::ShowPointer(int kind) {
+    const bool busy = kind == kPointerHourglass;
+    if (busy == busyShown_) {
+        return;
+    }
+    busyShown_ = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace setup::flow

@@ -1,0 +1,20 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+
+namespace setup::flow {
+
+// The status window shown while setup works ("checking for disk space...").
+class frmMessage : public QDialog {
+public:
+    explicit frmMessage(QWidget* parent);
+    void ShowText(const QString& text);
+    QString Text() const;
+
+private:
+    QLabel* imgMsg_;
+    QLabel* lblMsg_;
+};
+
+}  // namespace setup::flow

@@ -1,0 +1,61 @@
+// setup: the first stage on a distribution's first disk. It puts the disk's SETUP.LST into
+// the Windows directory, where the setup program reads it, and starts the setup program with
+// the disk's folder as the source directory.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "platform/ProfileFiles.h"
+#include "setup/engine/SetupDriver.h"
+#include "setup/engine/SetupUi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSetupProgram = "quantset";
+
+int Fail(const std::string& what, const std::string& reason) {
+    std::cerr << "setup: " << what << ": " << reason << '\n';
+    return setup::kExitFatal;
+}
+
+}  // namespace
+
+int main() {
+    std::error_code error;
+    const auto disk = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) {
+        return Fail("cannot find the distribution folder", error.message());
+    }
+    std::ifstream list(disk / setup::kListFileName, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << list.rdbuf();
+    if (!list) {
+        return Fail("cannot read " + (disk / setup::kListFileName).string(), std::strerror(errno));
+    }
+    platform::ProfileService profiles;
+    const platform::DrivePlatform drives(profiles);
+    // An existing list of another letter case is the one the setup program would read.
+    std::string windowsList = drives.WindowsDirectoryPath();
+    setup::AppendSeparator(windowsList);
+    windowsList += setup::kListFileName;
+    const auto target = drives.HostPath(windowsList).value_or(drives.WindowsDirectoryHost() / setup::kListFileName);
+    if (!platform::ReplaceFileAtomically(target, bytes.str(), error)) {
+        return Fail("cannot write " + target.string(), error.message());
+    }
+    const auto program = disk / kSetupProgram;
+    const std::string source = disk.string();
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(source.c_str()), nullptr};
+    ::execv(program.c_str(), argv);
+    return Fail("cannot start " + program.string(), std::strerror(errno));
+}

@@ -1,0 +1,87 @@
+// quantset: installs an application from its distribution folder, as SETUP.LST in the
+// Windows directory describes it. The exit status is the setup's exit code.
+#include <QApplication>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/DesktopMenu.h"
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "platform/VersionInstall.h"
+#include "platform/qt/QtMessageBox.h"
+#include "setup/flow/QtSetupWindows.h"
+#include "setup/engine/SetupDriver.h"
+#include "setup/engine/Unattended.h"
+
+namespace {
+
+constexpr std::string_view kMenuVendor = "quantavo";
+constexpr std::string_view kTokenEnds = " \t-/";
+
+// The arguments as one command line. A host path becomes the drive path that maps it, and
+// an argument the command-line rules would cut is quoted: the shell has split them already.
+std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& drives) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument.starts_with('/')) {
+            argument = drives.DrivePath(argument);
+        }
+        if (!line.empty()) {
+            line += ' ';
+        }
+        const bool cut = argument.find_first_of(kTokenEnds) != std::string::npos;
+        line += cut && argument.find('"') == std::string::npos ? "\"" + argument + "\"" : argument;
+    }
+    return line;
+}
+
+int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
+                  platform::ProfileService& profiles, platform::IShellLink& shell) {
+    // A mistyped name must not install with every default.
+    if (!std::ifstream(answerFile)) {
+        std::cerr << "quantset: cannot read the answer file " << answerFile << ": " << std::strerror(errno) << '\n';
+        return setup::kExitFatal;
+    }
+    platform::VersionInstaller installer(drives);
+    const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
+    setup::AnsweringMessageBox boxes(answers, std::cerr);
+    setup::UnattendedWindows windows(answers, std::cerr);
+    const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
+    setup::SetupDriver driver(services, {answers.destDir});
+    windows.SetUi(driver.Ui());
+    return driver.Run(commandLine);
+}
+
+int RunWithWindows(int argc, char** argv, const std::string& commandLine, platform::DrivePlatform& drives,
+                   platform::ProfileService& profiles, platform::IShellLink& shell) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quantset");
+    platform::VersionInstaller installer(drives);
+    const auto programDirectory = drives.DrivePath(QCoreApplication::applicationDirPath().toStdString());
+    setup::flow::QtSetupWindows windows(drives, programDirectory);
+    platform::QtMessageBox boxes;
+    boxes.SetOwner(windows.MainWindow());
+    const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
+    setup::SetupDriver driver(services);
+    windows.Attach(driver);
+    return driver.Run(commandLine);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::ProfileService profiles;
+    platform::DrivePlatform drives(profiles);
+    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
+    const auto commandLine = CommandLineOf(argc, argv, drives);
+    const char* answerFile = std::getenv("QUANTSET_ANSWERS");
+    if (answerFile != nullptr && *answerFile != '\0') {
+        return RunUnattended(answerFile, commandLine, drives, profiles, shell);
+    }
+    return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+}

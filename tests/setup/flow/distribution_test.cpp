@@ -1,0 +1,52 @@
+// A distribution laid out as the build lays it out, installed through its first disk's
+// launcher as a user would, then the installed converter run from where it landed.
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
+
+namespace fs = std::filesystem;
+using quantavo::testing::ReadWholeFile;
+using quantavo::testing::RunProgram;
+using quantavo::testing::WriteWholeFile;
+using ::testing::HasSubstr;
+
+namespace {
+
+TEST(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHome) {
+    quantavo::testing::TempDirectory scratch("distribution");
+    const auto out = scratch.path() / "dist";
+    const auto made = RunProgram(MAKE_DISTRIBUTION_PATH,
+                                 {out.string(), "1", "3.0.0.0", QUANTSET_PATH, LAUNCHER_PATH, "--",
+                                  QUANTAVO_CONVERT_PATH, "--", DOCUMENTS_DIR "/README.TXT",
+                                  DOCUMENTS_DIR "/LICENSE.TXT"},
+                                 {}, "", scratch.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto list = ReadWholeFile(out / "disk1" / "SETUP.LST");
+    EXPECT_THAT(list, HasSubstr(",quantavo-convert,quantavo-convert,$(AppPath),,,"));
+    EXPECT_THAT(list, HasSubstr(",3.0.0.0\r\n"));
+
+    const auto windows = scratch.path() / "windows";
+    fs::create_directories(scratch.path() / "c");
+    WriteWholeFile(windows / "platform.ini", "[Drives]\nC=" + (scratch.path() / "c").string() + "\n");
+    WriteWholeFile(scratch.path() / "answers.ini", "[Answers]\r\n");
+    const auto run = RunProgram(out / "disk1" / "setup", {},
+                                {"QUANTAVO_WINDIR=" + windows.string(),
+                                 "QUANTSET_ANSWERS=" + (scratch.path() / "answers.ini").string(),
+                                 "XDG_DATA_HOME=" + (scratch.path() / "data").string(),
+                                 "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(),
+                                 "XDG_CONFIG_DIRS=" + (scratch.path() / "none").string(), "TMP=", "TEMP="},
+                                "", scratch.path());
+    ASSERT_EQ(run.status, 6) << run.err;
+    EXPECT_EQ(ReadWholeFile(windows / "SETUP.LST"), list);
+    const auto installed = scratch.path() / "c" / "QUANTAVO";
+    EXPECT_EQ(ReadWholeFile(installed / "LICENSE.TXT"), ReadWholeFile(DOCUMENTS_DIR "/LICENSE.TXT"));
+    const auto converted = RunProgram(installed / "quantavo-convert", {"1", "foot", "meter"},
+                                      {"QUANTAVO_WINDIR=" + windows.string()}, "", scratch.path());
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.out, "0.3048\n");
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The setup windows, headless: the pieces with rules of their own.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include "platform/testing/TempDriveMap.h"
+#include "setup/engine/SetupTexts.h"
+#include "setup/engine/SupportLibrary.h"
+#include "setup/engine/testing/ScriptedSetupUi.h"
+#include "setup/flow/frmBegin.h"
+#include "setup/flow/frmCopy.h"
+#include "setup/flow/frmDskSpace.h"
+#include "setup/flow/frmInstMain.h"
+#include "setup/flow/frmPath.h"
+#include "setup/flow/frmRemoteServerDetails.h"
+#include "setup/flow/frmWelcome.h"
+
+using namespace setup::flow;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+struct PercentCase {
+    const char* name;
+    double fraction;
+    bool exact;
+    const char* text;
+};
+
+class ProgressPercent : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(ProgressPercent, NeverClaimsTheEndEarlyNorTheStartLate) {
+    EXPECT_EQ(ProgressPercentText(GetParam().fraction, GetParam().exact).toStdString(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fractions, ProgressPercent,
+                         ::testing::Values(PercentCase{"StartExact", 0.0, true, "0%"},
+                                           PercentCase{"StartDuringCopy", 0.0, false, "1%"},
+                                           PercentCase{"EndExact", 1.0, true, "100%"},
+                                           PercentCase{"AlmostEnd", 0.999, false, "99%"},
+                                           PercentCase{"RoundsHalfUp", 0.505, false, "51%"},
+                                           PercentCase{"Middle", 0.5, false, "50%"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetupGeometryTest, GradientFallsFromBlueToBlackAndDialogsSitAboveTheMiddle) {
+    EXPECT_EQ(GradientBlue(0, 480), 255);
+    EXPECT_LE(GradientBlue(478, 480), 2);
+    for (int y = 2; y < 480; y += 2) EXPECT_LE(GradientBlue(y, 480), GradientBlue(y - 2, 480));
+    EXPECT_EQ(CenteredPosition({1000, 800}, {200, 100}), QPoint(400, 290));
+}
+
+class FakeBegin : public setup::IBeginActions {
+public:
+    const std::string& DestDir() const override { return dest; }
+    bool UseDefaultDirOnly() const override { return defaultOnly; }
+    bool StartInstallation() override { return ++starts, allowStart; }
+    bool ChangeDirectory() override { return dest = "C:\\ELSEWHERE\\", true; }
+    std::string dest = "C:\\QUANTAVO\\";
+    bool defaultOnly = false;
+    bool allowStart = true;
+    int starts = 0;
+};
+
+class SetupDialogsTest : public ::testing::Test {
+protected:
+    setup::testing::ScriptedSetupUi ui_;
+    FakeBegin begin_;
+};
+
+TEST_F(SetupDialogsTest, TheInstallButtonStartsOnReleaseAndEscLetsItGo) {
+    frmBegin dialog(ui_, begin_, "Quantavo", "Quantavo Setup", nullptr);
+    dialog.show();
+    auto& button = dialog.Install();
+    button.setFocus();
+    QTest::keyPress(&button, Qt::Key_Space);
+    EXPECT_TRUE(button.IsPressed());
+    QTest::keyPress(&button, Qt::Key_Escape);
+    EXPECT_FALSE(button.IsPressed());
+    QTest::keyRelease(&button, Qt::Key_Space);
+    EXPECT_EQ(begin_.starts, 0) << "Esc let it go without starting";
+    EXPECT_TRUE(dialog.isVisible());
+
+    QTest::mousePress(&button, Qt::LeftButton, {}, button.rect().center());
+    QMouseEvent away(QEvent::MouseMove, QPointF(-20, -20), button.mapToGlobal(QPointF(-20, -20)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(&button, &away);
+    EXPECT_FALSE(button.IsPressed()) << "the pointer left it";
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_EQ(begin_.starts, 0);
+
+    begin_.allowStart = false;
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+    EXPECT_EQ(begin_.starts, 1);
+    EXPECT_TRUE(dialog.isVisible()) << "a destination inside the source keeps the dialog";
+    begin_.allowStart = true;
+    QTest::keyPress(&button, Qt::Key_Space);
+    QTest::keyRelease(&button, Qt::Key_Space);
+    EXPECT_EQ(begin_.starts, 2);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SetupDialogsTest, ADefaultDirectoryOnlyInstallShowsNoDirectoryFrame) {
+    begin_.defaultOnly = true;
+    frmBegin dialog(ui_, begin_, "Quantavo", "Quantavo Setup", nullptr);
+    EXPECT_TRUE(dialog.findChild<QGroupBox*>("fraDir")->isHidden());
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblInstallMsg")->text(), Q(setup::LoadText(101, "Quantavo")));
+}
+
+TEST_F(SetupDialogsTest, TheCloseBoxAsksToExitAndStaysWhenTheAnswerIsNo) {
+    frmWelcome dialog(ui_, "Quantavo", "Quantavo Setup", nullptr);
+    dialog.show();
+    ui_.DeclineNextExit();
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_THAT(ui_.endRequests, ::testing::ElementsAre(setup::kExitUserCancel));
+    dialog.close();  // this time the exit is taken
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_THROW(dialog.RaiseKeptEnd(), setup::SetupEnded);
+}
+
+TEST_F(SetupDialogsTest, RemoteDetailsAskOnlyWhatIsMissingAndContinueOnlyWhenFilled) {
+    setup::ServerDetailsRequest request{"Remote Calculator", true, false, {"TCP/IP", "SPX"}};
+    frmRemoteServerDetails dialog(ui_, request, nullptr);
+    EXPECT_TRUE(dialog.findChild<QComboBox*>("cboNetworkProtocol")->isHidden());
+    auto* ok = dialog.findChild<QPushButton*>("cmdOK");
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(dialog.findChild<QLineEdit*>("txtNetworkAddress"), "srv");
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(dialog.Answer().address, "srv");
+}
+
+TEST_F(SetupDialogsTest, DiskSpaceRowsAndItsChoices) {
+    const std::vector<setup::DiskSpaceRow> rows{{"C:", "2048 K", "1024 K", "1024 K"}, {"D:", "4 K", "9 K", "0 K"}};
+    frmDskSpace dialog(ui_, "Quantavo Setup", rows, nullptr);
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblDisk2")->text(), "D:");
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblReq1")->text(), "2048 K");
+    QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QPushButton*>("cmdInstall")->click(); });
+    EXPECT_EQ(dialog.RunModal(), frmDskSpace::kInstallNow);
+}
+
+TEST_F(SetupDialogsTest, TheDestinationDialogHandsBackItsChoiceOrNothing) {
+    platform::testing::TempDriveMap map;
+    std::filesystem::create_directories(map.HostDirectory('C') / "APPS");
+    const auto drives = map.MakePlatform();
+    setup::SetupRun run;
+    run.Globals = {"W:\\", "W:\\SYSTEM\\", "A:\\", "W:\\SETUP.LST", "C:\\APPS\\", "Quantavo Setup"};
+    setup::SupportLibrary support(*drives);
+    struct : setup::IDiskSpaceDialog {
+        int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
+    } space;
+    setup::Destination destination(run, *drives, support, ui_, space);
+    frmPath dialog(ui_, setup::PathMode::Destination, destination, *drives, run.Globals, "Quantavo", "W:\\", nullptr);
+    EXPECT_EQ(dialog.windowTitle(), Q(setup::LoadText(304)));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), "C:\\APPS\\");
+    EXPECT_EQ(dialog.ListPath(), "C:\\APPS\\");
+    dialog.findChild<QLineEdit*>("txtPath")->setText("C:\\APPS");
+    dialog.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_EQ(dialog.Chosen(), std::optional<std::string>("C:\\APPS\\"));
+    dialog.findChild<QPushButton*>("cmdCancel")->click();
+    EXPECT_EQ(dialog.Chosen(), std::nullopt) << "Cancel in destination mode only closes";
+    EXPECT_TRUE(ui_.endRequests.empty());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The setup program run as an administrator would run it: a distribution on a removable
+// drive, an answer file, no window.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "platform/testing/TempDriveMap.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
+
+namespace fs = std::filesystem;
+using quantavo::testing::ReadWholeFile;
+using quantavo::testing::RunProgram;
+using quantavo::testing::WriteWholeFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+struct DistributedFile {
+    const char* name;
+    const char* bytes;
+    fs::perms mode;
+};
+
+constexpr fs::perms kDocument = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+const DistributedFile kFiles[] = {
+    {"quantavo", "#!/bin/sh\necho converted\n", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+    {"QUANTAVO.HLP", "help\0topics", kDocument},
+    {"README.TXT", "Read me first.\r\n", kDocument},
+    {"LICENSE.TXT", "License.\r\n", kDocument},
+    {"ORDER.TXT", "Order form.\r\n", kDocument},
+    {"WHATSNEW.TXT", "What\x92s new.\r\n", kDocument},
+};
+
+class UnattendedSetupTest : public ::testing::Test {
+protected:
+    UnattendedSetupTest() {
+        disk_ = drives_.Map('A', platform::DriveType::Removable) / "Disk One";
+        std::string list = "[Setup]\r\nTitle=Quantavo\r\nAppExe=quantavo\r\nDefaultDir=C:\\QUANTAVO\r\n\r\n[Files]\r\n";
+        int index = 0;
+        for (const auto& file : kFiles) {
+            const auto bytes = std::string(file.bytes, std::char_traits<char>::length(file.bytes) +
+                                                           (std::string_view(file.name) == "QUANTAVO.HLP" ? 7 : 0));
+            WriteWholeFile(disk_ / file.name, bytes);
+            fs::permissions(disk_ / file.name, file.mode);
+            list += "File" + std::to_string(++index) + "=1,," + file.name + "," + file.name + ",$(AppPath),,,1/1/97," +
+                    std::to_string(bytes.size()) + "\r\n";
+        }
+        WriteList(list);
+        WriteWholeFile(scratch_.path() / "xdg" / "menus" / "applications.menu", "<Menu/>");
+        answers_ = "[Answers]\r\n";
+    }
+
+    void WriteList(const std::string& list) { WriteWholeFile(drives_.WindowsDirectory() / "SETUP.LST", list); }
+
+    quantavo::testing::ProgramOutputs Setup(const std::vector<std::string>& arguments) {
+        WriteWholeFile(scratch_.path() / "answers.ini", answers_);
+        return RunProgram(QUANTSET_PATH, arguments,
+                          {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                           "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(),
+                           "XDG_DATA_HOME=" + (scratch_.path() / "data").string(),
+                           "XDG_CONFIG_HOME=" + (scratch_.path() / "config").string(),
+                           "XDG_CONFIG_DIRS=" + (scratch_.path() / "xdg").string(), "TMP=", "TEMP="},
+                          "", scratch_.path());
+    }
+    fs::path Installed(const char* name) const { return drives_.HostDirectory('C') / "QUANTAVO" / name; }
+    fs::path Entries() const { return scratch_.path() / "data" / "applications"; }
+
+    platform::testing::TempDriveMap drives_;
+    quantavo::testing::TempDirectory scratch_{"unattended-setup"};
+    fs::path disk_;
+    std::string answers_;
+};
+
+TEST_F(UnattendedSetupTest, InstallsEveryFileWithItsBytesModeAndMenuEntries) {
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 6) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Quantavo Setup: Quantavo Setup was completed successfully.\n"));
+    for (const auto& file : kFiles) {
+        ASSERT_TRUE(fs::exists(Installed(file.name))) << file.name << "\n" << run.err;
+        EXPECT_EQ(ReadWholeFile(Installed(file.name)), ReadWholeFile(disk_ / file.name)) << file.name;
+        EXPECT_EQ(fs::status(Installed(file.name)).permissions(), file.mode) << file.name;
+    }
+    const auto program = ReadWholeFile(Entries() / "quantavo-quantavo-quantavo.desktop");
+    EXPECT_THAT(program, HasSubstr("Exec=" + Installed("quantavo").string() + "\n"));
+    EXPECT_THAT(ReadWholeFile(Entries() / "quantavo-quantavo-what-s-new.desktop"),
+                HasSubstr("Exec=xdg-open " + Installed("WHATSNEW.TXT").string() + "\n"));
+    EXPECT_TRUE(fs::exists(scratch_.path() / "config" / "menus" / "applications-merged" / "quantavo-quantavo.menu"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Entries()), fs::directory_iterator()),
+              fs::exists(Entries() / "mimeinfo.cache") ? 7 : 6);
+}
+
+TEST_F(UnattendedSetupTest, ADesktopWithoutMenusStillEndsInSuccess) {
+    fs::remove_all(scratch_.path() / "xdg");
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 6) << run.err;
+    EXPECT_TRUE(fs::exists(Installed("README.TXT")));
+    EXPECT_FALSE(fs::exists(Entries()));
+}
+
+TEST_F(UnattendedSetupTest, TwoPathsAreRefusedAsAnInvalidCommandLine) {
+    const auto run = Setup({disk_.string(), "C:\\OTHER"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_THAT(run.err, HasSubstr(": Invalid command-line parameters.  Unable to continue.\n"));
+    EXPECT_FALSE(fs::exists(Installed("README.TXT")));
+}
+
+TEST_F(UnattendedSetupTest, ADefaultDirectoryThatIsAFileAsksForAnother) {
+    WriteWholeFile(drives_.HostDirectory('C') / "QUANTAVO", "a file, not a directory");
+    answers_ += "DestDir=C:\\Apps\\Quantavo\r\n";
+    auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 6) << run.err;  // the answer replaces the list's default
+    EXPECT_TRUE(fs::exists(drives_.HostDirectory('C') / "Apps" / "Quantavo" / "README.TXT"));
+
+    answers_ = "[Answers]\r\n";
+    run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("unable to determine a valid default destination directory"));
+    EXPECT_THAT(run.err, HasSubstr("Quantavo Setup was interrupted"));
+}
+
+TEST_F(UnattendedSetupTest, AMissingListEndsFatally) {
+    fs::remove(drives_.WindowsDirectory() / "SETUP.LST");
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_THAT(run.err, HasSubstr("Setup Message: The SETUP.LST file is corrupt or could not be found.\n"));
+}
+
+TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
+    const auto missing = scratch_.path() / "no-such-answers.ini";
+    const auto run = RunProgram(QUANTSET_PATH, {disk_.string()},
+                                {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                 "QUANTSET_ANSWERS=" + missing.string()},
+                                "", scratch_.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + missing.string()));
+    EXPECT_THAT(run.err, Not(HasSubstr("completed successfully")));
+}
+
+}  // namespace
