@@ -56,8 +56,10 @@ EnvironmentLookup ProcessEnvironment() {
 }
 
 std::string FormatKilobytes(std::int64_t bytes) {
-    const std::int64_t magnitude = bytes < 0 ? -bytes : bytes;
-    const std::int64_t kilobytes = (magnitude + 512) / 1024;
+    // Rounded without adding to the bytes first: a saturated sum is at the top of the range.
+    const std::uint64_t magnitude =
+        bytes < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    const auto kilobytes = static_cast<std::int64_t>(magnitude / 1024 + (magnitude % 1024 >= 512 ? 1 : 0));
     return std::to_string(bytes < 0 && kilobytes > 0 ? -kilobytes : kilobytes) + " K";
 }
 
@@ -65,7 +67,7 @@ std::vector<DiskSpaceRow> DiskSpaceRows(const SetupRun& run) {
     std::vector<DiskSpaceRow> rows;
     rows.reserve(run.Drives.size());
     for (const DriveSpace& drive : run.Drives) {
-        const std::int64_t shortBy = std::max<std::int64_t>(drive.SpaceNeeded - drive.FreeSpace, 0);
+        const std::int64_t shortBy = std::max<std::int64_t>(AddSaturating(drive.SpaceNeeded, -drive.FreeSpace), 0);
         rows.push_back({std::string{drive.Letter, ':'}, FormatKilobytes(drive.SpaceNeeded),
                         FormatKilobytes(drive.FreeSpace), FormatKilobytes(shortBy)});
     }

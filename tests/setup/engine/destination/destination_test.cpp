@@ -159,6 +159,8 @@ TEST(FormatKilobytes, WholeRoundedKilobytes) {
     EXPECT_EQ(FormatKilobytes(1536), "2 K");
     EXPECT_EQ(FormatKilobytes(-1), "0 K");
     EXPECT_EQ(FormatKilobytes(5 * static_cast<std::int64_t>(kGiB)), "5242880 K");
+    EXPECT_EQ(FormatKilobytes(INT64_MAX), "9007199254740992 K");  // a saturated sum
+    EXPECT_EQ(FormatKilobytes(INT64_MIN), "-9007199254740992 K");
 }
 
 class SpaceTallyTest : public SetupRunFixture {
