@@ -118,6 +118,12 @@ bool TransferAll(Transfer transfer, std::byte* data, std::size_t bytes, std::uin
     return true;
 }
 
+// The joined file is synced before it is installed: its bytes start for the disk as they
+// are appended, so that sync waits for little more than the last of them.
+void StartWriteback(int fd, std::uint64_t offset, std::uint64_t bytes) {
+    ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(bytes), SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
 
 void JoinFileHandle::Adopt(int fd, std::filesystem::path hostName) {
@@ -623,6 +629,7 @@ void Installer::CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_
         if (copied <= 0) {
             return;
         }
+        StartWriteback(run_.JoinFile.Descriptor(), run_.JoinFile.Written(), static_cast<std::uint64_t>(copied));
         run_.JoinFile.Advance(static_cast<std::size_t>(copied));
         done += static_cast<std::uint64_t>(copied);
     }
@@ -657,6 +664,7 @@ bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, st
             error = std::error_code(errno, std::generic_category());
             return false;
         }
+        StartWriteback(joinFd, run_.JoinFile.Written(), bytes);
         run_.JoinFile.Advance(bytes);
         done += bytes;
     }
