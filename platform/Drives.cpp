@@ -32,7 +32,6 @@ using drive_text::OwnedFd;
 namespace {
 
 constexpr const char* kConfigFile = "platform.ini";
-constexpr const char* kProbeName = "QSJNTEMP.CCT";
 
 std::optional<int> DriveIndex(char letter) {
     const char upper = AsciiUpper(letter);
@@ -973,14 +972,14 @@ bool DrivePlatform::DirectoryListable(std::string_view windowsDirectory, std::er
     return true;
 }
 
-bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory) const {
+bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const {
     const auto directory = impl_->Host(windowsDirectory, nullptr);
     if (!directory) {
         return false;
     }
-    const std::string probe = impl_->names.Resolve(directory->native(), kProbeName);
+    const std::string probe = impl_->names.Resolve(directory->native(), probeName);
     if (Exists(probe)) {
-        std::string unique = (*directory / "QSJNXXXXXX").string();
+        std::string unique = (*directory / (std::string(probeName.substr(0, 4)) + "XXXXXX")).string();
         OwnedFd fd(::mkstemp(unique.data()));
         if (!fd.valid()) {
             return false;

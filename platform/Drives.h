@@ -199,9 +199,9 @@ public:
     bool DirectoryExists(std::string_view windowsPath) const;
     // The directory can be listed ("*.*", directories included).
     bool DirectoryListable(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
-    // A file "QSJNTEMP.CCT" can be created in the directory; it is deleted again. An
+    // A file of the probe name can be created in the directory; it is deleted again. An
     // existing file of that name is never touched (a uniquely named probe is used then).
-    bool DirectoryWritable(std::string_view windowsDirectory) const;
+    bool DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const;
     // OpenFile with OF_SEARCH | OF_EXIST: a bare name is looked for in the current
     // directory, the Windows directory, the system directory and the directories of PATH;
     // a name with a directory part is only checked where it points. The Windows path found.

@@ -328,16 +328,16 @@ TEST_F(DrivePaths, PathTests) {
 }
 
 TEST_F(DrivePaths, WritableProbeLeavesNothingAndSparesAnExistingProbeFile) {
-    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS"));
+    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS", "QSJNTEMP.CCT"));
     EXPECT_FALSE(fs::exists(C("Apps/QSJNTEMP.CCT")));
     Touch(C("Apps/qsjntemp.cct"), "join in progress");
-    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS\\"));
+    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS\\", "QSJNTEMP.CCT"));
     std::ifstream kept(C("Apps/qsjntemp.cct"));
     std::string content;
     std::getline(kept, content);
     EXPECT_EQ(content, "join in progress");
     EXPECT_EQ(std::distance(fs::directory_iterator(C("Apps")), fs::directory_iterator()), 2);
-    EXPECT_FALSE(drives->DirectoryWritable("C:\\MISSING"));
+    EXPECT_FALSE(drives->DirectoryWritable("C:\\MISSING", "QSJNTEMP.CCT"));
 }
 
 TEST_F(DrivePaths, SearchLooksInCurrentWindowsSystemAndPathDirectories) {
