@@ -128,19 +128,16 @@ void StartWriteback(int fd, std::uint64_t offset, std::uint64_t bytes) {
 
 void JoinFileHandle::Adopt(int fd, std::filesystem::path hostName) {
     Close();
-    fd_ = fd;
+    fd_.Reset(fd);
     hostName_ = std::move(hostName);
 }
 
 void JoinFileHandle::Close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    fd_.Reset();
     if (!hostName_.empty()) {
         ::unlink(hostName_.c_str());
         hostName_.clear();
     }
-    fd_ = -1;
     written_ = 0;
 }
 

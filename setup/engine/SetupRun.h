@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DriveText.h"
 #include "setup/engine/SetupList.h"
 
 namespace setup {
@@ -45,8 +46,8 @@ public:
     JoinFileHandle(const JoinFileHandle&) = delete;
     JoinFileHandle& operator=(const JoinFileHandle&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
+    bool IsOpen() const { return fd_.valid(); }
+    int Descriptor() const { return fd_.get(); }
     std::uint64_t Written() const { return written_; }
     // hostName: the host path of a named join file; empty for an unnamed one.
     void Adopt(int fd, std::filesystem::path hostName = {});
@@ -54,7 +55,7 @@ public:
     void Close();
 
 private:
-    int fd_ = -1;
+    platform::drive_text::OwnedFd fd_;
     std::uint64_t written_ = 0;
     std::filesystem::path hostName_;
 };
