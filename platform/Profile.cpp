@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -58,18 +59,30 @@ struct CachedFile {
     SharedDocument document = EmptyDocument();
 };
 
-bool ReadAll(int fd, std::string& bytes) {
-    char buffer[65536];
+// Larger files are read but never rewritten: each write holds the file in memory a few times
+// over, and no settings file of this program comes near the limit.
+constexpr std::size_t kLargestWritable = std::size_t{16} << 20;
+// Larger files read as unreadable (every key at its default) rather than taking the memory.
+constexpr off_t kLargestReadable = off_t{1} << 30;
+
+// The whole file, read straight into one buffer of its size.
+bool ReadAll(int fd, std::size_t expected, std::string& bytes) {
+    bytes.resize(expected + 1);  // one more byte tells whether the file grew meanwhile
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got == 0) {
+            bytes.resize(filled);
             return true;
         }
         if (got < 0 && errno != EINTR) {
             return false;
         }
         if (got > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(got));
+            filled += static_cast<std::size_t>(got);
         }
     }
 }
@@ -78,18 +91,20 @@ void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
     cached = {true, stamp, FileState::Unreadable, EmptyDocument()};
     const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestReadable) {
         return;
     }
     try {
         std::string bytes;
-        if (ReadAll(fd.get(), bytes)) {
-            cached.document = std::make_shared<const ProfileDocument>(bytes);
+        if (ReadAll(fd.get(), static_cast<std::size_t>(info.st_size), bytes)) {
+            cached.document = std::make_shared<const ProfileDocument>(std::move(bytes));
             cached.stamp = StampOf(info);
             cached.state = FileState::Loaded;
         }
     } catch (const std::bad_alloc&) {
         cached.document = EmptyDocument();  // too large to hold: reads as unreadable rather than ending the program
+    } catch (const std::length_error&) {
+        cached.document = EmptyDocument();
     }
 }
 
@@ -127,19 +142,44 @@ struct ProfileService::Impl {
         return cached.state == FileState::Loaded ? cached.document : nullptr;
     }
 
-    // Applies an edit to the cached document and writes the result. A file that cannot be
-    // read is never overwritten: what it holds would be lost.
+    // Applies an edit to the file as it is on disk now and writes the result, holding the
+    // writers' lock from the read to the replacement, so that two programs never lose each
+    // other's keys. A file that cannot be read is never overwritten: what it holds would be lost.
     bool Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
         const auto file = Resolve(given);
-        auto& cached = Current(file);
         lastWriteError.clear();
+        const auto target = ReplacementTarget(file);
+        if (ProfileDocument nothing; !fs::exists(target.parent_path()) && !edit(nothing)) {
+            return true;  // no directory, so no file: an edit that changes nothing makes neither
+        }
+        const WriterLock lock(target);
+        if (!lock.held()) {
+            lastWriteError = lock.error();
+            return false;
+        }
+        RemoveLeftoverTemporaries(target);
+        if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && info.st_size > off_t{kLargestWritable}) {
+            lastWriteError = std::make_error_code(std::errc::file_too_large);  // known without reading it
+            return false;
+        }
+        auto& cached = files[file.native()];
+        cached.known = false;  // the stamp of a file can repeat; only its bytes are certain
+        Current(file);
         if (cached.state == FileState::Unreadable) {
             lastWriteError = std::make_error_code(std::errc::io_error);
+            return false;
+        }
+        if (cached.document->Size() > kLargestWritable) {
+            lastWriteError = std::make_error_code(std::errc::file_too_large);
             return false;
         }
         auto edited = std::make_shared<ProfileDocument>(*cached.document);
         if (!edit(*edited)) {
             return true;
+        }
+        if (edited->Size() > kLargestWritable) {
+            lastWriteError = std::make_error_code(std::errc::file_too_large);
+            return false;
         }
         if (!ReplaceFileAtomically(file, edited->Bytes(), lastWriteError)) {
             cached.known = false;  // the file is as it was: read it again next time

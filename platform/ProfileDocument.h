@@ -1,21 +1,36 @@
 #pragma once
-// One private-profile file held as its lines, in the bytes of the file (Windows-1252).
+// One private-profile file in the bytes of the file (Windows-1252).
 //
 // Every line keeps its own text and line ending, so a file that is only read, or changed in
-// one key, is written back byte for byte apart from that change.
+// one key, is written back byte for byte apart from that change. The file's bytes are held
+// once, as read; only section headers and key lines are indexed, and every run of other
+// lines (blank lines, comments) is one entry, so even a huge file costs little more memory
+// than its size. A section's keys are looked up through an index built on its first lookup.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
 
+// Slots of an open-addressing table of entry numbers looked up by folded name; the names
+// themselves stay in the document's bytes.
+struct ProfileNameSlots {
+    std::vector<std::uint32_t> slots;  // entry + 1; 0 empty, kRemoved a removed entry
+    std::size_t used = 0;  // slots not empty, removed ones included
+    bool built = false;
+    static constexpr std::uint32_t kRemoved = UINT32_MAX;
+};
+
 class ProfileDocument {
 public:
-    ProfileDocument() = default;
+    ProfileDocument();
     explicit ProfileDocument(std::string_view bytes);
+    explicit ProfileDocument(std::string&& bytes);
+    explicit ProfileDocument(const char* bytes) : ProfileDocument(std::string_view(bytes)) {}
 
     // The value after the first "=", without surrounding blanks or one pair of enclosing
     // double quotes; the first of duplicated sections or keys counts.
@@ -33,35 +48,51 @@ public:
     bool RemoveSection(std::string_view section);
 
     std::string Bytes() const;
+    std::size_t Size() const;
 
 private:
-    struct Line {
-        std::string text;  // without its line ending
-        std::string ending;  // "\r\n" or "\n"; on the last line also "\r" or nothing
-    };
-    struct KeyLine {
-        std::string name;
-        std::size_t line;
+    // Bytes of one header line, one key line or a run of other lines, endings included.
+    struct Piece {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;  // 0: a removed key line
+        std::uint32_t store : 31 = 0;  // 0: the file as read; n: texts_[n - 1]
+        std::uint32_t isKey : 1 = 0;
     };
     struct Block {
-        std::string name;
-        std::size_t header;
-        std::size_t end;  // one past its last line
-        std::vector<KeyLine> keys;  // in file order, duplicates included
-        std::unordered_map<std::string, std::size_t> firstKey;  // folded name -> index in keys
+        Piece header;
+        std::vector<Piece> body;  // the lines up to the next header
+        std::size_t lastKey = 0;  // 1 + index in body of the last key line; 0: none
+        mutable ProfileNameSlots keys;  // folded key name -> index in body
+        mutable bool duplicateKeys = false;  // found while building keys
     };
 
-    void Index();
-    const Block* FindBlock(std::string_view section) const;
-    const KeyLine* FindKey(const Block& block, std::string_view key) const;
-    void Terminate(Line& line) const;
-    void EndLastLine();
-    void InsertLine(std::size_t at, std::string text);
+    void Parse();
+    std::string_view View(const Piece& piece) const;
+    Piece Own(std::string text, bool isKey);
+    std::string_view KeyNameOf(const Piece& piece) const;
+    std::string_view SectionNameOf(const Block& block) const;
 
-    std::vector<Line> lines_;
+    const ProfileNameSlots& KeyIndex(const Block& block) const;
+    std::optional<std::size_t> FirstKey(const Block& block, std::string_view key) const;
+    std::optional<std::size_t> FirstBlock(std::string_view section) const;
+    void IndexSections();
+
+    Piece* LastPiece();
+    void Terminate(Piece& piece);
+    void AppendSection(std::string_view section, std::string keyLine);
+    void InsertKey(Block& block, std::string keyLine);
+
+    std::shared_ptr<const std::string> source_;  // shared by copies: never changed
+    std::vector<std::string> texts_;  // lines made by edits
+    std::vector<Piece> prefix_;  // lines before the first header
     std::vector<Block> blocks_;  // every section header in file order, duplicates included
-    std::unordered_map<std::string, std::size_t> firstBlock_;  // folded name -> index in blocks_
-    std::string newline_ = "\r\n";  // new lines follow the file's first line ending
+    ProfileNameSlots sections_;  // folded name -> index in blocks_
+    // New lines follow the document's first line ending, as it is after earlier edits: the
+    // same edits then leave the same bytes whether the document was read afresh between them.
+    const std::string& Newline();
+    std::string FirstLineEnding() const;
+    std::string newline_;
+    bool newlineKnown_ = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 #include "platform/WindowsDirectory.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/DriveText.h"
 
 namespace platform {
 
@@ -23,5 +28,24 @@ std::filesystem::path WindowsDirectory() {
 }
 
 std::filesystem::path SystemDirectory() { return WindowsDirectory() / "SYSTEM"; }
+
+std::filesystem::path FileInDirectory(const std::filesystem::path& directory, std::string_view name) {
+    std::optional<std::string> found;  // of several spellings, the first in name order
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const auto entry = it->path().filename().string();
+        std::error_code ignored;
+        if (!drive_text::EqualsIgnoringCase(entry, name) || it->is_directory(ignored)) {
+            continue;
+        }
+        if (entry == name) {
+            return it->path();
+        }
+        if (!found || entry < *found) {
+            found = entry;
+        }
+    }
+    return directory / (found ? *found : std::string(name));
+}
 
 }  // namespace platform

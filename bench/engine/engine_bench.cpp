@@ -1,4 +1,5 @@
-// One conversion through the engine as the converter window runs it, and the formatting alone.
+// One conversion through the engine as the converter window runs it, and the formatting and the
+// reading of numbers alone.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
 #include "converter/engine/Format.h"
+#include "converter/engine/NumberText.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tools/quantavo-convert/Session.h"
 
@@ -72,9 +74,22 @@ void FormatOnly(benchmark::State& state, int format) {
 void BM_FormatResultFloatingDecimal(benchmark::State& state) { FormatOnly(state, kFloatingDecimalFormat); }
 void BM_FormatResultFixed(benchmark::State& state) { FormatOnly(state, kFixedTwoPlaces); }
 
+// What the user types is read once a conversion: a short decimal, and a text too long for the
+// quick exact path.
+void ReadOnly(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(NumberOfText(text));
+    }
+}
+
+void BM_NumberOfTextShort(benchmark::State& state) { ReadOnly(state, "81.6402"); }
+void BM_NumberOfTextLong(benchmark::State& state) { ReadOnly(state, "3.14159265358979323846264338327950288e-200"); }
+
 BENCHMARK(BM_DoCalcFloatingDecimal);
 BENCHMARK(BM_DoCalcFixed);
 BENCHMARK(BM_FormatResultFloatingDecimal);
 BENCHMARK(BM_FormatResultFixed);
+BENCHMARK(BM_NumberOfTextShort);
+BENCHMARK(BM_NumberOfTextLong);
 
 }  // namespace

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace quantavo {
 
-inline constexpr int kAboutHelpTopic = 5280;
+inline constexpr int kAboutHelpTopic = 5320;
 
 class frmAbout : public ConverterDialog {
     Q_OBJECT

@@ -16,7 +16,7 @@ class QTimer;
 
 namespace quantavo {
 
-inline constexpr int kCalculatorHelpTopic = 5270;
+inline constexpr int kCalculatorHelpTopic = 5310;
 // The pressed look of a key typed on the keyboard lasts this long.
 inline constexpr int kKeyShownMilliseconds = 300;
 

@@ -103,8 +103,10 @@ void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
             settings.ReadSetting(SectionOf(Setting::ConvUnitSet), NumberedKey(KeyOf(Setting::ConvUnitSet), type),
                                 DefaultOf(Setting::ConvUnitSet));
         SplitFields(value, kRememberedUnitsSeparator, fields);
-        RememberedUnits[static_cast<std::size_t>(type)] = {PositionOfText(FieldOrEmpty(fields, 0)),
-                                                           PositionOfText(FieldOrEmpty(fields, 1))};
+        // Anything but two numbers would select one unit on both sides: take the default pair.
+        const bool twoNumbers = fields.size() >= 2 && NumberOfText(fields[0]) && NumberOfText(fields[1]);
+        RememberedUnits[static_cast<std::size_t>(type)] =
+            twoNumbers ? std::array<int, 2>{PositionOfText(fields[0]), PositionOfText(fields[1])} : kDefaultUnitPair;
     }
 }
 

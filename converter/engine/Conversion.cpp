@@ -103,17 +103,26 @@ std::optional<Conversion::Request> Conversion::ReadRequest() const {
         return std::nullopt;
     }
     // A text that is no number (the empty box included) converts nothing and says nothing.
-    const auto value = NumberOfText(SwapInProgress ? view_->ResultText() : view_->InputText());
-    if (!value) {
+    const auto reading = ReadNumberText(SwapInProgress ? view_->ResultText() : view_->InputText());
+    if (!reading) {
         return std::nullopt;
     }
-    return Request{from, to, *value};
+    return Request{from, to, reading->value, reading->tooSmall};
 }
 
 std::optional<double> Conversion::FactorOf(int row) {
-    const UnitRow& unit = catalogue_.UnitTable[static_cast<std::size_t>(row)];
-    const auto factor = NumberOfText(unit.factor);
-    if (!factor || *factor == 0.0 || !std::isfinite(*factor)) {
+    const auto index = static_cast<std::size_t>(row);
+    const UnitRow& unit = catalogue_.UnitTable[index];
+    if (knownFactors_.size() <= index) {
+        knownFactors_.resize(catalogue_.UnitTable.size());
+    }
+    KnownFactor& known = knownFactors_[index];
+    if (known.text != unit.factor) {
+        known.text = unit.factor;
+        known.value = NumberOfText(unit.factor);
+    }
+    const auto factor = known.value;
+    if (!factor || !(*factor > 0.0) || !std::isfinite(*factor)) {
         RefuseResult(BadFactorText(unit.name, unit.factor));
         return std::nullopt;
     }
@@ -122,9 +131,10 @@ std::optional<double> Conversion::FactorOf(int row) {
 
 void Conversion::ConvertByFactors(const Request& request) {
     // The swap branch converts the previous result and makes no checks.
-    if (!SwapInProgress && !(request.value > 0.0)) {
-        Clear();
-        messages_.Show(Exclamation(kInputErrorTitle, kInputNotPositiveText));
+    // "1e-400" is positive as typed, though it reads as zero.
+    const bool positiveButTooSmall = request.tooSmall && !std::signbit(request.value);
+    if (!SwapInProgress && (positiveButTooSmall || !(request.value > 0.0))) {
+        RefuseInput(positiveButTooSmall ? kInputTooSmallText : kInputNotPositiveText);
         return;
     }
     const auto fromFactor = FactorOf(request.from);
@@ -135,10 +145,21 @@ void Conversion::ConvertByFactors(const Request& request) {
     if (!toFactor) {
         return;
     }
-    ShowResult(request.value * *fromFactor / *toFactor);
+    const double result = request.value * *fromFactor / *toFactor;
+    // Factors are positive: a zero from a value other than zero is an underflow.
+    if (result == 0.0 && request.value != 0.0) {
+        RefuseResult(kResultTooSmallText);
+        return;
+    }
+    ShowResult(result);
 }
 
 void Conversion::ConvertTemperature(const Request& request) {
+    // Zero is a temperature like any other, but "1e-400" is not zero as typed.
+    if (!SwapInProgress && request.tooSmall) {
+        RefuseInput(kInputTooSmallText);
+        return;
+    }
     const std::string pair = view_->SelectedUnitName(kFromList) + view_->SelectedUnitName(kToList);
     const double result = TempConvert(request.value, pair);
     if (!SwapInProgress && view_->InputText().empty()) {
@@ -151,16 +172,30 @@ void Conversion::ConvertTemperature(const Request& request) {
 }
 
 void Conversion::ShowResult(double result) {
-    if (!std::isfinite(result)) {
+    switch (RangeInPattern(result, ResultFormat)) {
+    case ResultRange::TooLarge:
         RefuseResult(kResultOutOfRangeText);
         return;
+    case ResultRange::TooSmall:
+        RefuseResult(kResultTooSmallText);
+        return;
+    case ResultRange::Showable:
+        break;
     }
     ConvResult = result;
-    std::string raw = StandardNumberText(result);
+    const std::string raw = StandardNumberText(result);
     // "Floating Decimal" shows the raw text itself: no need to render it twice.
-    const bool showsRaw = ResultFormat == kAccuracyFormats[kFloatingDecimalFormat].pattern;
-    view_->SetResultText(showsRaw ? raw : FormatResult(result, ResultFormat));
+    if (ResultFormat == kAccuracyFormats[kFloatingDecimalFormat].pattern) {
+        view_->SetResultText(raw);
+    } else {
+        view_->SetResultText(FormatResult(result, ResultFormat));
+    }
     view_->SetRawResultText(raw);
+}
+
+void Conversion::RefuseInput(std::string_view text) {
+    Clear();
+    messages_.Show(Exclamation(kInputErrorTitle, text));
 }
 
 void Conversion::RefuseResult(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/engine/Catalogue.h"
 #include "platform/MessageBox.h"
@@ -56,17 +57,30 @@ private:
         int from;
         int to;
         double value;
+        bool tooSmall;  // other than zero but read as zero or a subnormal
     };
     std::optional<Request> ReadRequest() const;
     void ConvertByFactors(const Request& request);
     void ConvertTemperature(const Request& request);
-    // The factor of a row as a usable number; refuses the result when it is none.
+    // The factor of a row as a usable number (finite and greater than zero); refuses the result
+    // when it is none.
     std::optional<double> FactorOf(int row);
+    // Shows a result whose texts read back as a normal double, else refuses it.
     void ShowResult(double result);
+    // Clears the converter, then shows an "Input Error" message: the input itself is unusable.
+    void RefuseInput(std::string_view text);
     // Empties the result, zeroes ConvResult and shows an "Input Error" message.
     void RefuseResult(std::string_view text);
     // Refuses a temperature below the absolute zero of the From unit: beep, message, cleared converter.
     void CheckAbsoluteZero();
+
+    // The number of each row's factor text, read again only when the text changes: reading
+    // numbers is most of a conversion's cost. An empty text (no number) is the initial state.
+    struct KnownFactor {
+        std::string text;
+        std::optional<double> value;
+    };
+    std::vector<KnownFactor> knownFactors_;
 
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;

@@ -142,4 +142,15 @@ std::string FormatResult(std::string_view numberText, std::string_view pattern) 
     return value ? FormatResult(*value, pattern) : std::string(numberText);
 }
 
+ResultRange RangeInPattern(double value, std::string_view pattern) {
+    // Below this no rounding to two or more decimals reaches beyond the range.
+    constexpr double kRoundsWithinRange = 1.79e308;
+    const ResultRange range = RangeOfStandardText(value);
+    if (range != ResultRange::Showable || !(std::fabs(value) > kRoundsWithinRange)) {
+        return range;
+    }
+    return std::isfinite(NumberOfText(FormatResult(value, pattern)).value_or(0.0)) ? ResultRange::Showable
+                                                                                     : ResultRange::TooLarge;
+}
+
 }  // namespace quantavo

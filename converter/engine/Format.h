@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "converter/engine/NumberText.h"
+
 namespace quantavo {
 
 struct AccuracyFormat {
@@ -23,5 +25,9 @@ extern const std::array<AccuracyFormat, kAccuracyFormatCount> kAccuracyFormats;
 std::string FormatResult(double value, std::string_view pattern);
 // The same for a text holding a number; a text that is not numeric is returned unchanged.
 std::string FormatResult(std::string_view numberText, std::string_view pattern);
+
+// Whether a value can be shown in a pattern: as RangeOfStandardText, and too large also when
+// its text in the pattern reads back beyond the double range ("1.80E+308").
+ResultRange RangeInPattern(double value, std::string_view pattern);
 
 }  // namespace quantavo

@@ -23,19 +23,25 @@ inline constexpr std::string_view kResetUnitTypesText =
     "A change was made to the data for the current user-defined conversion type. "
     "Please reset the \"From and To\" unit types as necessary.";
 
-// Results the arithmetic cannot hold (beyond the double range) are refused under the
-// "Input Error" title, like other inputs the converter cannot use.
+// Results the arithmetic cannot hold (beyond the double range, or whose 15-digit text is) are
+// refused under the "Input Error" title, like other inputs the converter cannot use.
 inline constexpr std::string_view kResultOutOfRangeText =
     "The result is too large to calculate. Please try a smaller value.";
+// A result nearer zero than the smallest double with all its digits (zero or subnormal).
+inline constexpr std::string_view kResultTooSmallText =
+    "The result is too small to display. Please try a larger value.";
+// A positive input nearer zero than the smallest double, which reads as zero.
+inline constexpr std::string_view kInputTooSmallText =
+    "The input is too small to calculate. Please try a larger value.";
 
-// A factor that is zero, not a number or beyond the double range (only user-defined data
+// A factor that is zero, negative, not a number or beyond the double range (only user-defined data
 // can hold one). Names the unit and shows the factor as stored, so the user can find it.
 inline std::string BadFactorText(std::string_view unitName, std::string_view factorText) {
     std::string text = "The unit \"";
     text += unitName;
     text += "\" has the conversion factor \"";
     text += factorText;
-    text += "\", which cannot be used: a factor must be a number other than zero and no larger "
+    text += "\", which cannot be used: a factor must be a number greater than zero and no larger "
             "than 1E+308. Please correct the user-defined data.";
     return text;
 }

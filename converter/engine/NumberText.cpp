@@ -1,7 +1,10 @@
 #include "converter/engine/NumberText.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -24,7 +27,40 @@ struct NumberSyntax {
     std::size_t end = 0;
     int magnitude = 0;  // rough decimal exponent, to tell overflow from underflow
     bool allZero = true;
+    bool negative = false;
+    // The digits as one integer and the power of ten that scales it, while they fit.
+    std::uint64_t digits = 0;
+    bool digitsFit = true;
+    long long scale = 0;
 };
+
+// Adds a digit to the integer of the digits, or marks it as too long.
+void AddDigit(NumberSyntax& syntax, char digit) {
+    constexpr std::uint64_t kLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+    if (syntax.digits > kLimit) {
+        syntax.digitsFit = false;
+        return;
+    }
+    syntax.digits = syntax.digits * 10 + static_cast<std::uint64_t>(digit - '0');
+}
+
+// Integers up to 2^53 and powers of ten up to 1E+22 are exact doubles: one multiplication or
+// division of the two is then rounded correctly, which is most number texts people type.
+std::optional<double> ExactlyRoundedValue(const NumberSyntax& syntax) {
+    constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+    static constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr long long kLargestPower = 22;
+    if (!syntax.digitsFit || syntax.digits > kExactIntegers || syntax.scale < -kLargestPower ||
+        syntax.scale > kLargestPower) {
+        return std::nullopt;
+    }
+    const auto digits = static_cast<double>(syntax.digits);
+    const double power = kPowersOfTen[static_cast<std::size_t>(syntax.scale < 0 ? -syntax.scale : syntax.scale)];
+    const double value = syntax.scale < 0 ? digits / power : digits * power;
+    return syntax.negative ? -value : value;
+}
 
 // Checks the text against the number rule and locates the part from_chars can read.
 std::optional<NumberSyntax> ScanNumber(std::string_view text) {
@@ -37,19 +73,23 @@ std::optional<NumberSyntax> ScanNumber(std::string_view text) {
         syntax.begin = ++i;
     } else {
         syntax.begin = i;
-        if (i < n && text[i] == '-') ++i;
+        syntax.negative = i < n && text[i] == '-';
+        if (syntax.negative) ++i;
     }
     int integerDigits = 0;
     int leadingFractionZeros = 0;
     bool sawDigit = false;
     for (; i < n && IsDigit(text[i]); ++i) {
         sawDigit = true;
+        AddDigit(syntax, text[i]);
         if (text[i] != '0') syntax.allZero = false;
         if (!syntax.allZero) ++integerDigits;
     }
     if (i < n && text[i] == '.') {
         for (++i; i < n && IsDigit(text[i]); ++i) {
             sawDigit = true;
+            AddDigit(syntax, text[i]);
+            --syntax.scale;
             if (syntax.allZero) {
                 if (text[i] == '0') {
                     ++leadingFractionZeros;
@@ -78,6 +118,7 @@ std::optional<NumberSyntax> ScanNumber(std::string_view text) {
         }
         if (negativeExponent) exponent = -exponent;
     }
+    syntax.scale += exponent;
     syntax.end = i;
     while (i < n && text[i] == ' ') ++i;
     if (i != n) {
@@ -87,35 +128,43 @@ std::optional<NumberSyntax> ScanNumber(std::string_view text) {
     return syntax;
 }
 
+// Both forms are built in a buffer and copied once: a result text is short enough for the
+// string's own storage, so no allocation either. "-0.0000ddddddddddddddd" is the longest.
 std::string PlainText(const DecimalFigures& figures) {
-    std::string text;
-    if (figures.negative) text += '-';
+    char text[32];
+    char* p = text;
+    if (figures.negative) *p++ = '-';
     const int e = figures.exponent;
+    const auto count = static_cast<std::size_t>(figures.count);
     if (e < 0) {
-        text += "0.";
-        text.append(static_cast<std::size_t>(-e - 1), '0');
-        text.append(figures.digits.data(), static_cast<std::size_t>(figures.count));
-        return text;
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -e - 1, '0');
+        p = std::copy_n(figures.digits.data(), count, p);
+        return std::string(text, p);
     }
-    const int integerDigits = e + 1;
-    for (int i = 0; i < integerDigits; ++i) {
-        text += i < figures.count ? figures.digits[static_cast<std::size_t>(i)] : '0';
+    const auto integerDigits = static_cast<std::size_t>(e + 1);
+    if (count <= integerDigits) {
+        p = std::copy_n(figures.digits.data(), count, p);
+        p = std::fill_n(p, integerDigits - count, '0');
+    } else {
+        p = std::copy_n(figures.digits.data(), integerDigits, p);
+        *p++ = '.';
+        p = std::copy_n(figures.digits.data() + integerDigits, count - integerDigits, p);
     }
-    if (figures.count > integerDigits) {
-        text += '.';
-        text.append(figures.digits.data() + integerDigits, static_cast<std::size_t>(figures.count - integerDigits));
-    }
-    return text;
+    return std::string(text, p);
 }
 
 std::string ExponentText(const DecimalFigures& figures) {
-    std::string text;
-    if (figures.negative) text += '-';
-    text += figures.digits[0];
+    char mantissa[20];
+    char* p = mantissa;
+    if (figures.negative) *p++ = '-';
+    *p++ = figures.digits[0];
     if (figures.count > 1) {
-        text += '.';
-        text.append(figures.digits.data() + 1, static_cast<std::size_t>(figures.count - 1));
+        *p++ = '.';
+        p = std::copy_n(figures.digits.data() + 1, figures.count - 1, p);
     }
+    std::string text(mantissa, p);
     AppendExponentText(text, figures.exponent);
     return text;
 }
@@ -131,9 +180,20 @@ void AppendExponentText(std::string& text, int exponent) {
 }
 
 std::optional<double> NumberOfText(std::string_view text) {
+    const auto reading = ReadNumberText(text);
+    if (!reading) {
+        return std::nullopt;
+    }
+    return reading->value;
+}
+
+std::optional<NumberReading> ReadNumberText(std::string_view text) {
     const auto syntax = ScanNumber(text);
     if (!syntax) {
         return std::nullopt;
+    }
+    if (const auto exact = ExactlyRoundedValue(*syntax)) {
+        return NumberReading{*exact, false};  // never below the smallest normal double
     }
     const char* first = text.data() + syntax->begin;
     const char* last = text.data() + syntax->end;
@@ -142,42 +202,110 @@ std::optional<double> NumberOfText(std::string_view text) {
     if (error == std::errc::result_out_of_range) {
         const bool negative = *first == '-';
         if (syntax->allZero || syntax->magnitude <= 0) {
-            return negative ? -0.0 : 0.0;
+            return NumberReading{negative ? -0.0 : 0.0, !syntax->allZero};
         }
         const double huge = std::numeric_limits<double>::infinity();
-        return negative ? -huge : huge;
+        return NumberReading{negative ? -huge : huge, false};
     }
     if (error != std::errc{} || end != last) {
         return std::nullopt;
     }
-    return value;
+    return NumberReading{value, value != 0.0 && std::fabs(value) < std::numeric_limits<double>::min()};
 }
+
+ResultRange RangeOfStandardText(double value) {
+    // Well inside the normal range the 15-digit text cannot leave it.
+    constexpr double kSurelyLarge = 1e308;
+    constexpr double kSurelySmall = 1e-307;
+    const double magnitude = std::fabs(value);
+    if (value == 0.0 || (magnitude >= kSurelySmall && magnitude <= kSurelyLarge)) {
+        return ResultRange::Showable;
+    }
+    if (!std::isfinite(value)) {
+        return ResultRange::TooLarge;
+    }
+    const double back = std::fabs(NumberOfText(StandardNumberText(value)).value_or(0.0));
+    if (!std::isfinite(back)) {
+        return ResultRange::TooLarge;
+    }
+    return back < std::numeric_limits<double>::min() ? ResultRange::TooSmall : ResultRange::Showable;
+}
+
+namespace {
+
+// The figures of a "-d.ddde-ddd" text as std::to_chars writes it in scientific form (at most
+// 17 digits). Returns how many digits it has.
+int ScientificFigures(const char* first, const char* last, DecimalFigures& figures, std::array<char, 17>& digits) {
+    const char* p = first;
+    figures.negative = *p == '-';
+    p += figures.negative ? 1 : 0;
+    int count = 0;
+    digits[static_cast<std::size_t>(count++)] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p) digits[static_cast<std::size_t>(count++)] = *p;
+    }
+    ++p;  // 'e'
+    const bool negativeExponent = *p++ == '-';
+    int exponent = 0;
+    for (; p < last; ++p) exponent = exponent * 10 + (*p - '0');
+    figures.exponent = negativeExponent ? -exponent : exponent;
+    return count;
+}
+
+void KeepFigures(const std::array<char, 17>& digits, int count, DecimalFigures& figures) {
+    while (count > 0 && digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+    std::copy_n(digits.begin(), count, figures.digits.begin());
+    figures.count = count;
+}
+
+// The 15 figures from the shortest text that reads back as the value, which is quick to find.
+// That text lies within half a unit in the last place of the value, nearer than any 15-digit
+// rounding boundary, unless its 16th digit is the final 5 of a boundary itself: then (and for
+// subnormals, whose shortest text can be far off) it tells nothing and this returns false.
+bool FiguresOfShortestText(double value, DecimalFigures& figures) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::array<char, 17> digits{};
+    int count = ScientificFigures(buffer, result.ptr, figures, digits);
+    if (count > kSignificantDigits) {
+        if (count == kSignificantDigits + 1 && digits[kSignificantDigits] == '5') {
+            return false;
+        }
+        const bool roundUp = digits[kSignificantDigits] >= '5';
+        count = kSignificantDigits;
+        int i = count - 1;
+        for (; roundUp && i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) {
+            digits[static_cast<std::size_t>(i)] = '0';
+        }
+        if (roundUp && i < 0) {
+            digits[0] = '1';
+            ++figures.exponent;
+        } else if (roundUp) {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    KeepFigures(digits, count, figures);
+    return true;
+}
+
+}  // namespace
 
 DecimalFigures FiguresOf(double value) {
     DecimalFigures figures;
     if (value == 0.0 || !std::isfinite(value)) {
         return figures;
     }
-    // "-d.dddddddddddddde-ddd" at most.
+    if (std::fabs(value) >= std::numeric_limits<double>::min() && FiguresOfShortestText(value, figures)) {
+        return figures;
+    }
+    figures = {};
+    // "-d.dddddddddddddde-ddd" at most, rounded exactly.
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
                                       kSignificantDigits - 1);
-    const char* p = buffer;
-    if (*p == '-') {
-        figures.negative = true;
-        ++p;
-    }
-    int count = 0;
-    for (; p < result.ptr && *p != 'e'; ++p) {
-        if (*p != '.') figures.digits[static_cast<std::size_t>(count++)] = *p;
-    }
-    ++p;  // 'e'
-    const bool negativeExponent = *p == '-';
-    int exponent = 0;
-    std::from_chars(p + 1, result.ptr, exponent);
-    figures.exponent = negativeExponent ? -exponent : exponent;
-    while (count > 0 && figures.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
-    figures.count = count;
+    std::array<char, 17> digits{};
+    const int count = ScientificFigures(buffer, result.ptr, figures, digits);
+    KeepFigures(digits, count, figures);
     return figures;
 }
 

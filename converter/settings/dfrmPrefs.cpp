@@ -68,6 +68,7 @@ void dfrmPrefs::BuildReadoutFrames() {
     txtReadout_->setObjectName(QStringLiteral("txtReadout"));
     txtReadout_->setAccessibleName(QStringLiteral("Readout Sample"));
     txtReadout_->setReadOnly(true);
+    txtReadout_->setFocusPolicy(Qt::ClickFocus);  // shown, never changed: Tab passes it by
     platform::PlaceInTwips(*txtReadout_, 210, 315, 3480, 330);
 
     auto* settings = NewFrame(this, QStringLiteral("fraReadSettings"), QStringLiteral("Readout Settings"), 105, 1155, 3900, 1275);
@@ -79,6 +80,7 @@ void dfrmPrefs::BuildReadoutFrames() {
                                                QString::fromLatin1(colorCaptions[i]));
         platform::PlaceInTwips(*button, colorLefts[i], 315, 1695, 330);
         connect(button, &QPushButton::clicked, this, [this, role = roles[i]] { ChooseSampleColor(role); });
+        cmdColor_.at(static_cast<std::size_t>(i)) = button;
     }
     const char* boldCaptions[] = {"Normal Font", "Bold Font"};
     const int boldLefts[] = {420, 2310};
@@ -91,10 +93,12 @@ void dfrmPrefs::BuildReadoutFrames() {
         optFontBold_.at(static_cast<std::size_t>(i)) = option;
     }
     optFontBold_[0]->setChecked(true);
+    KeepTabOnCheckedFontOption();
     connect(optFontBold_[1], &QRadioButton::toggled, this, [this](bool bold) {
         QFont font = txtReadout_->font();
         font.setBold(bold);
         txtReadout_->setFont(font);
+        KeepTabOnCheckedFontOption();
     });
 }
 
@@ -206,11 +210,21 @@ void dfrmPrefs::ChooseSampleColor(QPalette::ColorRole role) {
     }
 }
 
+// Tab enters the font choice at the chosen option; the arrow keys still move between the two.
+void dfrmPrefs::KeepTabOnCheckedFontOption() {
+    for (QRadioButton* option : optFontBold_) {
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
 void dfrmPrefs::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         ShowCommittedState();
     }
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        cmdColor_[0]->setFocus();  // each showing starts at the first control the user acts on
+    }
 }
 
 

@@ -62,12 +62,14 @@ private:
     // The controls show the committed state again (each showing, and Cancel).
     void ShowCommittedState();
     void ChooseSampleColor(QPalette::ColorRole role);
+    void KeepTabOnCheckedFontOption();
     void Commit();
 
     Conversion& conversion_;
     CommittedPreferences& committed_;
     ColorChooser chooseColor_;
     QLineEdit* txtReadout_ = nullptr;
+    std::array<QPushButton*, 2> cmdColor_{};
     std::array<QRadioButton*, 2> optFontBold_{};
     QComboBox* cboFormat_ = nullptr;
     QCheckBox* chkClearUnitChg_ = nullptr;

@@ -1,9 +1,18 @@
 #include "converter/shell/Application.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QSessionManager>
+#include <QSocketNotifier>
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "converter/engine/Product.h"
 #include "converter/engine/SettingsSchema.h"
@@ -14,10 +23,41 @@ namespace quantavo {
 namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
                        CommittedPreferences& committed, dfrmConvType& convType, dfrmPrefs& prefs,
-                       const PlatformServices& services) {
+                       const PlatformServices& services, IResultsService& results) {
     return {catalogue,         conversion,        coordination,  committed,          convType,            prefs,
             services.settings, services.messages, services.help, services.clipboard, services.calculator,
-            services.systemFacts};
+            services.systemFacts, results};
+}
+
+// The self-pipe of the termination signals: a signal handler can reach nothing else.
+std::array<int, 2> terminationPipe = {-1, -1};
+
+void OnTerminationSignal(int signal) {
+    const int savedErrno = errno;
+    const auto byte = static_cast<char>(signal);
+    // A full pipe already holds a signal that is still to be handled.
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// An earlier backup is never replaced: QUANTAVO.OLD first, then QUANTAVO.OL1, QUANTAVO.OL2, ...
+constexpr int kMostStaleBackups = 9999;
+
+std::string StaleBackupName(int number) {
+    std::string name(kStaleSettingsFileName);
+    return number == 0 ? name : name.substr(0, name.size() - 1) + std::to_string(number);
+}
+
+// Whether the file was moved; nothing is ever replaced (errno is EEXIST when the name is taken).
+bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if ((errno != EINVAL && errno != ENOSYS) || ::link(from.c_str(), to.c_str()) != 0) {
+        return false;  // a file system without the no-replace rename: a link refuses a taken name too
+    }
+    ::unlink(from.c_str());
+    return true;
 }
 
 void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
@@ -31,17 +71,43 @@ Application::Application(const PlatformServices& services)
       userDefined_(services.settings),
       catalogue_(userDefined_, services.messages),
       conversion_(catalogue_, services.messages),
+      results_({services.settings, services.messages, services.help, services.clipboard,
+                services.files != nullptr ? *services.files : desktopFiles_,
+                services.printDialog != nullptr ? *services.printDialog : desktopPrintDialog_}),
       convType_(catalogue_, coordination_, services.help),
       prefs_(conversion_, committed_, coordination_, services.help),
-      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, convType_, prefs_, services)) {
+      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, convType_, prefs_, services, results_)) {
     window_.Load();
     // Ending the desktop session closes the window as its close box does; a refused close
     // (unsaved results kept by the user) asks the session to wait.
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &window_, [this](QSessionManager& manager) {
-        if (!window_.close()) {
+        if (!EndSession()) {
             manager.cancel();
         }
     });
+    if (terminationPipe[0] >= 0) {
+        terminationNotifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+        QObject::connect(terminationNotifier_.get(), &QSocketNotifier::activated, &window_,
+                         [this] { ReadTerminationSignals(); });
+    }
+}
+
+Application::~Application() = default;
+
+bool Application::EndSession() {
+    // A second request while the first still asks the user adds nothing.
+    if (endingSession_) {
+        return true;
+    }
+    const QScopedValueRollback ending(endingSession_, true);
+    return window_.close();
+}
+
+void Application::ReadTerminationSignals() {
+    std::array<char, 64> pending{};
+    while (::read(terminationPipe[0], pending.data(), pending.size()) > 0) {
+    }
+    EndSession();
 }
 
 void Application::Start() {
@@ -52,14 +118,30 @@ void Application::Start() {
     window_.show();
 }
 
+void CatchTerminationSignals() {
+    if (terminationPipe[0] >= 0 || ::pipe2(terminationPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 void StaleFileCheck(platform::ISettings& settings) {
     const std::string version = ReadSetting(settings, Setting::OldVerNo);
     if (version == kVersion || version == DefaultOf(Setting::OldVerNo)) {
         return;
     }
     const std::filesystem::path file = settings.SettingsPath();
-    std::error_code error;
-    std::filesystem::rename(file, file.parent_path() / kStaleSettingsFileName, error);
+    for (int number = 0; number <= kMostStaleBackups; ++number) {
+        if (MoveToNewName(file, file.parent_path() / StaleBackupName(number)) || errno != EEXIST) {
+            return;
+        }
+    }
 }
 
 void StartWindowsCalculator(platform::IDesktopCalculator& calculator, platform::IMessageBox& messages) {

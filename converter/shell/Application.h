@@ -1,10 +1,12 @@
 #pragma once
 // The converter program: its object graph, start-up and the shell operations around the window.
 #include <functional>
+#include <memory>
 
 #include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/results/ResultsWindow.h"
 #include "converter/settings/Preferences.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/dfrmConvType.h"
@@ -15,8 +17,11 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/qt/PrintDialog.h"
+#include "platform/qt/QtFileDialog.h"
 #include "platform/SystemFacts.h"
 
+class QSocketNotifier;
 class QWidget;
 
 namespace quantavo {
@@ -30,12 +35,16 @@ struct PlatformServices {
     platform::ISystemFacts& systemFacts;
     // Binds help to the converter window; may be empty where help needs no binding.
     std::function<void(QWidget& window)> helpInit;
+    // The results window's dialogs; the desktop's own where none is given.
+    platform::IFileDialog* files = nullptr;
+    platform::IPrintDialog* printDialog = nullptr;
 };
 
 class Application {
 public:
     // Creates the dialogs hidden, then the converter window, which runs its load steps.
     explicit Application(const PlatformServices& services);
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -49,18 +58,35 @@ public:
     Conversion& Converter() { return conversion_; }
     WindowCoordination& Coordination() { return coordination_; }
     CommittedPreferences& Committed() { return committed_; }
+    ResultsWindow& Results() { return results_; }
 
 private:
+    // The end of the desktop session: the window closes as by its close box, asking about
+    // what is unsaved and saving the settings when asked to. False when the user kept it open.
+    bool EndSession();
+    void ReadTerminationSignals();
+
     PlatformServices services_;
     UserDefinedStorage userDefined_;
     Catalogue catalogue_;
     Conversion conversion_;
     WindowCoordination coordination_;
     CommittedPreferences committed_;
+    platform::QtFileDialog desktopFiles_;
+    platform::QtPrintDialog desktopPrintDialog_;
+    ResultsWindow results_;
     dfrmConvType convType_;
     dfrmPrefs prefs_;
     frmQuantavo window_;
+    std::unique_ptr<QSocketNotifier> terminationNotifier_;
+    bool endingSession_ = false;
 };
+
+// SIGTERM and SIGHUP (a desktop without a session manager logging out, a closed terminal) end
+// the program as the end of the desktop session does. The handler only writes the signal to a
+// pipe; the event loop of an Application reads it there. Called first thing in main, so that
+// a signal during start-up waits for the window instead of killing the program.
+void CatchTerminationSignals();
 
 // A settings file that carries an earlier release's [Quantavo] "VerNo" is moved aside as
 // QUANTAVO.OLD in the same directory (replacing an older one), so the user's data can still be

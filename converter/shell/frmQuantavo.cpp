@@ -31,7 +31,9 @@
 #include "converter/engine/Product.h"
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/Application.h"
+#include "converter/shell/ReadoutFit.h"
 #include "converter/shell/ShellTexts.h"
+#include "converter/shell/UnitList.h"
 #include "converter/shell/dfrmConvType.h"
 #include "converter/userdefined/dfrmUDData.h"
 #include "platform/qt/AccessKeys.h"
@@ -126,7 +128,8 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       help_(parts.help),
       clipboard_(parts.clipboard),
       calculator_(parts.calculator),
-      systemFacts_(parts.systemFacts) {
+      systemFacts_(parts.systemFacts),
+      results_(parts.results) {
     setObjectName(QStringLiteral("frmQuantavo"));
     CreateControls();
     CreateMenus();
@@ -176,7 +179,7 @@ void frmQuantavo::CreateControls() {
         const auto at = static_cast<std::size_t>(list);
         lblAbbr_[at] = new QLabel(pnlMain_);
         lblAbbr_[at]->setObjectName(QStringLiteral("lblAbbr%1").arg(list));
-        cboUnit_[at] = new QComboBox(pnlMain_);
+        cboUnit_[at] = new UnitList(pnlMain_);
         cboUnit_[at]->setObjectName(QStringLiteral("cboUnit%1").arg(list));
         cboUnit_[at]->setAccessibleName(Text(listNames[at]));
         lblAbbr_[at]->setBuddy(cboUnit_[at]);
@@ -208,17 +211,14 @@ void frmQuantavo::CreateControls() {
     cmdSaveResult_ = makePictureButton(QStringLiteral("cmdSaveResult"), kSaveResultName, QStyle::SP_DialogSaveButton);
     cmdResultWindow_ =
         makePictureButton(QStringLiteral("cmdResultWindow"), kResultWindowName, QStyle::SP_FileDialogDetailedView);
-    // The results log arrives with the results window.
-    cmdSaveResult_->setEnabled(false);
-    cmdResultWindow_->setEnabled(false);
 
-    setTabOrder(txtInput_, cboUnit_[0]);
-    setTabOrder(cboUnit_[0], cboUnit_[1]);
-    setTabOrder(cboUnit_[1], cmdConvert_);
-    setTabOrder(cmdConvert_, cmdClear_);
-    setTabOrder(cmdClear_, cmdSwap_);
-    setTabOrder(cmdSwap_, cmdExit_);
-    setTabOrder(cmdExit_, txtResult_);
+    // The boxes and lists first, then the buttons from left to right.
+    const std::initializer_list<QWidget*> tabOrder{txtInput_,     cboUnit_[0],    cboUnit_[1],    txtResult_,
+                                                   cmdConvert_,   cmdClear_,      cmdSwap_,       cmdShrink_[0],
+                                                   cmdShrink_[1], cmdSaveResult_, cmdResultWindow_, cmdExit_};
+    for (auto at = tabOrder.begin(); std::next(at) != tabOrder.end(); ++at) {
+        setTabOrder(*at, *std::next(at));
+    }
 }
 
 void frmQuantavo::CreateMenus() {
@@ -234,10 +234,6 @@ void frmQuantavo::CreateMenus() {
         case MenuArray::PopResult: mnuPopResult_Click(static_cast<PopResultItem>(index)); break;
         }
     });
-    // Items whose windows are not part of the program yet.
-    for (QAction* item : {MenuItem(EditItem::SaveResults), MenuItem(ViewItem::ResultsWindow)}) {
-        item->setEnabled(false);
-    }
     CreateCornerButtons();
 }
 
@@ -272,13 +268,18 @@ void frmQuantavo::CreateCornerButtons() {
 
 void frmQuantavo::ConnectControls() {
     for (int list = 0; list < 2; ++list) {
-        connect(cboUnit_[static_cast<std::size_t>(list)], &QComboBox::currentIndexChanged, this,
+        connect(cboUnit_[static_cast<std::size_t>(list)], &UnitList::selectionSettled, this,
                 [this, list] { UnitSelected(list); });
     }
     connect(cmdConvert_, &QPushButton::clicked, this, &frmQuantavo::ConvertFromInput);
+    for (QLineEdit* box : {txtInput_, txtResult_}) {
+        connect(box, &QLineEdit::textChanged, this, [this, box] { FitFontToText(*box, readoutPoints_); });
+    }
     connect(cmdClear_, &QPushButton::clicked, this, &frmQuantavo::Clear);
     connect(cmdSwap_, &QPushButton::clicked, this, &frmQuantavo::Swap);
     connect(cmdExit_, &QPushButton::clicked, this, &frmQuantavo::close);
+    connect(cmdSaveResult_, &QToolButton::clicked, this, [this] { mnuEdit_Click(EditItem::SaveResults); });
+    connect(cmdResultWindow_, &QToolButton::clicked, this, [this] { mnuView_Click(ViewItem::ResultsWindow); });
     for (const ShrinkButton button : {ShrinkButton::Compact, ShrinkButton::Normal}) {
         connect(cmdShrink_[static_cast<std::size_t>(button)], &QToolButton::clicked, this, [this, button] {
             cmdShrink_Click(button);
@@ -317,6 +318,8 @@ void frmQuantavo::ApplyLayout(bool compact) {
         Place(*box, layout.box);
         box->setFont(UiFont(layout.fontPoints, !compact && committed_.Bold()));
     }
+    readoutPoints_ = layout.fontPoints;
+    FitReadouts();
     for (QWidget* button : std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
         button->setFont(font);
     }
@@ -332,6 +335,9 @@ void frmQuantavo::ApplyLayout(bool compact) {
     pnlMain_->setFixedSize(client);
     const int menuHeight = compact ? 0 : menuBar()->sizeHint().height();
     setFixedSize(client.width(), client.height() + menuHeight);
+    if (SelectedUnit(kToList) >= 0) {
+        ShowFrameCaptions();  // the frames' widths and fonts changed
+    }
     setUpdatesEnabled(true);
 }
 
@@ -387,9 +393,11 @@ bool frmQuantavo::PrivINIWrite() {
                                catalogue_.RememberedUnits)) {
         return true;
     }
+    const std::string reason = settings_.LastWriteError();
     std::string text(kSettingsNotSavedText);
-    text += "\"" + settings_.SettingsPath().string() + "\":\n" + settings_.LastWriteError();
-    messages_.Show({std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    text += "\"" + settings_.SettingsPath().string() + "\"" + (reason.empty() ? "." : ":\n" + reason);
+    messages_.Show(
+        {std::string(kProductTitle), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     return false;
 }
 
@@ -445,8 +453,7 @@ void frmQuantavo::UnitSelected(int list) {
         return;  // the list was emptied
     }
     EnableBoxes();
-    fraInput_->setTitle(Text(kInputFramePrefix) + cboUnit_[0]->currentText());
-    fraResult_->setTitle(Text(kResultFramePrefix) + cboUnit_[1]->currentText());
+    ShowFrameCaptions();
     catalogue_.RememberedUnits[static_cast<std::size_t>(catalogue_.CurrentConvType)][static_cast<std::size_t>(list)] =
         position;
     const int to = SelectedUnit(kToList);
@@ -473,6 +480,11 @@ void frmQuantavo::UnitSelected(int list) {
     if (focusMoves) {
         focus->setFocus();
     }
+}
+
+void frmQuantavo::ShowFrameCaptions() {
+    SetFrameCaption(*fraInput_, Text(kInputFramePrefix) + cboUnit_[0]->currentText());
+    SetFrameCaption(*fraResult_, Text(kResultFramePrefix) + cboUnit_[1]->currentText());
 }
 
 void frmQuantavo::EmptyBoxes() {
@@ -542,6 +554,13 @@ void frmQuantavo::SetBoxesBold(bool bold) {
         font.setBold(bold);
         box->setFont(font);
     }
+    FitReadouts();
+}
+
+void frmQuantavo::FitReadouts() {
+    for (QLineEdit* box : {txtInput_, txtResult_}) {
+        FitFontToText(*box, readoutPoints_);
+    }
 }
 
 void frmQuantavo::SetTopmost(bool on) { platform::SetWindowTopmost(*this, on); }
@@ -585,6 +604,7 @@ void frmQuantavo::mnuEdit_Click(EditItem item) {
     case EditItem::CopyInput: CopyToClipboard(*txtInput_); break;
     case EditItem::PasteToInput: PasteToInput(); break;
     case EditItem::Delete: Clear(); break;
+    case EditItem::SaveResults: SaveResultsToLog(); break;
     default: break;
     }
 }
@@ -593,6 +613,7 @@ void frmQuantavo::mnuView_Click(ViewItem item) {
     switch (item) {
     case ViewItem::SwapUnitTypes: Swap(); break;
     case ViewItem::Shrink: cmdShrink_Click(ShrinkButton::Compact); break;
+    case ViewItem::ResultsWindow: results_.ShowResultsWindow(); break;
     default: break;
     }
 }
@@ -671,6 +692,16 @@ void frmQuantavo::PasteToInput() {
     messages_.Show({std::string(kPasteErrorTitle), std::string(kPasteErrorText), platform::MessageIcon::Exclamation,
                     platform::MessageButtons::OK});
     txtInput_->clear();
+}
+
+void frmQuantavo::SaveResultsToLog() {
+    const AppendOutcome outcome =
+        results_.AppendConversionToResults({InputText(), SelectedUnitName(kFromList), ResultText(), SelectedUnitName(kToList)});
+    if (outcome == AppendOutcome::BoxEmpty) {
+        MoveFocus(txtInput_);
+    } else if (outcome == AppendOutcome::Appended) {
+        MoveFocus(cmdClear_);
+    }
 }
 
 void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
@@ -783,12 +814,18 @@ void frmQuantavo::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The results log, the only thing a close may ask about, comes with the results window; until
-// then nothing is unsaved and the close always goes ahead.
-bool frmQuantavo::QueryCloseFirstStage() { return true; }
+// A Yes whose save does not complete (cancelled, nothing to save, a failed write) keeps the
+// program running: closing would lose the log.
+bool frmQuantavo::QueryCloseFirstStage() {
+    const int answer = results_.QuerySaveResults();
+    const bool closes = answer != platform::IDCANCEL && (answer != platform::IDYES || results_.SaveResults());
+    results_.SetMainWindowAsked();
+    return closes;
+}
 
 void frmQuantavo::CloseSecondStage() {
     closing_ = true;
+    results_.DiscardResultsWindow();
     help_.HelpQuit();
     if (SaveSettingsOnExit()) {
         PrivINIWrite();

@@ -13,6 +13,7 @@
 #include "converter/dialogs/WindowCoordination.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
+#include "converter/results/ResultsService.h"
 #include "converter/settings/ConverterSettings.h"
 #include "converter/settings/Preferences.h"
 #include "converter/shell/ConverterInput.h"
@@ -24,7 +25,6 @@
 #include "platform/Settings.h"
 #include "platform/SystemFacts.h"
 
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -34,6 +34,7 @@ class QToolButton;
 
 namespace quantavo {
 
+class UnitList;
 class dfrmConvType;
 class dfrmPrefs;
 class frmCalc;
@@ -52,6 +53,7 @@ struct ConverterParts {
     platform::IClipboard& clipboard;
     platform::IDesktopCalculator& calculator;
     platform::ISystemFacts& systemFacts;
+    IResultsService& results;
 };
 
 // cmdShrink(0) switches to the compact layout, cmdShrink(1) back to the normal one.
@@ -154,6 +156,10 @@ private:
 
     void UnitSelected(int list);
     void EmptyBoxes();
+    // "Input: " + the From unit, "Result: " + the To unit, cut to their frames.
+    void ShowFrameCaptions();
+    // Both boxes show their whole text in the layout's font, or a smaller one when it is too long.
+    void FitReadouts();
     void MoveFocus(QWidget* target);
     void ToggleAlwaysOnTop();
     // The pop-up menus' Swap: the result box was disabled for the pop-up.
@@ -165,6 +171,7 @@ private:
     void ShowUDDataDialog();
     void ToggleCalculator();
     void ShowAboutBox();
+    void SaveResultsToLog();
 
     void Activated();
     void Deactivated();
@@ -193,13 +200,14 @@ private:
     platform::IClipboard& clipboard_;
     platform::IDesktopCalculator& calculator_;
     platform::ISystemFacts& systemFacts_;
+    IResultsService& results_;
 
     QFrame* pnlMain_ = nullptr;
     QGroupBox* fraInput_ = nullptr;
     QGroupBox* fraResult_ = nullptr;
     QLineEdit* txtInput_ = nullptr;
     QLineEdit* txtResult_ = nullptr;
-    std::array<QComboBox*, 2> cboUnit_{};
+    std::array<UnitList*, 2> cboUnit_{};
     std::array<QLabel*, 2> lblAbbr_{};
     QPushButton* cmdConvert_ = nullptr;
     QPushButton* cmdClear_ = nullptr;
@@ -214,6 +222,7 @@ private:
     std::unique_ptr<ConverterInputFilter> input_;
     std::string rawResult_;
     bool compact_ = false;
+    double readoutPoints_ = 0;  // the boxes' font size in the current layout
     bool closing_ = false;
     bool awayForMessageBox_ = false;
 };

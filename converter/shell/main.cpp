@@ -1,5 +1,8 @@
 // The converter program.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -19,18 +22,34 @@
 
 namespace {
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Beside the program in a build tree; in the data folder once installed.
+QString HelpFile() {
+    const QString name = Text(quantavo::kHelpFileName);
+    QString beside = platform::ProgramHelpFile(name);
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    const QString installed = QStringLiteral(QUANTAVO_HELP_DIR_FROM_PROGRAM "/") + name;
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(installed));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    quantavo::CatchTerminationSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Text(quantavo::kProductName));
+    QApplication::setDesktopFileName(QStringLiteral("org.quantavo.Quantavo"));  // packaging/ names its files so
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.quantavo.Quantavo-48.png")));
 
     const std::filesystem::path windowsDirectory = platform::WindowsDirectory();
     std::error_code ignored;  // a directory that cannot be made only means settings are not kept
     std::filesystem::create_directories(windowsDirectory, ignored);
 
     platform::ProfileService profiles;
-    platform::ProfileSettings settings(profiles, windowsDirectory / quantavo::kSettingsFileName);
+    platform::ProfileSettings settings(profiles,
+                                       platform::FileInDirectory(windowsDirectory, quantavo::kSettingsFileName));
     platform::QtMessageBox messages;
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
@@ -39,7 +58,7 @@ int main(int argc, char** argv) {
 
     quantavo::Application application(
         {settings, messages, help, clipboard, calculator, systemFacts, [&help](QWidget& window) {
-             help.HelpInit(&window, platform::ProgramHelpFile(Text(quantavo::kHelpFileName)));
+             help.HelpInit(&window, HelpFile());
          }});
     QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);

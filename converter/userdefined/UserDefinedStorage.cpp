@@ -80,12 +80,11 @@ bool UserDefinedStorage::SaveUserDefinedType(int slot, const std::array<std::str
     if (!IsSlot(slot)) {
         return false;
     }
-    bool written = true;
+    platform::ProfileEdits edits;
     for (int t = 0; t < kUserDefinedTypeCount; ++t) {
         const std::string& name = names[static_cast<std::size_t>(t)];
         catalogue.UDTypeNames[static_cast<std::size_t>(t)] = name;
-        written &= settings_.WriteSetting(quantavo::SectionOf(Setting::UDConvType),
-                                          NumberedKey(KeyOf(Setting::UDConvType), t), name);
+        edits.Set(quantavo::SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), t), name);
     }
     if (IsUserDefinedType(catalogue.CurrentConvType)) {
         catalogue.UDDataChanged = true;
@@ -95,15 +94,16 @@ bool UserDefinedStorage::SaveUserDefinedType(int slot, const std::array<std::str
     const std::string oldCount = settings_.ReadSetting(section, KeyOf(Setting::UnitCount), kUnitCountUnknown);
     if (oldCount != kUnitCountUnknown) {
         for (int row = 0, rowCount = RowCountOfText(oldCount); row < rowCount; ++row) {
-            written &= settings_.DeleteSettingKey(section, NumberedKey(KeyOf(Setting::Unit), row));
+            edits.Delete(section, NumberedKey(KeyOf(Setting::Unit), row));
         }
     }
-    written &= settings_.WriteSetting(section, KeyOf(Setting::UnitCount), std::to_string(rows.size()));
+    edits.Set(section, KeyOf(Setting::UnitCount), std::to_string(rows.size()));
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        written &= settings_.WriteSetting(section, NumberedKey(KeyOf(Setting::Unit), static_cast<int>(row)),
-                                          ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
+        edits.Set(section, NumberedKey(KeyOf(Setting::Unit), static_cast<int>(row)),
+                  ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
     }
-    return written;
+    // One replacement of the file: a save cut short leaves the slot as it was, never half new.
+    return settings_.WriteSettings(edits);
 }
 
 }  // namespace quantavo

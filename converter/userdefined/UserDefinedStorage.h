@@ -20,9 +20,10 @@ public:
     // The rows of a slot as the editor lists them: name, TAB, factor, TAB, abbreviation.
     std::vector<std::string> ReadUserDefinedRows(int slot);
 
-    // Writes all four names, then replaces the rows of `slot` with `rows` (editor entries).
-    // Flags the change for the converter when it shows a user-defined type. Returns false
-    // when the slot is not 0-3 or a write to the settings file failed.
+    // Writes all four names, then replaces the rows of `slot` with `rows` (editor entries),
+    // all in one replacement of the settings file. Flags the change for the converter when it
+    // shows a user-defined type. Returns false when the slot is not 0-3 or the settings file
+    // could not be written (it then holds the old names and rows).
     bool SaveUserDefinedType(int slot, const std::array<std::string, kUserDefinedTypeCount>& names,
                              const std::vector<std::string>& rows, Catalogue& catalogue);
 

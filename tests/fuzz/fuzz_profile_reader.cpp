@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the profile reader and checks what must hold for any file: reading
 // changes nothing, every listed key can be read, and an edit touches only what it names and
-// leaves a document that reads back the same after a round trip through its bytes.
+// leaves a document that reads back the same after a round trip through its bytes. A series
+// of edits on one document leaves the bytes that the same edits leave when the document is
+// read afresh from its bytes before each of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +69,36 @@ void CheckOthersUntouched(const ProfileDocument& before, const ProfileDocument& 
     }
 }
 
+// Each name of the input taken in turn as section, key and value of an edit whose kind is the
+// name's length; the document edited in place must stay the one read from its own bytes.
+void CheckEditSeries(std::string_view file, std::string_view names) {
+    ProfileDocument inPlace{file};
+    std::string fresh(file);
+    std::string_view parts[3];
+    for (int edits = 0; edits < 16 && !names.empty(); ++edits) {
+        for (auto& part : parts) {
+            const auto cut = names.find('\x02');
+            part = names.substr(0, cut);
+            names = cut == std::string_view::npos ? std::string_view() : names.substr(cut + 1);
+        }
+        ProfileDocument reread{fresh};
+        switch (parts[2].size() % 3) {
+            case 0:
+                if (!ProfileDocument::CanStore(parts[0], parts[1], parts[2])) {
+                    continue;
+                }
+                Require(inPlace.Set(parts[0], parts[1], parts[2]) == reread.Set(parts[0], parts[1], parts[2]));
+                break;
+            case 1: Require(inPlace.RemoveKey(parts[0], parts[1]) == reread.RemoveKey(parts[0], parts[1])); break;
+            default: Require(inPlace.RemoveSection(parts[0]) == reread.RemoveSection(parts[0])); break;
+        }
+        fresh = reread.Bytes();
+        Require(inPlace.Bytes() == fresh);
+        Require(inPlace.Size() == fresh.size());
+        RequireSameContent(inPlace, reread);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -101,5 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(withoutSection.Keys(input.section).empty());
     RequireReparsesTheSame(withoutSection);
     CheckOthersUntouched(original, withoutSection, input.section);
+
+    CheckEditSeries(input.file, input.value);
     return 0;
 }

@@ -28,12 +28,11 @@ struct ProgramOutputs {
     std::string err;
 };
 
-// Runs `program` with `args`; `environment` entries ("NAME=value") replace or add to ours.
-// The files for the streams live in `scratch`.
-inline ProgramOutputs RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                                 const std::vector<std::string>& environment, const std::string& input,
-                                 const std::filesystem::path& scratch) {
-    std::ofstream(scratch / "stdin", std::ios::binary) << input;
+// Starts `program` with `args`; `environment` entries ("NAME=value") replace or add to ours.
+// Its streams are the files "stdin" (which must exist), "stdout" and "stderr" in `scratch`.
+// The process id, or -1 when it could not start.
+inline pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment, const std::filesystem::path& scratch) {
     std::vector<std::string> argText{program.string()};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<std::string> envText = environment;
@@ -61,9 +60,18 @@ inline ProgramOutputs RunProgram(const std::filesystem::path& program, const std
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs `program` to its end with `input` on its standard input; see StartProgram.
+inline ProgramOutputs RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& environment, const std::string& input,
+                                 const std::filesystem::path& scratch) {
+    std::ofstream(scratch / "stdin", std::ios::binary) << input;
+    const pid_t pid = StartProgram(program, args, environment, scratch);
     ProgramOutputs outputs;
     int wstatus = 0;
-    if (spawned == 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
+    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
         outputs.status = WEXITSTATUS(wstatus);
     }
     outputs.out = ReadWholeFile(scratch / "stdout");

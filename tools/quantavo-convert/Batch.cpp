@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <unistd.h>
+
+#include "tools/quantavo-convert/Text.h"
 
 namespace quantavo::cli {
 
@@ -30,12 +33,33 @@ bool SplitLine(std::string_view line, LineFields& fields) {
     return true;
 }
 
+// The answers, gathered in one buffer and handed to the stream in large pieces: cheaper per
+// line than a stream call for each piece.
+class AnswerBuffer {
+public:
+    explicit AnswerBuffer(std::FILE* out) : out_(out) { text_.reserve(kStreamBuffer + kStreamBuffer / 4); }
+    void Append(std::string_view text) {
+        text_.append(text);
+        if (text_.size() >= kStreamBuffer) Flush();
+    }
+    void EndLine() { Append("\n"); }
+    void Flush() {
+        fwrite_unlocked(text_.data(), 1, text_.size(), out_);
+        text_.clear();
+        std::fflush(out_);
+    }
+
+private:
+    std::FILE* out_;
+    std::string text_;
+};
+
 // Lines of any length through one buffer that grows only with the longest line; "\r\n" ends
-// a line as "\n" does. Whatever has been written is flushed before a read that may wait, so a
+// a line as "\n" does. Whatever has been answered is flushed before a read that may wait, so a
 // program that sends one line and waits for its answer gets it.
 class LineReader {
 public:
-    LineReader(int fd, std::FILE* out) : fd_(fd), out_(out), buffer_(kStreamBuffer) {}
+    LineReader(int fd, AnswerBuffer& out) : fd_(fd), out_(out), buffer_(kStreamBuffer) {}
 
     bool Next(std::string_view& line) {
         for (;;) {
@@ -70,7 +94,7 @@ private:
         end_ -= begin_;
         begin_ = 0;
         if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-        std::fflush(out_);
+        out_.Flush();
         ssize_t got;
         do {
             got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
@@ -84,7 +108,7 @@ private:
     }
 
     int fd_;
-    std::FILE* out_;
+    AnswerBuffer& out_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
@@ -102,7 +126,8 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
     std::setvbuf(err, nullptr, _IOLBF, BUFSIZ);
     __fsetlocking(out, FSETLOCKING_BYCALLER);
 
-    LineReader reader(fileno(in), out);
+    AnswerBuffer answers(out);
+    LineReader reader(fileno(in), answers);
     std::string_view line;
     long lineNumber = 0;
     bool allConverted = true;
@@ -118,15 +143,16 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
             outcome = converter.Convert(fields.value, fields.from, fields.to, result, error);
         }
         if (outcome == Outcome::Converted) {
-            fwrite_unlocked(result->data(), 1, result->size(), out);
+            answers.Append(*result);
         } else {
             allConverted = false;
             if (outcome == Outcome::Invalid) {
-                std::fprintf(err, "line %ld: %s\n", lineNumber, error.c_str());
+                std::fprintf(err, "line %ld: %s\n", lineNumber, EscapeControls(error).c_str());
             }
         }
-        fputc_unlocked('\n', out);
+        answers.EndLine();
     }
+    answers.Flush();
     if (reader.Failed()) {
         std::fprintf(err, "quantavo-convert: cannot read the input\n");
         return 1;

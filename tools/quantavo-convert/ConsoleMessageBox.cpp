@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/MessageButtons.h"
+#include "tools/quantavo-convert/Text.h"
 
 namespace quantavo::cli {
 
@@ -22,11 +23,13 @@ std::string OnOneLine(const std::string& text) {
 
 int ConsoleMessageBox::Show(const platform::MessageRequest& request) {
     ++shown_;
-    const std::string text = OnOneLine(request.text);
+    // The engine's texts name units and factors of the user's own data.
+    const std::string title = EscapeControls(request.title);
+    const std::string text = EscapeControls(OnOneLine(request.text));
     if (line_ > 0) {
-        std::fprintf(out_, "line %ld: %s: %s\n", line_, request.title.c_str(), text.c_str());
+        std::fprintf(out_, "line %ld: %s: %s\n", line_, title.c_str(), text.c_str());
     } else {
-        std::fprintf(out_, "%s: %s\n", request.title.c_str(), text.c_str());
+        std::fprintf(out_, "%s: %s\n", title.c_str(), text.c_str());
     }
     return platform::DefaultButtonResult(request);
 }

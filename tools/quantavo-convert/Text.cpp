@@ -5,15 +5,24 @@ namespace quantavo::cli {
 namespace {
 constexpr unsigned char kLatin1Lead = 0xC3;  // UTF-8 lead byte of U+00C0..U+00FF
 constexpr unsigned char kMultiplicationSign = 0x97;  // U+00D7 has no lower-case form
+constexpr unsigned char kC1Lead = 0xC2;            // UTF-8 lead byte of U+0080..U+00BF
+constexpr unsigned char kLastC1Trail = 0x9F;       // ... of which U+0080..U+009F are controls
+constexpr unsigned char kDelete = 0x7F;
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+}
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    // A plain loop: every batch line trims two names, and the set searches cost ten times more.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 void FoldCase(std::string_view text, std::string& out) {
@@ -40,5 +49,22 @@ std::string FoldCase(std::string_view text) {
 }
 
 bool EqualsFolded(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
+
+std::string EscapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == kDelete) {
+            AppendEscaped(out, c);
+        } else if (c == kC1Lead && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= kLastC1Trail) {
+            AppendEscaped(out, c);
+            AppendEscaped(out, static_cast<unsigned char>(text[++i]));
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 }  // namespace quantavo::cli

@@ -15,4 +15,9 @@ std::string FoldCase(std::string_view text);
 
 bool EqualsFolded(std::string_view a, std::string_view b);
 
+// The text with every control character (C0, DEL and the UTF-8 encoded C1 range) written as
+// "\xHH", so that what a line held reaches a terminal whole (a NUL does not end it) and
+// cannot move the cursor, return to the start of the line or change colours.
+std::string EscapeControls(std::string_view text);
+
 }  // namespace quantavo::cli

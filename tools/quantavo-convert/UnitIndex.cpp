@@ -18,33 +18,37 @@ bool IsAllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-int RowIn(const std::unordered_map<std::string, int>& rows, const std::string& key) {
-    const auto it = rows.find(key);
-    return it == rows.end() ? kNoRow : it->second;
-}
-
-void AddRow(std::unordered_map<std::string, int>& rows, std::string key, int row) {
-    if (key.empty()) {
-        return;
-    }
-    if (auto [place, added] = rows.try_emplace(std::move(key), row); !added) {
-        place->second = kSeveralRows;
-    }
-}
-
 }  // namespace
 
+const UnitIndex::TypeRows& UnitIndex::RowsUnder(const RowMap& map, const std::string& key) {
+    static const TypeRows kNone;
+    const auto it = map.find(key);
+    return it == map.end() ? kNone : it->second;
+}
+
 UnitIndex::UnitIndex(Session& session) {
-    std::array<TypeKeys, kConvTypeCount> keys;
+    Keys keys;
+    // A name: the first unit of the type with it. An abbreviation: kSeveralRows once a second
+    // unit of the type has it.
+    auto addName = [](RowMap& map, std::string key, int type, int row) {
+        int& place = map[std::move(key)].rows[type];
+        if (place == kNoRow) place = row;
+    };
+    auto addAbbreviation = [](RowMap& map, std::string key, int type, int row) {
+        if (key.empty()) return;
+        int& place = map[std::move(key)].rows[type];
+        place = place == kNoRow ? row : kSeveralRows;
+    };
     for (int type = 0; type < kConvTypeCount; ++type) {
         units_[type] = session.Units(type);
         typeNames_[type] = session.TypeName(type);
         for (std::size_t row = 0; row < units_[type].size(); ++row) {
             const UnitRow& unit = units_[type][row];
             const std::string_view abbreviation = TrimBlanks(unit.abbreviation);
-            keys[type].names.emplace(FoldCase(TrimBlanks(unit.name)), static_cast<int>(row));
-            AddRow(keys[type].abbreviations, std::string(abbreviation), static_cast<int>(row));
-            AddRow(keys[type].foldedAbbreviations, FoldCase(abbreviation), static_cast<int>(row));
+            const int position = static_cast<int>(row);
+            addName(keys.names, FoldCase(TrimBlanks(unit.name)), type, position);
+            addAbbreviation(keys.abbreviations, std::string(abbreviation), type, position);
+            addAbbreviation(keys.foldedAbbreviations, FoldCase(abbreviation), type, position);
         }
     }
     for (const auto& units : units_) {
@@ -58,18 +62,21 @@ UnitIndex::UnitIndex(Session& session) {
 // A text typed exactly as listed may match an abbreviation exactly; any other spelling can only
 // match without regard to case, so the folded table leaves the exact step out. In each type a
 // name wins over an abbreviation.
-void UnitIndex::AddPlaces(std::string_view text, const std::array<TypeKeys, kConvTypeCount>& keys) {
+void UnitIndex::AddPlaces(std::string_view text, const Keys& keys) {
     if (text.empty() || exact_.contains(text)) {
         return;
     }
     const std::string asListed(text);
     const std::string folded = FoldCase(text);
+    const TypeRows& names = RowsUnder(keys.names, folded);
+    const TypeRows& foldedAbbreviations = RowsUnder(keys.foldedAbbreviations, folded);
+    const TypeRows& abbreviations = RowsUnder(keys.abbreviations, asListed);
     Places exact;
     Places anyCase;
     for (int type = 0; type < kConvTypeCount; ++type) {
-        const int byName = RowIn(keys[type].names, folded);
-        const int byAnyCase = byName >= 0 ? byName : RowIn(keys[type].foldedAbbreviations, folded);
-        const int byExactAbbreviation = RowIn(keys[type].abbreviations, asListed);
+        const int byName = names.rows[type];
+        const int byAnyCase = byName >= 0 ? byName : foldedAbbreviations.rows[type];
+        const int byExactAbbreviation = abbreviations.rows[type];
         anyCase.Add(type, byAnyCase);
         exact.Add(type, byName < 0 && byExactAbbreviation >= 0 ? byExactAbbreviation : byAnyCase);
     }
@@ -78,6 +85,18 @@ void UnitIndex::AddPlaces(std::string_view text, const std::array<TypeKeys, kCon
 }
 
 const UnitIndex::Places& UnitIndex::PlacesOf(std::string_view text) {
+    const std::size_t slot =
+        text.empty() ? 0 : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
+                            static_cast<unsigned char>(text.back())) % kRecentSlots;
+    Recent& recent = recent_[slot];
+    if (recent.places == nullptr || recent.text != text) {
+        recent.places = &LookUp(text);
+        recent.text.assign(text);
+    }
+    return *recent.places;
+}
+
+const UnitIndex::Places& UnitIndex::LookUp(std::string_view text) {
     static const Places kNowhere;
     if (auto it = exact_.find(text); it != exact_.end()) {
         return it->second;

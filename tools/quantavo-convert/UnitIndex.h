@@ -63,22 +63,41 @@ private:
     };
     using PlaceMap = std::unordered_map<std::string, Places, TextHash, std::equal_to<>>;
 
-    // The rows of one type by folded name (first wins), and by abbreviation as listed and
-    // folded (kSeveralRows where more than one unit has it).
-    struct TypeKeys {
-        std::unordered_map<std::string, int> names, abbreviations, foldedAbbreviations;
+    // The row in each type that a key names (kNoRow where none; kSeveralRows where it
+    // abbreviates more than one unit of the type).
+    struct TypeRows {
+        std::array<int, kConvTypeCount> rows;
+        TypeRows() { rows.fill(-1); }
+    };
+    using RowMap = std::unordered_map<std::string, TypeRows>;
+    // Every type's rows by folded name (first wins), and by abbreviation as listed and folded:
+    // one lookup per key serves all twenty types.
+    struct Keys {
+        RowMap names, abbreviations, foldedAbbreviations;
     };
 
-    void AddPlaces(std::string_view text, const std::array<TypeKeys, kConvTypeCount>& keys);
+    // The rows under `key`, all kNoRow when there is none.
+    static const TypeRows& RowsUnder(const RowMap& map, const std::string& key);
+    void AddPlaces(std::string_view text, const Keys& keys);
     const Places& PlacesOf(std::string_view text);
     std::string ExplainUnknown(std::string_view text, TypeSet scope) const;
     std::string ListTypes(TypeSet types) const;
 
     std::array<std::string, kConvTypeCount> typeNames_;
     std::array<std::vector<UnitRow>, kConvTypeCount> units_;
+    // Texts looked up lately, in slots chosen by their length and end letters: a batch names
+    // a few units again and again, and comparing a text costs less than hashing it.
+    struct Recent {
+        std::string text;
+        const Places* places = nullptr;
+    };
+    static constexpr std::size_t kRecentSlots = 64;
+    const Places& LookUp(std::string_view text);
+
     PlaceMap exact_;   // keyed by the names and abbreviations as listed
-    PlaceMap folded_;  // keyed by their case-folded forms
+    PlaceMap folded_;  // keyed by their case-folded forms; neither changes after construction
     std::string scratch_;
+    std::array<Recent, kRecentSlots> recent_;
 };
 
 }  // namespace quantavo::cli

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/engine/SettingsSchema.h"
 #include "converter/userdefined/UserDefinedStorage.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
@@ -12,6 +13,7 @@
 #include "tools/quantavo-convert/Converter.h"
 #include "tools/quantavo-convert/Options.h"
 #include "tools/quantavo-convert/Session.h"
+#include "tools/quantavo-convert/Text.h"
 #include "tools/quantavo-convert/UnitIndex.h"
 
 namespace quantavo::cli {
@@ -23,7 +25,7 @@ constexpr int kExitRefused = 1;  // also: the output could not be written
 constexpr int kExitBadRequest = 2;
 
 int Fail(const std::string& reason) {
-    std::fprintf(stderr, "quantavo-convert: %s\n", reason.c_str());
+    std::fprintf(stderr, "quantavo-convert: %s\n", EscapeControls(reason).c_str());
     return kExitBadRequest;
 }
 
@@ -58,7 +60,8 @@ int ConvertOnce(Converter& converter, const std::vector<std::string>& operands) 
 
 int Run(const Options& options) {
     platform::ProfileService profiles;
-    platform::ProfileSettings settings(profiles, platform::WindowsDirectory() / "quantavo.ini");
+    platform::ProfileSettings settings(
+        profiles, platform::FileInDirectory(platform::WindowsDirectory(), quantavo::kSettingsFileName));
     UserDefinedStorage userDefined(settings);
     ConsoleMessageBox messages(stderr);
     Session session(userDefined, messages, settings);

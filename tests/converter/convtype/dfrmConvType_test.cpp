@@ -55,7 +55,8 @@ protected:
 
     // Shows the dialog modally as the menu command does and runs `whileOpen` in it.
     void RunModal(const std::function<void()>& whileOpen) {
-        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(DialogButton::Cancel); });
+        testing::RunModal(
+            dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(DialogButton::Cancel); });
     }
 
     QPushButton* Button(DialogButton button) {
@@ -192,10 +193,17 @@ TEST_P(ConvTypeDialogCancel, LeavesTheCurrentTypeAndSelectsItAgainNextTime) {
     RunModal([&] { EXPECT_TRUE(dialog.optConvType(ConvType::Linear)->isChecked()); });
 }
 
+// The three ways of cancelling, in the order of the table below.
+std::string CancelWayName(const ::testing::TestParamInfo<std::function<void(QDialog&)>>& info) {
+    constexpr const char* kWays[] = {"cancel_button", "escape", "close_box"};
+    return kWays[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ConvTypeDialogCancel,
                          ::testing::Values([](QDialog& d) { d.findChild<QPushButton*>("cmdOK1")->click(); },
                                            [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
-                                           [](QDialog& d) { d.close(); }));
+                                           [](QDialog& d) { d.close(); }),
+                         CancelWayName);
 
 class ConvTypeDialogOnTop : public ConvTypeDialog, public ::testing::WithParamInterface<DialogButton> {};
 

@@ -177,10 +177,11 @@ TEST_P(ResetUnitTypesTest, WarnsOnlyWhenTheEditedTypeIsCurrentAndClearsTheFlag) 
     EXPECT_EQ(messages.shown.size(), GetParam().warned ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ResetUnitTypesTest,
-                         ::testing::Values(ResetCase{ConvType::UserDefined2, 2, true}, ResetCase{ConvType::UserDefined0, 0, true}, ResetCase{ConvType::UserDefined3, 3, true},
-                                           ResetCase{ConvType::UserDefined1, 2, false}, ResetCase{ConvType::Linear, 0, false},
-                                           ResetCase{ConvType::Temperature, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResetUnitTypesTest,
+    ::testing::Values(ResetCase{ConvType::UserDefined2, 2, true}, ResetCase{ConvType::UserDefined0, 0, true},
+                      ResetCase{ConvType::UserDefined3, 3, true}, ResetCase{ConvType::UserDefined1, 2, false},
+                      ResetCase{ConvType::Linear, 0, false}, ResetCase{ConvType::Temperature, 0, false}));
 
 TEST_F(CatalogueTest, RememberedUnitsDefaultToTheFirstTwoPositions) {
     testing::MemorySettings settings;
@@ -200,7 +201,7 @@ struct StoredPairCase {
 
 class MalformedPairTest : public CatalogueTest, public ::testing::WithParamInterface<StoredPairCase> {};
 
-TEST_P(MalformedPairTest, FallsBackToPositionZero) {
+TEST_P(MalformedPairTest, ReadsTwoNumbersOrElseTheDefaultPair) {
     testing::MemorySettings settings;
     settings.Preset("Conversions", "ConvUnitSet5", GetParam().stored);
     catalogue.LoadRememberedUnits(settings);
@@ -208,10 +209,13 @@ TEST_P(MalformedPairTest, FallsBackToPositionZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, MalformedPairTest,
-                         ::testing::Values(StoredPairCase{"", {0, 0}}, StoredPairCase{"3", {3, 0}},
-                                           StoredPairCase{"-2;4", {0, 4}}, StoredPairCase{"x;y", {0, 0}},
-                                           StoredPairCase{"2;-1", {2, 0}}, StoredPairCase{";6", {0, 6}},
-                                           StoredPairCase{"1;2;3", {1, 2}}, StoredPairCase{"1e9;0", {32767, 0}}));
+                         ::testing::Values(StoredPairCase{"", {0, 1}}, StoredPairCase{"3", {0, 1}},
+                                           StoredPairCase{"-2;4", {0, 4}}, StoredPairCase{"x;y", {0, 1}},
+                                           StoredPairCase{"2;-1", {2, 0}}, StoredPairCase{";6", {0, 1}},
+                                           StoredPairCase{"1;2;3", {1, 2}}, StoredPairCase{"1e9;0", {32767, 0}},
+                                           StoredPairCase{"abc", {0, 1}}, StoredPairCase{"5", {0, 1}},
+                                           StoredPairCase{"1;x", {0, 1}}, StoredPairCase{"x;1", {0, 1}},
+                                           StoredPairCase{"4;", {0, 1}}));
 
 TEST_F(CatalogueTest, UserDefinedTypeNamesHaveNumberedDefaults) {
     testing::MemorySettings settings;

@@ -95,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{ConvType::Linear, "foot", "meter", "1", 6, "0.30480000", "0.3048"},
                       FactorCase{ConvType::Linear, "foot", "meter", "1", 13, "3.04800000E-01", "0.3048"},
                       // Exactly 30 characters: shown as it is.
-                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 0, "308567800000000000000000000.00", "3.085678E+26"},
+                      FactorCase{ConvType::Linear, "parsec", "ångström", "1", 0, "308567800000000000000000000.00",
+                                 "3.085678E+26"},
                       FactorCase{ConvType::Linear, "parsec", "ångström", "1", 14, "3.085678E+26", "3.085678E+26"},
                       FactorCase{ConvType::Linear, "inch", "inch", "2.5", 14, "2.5", "2.5"},
                       FactorCase{ConvType::Area, "acre", "square meter", "1", 14, "4046.856446428", "4046.856446428"},
                       FactorCase{ConvType::Energy, "electronvolt", "joule", "1", 14, "1.602177E-19", "1.602177E-19"},
                       FactorCase{ConvType::Power, "horsepower (550 ft·lbf/s)", "watt", "1", 14, "745.6999", "745.6999"},
-                      FactorCase{ConvType::Density, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter", "28349.523", 2,
-                                 "1.0000", "1"},
+                      FactorCase{ConvType::Density, "kilogram per cubic meter", "ounce (avdp) per cubic centimeter",
+                                 "28349.523", 2, "1.0000", "1"},
                       FactorCase{ConvType::Linear, "foot", "meter", " +2e0 ", 14, "0.6096", "0.6096"}));
 
 TEST_F(ConversionTest, FootToMeterSetsConvResult) {
@@ -176,7 +177,8 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     EXPECT_GT(view.inputFocusRequests, focusBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest, ::testing::Values("0", "-5", "-0", "0.000", "0e5", "-1e-300"));
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
+                         ::testing::Values("0", "-5", "-0", "0.000", "0e5", "-1e-300", "-1e-400", "-1e-320"));
 
 class NonNumericInputTest : public ConversionTest, public ::testing::WithParamInterface<std::string_view> {};
 
@@ -352,7 +354,7 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
         EXPECT_EQ(messages.Last().title, "Input Error");
         EXPECT_EQ(messages.Last().text,
                   "The unit \"bad\" has the conversion factor \"" + std::string(GetParam()) +
-                      "\", which cannot be used: a factor must be a number other than zero and no larger "
+                      "\", which cannot be used: a factor must be a number greater than zero and no larger "
                       "than 1E+308. Please correct the user-defined data.");
         EXPECT_EQ(view.input, "5");
         EXPECT_EQ(view.result, "");
@@ -361,7 +363,23 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest, ::testing::Values("0", "", "abc", "0.000", "1e400", "1e-400", "1,5"));
+INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest,
+                         ::testing::Values("0", "", "abc", "0.000", "1e400", "1e-400", "1,5", "-1", "-0.5", "-0"));
+
+TEST_F(ConversionTest, AFactorEditedSinceTheLastConversionIsReadAgain) {
+    userDefined.records = {"good|2|g", "other|1|o"};
+    Convert(ConvType::UserDefined0, "good", "other", "5");
+    EXPECT_EQ(view.result, "10");
+    userDefined.records = {"good|3|g", "other|1|o"};
+    Convert(ConvType::UserDefined0, "good", "other", "5");
+    EXPECT_EQ(view.result, "15");
+    userDefined.records = {"good|-3|g", "other|1|o"};
+    Convert(ConvType::UserDefined0, "good", "other", "5");
+    EXPECT_EQ(view.result, "");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    Convert(ConvType::Linear, "foot", "meter", "5");  // a longer table reuses the rows
+    EXPECT_EQ(view.result, "1.524");
+}
 
 TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
     for (const std::string_view input : {"1e300", "1e400"}) {
@@ -378,6 +396,82 @@ TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
     Convert(ConvType::Temperature, C, F, "1.7e308");
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(view.result, "");
+}
+
+constexpr std::string_view kTooLargeText = "The result is too large to calculate. Please try a smaller value.";
+constexpr std::string_view kResultTooSmallText = "The result is too small to display. Please try a larger value.";
+constexpr std::string_view kInputTooSmallText = "The input is too small to calculate. Please try a larger value.";
+
+struct UnshowableCase {
+    const char* name;
+    int type;
+    std::string_view from;
+    std::string_view to;
+    std::string_view input;
+    int format;
+    std::string_view text;
+    bool inputKept;  // a refused result keeps the input; a refused input clears the converter
+};
+
+class UnshowableResultTest : public ConversionTest, public ::testing::WithParamInterface<UnshowableCase> {};
+
+// A result is shown only when its 15-digit text reads back as the same kind of number: never
+// "Overflow" or a 0 for a value that is not zero.
+TEST_P(UnshowableResultTest, IsRefusedWithAMessageNamingIt) {
+    const UnshowableCase& c = GetParam();
+    conversion.ConvResult = 5.0;
+    Convert(c.type, c.from, c.to, c.input, c.format);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().title, "Input Error");
+    EXPECT_EQ(messages.Last().text, c.text);
+    EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(view.result, "");
+    EXPECT_EQ(view.raw, "");
+    EXPECT_EQ(view.input, c.inputKept ? c.input : "");
+    EXPECT_EQ(conversion.ConvResult, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnshowableResultTest,
+    ::testing::Values(
+        UnshowableCase{"largest_double_fixed", ConvType::Linear, "meter", "meter", "1.7976931348623157e308", 0, kTooLargeText, true},
+        UnshowableCase{"largest_double_floating", ConvType::Linear, "meter", "meter", "1.7976931348623157e308", 14, kTooLargeText, true},
+        UnshowableCase{"largest_double_scientific", ConvType::Linear, "meter", "meter", "1.79769313486232e308", 7, kTooLargeText, true},
+        UnshowableCase{"near_largest_rounds_beyond_in_coarse_scientific", ConvType::Linear, "meter", "meter",
+                       "1.7976930156308e308", 7, kTooLargeText, true},
+        UnshowableCase{"product_beyond_range", ConvType::Linear, "parsec", "ångström", "1e300", 14, kTooLargeText, true},
+        UnshowableCase{"underflow_to_zero", ConvType::Linear, "fermi", "parsec", "1e-300", 14, kResultTooSmallText, true},
+        UnshowableCase{"subnormal_result", ConvType::Linear, "meter", "parsec", "1e-300", 0, kResultTooSmallText, true},
+        UnshowableCase{"smallest_normal_reads_back_subnormal", ConvType::Linear, "meter", "meter", "2.2250738585072014e-308", 14,
+                       kResultTooSmallText, true},
+        UnshowableCase{"input_below_smallest_double", ConvType::Linear, "foot", "meter", "1e-400", 14, kInputTooSmallText, false},
+        UnshowableCase{"smallest_subnormal_input", ConvType::Linear, "foot", "meter", "4.9e-324", 14, kInputTooSmallText, false},
+        UnshowableCase{"subnormal_input_loses_digits", ConvType::Linear, "parsec", "fermi", "1e-320", 14, kInputTooSmallText, false},
+        UnshowableCase{"temperature_largest_double", ConvType::Temperature, "degree Celsius", "degree Celsius",
+                       "1.7976931348623157e308", 14, kTooLargeText, true},
+        UnshowableCase{"temperature_subnormal_input", ConvType::Temperature, "kelvin", "kelvin", "1e-310", 14,
+                       kInputTooSmallText, false},
+        UnshowableCase{"temperature_below_smallest_double", ConvType::Temperature, "degree Celsius", "kelvin", "1e-400",
+                       14, kInputTooSmallText, false},
+        UnshowableCase{"temperature_negative_below_smallest_double", ConvType::Temperature, "kelvin", "kelvin",
+                       "-1e-400", 14, kInputTooSmallText, false},
+        UnshowableCase{"temperature_result_subnormal", ConvType::Temperature, "degree Rankine", "kelvin",
+                       "4e-308", 14, kResultTooSmallText, true}),
+    [](const ::testing::TestParamInfo<UnshowableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ConversionTest, ResultsAtTheEdgesOfTheRangeAreShown) {
+    Convert(ConvType::Linear, "meter", "meter", "1.79769313486231e308");
+    EXPECT_EQ(view.result, "1.79769313486231E+308");
+    Convert(ConvType::Linear, "meter", "meter", "1.7976930156308e308", 13);
+    EXPECT_EQ(view.result, "1.79769302E+308");
+    Convert(ConvType::Linear, "meter", "meter", "1.7976930156308e308", 0);  // too long: the fallback format
+    EXPECT_EQ(view.result, "1.79769302E+308");
+    messages.Reset();
+    Convert(ConvType::Linear, "meter", "meter", "2.2250738585073e-308");
+    EXPECT_EQ(view.result, "2.2250738585073E-308");
+    Convert(ConvType::Temperature, "kelvin", "kelvin", "-0");  // zero is a temperature like any other
+    EXPECT_EQ(view.result, "0");
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(ConversionTest, CompactLayoutTurnsBoldOffAfterEveryConversion) {

@@ -1,7 +1,12 @@
 #include "converter/engine/NumberText.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +97,113 @@ TEST(StandardNumberText, ReadsBackAsTheFifteenDigitValue) {
         const auto back = NumberOfText(StandardNumberText(value));
         ASSERT_TRUE(back.has_value());
         EXPECT_NEAR(*back / value, 1.0, 1e-14) << value;
+    }
+}
+
+struct ReadingCase {
+    const char* name;
+    std::string_view text;
+    double value;
+    bool tooSmall;
+};
+
+class ReadNumberTextTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadNumberTextTest, TellsValuesNearerZeroThanTheSmallestNormalDouble) {
+    const ReadingCase& c = GetParam();
+    const auto reading = ReadNumberText(c.text);
+    ASSERT_TRUE(reading.has_value());
+    EXPECT_EQ(reading->value, c.value);
+    EXPECT_EQ(std::signbit(reading->value), std::signbit(c.value));
+    EXPECT_EQ(reading->tooSmall, c.tooSmall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadNumberTextTest,
+    ::testing::Values(ReadingCase{"zero", "0", 0.0, false}, ReadingCase{"zero_with_exponent", "0.000e-999", 0.0, false},
+                      ReadingCase{"below_the_range", "1e-400", 0.0, true},
+                      ReadingCase{"negative_below_the_range", "-1e-400", -0.0, true},
+                      ReadingCase{"subnormal", "1e-320", 1e-320, true},
+                      ReadingCase{"smallest_subnormal", "4.9e-324", 5e-324, true},
+                      ReadingCase{"smallest_normal", "2.2250738585072014e-308", 2.2250738585072014e-308, false},
+                      ReadingCase{"ordinary", "0.3048", 0.3048, false}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+struct RangeCase {
+    const char* name;
+    double value;
+    ResultRange range;
+};
+
+class RangeOfStandardTextTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeOfStandardTextTest, JudgesTheFifteenDigitText) {
+    EXPECT_EQ(RangeOfStandardText(GetParam().value), GetParam().range);
+    EXPECT_EQ(RangeOfStandardText(-GetParam().value), GetParam().range) << "the sign does not count";
+}
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeOfStandardTextTest,
+    ::testing::Values(RangeCase{"zero", 0.0, ResultRange::Showable}, RangeCase{"ordinary", 0.3048, ResultRange::Showable},
+                      RangeCase{"largest_rounds_up_beyond", kLargest, ResultRange::TooLarge},
+                      RangeCase{"largest_15_digit", 1.79769313486231e308, ResultRange::Showable},
+                      RangeCase{"infinity", kInfinity, ResultRange::TooLarge},
+                      RangeCase{"not_a_number", std::nan(""), ResultRange::TooLarge},
+                      RangeCase{"smallest_normal_rounds_down_below", kSmallestNormal, ResultRange::TooSmall},
+                      RangeCase{"just_above_smallest_normal", 2.2250738585073e-308, ResultRange::Showable},
+                      RangeCase{"subnormal", 1e-310, ResultRange::TooSmall},
+                      RangeCase{"between_the_quick_bounds", 1e-307, ResultRange::Showable}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+// FiguresOf takes a quick path through the shortest text; the figures must be those of the
+// value rounded exactly to 15 digits (as printf rounds), including the values whose 16th digit
+// is a 5 and the subnormals.
+DecimalFigures PrintedFigures(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14e", value);
+    DecimalFigures figures;
+    const char* p = text;
+    if (*p == '-') {
+        figures.negative = true;
+        ++p;
+    }
+    int count = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.') figures.digits[static_cast<std::size_t>(count++)] = *p;
+    }
+    figures.exponent = std::atoi(p + 1);
+    while (count > 0 && figures.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+    figures.count = count;
+    return figures;
+}
+
+void ExpectPrintedFigures(double value) {
+    const DecimalFigures got = FiguresOf(value);
+    const DecimalFigures want = PrintedFigures(value);
+    ASSERT_EQ(std::string(got.digits.data(), static_cast<std::size_t>(got.count)),
+              std::string(want.digits.data(), static_cast<std::size_t>(want.count)))
+        << std::hexfloat << value;
+    ASSERT_EQ(got.exponent, want.exponent) << std::hexfloat << value;
+    ASSERT_EQ(got.negative, want.negative) << std::hexfloat << value;
+}
+
+TEST(FiguresOf, AreTheValueRoundedToFifteenDigits) {
+    for (const double value : {1.0, 0.3048, 1.0 / 0.3048, 9.999999999999995, 9.9999999999999947, 99999999999999.95,
+                               1234567890123455.0, 1234567890123445.0, 0.1 + 0.2, 1.7976931348623157e308,
+                               2.2250738585072014e-308, 4.9e-324, 1e-310, 123456789012345.67, 5e-5, 2.5}) {
+        ExpectPrintedFigures(value);
+        ExpectPrintedFigures(-value);
+    }
+    std::mt19937_64 random(20261222);
+    for (int i = 0; i < 300000; ++i) {
+        // Every bit pattern that is a number: all exponents, all mantissas.
+        const double value = std::bit_cast<double>(random());
+        if (std::isfinite(value)) ExpectPrintedFigures(value);
+        // Short decimals, whose 16th digit is often the 5 of a rounding boundary.
+        ExpectPrintedFigures(static_cast<double>(random() % 100000000000000000ULL) / 100.0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +51,8 @@ protected:
 
     // Shows the dialog modally as the menu command does and runs `whileOpen` in it.
     void RunModal(const std::function<void()>& whileOpen) {
-        testing::RunModal(dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(DialogButton::Cancel); });
+        testing::RunModal(
+            dialog, [this] { dialog.ShowModal(); }, whileOpen, [this] { dialog.cmdOK_Click(DialogButton::Cancel); });
     }
 
     template <typename T>
@@ -86,6 +88,56 @@ protected:
     std::deque<std::optional<QColor>> chooserAnswers;
     std::vector<QColor> chooserStarts;
 };
+
+TEST_F(PrefsDialog, OpensWithTheFocusOnTheFirstControlTheUserActsOn) {
+    RunModal([&] { EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("cmdColor0")); });
+    // A second showing starts there again, wherever the focus was left.
+    RunModal([&] {
+        Formats()->setFocus();
+        dialog.cmdOK_Click(DialogButton::Cancel);
+    });
+    RunModal([&] { EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("cmdColor0")); });
+}
+
+struct FontOptionCase {
+    const char* name;
+    bool bold;
+    const char* entered;
+};
+
+class TabbingIntoTheFontChoice : public PrefsDialog, public ::testing::WithParamInterface<FontOptionCase> {};
+
+TEST_P(TabbingIntoTheFontChoice, LandsOnTheChosenOptionFromEitherSide) {
+    committed.FontBold = GetParam().bold ? "True" : "False";
+    RunModal([&] {
+        Control<QPushButton>("cmdColor1")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(GetParam().entered));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Formats()) << "one stop for the choice, then on";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(GetParam().entered));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, TabbingIntoTheFontChoice,
+                         ::testing::Values(FontOptionCase{"normal", false, "optFontBold0"},
+                                           FontOptionCase{"bold", true, "optFontBold1"}),
+                         [](const ::testing::TestParamInfo<FontOptionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PrefsDialog, TheArrowKeysStillMoveBetweenTheFontOptions) {
+    RunModal([&] {
+        Control<QRadioButton>("optFontBold0")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_TRUE(Control<QRadioButton>("optFontBold1")->isChecked());
+        EXPECT_TRUE(Sample()->font().bold());
+        Control<QPushButton>("cmdColor1")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Control<QRadioButton>("optFontBold1"));
+    });
+}
 
 TEST_F(PrefsDialog, OpensWithTheDefaults) {
     RunModal([&] {
@@ -195,10 +247,17 @@ TEST_P(PrefsDialogCancel, RestoresEverythingAndCommitsNothing) {
     EXPECT_TRUE(Control<QCheckBox>("chkClearSwapChg")->isChecked());
 }
 
+// The three ways of cancelling, in the order of the table below.
+std::string CancelWayName(const ::testing::TestParamInfo<std::function<void(QDialog&)>>& info) {
+    constexpr const char* kWays[] = {"cancel_button", "escape", "close_box"};
+    return kWays[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, PrefsDialogCancel,
                          ::testing::Values([](QDialog& d) { d.findChild<QPushButton*>("cmdOK1")->click(); },
                                            [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
-                                           [](QDialog& d) { d.close(); }));
+                                           [](QDialog& d) { d.close(); }),
+                         CancelWayName);
 
 TEST_F(PrefsDialog, ACancelledBackgroundNeverReachesTheConverter) {
     RunModal([&] {

@@ -36,10 +36,11 @@ TEST(SettingsSchema, EveryKeyTheWriterWritesIsInTheTable) {
     settings.top = 0;
     const auto edits = PrivINIWriteEdits("/opt/quantavo", settings, RememberedUnitPairs{});
     for (const platform::ProfileEdit& edit : edits.Items()) {
-        const bool listed = std::any_of(kSettingsTable.begin(), kSettingsTable.end(), [&edit](const SettingEntry& entry) {
-            return edit.section == entry.section &&
-                   (edit.key == entry.key || (entry.setting == Setting::ConvUnitSet && edit.key.starts_with(entry.key)));
-        });
+        const auto lists = [&edit](const SettingEntry& entry) {
+            const bool numbered = entry.setting == Setting::ConvUnitSet && edit.key.starts_with(entry.key);
+            return edit.section == entry.section && (edit.key == entry.key || numbered);
+        };
+        const bool listed = std::any_of(kSettingsTable.begin(), kSettingsTable.end(), lists);
         EXPECT_TRUE(listed) << edit.section << "/" << edit.key;
     }
 }
@@ -103,18 +104,21 @@ TEST_P(LoadingStoredValues, GiveTheWindowsValues) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadingStoredValues,
     ::testing::Values(
-        LoadCase{"position_read", {{"Quantavo", "Top", "1500"}, {"Quantavo", "Left", "3000"}}, 1500, 3000, kGreen, 0, false},
+        LoadCase{"position_read", {{"Quantavo", "Top", "1500"}, {"Quantavo", "Left", "3000"}}, 1500, 3000, kGreen, 0,
+                 false},
         LoadCase{"left_missing_reads_as_zero", {{"Quantavo", "Top", "1500"}}, 1500, 0, kGreen, 0, false},
         LoadCase{"left_not_read_without_top", {{"Quantavo", "Left", "3000"}}, std::nullopt, 0, kGreen, 0, false},
         LoadCase{"top_without_number_centres", {{"Quantavo", "Top", "abc"}, {"Quantavo", "Left", "3"}}, std::nullopt, 0,
                  kGreen, 0, false},
-        LoadCase{"keys_match_without_case", {{"QUANTAVO", "savesettings", "true"}, {"conversions", "LASTCONVTYPE", "19"}},
-                 std::nullopt, 0, kGreen, 19, true},
-        LoadCase{"type_out_of_range_is_linear", {{"Conversions", "LastConvType", "20"}}, std::nullopt, 0, kGreen, 0, false},
+        LoadCase{"keys_match_without_case",
+                 {{"QUANTAVO", "savesettings", "true"}, {"conversions", "LASTCONVTYPE", "19"}}, std::nullopt, 0, kGreen,
+                 19, true},
+        LoadCase{"type_out_of_range_is_linear", {{"Conversions", "LastConvType", "20"}}, std::nullopt, 0, kGreen, 0,
+                 false},
         LoadCase{"negative_type_is_linear", {{"Conversions", "LastConvType", "-1"}}, std::nullopt, 0, kGreen, 0, false},
         LoadCase{"colour_read", {{"Preferences", "ForeColor", "255"}}, std::nullopt, 0, 255, 0, false},
-        LoadCase{"colour_beyond_24_bits_is_default", {{"Preferences", "ForeColor", "16777216"}}, std::nullopt, 0, kGreen,
-                 0, false},
+        LoadCase{"colour_beyond_24_bits_is_default", {{"Preferences", "ForeColor", "16777216"}}, std::nullopt, 0,
+                 kGreen, 0, false},
         LoadCase{"system_colour_is_default", {{"Preferences", "ForeColor", "-2147483643"}}, std::nullopt, 0, kGreen, 0,
                  false}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "converter/shell/Application.h"
+#include "converter/shell/UnitList.h"
 #include "converter/shell/dfrmConvType.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
@@ -43,6 +45,7 @@
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
@@ -128,7 +131,8 @@ protected:
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
         program_ = std::make_unique<Application>(
-            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts, [this](QWidget&) { helpBound = true; }});
+            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts,
+                             [this](QWidget&) { helpBound = true; }});
         program_->Start();
         ActivateWindow();
     }
@@ -246,6 +250,7 @@ TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
 }
 
 struct StaleCase {
+    const char* name;
     const char* quantavoSection;
     bool fileKept;
 };
@@ -268,7 +273,8 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
         return;
     }
     EXPECT_FALSE(fs::exists(IniFile()));
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), original) << "the user's data can be recovered";
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL1"), original) << "the user's data can be recovered";
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "an older copy\n") << "an earlier backup is kept";
     EXPECT_EQ(Settings().ReadSetting("Quantavo", "Top", "none"), "none") << "later reads find no file";
 
     Item(OptionItem::SaveSettingsNow)->trigger();
@@ -279,11 +285,27 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, StaleSettingsFile,
-                         ::testing::Values(StaleCase{"VerNo=v2.00\n", false}, StaleCase{"VerNo=v1.5\n", false},
-                                           StaleCase{"VerNo=v3.00\n", true}, StaleCase{"VerNo=9999\n", true},
-                                           StaleCase{"", true}));
+                         ::testing::Values(StaleCase{"earlier_release_v2", "VerNo=v2.00\n", false},
+                                           StaleCase{"earlier_release_v1_5", "VerNo=v1.5\n", false},
+                                           StaleCase{"this_release", "VerNo=v3.00\n", true},
+                                           StaleCase{"no_version_mark", "VerNo=9999\n", true},
+                                           StaleCase{"no_version_key", "", true}),
+                         testing::CaseName());
+
+TEST_F(ConverterProgram, EachStaleFileGetsTheFirstFreeBackupName) {
+    std::ofstream(Directory() / "QUANTAVO.OLD") << "first\n";
+    std::ofstream(Directory() / "QUANTAVO.OL1") << "second\n";
+    std::ofstream(Directory() / "QUANTAVO.OL3") << "fourth\n";
+    WriteIni("[Quantavo]\nVerNo=v2.00\n");
+    StartProgram();
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL2"), "[Quantavo]\nVerNo=v2.00\n");
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "first\n");
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL1"), "second\n");
+    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL3"), "fourth\n");
+}
 
 struct MalformedCase {
+    const char* name;
     const char* file;
     int type;
     const char* resultFormat;
@@ -310,17 +332,29 @@ const QColor kGreen(0, 255, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Values, MalformedSettings,
-    ::testing::Values(MalformedCase{"[Quantavo]\nTop=abc\nLeft=15\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Quantavo]\nTop=\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Quantavo]\nTop=900000000\nLeft=900000000\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=42\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=two\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nConvUnitSet0=x;y\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;900\n", ConvType::Area, "General Number", true, kGreen},
-                      MalformedCase{"[Conversions]\nLastConvType=1\nConvUnitSet1=-4;2\n", ConvType::Area, "General Number", true, kGreen},
-                      MalformedCase{"[Preferences]\nAccFormat=99\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Preferences]\nAccFormat=-1\nForeColor=green\n", ConvType::Linear, "General Number", true, kGreen},
-                      MalformedCase{"[Preferences]\nForeColor=-2147483643\n", ConvType::Linear, "General Number", true, kGreen}));
+    ::testing::Values(MalformedCase{"top_not_a_number", "[Quantavo]\nTop=abc\nLeft=15\n", ConvType::Linear,
+                                    "General Number", true, kGreen},
+                      MalformedCase{"top_empty", "[Quantavo]\nTop=\n", ConvType::Linear, "General Number", true,
+                                    kGreen},
+                      MalformedCase{"position_off_every_screen", "[Quantavo]\nTop=900000000\nLeft=900000000\n",
+                                    ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"type_beyond_range", "[Conversions]\nLastConvType=42\n", ConvType::Linear,
+                                    "General Number", true, kGreen},
+                      MalformedCase{"type_not_a_number", "[Conversions]\nLastConvType=two\n", ConvType::Linear,
+                                    "General Number", true, kGreen},
+                      MalformedCase{"pair_not_numbers", "[Conversions]\nConvUnitSet0=x;y\n", ConvType::Linear,
+                                    "General Number", true, kGreen},
+                      MalformedCase{"pair_beyond_the_list", "[Conversions]\nLastConvType=1\nConvUnitSet1=-4;900\n",
+                                    ConvType::Area, "General Number", true, kGreen},
+                      MalformedCase{"pair_partly_beyond_the_list", "[Conversions]\nLastConvType=1\nConvUnitSet1=-4;2\n",
+                                    ConvType::Area, "General Number", true, kGreen},
+                      MalformedCase{"format_beyond_range", "[Preferences]\nAccFormat=99\n", ConvType::Linear,
+                                    "General Number", true, kGreen},
+                      MalformedCase{"format_negative_colour_a_word", "[Preferences]\nAccFormat=-1\nForeColor=green\n",
+                                    ConvType::Linear, "General Number", true, kGreen},
+                      MalformedCase{"colour_a_system_colour", "[Preferences]\nForeColor=-2147483643\n",
+                                    ConvType::Linear, "General Number", true, kGreen}),
+    testing::CaseName());
 
 TEST_F(ConverterProgram, ValuesThatCannotBeUsedAreWrittenBackUnchanged) {
     WriteIni("[Preferences]\nAccFormat=99\nFontBold=yes please\nClrUnitChg=maybe\n");
@@ -354,7 +388,8 @@ TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
         "LastConvType=4",
     };
     for (int type = 0; type < 20; ++type) {
-        expected.push_back("ConvUnitSet" + std::to_string(type) + "=" + (type == ConvType::Temperature ? "3;0" : "0;1"));
+        expected.push_back("ConvUnitSet" + std::to_string(type) + "=" +
+                           (type == ConvType::Temperature ? "3;0" : "0;1"));
     }
     for (const char* line : {"[Preferences]", "ForeColor=65280", "BackColor=0", "FontBold=False", "ClrUnitChg=1",
                              "ClrSwapChg=1", "AccFormat=14"}) {
@@ -451,7 +486,8 @@ TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
 
     EXPECT_EQ(settings.batches, 1);
     EXPECT_EQ(settings.log.size(), 33U) << "every key of the writer, in the one batch";
-    EXPECT_EQ(ended.count(), GetParam().trigger == SaveTrigger::ExitWithSaveOnExit ? 1 : 0) << "a failure never stops the exit";
+    EXPECT_EQ(ended.count(), GetParam().trigger == SaveTrigger::ExitWithSaveOnExit ? 1 : 0)
+        << "a failure never stops the exit";
     EXPECT_EQ(settings.Has("Conversions", "LastConvType"), !GetParam().failing);
     if (!GetParam().failing) {
         EXPECT_TRUE(messages.shown.empty());
@@ -466,6 +502,25 @@ TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
     EXPECT_EQ(program_->Window().isVisible(), GetParam().trigger == SaveTrigger::SaveSettingsNow);
 }
 
+// A failure the system gives no reason for still names the file, and reads as a sentence.
+TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
+    struct ReasonlessSettings : testing::MemorySettings {
+        std::string LastWriteError() const override { return {}; }
+    } settings;
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
+    platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
+    Application program({settings, messages, help, clipboard, calculator, systemFacts, {}});
+    program.Start();
+    settings.failWrites = true;
+
+    EXPECT_FALSE(program.Window().PrivINIWrite());
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().text, "Quantavo could not save its settings in the file \"memory.ini\".");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Triggers, SavingTheSettings,
     ::testing::Values(SaveCase{"save_now", SaveTrigger::SaveSettingsNow, false},
@@ -475,6 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 struct ExitCase {
+    const char* name;
     bool saveOnExit;
     bool written;
 };
@@ -503,11 +559,15 @@ TEST_P(ClosingTheWindow, SavesTheSettingsOnlyWhenAskedQuitsHelpAndEndsTheProgram
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ClosingTheWindow, ::testing::Values(ExitCase{true, true}, ExitCase{false, false}));
+INSTANTIATE_TEST_SUITE_P(Options, ClosingTheWindow,
+                         ::testing::Values(ExitCase{"save_on_exit", true, true},
+                                           ExitCase{"no_save_on_exit", false, false}),
+                         testing::CaseName());
 
 // ---- the input box ----
 
 struct TypingCase {
+    const char* name;
     int type;
     const char* typed;
     const char* shown;
@@ -528,15 +588,23 @@ TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
     EXPECT_TRUE(Result()->text().isEmpty()) << "typing converts nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TypingIntoTheInput,
-    ::testing::Values(TypingCase{ConvType::Linear, "-5", "5", 1}, TypingCase{ConvType::Temperature, "-5", "-5", 0},
-                      TypingCase{ConvType::Temperature, "5-", "5", 1}, TypingCase{ConvType::Temperature, "--5", "-5", 1},
-                      TypingCase{ConvType::Area, "0", "", 0}, TypingCase{ConvType::Area, "0.5", ".5", 0},
-                      TypingCase{ConvType::Temperature, "0", "0", 0}, TypingCase{ConvType::Linear, "1.2.", "1.2", 1},
-                      TypingCase{ConvType::Linear, "1a,2", "12", 2}, TypingCase{ConvType::Linear, "12\b3", "13", 0},
-                      TypingCase{ConvType::Linear, "1.\b.5", "1.5", 0}, TypingCase{ConvType::Linear, "1e5", "15", 1},
-                      TypingCase{ConvType::Linear, "1234567890123456789012345678901", "123456789012345678901234567890", 1}));
+INSTANTIATE_TEST_SUITE_P(Keys, TypingIntoTheInput,
+                         ::testing::Values(TypingCase{"minus_in_linear", ConvType::Linear, "-5", "5", 1},
+                                           TypingCase{"minus_in_temperature", ConvType::Temperature, "-5", "-5", 0},
+                                           TypingCase{"minus_after_digit", ConvType::Temperature, "5-", "5", 1},
+                                           TypingCase{"second_minus", ConvType::Temperature, "--5", "-5", 1},
+                                           TypingCase{"leading_zero_in_area", ConvType::Area, "0", "", 0},
+                                           TypingCase{"leading_zero_before_point", ConvType::Area, "0.5", ".5", 0},
+                                           TypingCase{"zero_in_temperature", ConvType::Temperature, "0", "0", 0},
+                                           TypingCase{"second_point", ConvType::Linear, "1.2.", "1.2", 1},
+                                           TypingCase{"letters_and_comma", ConvType::Linear, "1a,2", "12", 2},
+                                           TypingCase{"backspace", ConvType::Linear, "12\b3", "13", 0},
+                                           TypingCase{"backspace_over_point", ConvType::Linear, "1.\b.5", "1.5", 0},
+                                           TypingCase{"exponent_letter", ConvType::Linear, "1e5", "15", 1},
+                                           TypingCase{"thirty_one_characters", ConvType::Linear,
+                                                      "1234567890123456789012345678901",
+                                                      "123456789012345678901234567890", 1}),
+                         testing::CaseName());
 
 TEST_F(ConverterProgram, EnterConvertsAndMovesTheFocusToClear) {
     StartProgram();
@@ -597,6 +665,7 @@ TEST_F(ConverterProgram, EnterOnTheFocusedClearButtonClearsTheConverter) {
 // ---- unit changes and swap ----
 
 struct UnitChangeCase {
+    const char* name;
     bool clearOnUnitChange;
     bool clearOnSwap;
     bool converts;
@@ -627,10 +696,14 @@ TEST_P(ChangingAUnit, ConvertsAgainOrEmptiesTheConverterAsTheOptionsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ChangingAUnit,
-                         ::testing::Values(UnitChangeCase{true, true, false}, UnitChangeCase{false, false, true},
-                                           UnitChangeCase{false, true, true}, UnitChangeCase{true, false, false}));
+                         ::testing::Values(UnitChangeCase{"clear_on_both", true, true, false},
+                                           UnitChangeCase{"clear_on_neither", false, false, true},
+                                           UnitChangeCase{"clear_on_swap_only", false, true, true},
+                                           UnitChangeCase{"clear_on_change_only", true, false, false}),
+                         testing::CaseName());
 
 struct SwapCase {
+    const char* name;
     bool clearOnUnitChange;
     bool clearOnSwap;
     const char* accuracy;
@@ -656,11 +729,14 @@ TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
-                         ::testing::Values(SwapCase{false, false, "14", "0.3048", "1"},
-                                           SwapCase{false, false, "0", "0.30", "1.00"},
-                                           SwapCase{true, false, "14", "0.3048", "1"},
-                                           SwapCase{true, false, "6", "0.30480000", "1.00000000"},
-                                           SwapCase{true, true, "14", "", ""}, SwapCase{false, true, "0", "", ""}));
+                         ::testing::Values(SwapCase{"no_clearing_floating", false, false, "14", "0.3048", "1"},
+                                           SwapCase{"no_clearing_two_places", false, false, "0", "0.30", "1.00"},
+                                           SwapCase{"clear_on_change_floating", true, false, "14", "0.3048", "1"},
+                                           SwapCase{"clear_on_change_eight_places", true, false, "6", "0.30480000",
+                                                    "1.00000000"},
+                                           SwapCase{"clear_on_both", true, true, "14", "", ""},
+                                           SwapCase{"clear_on_swap_only", false, true, "0", "", ""}),
+                         testing::CaseName());
 
 TEST_F(ConverterProgram, SwapWithAnEmptyResultOnlyExchangesTheUnits) {
     StartProgram();
@@ -692,6 +768,7 @@ TEST_F(ConverterProgram, SwapOfOneUnitWithItselfConvertsBack) {
 // ---- clipboard ----
 
 struct PasteCase {
+    const char* name;
     const char* clipboard;
     const char* input;
     bool refused;
@@ -723,9 +800,12 @@ TEST_P(PastingToTheInput, TakesNumbersOnlyAndConvertsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PastingToTheInput,
-                         ::testing::Values(PasteCase{"12.5", "12.5", false}, PasteCase{"-3", "-3", false},
-                                           PasteCase{"1.5E+03", "1.5E+03", false}, PasteCase{"abc", "", true},
-                                           PasteCase{"", "", true}, PasteCase{"12,5", "", true}));
+                         ::testing::Values(PasteCase{"decimal", "12.5", "12.5", false},
+                                           PasteCase{"negative", "-3", "-3", false},
+                                           PasteCase{"exponent", "1.5E+03", "1.5E+03", false},
+                                           PasteCase{"letters", "abc", "", true}, PasteCase{"empty", "", "", true},
+                                           PasteCase{"comma", "12,5", "", true}),
+                         testing::CaseName());
 
 // The key filter would not see text that comes by mouse.
 TEST_F(ConverterProgram, TextDroppedOnTheInputIsRefused) {
@@ -809,9 +889,159 @@ TEST_F(ConverterProgram, CompactLayoutAndBackAtTheirSizes) {
     EXPECT_EQ(QApplication::focusWidget(), Input());
 }
 
+// The box shows its whole text when moving the caret from the end to the start scrolls
+// nothing: the caret then travels the text's full width.
+bool ShowsWholeText(QLineEdit& box) {
+    box.setCursorPosition(static_cast<int>(box.text().size()));
+    box.repaint();  // the box scrolls to its caret when it paints
+    const QRect atEnd = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    box.setCursorPosition(0);
+    box.repaint();
+    const QRect atStart = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int travel = atEnd.center().x() - atStart.center().x();
+    const int width = QFontMetrics(box.font()).horizontalAdvance(box.text());
+    return std::abs(travel - width) <= 1;
+}
+
+struct LongReadoutCase {
+    const char* name;
+    bool bold;
+    bool compact;
+};
+
+class LongReadouts : public ConverterProgram, public ::testing::WithParamInterface<LongReadoutCase> {};
+
+TEST_P(LongReadouts, ShowEveryCharacterOfAThirtyCharacterResult) {
+    WriteIni(std::string("[Preferences]\nAccFormat=0\nFontBold=") + (GetParam().bold ? "True" : "False") + "\n");
+    StartProgram();
+    if (GetParam().compact) {
+        QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    }
+    Program().Catalog().LoadConversionType(ConvType::Linear);
+    List(0)->setCurrentIndex(List(0)->findText(QStringLiteral("parsec")));
+    List(1)->setCurrentIndex(List(1)->findText(Utf8("ångström")));
+    Input()->setText(QStringLiteral("1"));
+    Window().DoCalc();
+
+    ASSERT_EQ(Result()->text(), QStringLiteral("308567800000000000000000000.00"));
+    EXPECT_EQ(Result()->font().bold(), GetParam().bold && !GetParam().compact);
+    EXPECT_TRUE(ShowsWholeText(*Result())) << Result()->font().pointSizeF() << " pt in " << Result()->width() << " px";
+
+    Input()->setText(QStringLiteral("888888888888888888888888888888"));
+    EXPECT_TRUE(ShowsWholeText(*Input())) << Input()->font().pointSizeF() << " pt in " << Input()->width() << " px";
+    Input()->setText(QStringLiteral("1"));
+    EXPECT_GE(Input()->font().pointSizeF(), GetParam().compact ? 6.0 : 8.0) << "a short text keeps the layout's size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LongReadouts,
+                         ::testing::Values(LongReadoutCase{"normal", false, false},
+                                           LongReadoutCase{"normal_bold", true, false},
+                                           LongReadoutCase{"compact", false, true},
+                                           LongReadoutCase{"compact_bold_preference", true, true}),
+                         [](const ::testing::TestParamInfo<LongReadoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The style's rectangle of the frame's title lies within the frame.
+bool TitleFits(const QGroupBox& frame) {
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = frame.title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.textAlignment = frame.alignment();
+    option.lineWidth = 1;
+    const QRect label = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &frame);
+    return frame.rect().contains(label);
+}
+
+TEST_F(ConverterProgram, ALongUnitNameIsCutWithAnEllipsisAndShownWholeAsToolTip) {
+    const QString longName = QStringLiteral("kilogram-force per square centimeter");
+    StartProgram();
+    Program().Catalog().LoadConversionType(ConvType::Pressure);
+    List(0)->setCurrentIndex(List(0)->findText(longName));
+    List(1)->setCurrentIndex(List(1)->findText(QStringLiteral("pascal")));
+    auto* from = static_cast<UnitList*>(List(0));
+    auto* to = static_cast<UnitList*>(List(1));
+    auto* input = Control<QGroupBox>("fraInput");
+    auto* result = Control<QGroupBox>("fraResult");
+
+    EXPECT_TRUE(from->DisplayedText().endsWith(QChar(0x2026))) << from->DisplayedText().toStdString();
+    EXPECT_LT(QFontMetrics(from->font()).horizontalAdvance(from->DisplayedText()),
+              QFontMetrics(from->font()).horizontalAdvance(longName));
+    EXPECT_EQ(from->toolTip(), longName);
+    EXPECT_EQ(from->currentText(), longName) << "the list keeps the whole name";
+    EXPECT_TRUE(input->title().endsWith(QChar(0x2026))) << input->title().toStdString();
+    EXPECT_TRUE(TitleFits(*input)) << input->title().toStdString();
+    EXPECT_EQ(input->toolTip(), QStringLiteral("Input: ") + longName);
+    EXPECT_EQ(input->accessibleName(), QStringLiteral("Input: ") + longName);
+
+    EXPECT_EQ(to->DisplayedText(), QStringLiteral("pascal"));
+    EXPECT_TRUE(to->toolTip().isEmpty());
+    EXPECT_EQ(result->title(), QStringLiteral("Result: pascal"));
+    EXPECT_TRUE(result->toolTip().isEmpty());
+    EXPECT_EQ(result->accessibleName(), QStringLiteral("Result: pascal"));
+
+    QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    EXPECT_TRUE(TitleFits(*input)) << "compact: " << input->title().toStdString();
+    QTest::mouseClick(Control<QToolButton>("cmdShrink1"), Qt::LeftButton);
+    EXPECT_TRUE(TitleFits(*input)) << "normal again: " << input->title().toStdString();
+}
+
+TEST_F(ConverterProgram, TabGoesFromTheBoxesAndListsToTheButtonsLeftToRight) {
+    StartProgram();
+    Input()->setFocus();
+    std::vector<std::string> order;
+    for (int step = 0; step < 12 && QApplication::focusWidget() != nullptr; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+        if (QApplication::focusWidget() == Input()) {
+            break;
+        }
+    }
+    const std::vector<std::string> expected = {"cboUnit0",        "cboUnit1", "txtResult",  "cmdConvert",
+                                               "cmdClear",        "cmdSwap",  "cmdShrink0", "cmdSaveResult",
+                                               "cmdResultWindow", "cmdExit",  "txtInput"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
+    StartProgram();
+    Program().Catalog().LoadConversionType(ConvType::Linear);
+    List(0)->setFocus();
+    const QString before = Control<QGroupBox>("fraInput")->title();
+
+    QTest::keyClicks(List(0), QStringLiteral("mile"));
+
+    EXPECT_TRUE(List(0)->currentText().startsWith(QStringLiteral("mile"))) << List(0)->currentText().toStdString();
+    EXPECT_EQ(messages.beeps, 0);
+    EXPECT_EQ(QApplication::focusWidget(), List(0)) << "nothing runs while the user types";
+    EXPECT_EQ(Control<QGroupBox>("fraInput")->title(), before);
+
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    EXPECT_EQ(Control<QGroupBox>("fraInput")->title(), QStringLiteral("Input: ") + List(0)->currentText());
+    EXPECT_EQ(Program().Catalog().RememberedUnits[ConvType::Linear][0], List(0)->currentIndex());
+    EXPECT_EQ(QApplication::focusWidget(), Input()) << "then the selection handling runs as for a click";
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+TEST_F(ConverterProgram, EnterEndsTheTypeAheadAtOnce) {
+    StartProgram();
+    Program().Catalog().LoadConversionType(ConvType::Linear);
+    SetClearOptions(false, false);
+    Input()->setText(QStringLiteral("1"));
+    List(0)->setFocus();
+
+    QTest::keyClicks(List(0), QStringLiteral("yar"));
+    QTest::keyClick(List(0), Qt::Key_Return);
+
+    EXPECT_TRUE(List(0)->currentText().startsWith(QStringLiteral("yard")));
+    EXPECT_FALSE(Result()->text().isEmpty()) << "converted at Enter, without waiting";
+}
+
 // ---- shortcuts and menus ----
 
 struct AccuracyKeyCase {
+    const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     const char* result;
@@ -835,15 +1065,17 @@ TEST_P(AccuracyKeys, ReformatAShownResultAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, AccuracyKeys,
-    ::testing::Values(AccuracyKeyCase{Qt::Key_F12, Qt::ShiftModifier, "1609.344", "14"},
-                      AccuracyKeyCase{Qt::Key_F2, Qt::ShiftModifier, "1609.34", "0"},
-                      AccuracyKeyCase{Qt::Key_F8, Qt::ShiftModifier, "1609.34400000", "6"},
-                      AccuracyKeyCase{Qt::Key_F2, Qt::ControlModifier, "1.61E+03", "7"},
-                      AccuracyKeyCase{Qt::Key_F8, Qt::ControlModifier, "1.60934400E+03", "13"},
-                      AccuracyKeyCase{Qt::Key_F2, Qt::ShiftModifier | Qt::ControlModifier, "1609.34", "0"},
-                      AccuracyKeyCase{Qt::Key_F2, Qt::ShiftModifier | Qt::AltModifier, "1609.34", "0"},
-                      AccuracyKeyCase{Qt::Key_F2, Qt::NoModifier, "1609.34400", "3"},
-                      AccuracyKeyCase{Qt::Key_F12, Qt::ControlModifier, "1609.34400", "3"}));
+    ::testing::Values(AccuracyKeyCase{"shift_f12", Qt::Key_F12, Qt::ShiftModifier, "1609.344", "14"},
+                      AccuracyKeyCase{"shift_f2", Qt::Key_F2, Qt::ShiftModifier, "1609.34", "0"},
+                      AccuracyKeyCase{"shift_f8", Qt::Key_F8, Qt::ShiftModifier, "1609.34400000", "6"},
+                      AccuracyKeyCase{"ctrl_f2", Qt::Key_F2, Qt::ControlModifier, "1.61E+03", "7"},
+                      AccuracyKeyCase{"ctrl_f8", Qt::Key_F8, Qt::ControlModifier, "1.60934400E+03", "13"},
+                      AccuracyKeyCase{"ctrl_shift_f2", Qt::Key_F2, Qt::ShiftModifier | Qt::ControlModifier, "1609.34",
+                                      "0"},
+                      AccuracyKeyCase{"shift_alt_f2", Qt::Key_F2, Qt::ShiftModifier | Qt::AltModifier, "1609.34", "0"},
+                      AccuracyKeyCase{"plain_f2", Qt::Key_F2, Qt::NoModifier, "1609.34400", "3"},
+                      AccuracyKeyCase{"ctrl_f12", Qt::Key_F12, Qt::ControlModifier, "1609.34400", "3"}),
+    testing::CaseName());
 
 TEST_F(ConverterProgram, AlwaysOnTopTwiceReturnsToTheNormalBand) {
     StartProgram();
@@ -863,6 +1095,7 @@ TEST_F(ConverterProgram, AlwaysOnTopTwiceReturnsToTheNormalBand) {
 }
 
 struct HelpCase {
+    const char* name;
     HelpItem item;
     const char* call;
 };
@@ -876,8 +1109,10 @@ TEST_P(HelpMenu, OpensTheHelpViewer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, HelpMenu,
-                         ::testing::Values(HelpCase{HelpItem::Contents, "context:10"}, HelpCase{HelpItem::SearchForHelpOn, "search"},
-                                           HelpCase{HelpItem::HowToUseHelp, "onhelp"}));
+                         ::testing::Values(HelpCase{"contents", HelpItem::Contents, "context:10"},
+                                           HelpCase{"search", HelpItem::SearchForHelpOn, "search"},
+                                           HelpCase{"how_to_use_help", HelpItem::HowToUseHelp, "onhelp"}),
+                         testing::CaseName());
 
 TEST_F(ConverterProgram, F1OpensTheHelpContentsOnce) {
     StartProgram();
@@ -887,6 +1122,7 @@ TEST_F(ConverterProgram, F1OpensTheHelpContentsOnce) {
 }
 
 struct CalculatorCase {
+    const char* name;
     bool installed;
     bool running;
     const char* message;
@@ -916,12 +1152,13 @@ TEST_P(WindowsCalculator, StartsTheDesktopCalculatorOrSaysWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, WindowsCalculator,
-    ::testing::Values(CalculatorCase{true, false, nullptr, 1},
-                      CalculatorCase{true, true, "The Windows Calculator is already running!", 0},
-                      CalculatorCase{false, false,
+    ::testing::Values(CalculatorCase{"starts", true, false, nullptr, 1},
+                      CalculatorCase{"already_running", true, true, "The Windows Calculator is already running!", 0},
+                      CalculatorCase{"not_installed", false, false,
                                      "Quantavo could not find the 'Windows Calculator' program. Check to see if it is "
                                      "installed on your machine!",
-                                     0}));
+                                     0}),
+    testing::CaseName());
 
 TEST_F(ConverterProgram, StartingTheCalculatorTwiceSaysItIsRunning) {
     StartProgram();
@@ -950,6 +1187,7 @@ TEST_F(ConverterProgram, F1InAnOpenMenuShowsThatMenusHelp) {
 }
 
 struct ConvTypeCase {
+    const char* name;
     Qt::Key key;
     int type;
     const char* input;
@@ -990,8 +1228,10 @@ TEST_P(ConversionTypeCommand, OkLoadsTheChosenTypeCancelKeepsTheConversion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConversionTypeCommand,
-                         ::testing::Values(ConvTypeCase{Qt::Key_Return, 19, "", ""},
-                                           ConvTypeCase{Qt::Key_Escape, ConvType::Linear, "1", "0.3048"}));
+                         ::testing::Values(ConvTypeCase{"enter_takes_power", Qt::Key_Return, ConvType::Power, "", ""},
+                                           ConvTypeCase{"escape_keeps_linear", Qt::Key_Escape, ConvType::Linear, "1",
+                                                        "0.3048"}),
+                         testing::CaseName());
 
 // ---- pop-up menus and the mouse ----
 

@@ -21,13 +21,13 @@ public:
     }
     bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) override {
         log.push_back("write " + std::string(section) + "/" + std::string(key) + "=" + std::string(value));
-        if (failWrites) return false;
+        if (FileWriteFails()) return false;
         values_[Key(section, key)] = std::string(value);
         return true;
     }
     bool DeleteSettingKey(std::string_view section, std::string_view key) override {
         log.push_back("delete " + std::string(section) + "/" + std::string(key));
-        if (failWrites) return false;
+        if (FileWriteFails()) return false;
         values_.erase(Key(section, key));
         return true;
     }
@@ -35,11 +35,13 @@ public:
     bool WriteSettings(const platform::ProfileEdits& edits) override {
         ++batches;
         for (const auto& edit : edits.Items()) LogEdit(edit);
-        if (failWrites) return false;
+        if (FileWriteFails()) return false;
         for (const auto& edit : edits.Items()) ApplyEdit(edit);
         return true;
     }
-    std::string LastWriteError() const override { return failWrites ? "Read-only file system" : ""; }
+    std::string LastWriteError() const override {
+        return failWrites || lastWriteFailed_ ? "Read-only file system" : "";
+    }
     bool DeleteSettingsFile() override {
         values_.clear();
         return true;
@@ -66,8 +68,18 @@ public:
     std::vector<std::string> log;
     int batches = 0;
     bool failWrites = false;
+    // Each single write, delete and batch is one replacement of the file. From the replacement
+    // with this number on (1 = the first), every one fails, as when the writer is killed or the
+    // disk fills in the middle of a save; 0 = none fails this way.
+    int failFromFileWrite = 0;
+    int fileWrites = 0;
 
 private:
+    bool FileWriteFails() {
+        ++fileWrites;
+        lastWriteFailed_ = failWrites || (failFromFileWrite > 0 && fileWrites >= failFromFileWrite);
+        return lastWriteFailed_;
+    }
     void LogEdit(const platform::ProfileEdit& edit) {
         using Kind = platform::ProfileEdit::Kind;
         switch (edit.kind) {
@@ -98,6 +110,7 @@ private:
     }
 
     std::map<std::string, std::string> values_;
+    bool lastWriteFailed_ = false;
 };
 
 }  // namespace quantavo::testing

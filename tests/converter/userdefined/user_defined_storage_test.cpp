@@ -181,6 +181,58 @@ TEST_F(UserDefinedStorageTest, AFailedWriteIsReported) {
     EXPECT_FALSE(storage.SaveUserDefinedType(0, kNames, {"a\t1\t"}, catalogue));
 }
 
+// A save cut short at the k-th replacement of the file (writer killed, disk full) leaves the
+// slot and the names either as they were or as saved, never a mixture.
+struct CutCase {
+    const char* name;
+    int failingWrite;  // as counted over the writes a save of one key at a time would make
+};
+
+class SaveCutShortTest : public UserDefinedStorageTest, public ::testing::WithParamInterface<CutCase> {
+public:
+    static constexpr int kRows = 1000;
+    // Four names, the old rows deleted, the count, the new rows.
+    static constexpr int kKeyWrites = 4 + kRows + 1 + kRows;
+
+protected:
+    static std::vector<std::string> Rows(const std::string& prefix) {
+        std::vector<std::string> rows;
+        for (int row = 0; row < kRows; ++row) {
+            rows.push_back(prefix + std::to_string(row) + "\t1\t" + prefix);
+        }
+        return rows;
+    }
+};
+
+TEST_P(SaveCutShortTest, LeavesTheSlotWhollyOldOrWhollyNew) {
+    const std::array<std::string, 4> oldNames{"Old0", "Old1", "Old2", "Old3"};
+    ASSERT_TRUE(storage.SaveUserDefinedType(2, oldNames, Rows("old"), catalogue));
+    const auto oldRows = storage.ReadUserDefinedRows(2);
+    settings.failFromFileWrite = settings.fileWrites + GetParam().failingWrite;
+    const bool saved = storage.SaveUserDefinedType(2, kNames, Rows("new"), catalogue);
+    const auto rows = storage.ReadUserDefinedRows(2);
+    const std::string name = settings.ReadSetting("UserDefConvTypes", "UDConvType0", "");
+    if (saved) {
+        EXPECT_EQ(rows, Rows("new"));
+        EXPECT_EQ(name, "Currency");
+    } else {
+        EXPECT_EQ(rows, oldRows);
+        EXPECT_EQ(name, "Old0");
+        EXPECT_FALSE(settings.LastWriteError().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveCutShortTest,
+                         ::testing::Values(CutCase{"first", 0}, CutCase{"middle", SaveCutShortTest::kKeyWrites / 2},
+                                           CutCase{"last", SaveCutShortTest::kKeyWrites - 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDefinedStorageTest, ASaveIsOneReplacementOfTheFile) {
+    PresetRows(3, 40);
+    ASSERT_TRUE(storage.SaveUserDefinedType(3, kNames, {"a\t1\t", "b\t2\t"}, catalogue));
+    EXPECT_EQ(settings.fileWrites, 1);
+}
+
 TEST_F(UserDefinedStorageTest, SlotsOutsideTheFourAreRefused) {
     EXPECT_FALSE(storage.SaveUserDefinedType(4, kNames, {"a\t1\t"}, catalogue));
     EXPECT_FALSE(storage.SaveUserDefinedType(-1, kNames, {"a\t1\t"}, catalogue));

@@ -92,7 +92,8 @@ TEST(HelpFile, AFileThatIsNoHelpFileIsReportedAsUnreadable) {
     const QString path = dir.filePath(QStringLiteral("QUANTAVO.HLP"));
     QFile garbage(path);
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write("?_\x03\x00 an old WinHelp file, not ours", 36);
+    static constexpr char kOldWinHelp[] = "?_\x03\x00 an old WinHelp file, not ours";
+    garbage.write(kOldWinHelp, sizeof kOldWinHelp - 1);  // the bytes, without the terminating NUL
     garbage.close();
     const HelpFile file(path);
     EXPECT_EQ(file.state(), HelpFile::State::Unreadable);

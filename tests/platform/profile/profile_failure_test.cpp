@@ -84,4 +84,21 @@ TEST_F(ProfileFixture, ReadingGarbageDoesNotCrashAndKeepsItsBytes) {
     EXPECT_EQ(profiles_.ReadString(file_, "added", "k", ""), "v");
 }
 
+TEST_F(ProfileFixture, AFileTooLargeToRewriteIsReadButNeverCut) {
+    const std::string huge = kOld + std::string((16 << 20) + 1, '\n');
+    Put(file_, huge);
+    EXPECT_EQ(profiles_.ReadString(file_, "Quantavo", "Top", ""), "1200");
+    EXPECT_FALSE(profiles_.WriteString(file_, "Quantavo", "Top", "0"));
+    EXPECT_EQ(profiles_.LastWriteError(), std::errc::file_too_large);
+    EXPECT_EQ(Get(file_), huge);
+    EXPECT_THAT(DirectoryEntries(), ElementsAre("quantavo.ini"));
+}
+
+TEST_F(ProfileFixture, AWriteThatWouldPassTheLimitIsRefused) {
+    Put(file_, kOld);
+    EXPECT_FALSE(profiles_.WriteString(file_, "Quantavo", "Left", std::string(17 << 20, 'x')));
+    EXPECT_EQ(profiles_.LastWriteError(), std::errc::file_too_large);
+    EXPECT_EQ(Get(file_), kOld);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 
 #include <gmock/gmock.h>
@@ -60,6 +62,8 @@ TEST_F(ProfileFixture, MissingFileReadsAsAllKeysMissing) {
     EXPECT_TRUE(profiles_.DeleteKey(file_, "Quantavo", "Top"));
     EXPECT_TRUE(profiles_.DeleteSection(file_, "Quantavo"));
     EXPECT_FALSE(std::filesystem::exists(file_)) << "deleting from nothing must not create the file";
+    EXPECT_TRUE(profiles_.DeleteKey(dir_ / "absent" / "quantavo.ini", "Quantavo", "Top"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "absent")) << "nor its directory";
 }
 
 TEST_F(ProfileFixture, KeysAndSectionsInFileOrderOnceEach) {
@@ -276,6 +280,36 @@ TEST_F(ProfileFixture, SymbolicLinkStaysALink) {
     EXPECT_EQ(Get(dir_ / "real.ini"), "[S]\r\nK=2\r\n");
 }
 
+// A link whose target is not there yet (a settings file kept in a synced folder, say) is
+// written through like one that resolves: the target is made, the link stays.
+struct DanglingCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link name -> where it points, in dir_
+    std::string target;  // the file that must come to hold the write, in dir_
+};
+
+class DanglingLink : public ProfileFixture, public ::testing::WithParamInterface<DanglingCase> {};
+
+TEST_P(DanglingLink, IsWrittenThroughToItsTarget) {
+    for (const auto& [link, pointee] : GetParam().links) {
+        std::filesystem::create_symlink(pointee == "<absolute>" ? (dir_ / "abs.ini").string() : pointee, dir_ / link);
+    }
+    ASSERT_TRUE(profiles_.WriteString(file_, "S", "K", "1"));
+    for (const auto& [link, pointee] : GetParam().links) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_ / link)) << link;
+    }
+    EXPECT_EQ(Get(dir_ / GetParam().target), "[S]\r\nK=1\r\n");
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DanglingLink,
+    ::testing::Values(DanglingCase{"Relative", {{"quantavo.ini", "real.ini"}}, "real.ini"},
+                      DanglingCase{"IntoAMissingDirectory", {{"quantavo.ini", "sync/quantavo.ini"}}, "sync/quantavo.ini"},
+                      DanglingCase{"Absolute", {{"quantavo.ini", "<absolute>"}}, "abs.ini"},
+                      DanglingCase{"ChainOfTwo", {{"quantavo.ini", "middle.ini"}, {"middle.ini", "last.ini"}}, "last.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProfileFixture, ReplacementKeepsPermissions) {
     Put(file_, "[S]\r\nK=1\r\n");
     std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
@@ -352,6 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                       .Set("UserDefConv0", "Unit0", "z|9|")},
         BatchCase{"SetInASectionThenDropIt", "; kept\r\n[A]\nK=1\n[B]\nJ=2\n",
                   platform::ProfileEdits().Set("A", "K", "2").DeleteSection("a").Set("b", "New", "x")},
+        BatchCase{"LineEndingOfWhatRemains", "[A]\r\nK=1\r\n[B]\nJ=2\n",
+                  platform::ProfileEdits().DeleteSection("A").Set("C", "K", "1").Set("B", "L", "2")},
         BatchCase{"NothingChanges", "[A]\r\nK=1\r\n", platform::ProfileEdits().Set("A", "K", "1").Delete("A", "None")},
         BatchCase{"Windows1252Text", "", platform::ProfileEdits().Set("S", "K", "\xC3\xA5ngstr\xC3\xB6m")}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -18,10 +18,10 @@ namespace {
 TEST(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHome) {
     quantavo::testing::TempDirectory scratch("distribution");
     const auto out = scratch.path() / "dist";
+    const std::string documents = DOCUMENTS_DIR;
     const auto made = RunProgram(MAKE_DISTRIBUTION_PATH,
                                  {out.string(), "1", "3.0.0.0", QUANTSET_PATH, LAUNCHER_PATH, "--",
-                                  QUANTAVO_CONVERT_PATH, "--", DOCUMENTS_DIR "/README.TXT",
-                                  DOCUMENTS_DIR "/LICENSE.TXT"},
+                                  QUANTAVO_CONVERT_PATH, "--", documents + "/README.TXT", documents + "/LICENSE.TXT"},
                                  {}, "", scratch.path());
     ASSERT_EQ(made.status, 0) << made.err;
     const auto list = ReadWholeFile(out / "disk1" / "SETUP.LST");
@@ -42,7 +42,7 @@ TEST(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHo
     ASSERT_EQ(run.status, 6) << run.err;
     EXPECT_EQ(ReadWholeFile(windows / "SETUP.LST"), list);
     const auto installed = scratch.path() / "c" / "QUANTAVO";
-    EXPECT_EQ(ReadWholeFile(installed / "LICENSE.TXT"), ReadWholeFile(DOCUMENTS_DIR "/LICENSE.TXT"));
+    EXPECT_EQ(ReadWholeFile(installed / "LICENSE.TXT"), ReadWholeFile(documents + "/LICENSE.TXT"));
     const auto converted = RunProgram(installed / "quantavo-convert", {"1", "foot", "meter"},
                                       {"QUANTAVO_WINDIR=" + windows.string()}, "", scratch.path());
     EXPECT_EQ(converted.status, 0) << converted.err;

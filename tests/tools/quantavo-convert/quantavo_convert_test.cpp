@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,9 @@ const std::string kBelowZero = "Temperature Error!: The temperature cannot be be
 const std::string kOverflow =
     "Display Overflow!: The calculated result is too large to display with the currently "
     "selected format option and will be reformatted to fit.\n";
+const std::string kTooLarge = "Input Error: The result is too large to calculate. Please try a smaller value.\n";
+const std::string kResultTooSmall = "Input Error: The result is too small to display. Please try a larger value.\n";
+const std::string kInputTooSmall = "Input Error: The input is too small to calculate. Please try a larger value.\n";
 
 const std::vector<Case> kConversions = {
     {"plain factors", {"1", "foot", "meter"}, 0, "0.3048\n", ""},
@@ -78,6 +83,12 @@ const std::vector<Case> kConversions = {
     {"30 characters fit", {"--format", "0", "1", "parsec", "ångström"}, 0, "308567800000000000000000000.00\n", ""},
     {"overflow reformatted", {"--format", "6", "1", "parsec", "ångström"}, 0, "3.08567800E+26\n", kOverflow},
     {"general format stays short", {"1", "parsec", "ångström"}, 0, "3.085678E+26\n", ""},
+    {"largest double rounds beyond the range", {"--format", "0", "1.7976931348623157e308", "meter", "meter"}, 1, "", kTooLarge},
+    {"largest 15-digit double", {"1.79769313486231e308", "meter", "meter"}, 0, "1.79769313486231E+308\n", ""},
+    {"result underflows to zero", {"1e-300", "fermi", "parsec"}, 1, "", kResultTooSmall},
+    {"subnormal input", {"4.9e-324", "foot", "meter"}, 1, "", kInputTooSmall},
+    {"input below the smallest double", {"1e-400", "foot", "meter"}, 1, "", kInputTooSmall},
+    {"negative input below the smallest double", {"--", "-1e-400", "foot", "meter"}, 1, "", kInputError},
     {"abbreviations", {"1", "ft", "m"}, 0, "0.3048\n", ""},
     {"names in any case", {"1", "FOOT", "Meter"}, 0, "0.3048\n", ""},
     {"accented capitals fold", {"1e-10", "METER", "ÅNGSTRÖM"}, 0, "1\n", ""},
@@ -159,6 +170,13 @@ TEST_F(QuantavoConvert, UsesTheUsersOwnTypes) {
     ExpectRuns(cases);
 }
 
+TEST_F(QuantavoConvert, FindsTheSettingsFileWhateverItsLetterCase) {
+    std::ofstream(windir() / "QUANTAVO.INI", std::ios::binary)
+        << "[UserDefConvTypes]\r\nUDConvType0=Brewing\r\n[UserDefConv0]\r\nUnitCount=2\r\nUnit0=pint|1|pt\r\n"
+           "Unit1=firkin|72|fir\r\n";
+    ExpectRuns({{"capital file name", {"--type", "brewing", "1", "firkin", "pint"}, 0, "72\n", ""}});
+}
+
 TEST_F(QuantavoConvert, ReadsTheSettingsFileAsWindows1252AndFoldsItsAccentedLetters) {
     // "Längen" and "Ångström-Stück" as a Windows-1252 settings file holds them.
     WriteSettings("[UserDefConvTypes]\nUDConvType3=L\xE4ngen\n"
@@ -222,6 +240,62 @@ TEST_F(QuantavoConvert, BatchKeepsOneOutputLinePerInputLine) {
               "Time (9); choose one with --type\n"
               "line 6: expected VALUE<TAB>FROM<TAB>TO\n"
               "line 8: " + kOverflow);
+}
+
+TEST_F(QuantavoConvert, BatchMessagesShowControlCharactersEscapedAndWhole) {
+    // A factor with a carriage return and an escape sequence, read from the user's own data;
+    // a line break inside a message becomes a blank.
+    WriteSettings("[UserDefConv0]\nUnitCount=2\nUnit0=good|1|g\nUnit1=broken|1\r\x1b[2J|b\n");
+    const std::string input = std::string("1\0" "2\tfoot\tmeter\n", 15) +
+                              "ab\rc\tfoot\tmeter\n"
+                              "1\tfo\x1b[31mot\tmeter\n"
+                              "1\tfo\xc2\x9bot\tmeter\n"
+                              "1\tgood\tbroken\n"
+                              "1\tfo\x7fo\xc3\xa9\tmeter\n";
+    const Outputs run = Convert({"--batch"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "\n\n\n\n\n\n");
+    EXPECT_EQ(run.err,
+              "line 1: '1\\x002' is not a number\n"
+              "line 2: 'ab\\x0Dc' is not a number\n"
+              "line 3: unknown unit 'fo\\x1B[31mot'\n"
+              "line 4: unknown unit 'fo\\xC2\\x9Bot'\n"
+              "line 5: Input Error: The unit \"broken\" has the conversion factor \"1 \\x1B[2J\", which cannot be "
+              "used: a factor must be a number greater than zero and no larger than 1E+308. Please correct the "
+              "user-defined data.\n"
+              "line 6: unknown unit 'fo\\x7Foé'\n");
+}
+
+// The batch remembers looked-up unit texts and read factors; whatever order the lines come in,
+// each must give what the same conversion gives on its own.
+TEST_F(QuantavoConvert, BatchGivesWhatEachConversionGivesAlone) {
+    std::vector<std::string> names;
+    std::istringstream listed(Convert({"--list", "--type", "Linear"}).out);
+    for (std::string row; std::getline(listed, row);) {
+        const auto name = row.find('\t') + 1;
+        names.push_back(row.substr(name, row.find('\t', name) - name));
+    }
+    ASSERT_GT(names.size(), 40u);
+    std::string forward, backward, alone;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& from = names[i];
+        const std::string& to = names[(i * 7 + 3) % names.size()];
+        forward += "2.5\t" + from + "\t" + to + "\n";
+        backward.insert(0, "2.5\t" + from + "\t" + to + "\n");
+        alone += Convert({"--type", "0", "2.5", from, to}).out;
+    }
+    const Outputs there = Convert({"--batch", "--type", "0"}, forward);
+    const Outputs back = Convert({"--batch", "--type", "0"}, backward + forward);
+    EXPECT_EQ(there.status, 0);
+    EXPECT_EQ(there.out, alone);
+    std::vector<std::string> lines;
+    std::istringstream backLines(back.out);
+    for (std::string line; std::getline(backLines, line);) lines.push_back(line + "\n");
+    ASSERT_EQ(lines.size(), 2 * names.size());
+    std::string reversed;
+    for (std::size_t i = 0; i < names.size(); ++i) reversed.insert(0, lines[i]);
+    EXPECT_EQ(reversed, alone);
+    EXPECT_EQ(std::accumulate(lines.begin() + static_cast<long>(names.size()), lines.end(), std::string()), alone);
 }
 
 TEST_F(QuantavoConvert, BatchWithATypeAndOnlyGoodLinesSucceeds) {

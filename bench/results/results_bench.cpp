@@ -1,0 +1,131 @@
+// The results log's costs at its capacity: an append to a nearly full log, opening and saving a
+// full file, and printing a full log to PDF; setPlainText of the same text is the floor.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "converter/results/ResultsFile.h"
+#include "converter/results/ResultsPrinting.h"
+#include "converter/results/ResultsTextArea.h"
+#include "converter/results/ResultsWindow.h"
+#include "platform/testing/FakeClipboard.h"
+#include "platform/testing/RecordingHelp.h"
+#include "platform/testing/ScriptedFileDialog.h"
+#include "platform/testing/ScriptedMessageBox.h"
+#include "platform/testing/ScriptedPrintDialog.h"
+#include "tests/converter/support/MemorySettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quantavo;
+
+// Entries as the converter writes them, up to `characters`.
+std::string LogOf(std::size_t characters) {
+    std::string text;
+    for (int n = 1; text.size() < characters; ++n) {
+        text += ResultsEntryText({std::to_string(n) + ".5", "foot", std::to_string(n * 0.3048), "meter"});
+    }
+    text.resize(characters);
+    return text;
+}
+
+fs::path WorkDirectory() {
+    const char* chosen = std::getenv("QUANTAVO_BENCH_DIR");
+    fs::path dir = chosen != nullptr ? fs::path(chosen) : fs::temp_directory_path() / "quantavo-results-bench";
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Fixture {
+    quantavo::testing::MemorySettings settings;
+    platform::testing::ScriptedMessageBox messages;
+    platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
+    platform::testing::ScriptedFileDialog files;
+    platform::testing::ScriptedPrintDialog printing;
+    ResultsWindow results{{settings, messages, help, clipboard, files, printing}};
+};
+
+void BM_AppendToA29900CharacterLog(benchmark::State& state) {
+    Fixture f;
+    const std::string base = LogOf(29900);
+    const ConversionEntry entry{"12.5", "foot", "3.81", "meter"};
+    f.results.AppendConversionToResults(entry);  // loads the window hidden
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.results.Window()->SetAreaText(base);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.results.AppendConversionToResults(entry));
+    }
+}
+BENCHMARK(BM_AppendToA29900CharacterLog)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAFull30002ByteFile(benchmark::State& state) {
+    Fixture f;
+    const fs::path file = WorkDirectory() / "full.QVO";
+    std::string error;
+    WriteResultsFile(file, LogOf(kResultsCapacity), error);
+    f.results.ShowResultsWindow();
+    for (auto _ : state) {
+        f.files.Answer(file.string());
+        f.results.Window()->mnuFile_Click(ResultsFileItem::Open);
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(file));
+}
+BENCHMARK(BM_OpenAFull30002ByteFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAFullLog(benchmark::State& state) {
+    Fixture f;
+    const fs::path file = WorkDirectory() / "save.QVO";
+    f.results.ShowResultsWindow();
+    f.results.Window()->SetAreaText(LogOf(kResultsCapacity));
+    f.results.Log().gsResultsFileName = file.string();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.results.SaveResults());
+    }
+}
+BENCHMARK(BM_SaveAFullLog)->Unit(benchmark::kMillisecond);
+
+// The floor: the editor taking the same text, and nothing else.
+void BM_SetPlainTextFloor(benchmark::State& state) {
+    QPlainTextEdit editor;
+    const QString text = WithNewlines(QString::fromStdString(LogOf(kResultsCapacity)));
+    for (auto _ : state) {
+        editor.setPlainText(text);
+    }
+}
+BENCHMARK(BM_SetPlainTextFloor)->Unit(benchmark::kMillisecond);
+
+// QUANTAVO_BENCH_PDF names the PDF file kept for a look (and for the enscript comparison).
+void BM_PrintAFullLogToPdf(benchmark::State& state) {
+    const char* kept = std::getenv("QUANTAVO_BENCH_PDF");
+    const QString pdf = QString::fromStdString(kept != nullptr ? std::string(kept) : (WorkDirectory() / "log.pdf").string());
+    const QString body = WithNewlines(QString::fromStdString(LogOf(kResultsCapacity)));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PrintResults(printer, body, 1));
+    }
+}
+BENCHMARK(BM_PrintAFullLogToPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

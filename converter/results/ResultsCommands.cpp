@@ -1,0 +1,156 @@
+#include "converter/results/ResultsCommands.h"
+
+#include <filesystem>
+
+#include "converter/results/ResultsFile.h"
+#include "converter/results/ResultsTexts.h"
+
+namespace quantavo {
+
+AppendOutcome ResultsCommands::AppendEntry(const ConversionEntry& entry) {
+    if (entry.input.empty() || entry.result.empty()) {
+        return AppendOutcome::BoxEmpty;
+    }
+    std::string candidate = AreaText() + ResultsEntryText(entry);
+    if (CharacterCount(candidate) > kResultsCapacity) {
+        ShowExclamation(kResultWindowErrorTitle, std::string(kLogFullText));
+        return AppendOutcome::Full;
+    }
+    log_.gsResultsText = std::move(candidate);
+    SetAreaText(log_.gsResultsText);
+    log_.gbResultsChanged = true;
+    return AppendOutcome::Appended;
+}
+
+int ResultsCommands::QuerySaveResults() {
+    if (!log_.gbResultsChanged) {
+        return 0;
+    }
+    const std::string name = log_.gsResultsFileName.empty() ? std::string(kUntitled) : log_.gsResultsFileName;
+    return messages_.Show({std::string(kResultsMessageTitle),
+                           std::string(kQueryTextStart) + name + std::string(kQueryTextEnd),
+                           platform::MessageIcon::Exclamation, platform::MessageButtons::YesNoCancel});
+}
+
+bool ResultsCommands::MayDiscard() {
+    switch (QuerySaveResults()) {
+    case platform::IDYES: return SaveResults();  // an unfinished save keeps the text
+    case platform::IDCANCEL: return false;
+    default: return true;
+    }
+}
+
+void ResultsCommands::New() {
+    if (MayDiscard()) {
+        NewResults();
+    }
+}
+
+void ResultsCommands::Open() {
+    if (MayDiscard()) {
+        OpenResults();
+    }
+}
+
+void ResultsCommands::NewResults() {
+    log_.gsResultsFileName = std::string(kUntitled);
+    log_.gsResultsFileTitle = std::string(kUntitled);
+    log_.gsResultsText.clear();
+    SetAreaText(log_.gsResultsText);
+    log_.gbResultsChanged = false;
+    SetTitle();
+}
+
+void ResultsCommands::OpenResults() {
+    const auto chosen = files_.OpenFileName(DialogRequest(kOpenDialogTitle, std::string(kDialogFileName)));
+    if (!chosen) {
+        return;
+    }
+    lastDialogName_ = *chosen;
+    ResultsFileRead read = ReadResultsFile(*chosen);
+    switch (read.status) {
+    case ResultsFileRead::Status::Missing: return;
+    case ResultsFileRead::Status::TooLarge:
+        ShowExclamation(kFileOpenErrorTitle, std::string(kFileTooLargeText));
+        return;
+    case ResultsFileRead::Status::Unreadable:
+        // Taking the name on with an empty text would let the next save wipe the file.
+        ShowExclamation(kFileOpenErrorTitle,
+                        std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) + "\r\n\r\n" + read.error);
+        return;
+    case ResultsFileRead::Status::Read: break;
+    }
+    log_.gsResultsFileName = *chosen;
+    log_.gsResultsFileTitle = std::filesystem::path(*chosen).filename().string();
+    log_.gsResultsText = std::move(read.text);
+    log_.gbResultsChanged = false;
+    SetTitle();
+    SetAreaText(log_.gsResultsText);
+}
+
+bool ResultsCommands::SaveResults() {
+    if (log_.Untitled()) {
+        return SaveResultsAs();
+    }
+    if (!WriteTo(log_.gsResultsFileName)) {
+        return false;
+    }
+    log_.gbResultsChanged = false;
+    return true;
+}
+
+bool ResultsCommands::SaveResultsAs() {
+    if (AreaText().empty()) {
+        ShowExclamation(kResultsMessageTitle, std::string(kNothingToSaveText));
+        return false;
+    }
+    const std::string proposed = log_.Untitled() ? std::string(kDialogFileName) : lastDialogName_;
+    const auto chosen = files_.SaveFileName(DialogRequest(kSaveDialogTitle, proposed));
+    if (!chosen) {
+        return false;
+    }
+    lastDialogName_ = *chosen;
+    log_.gsResultsFileName = *chosen;
+    log_.gsResultsFileTitle = std::filesystem::path(*chosen).filename().string();
+    SetTitle();
+    if (!WriteTo(*chosen)) {
+        return false;
+    }
+    log_.gbResultsChanged = false;
+    return true;
+}
+
+bool ResultsCommands::WriteTo(const std::string& path) {
+    std::string error;
+    if (WriteResultsFile(path, AreaText(), error)) {
+        return true;
+    }
+    ShowExclamation(kResultsMessageTitle,
+                    std::string(kSaveFailedStart) + path + std::string(kSaveFailedEnd) + "\r\n\r\n" + error);
+    return false;
+}
+
+std::string ResultsCommands::AreaText() const { return view_ != nullptr ? view_->AreaText() : log_.gsResultsText; }
+
+void ResultsCommands::SetAreaText(const std::string& text) {
+    if (view_ != nullptr) {
+        view_->SetAreaText(text);
+    }
+}
+
+void ResultsCommands::SetTitle() {
+    if (view_ != nullptr) {
+        view_->SetTitle(ResultsWindowTitle(log_));
+    }
+}
+
+platform::FileDialogRequest ResultsCommands::DialogRequest(std::string_view title, std::string fileName) const {
+    return {std::string(title), std::move(fileName), std::string(kResultsFilterLabel),
+            std::string(kResultsFilterPattern), std::string(kDefaultExtension)};
+}
+
+void ResultsCommands::ShowExclamation(std::string_view title, const std::string& text) {
+    messages_.Show({std::string(title), text, platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+}
+
+}  // namespace quantavo

@@ -1,0 +1,68 @@
+#pragma once
+// The results log's commands that need no window of their own: append, the unsaved-changes
+// question, new, open, save and save as. Plain C++; the window shows what they leave.
+#include <string>
+
+#include "converter/results/ResultsLog.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+namespace quantavo {
+
+// The results window as the commands see it; absent while the window is not loaded.
+class IResultsView {
+public:
+    virtual ~IResultsView() = default;
+    virtual std::string AreaText() const = 0;  // CR LF line breaks
+    virtual void SetAreaText(const std::string& text) = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+};
+
+class ResultsCommands {
+public:
+    ResultsCommands(ResultsLog& log, platform::IMessageBox& messages, platform::IFileDialog& files)
+        : log_(log), messages_(messages), files_(files) {}
+
+    void AttachView(IResultsView* view) { view_ = view; }
+    // Only the view attached last: a window closed earlier may go after a new one came.
+    void DetachView(const IResultsView* view) {
+        if (view_ == view) {
+            view_ = nullptr;
+        }
+    }
+    ResultsLog& Log() { return log_; }
+
+    // Appends one entry unless a box is empty or the log would grow past its capacity.
+    AppendOutcome AppendEntry(const ConversionEntry& entry);
+
+    // 0 when nothing changed (no question), else the answer: IDYES, IDNO or IDCANCEL.
+    int QuerySaveResults();
+    // The question, and the save on Yes: true when the caller may go on discarding the text.
+    bool MayDiscard();
+
+    // File menu commands: the question first, then the command.
+    void New();
+    void Open();
+
+    void NewResults();
+    void OpenResults();
+    // True once the text is on disk.
+    bool SaveResults();
+    bool SaveResultsAs();
+
+private:
+    std::string AreaText() const;
+    void SetAreaText(const std::string& text);
+    void SetTitle();
+    bool WriteTo(const std::string& path);
+    platform::FileDialogRequest DialogRequest(std::string_view title, std::string fileName) const;
+    void ShowExclamation(std::string_view title, const std::string& text);
+
+    ResultsLog& log_;
+    platform::IMessageBox& messages_;
+    platform::IFileDialog& files_;
+    IResultsView* view_ = nullptr;
+    std::string lastDialogName_;
+};
+
+}  // namespace quantavo

@@ -1,0 +1,57 @@
+#pragma once
+// The results window's text area: holds at most the log's capacity and only characters that a
+// results file can keep, whichever way the text arrives.
+#include <QPlainTextEdit>
+#include <functional>
+#include <string>
+
+namespace platform {
+class IMessageBox;
+}
+
+namespace quantavo {
+
+// The text with "?" for every character Windows-1252 cannot hold.
+QString Cp1252Only(const QString& text);
+// Characters the text takes in the log, where every line break is CR LF.
+qsizetype LogLengthOf(const QString& text);
+// CR LF, CR and LF all as "\n".
+QString WithNewlines(const QString& text);
+
+class ResultsTextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    ResultsTextArea(platform::IMessageBox& beeper, QWidget* parent);
+
+    std::string LogText() const;  // UTF-8 with CR LF
+    void SetLogText(const std::string& text);
+    QString PlainText() const;  // "\n" between lines
+    QString SelectedPlainText() const;
+    qsizetype LogLength() const;
+    qsizetype SelectionLogLength() const;
+    // Whether `text` ("\n" breaks) fits in place of the selection.
+    bool Fits(const QString& text) const;
+    // Keys that belong to the window's menu commands rather than to the editor.
+    void SetMenuKeyTest(std::function<bool(const QKeyEvent&)> isMenuKey) { isMenuKey_ = std::move(isMenuKey); }
+
+signals:
+    // The user changed the text: typing, an input method, a drop.
+    void edited();
+    void focusLeft();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool IsEditingShortcut(const QKeyEvent& key) const;
+    void NoteEdit(int revisionBefore);
+
+    platform::IMessageBox& beeper_;
+    std::function<bool(const QKeyEvent&)> isMenuKey_;
+};
+
+}  // namespace quantavo

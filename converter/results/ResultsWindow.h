@@ -1,0 +1,56 @@
+#pragma once
+// The results log for the whole run and its window, loaded when first needed.
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "converter/results/ResultsCommands.h"
+#include "converter/results/ResultsService.h"
+#include "converter/results/frmResults.h"
+
+class QPrinter;
+
+namespace quantavo {
+
+struct ResultsServices {
+    platform::ISettings& settings;
+    platform::IMessageBox& messages;
+    platform::IHelp& help;
+    platform::IClipboard& clipboard;
+    platform::IFileDialog& files;
+    platform::IPrintDialog& printDialog;
+};
+
+class ResultsWindow : public IResultsService {
+public:
+    explicit ResultsWindow(const ResultsServices& services);
+    ~ResultsWindow() override;
+    ResultsWindow(const ResultsWindow&) = delete;
+    ResultsWindow& operator=(const ResultsWindow&) = delete;
+
+    AppendOutcome AppendConversionToResults(const ConversionEntry& entry) override;
+    void ShowResultsWindow() override;
+    int QuerySaveResults() override { return commands_.QuerySaveResults(); }
+    bool SaveResults() override { return commands_.SaveResults(); }
+    void SetMainWindowAsked() override { log_.gbMainWindowAsked = true; }
+    void DiscardResultsWindow() override;
+
+    ResultsLog& Log() { return log_; }
+    // The loaded window, or nullptr.
+    frmResults* Window() const { return window_.data(); }
+    // The printer settings that Print Setup changes, kept for the run.
+    QPrinter& Printer();
+
+private:
+    frmResults& Loaded();
+
+    ResultsServices services_;
+    ResultsLog log_;
+    ResultsCommands commands_;
+    std::unique_ptr<QPrinter> printer_;
+    QPointer<frmResults> window_;
+    // Every window made, also those closed and not yet deleted: they must go before the log.
+    std::vector<QPointer<frmResults>> made_;
+};
+
+}  // namespace quantavo

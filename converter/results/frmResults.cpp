@@ -1,0 +1,568 @@
+#include "converter/results/frmResults.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QShowEvent>
+#include <QTextCursor>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "converter/engine/Product.h"
+#include "converter/results/ResultsKeys.h"
+#include "converter/results/ResultsTextArea.h"
+#include "converter/results/ResultsTexts.h"
+#include "platform/Profile.h"
+#include "platform/qt/DesktopFont.h"
+#include "platform/qt/ScreenPlacement.h"
+#include "platform/qt/Twips.h"
+
+namespace quantavo {
+
+namespace {
+
+namespace keys = results_keys;
+
+constexpr int kToolBarHeightTwips = 360;
+constexpr double kInitialFontPoints = 8.25;
+constexpr const char* kHelpContextProperty = "helpContext";
+constexpr std::array<double, 4> kFontPoints = {8, 10, 12, 14};
+
+struct ItemEntry {
+    int index;
+    const char* caption;  // "-" is a separator
+    const char* shortcut;
+    bool checkable;
+};
+
+struct MenuEntry {
+    ResultsMenu menu;
+    const char* itemName;  // object names are itemName + index
+    const char* title;
+    int helpContext;  // 0: a submenu
+    std::vector<ItemEntry> items;
+};
+
+const std::vector<MenuEntry>& MenuTable() {
+    static const std::vector<MenuEntry> table = {
+        {ResultsMenu::File, "mnuFile", "&File", 5270,
+         {{0, "&New", "", false},
+          {1, "&Open...", "Ctrl+O", false},
+          {2, "&Save", "Ctrl+S", false},
+          {3, "Save &As...", "Ctrl+A", false},
+          {4, "&Print...", "", false},
+          {5, "P&rint Setup...", "", false},
+          {6, "-", "", false},
+          {7, "E&xit", "", false}}},
+        {ResultsMenu::Edit, "mnuEdit", "&Edit", 5280,
+         {{0, "&Undo", "Ctrl+Z", false},
+          {1, "-", "", false},
+          {2, "Cu&t", "Ctrl+X", false},
+          {3, "&Copy", "Ctrl+C", false},
+          {4, "&Paste", "Ctrl+V", false},
+          {5, "De&lete", "Del", false}}},
+        // The submenu first: the Options menu holds it.
+        {ResultsMenu::FontSize, "mnuFontSize", "&Font Size", 0,
+         {{0, "&8", "", true}, {1, "1&0", "", true}, {2, "1&2", "", true}, {3, "1&4", "", true}}},
+        {ResultsMenu::Options, "mnuOptions", "&Options", 5290,
+         {{0, "&Font Size", "", false}, {1, "&Toolbar", "", true}}},
+        {ResultsMenu::Help, "mnuHelp", "&Help", 5300,
+         {{0, "Help on &Results Window", "", false},
+          {1, "&Search For Help On...", "", false},
+          {2, "&How To Use Help", "", false}}},
+    };
+    return table;
+}
+
+// The stored size as the font size item it selects; other values select none. A size less
+// than a screen pixel (0.75 point) from an item's is that item as the screen font rounds it
+// ("8.25", "9.75", "13.5", "14.25"), so that every size written reads back as its item.
+std::optional<FontSizeItem> FontSizeItemOf(std::string_view stored) {
+    constexpr double kScreenPixelPoints = 0.75;
+    double points = 0;
+    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), points);
+    if (error != std::errc() || end != stored.data() + stored.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t item = 0; item < kFontPoints.size(); ++item) {
+        if (std::abs(points - kFontPoints[item]) <= kScreenPixelPoints) {
+            return static_cast<FontSizeItem>(item);
+        }
+    }
+    return std::nullopt;
+}
+
+// A number of twips, or the key's default when the text is none.
+int TwipsOf(std::string_view text, std::string_view fallback) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        std::from_chars(fallback.data(), fallback.data() + fallback.size(), value);
+    }
+    return value;
+}
+
+std::string SizeText(double points) { return QString::number(points, 'g', 6).toStdString(); }
+
+struct ButtonEntry {
+    ToolbarPicture picture;
+    const char* name;
+    const char* accessible;
+    int leftTwips;
+};
+
+constexpr ButtonEntry kButtons[] = {
+    {ToolbarPicture::New, "imgBtnNew", "New", 0},         {ToolbarPicture::Open, "imgBtnOpen", "Open", 330},
+    {ToolbarPicture::Save, "imgBtnSave", "Save", 660},    {ToolbarPicture::Print, "imgBtnPrint", "Print", 1095},
+    {ToolbarPicture::Cut, "imgBtnCut", "Cut", 1515},      {ToolbarPicture::Copy, "imgBtnCopy", "Copy", 1845},
+    {ToolbarPicture::Paste, "imgBtnPaste", "Paste", 2175},
+};
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+frmResults::frmResults(const ResultsParts& parts)
+    : commands_(parts.commands),
+      log_(parts.commands.Log()),
+      settings_(parts.settings),
+      messages_(parts.messages),
+      help_(parts.help),
+      clipboard_(parts.clipboard),
+      printDialog_(parts.printDialog),
+      printer_(parts.printer) {
+    setObjectName(QStringLiteral("frmResults"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreateControls();
+    CreateMenus();
+    commands_.AttachView(this);
+}
+
+frmResults::~frmResults() {
+    // The text area outlives this part of the window while the base class deletes it, and its
+    // last focus change must not reach members already gone.
+    disconnect(txtResults_, nullptr, this, nullptr);
+    commands_.DetachView(this);
+}
+
+void frmResults::CreateControls() {
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+
+    picToolBar_ = new QWidget(client_);
+    picToolBar_->setObjectName(QStringLiteral("picToolBar"));
+    picToolBar_->setAccessibleName(QStringLiteral("Toolbar"));
+    picToolBar_->setAutoFillBackground(true);
+    QPalette palette = picToolBar_->palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    picToolBar_->setPalette(palette);
+    picToolBar_->installEventFilter(this);
+    picToolBar_->hide();
+
+    txtResults_ = new ResultsTextArea(messages_, client_);
+    txtResults_->setObjectName(QStringLiteral("txtResults"));
+    txtResults_->setAccessibleName(QStringLiteral("Results"));
+    txtResults_->setFont(platform::DesktopFont(kInitialFontPoints));
+    txtResults_->setContextMenuPolicy(Qt::CustomContextMenu);
+    txtResults_->SetMenuKeyTest([this](const QKeyEvent& key) { return IsMenuKey(key); });
+    connect(txtResults_, &ResultsTextArea::edited, this, &frmResults::MarkChanged);
+    connect(txtResults_, &ResultsTextArea::focusLeft, this, [this] { log_.gsResultsText = txtResults_->LogText(); });
+    setFocusProxy(txtResults_);
+
+    static const std::map<ToolbarPicture, std::pair<ResultsMenu, int>> commandOf = {
+        {ToolbarPicture::New, {ResultsMenu::File, static_cast<int>(ResultsFileItem::New)}},
+        {ToolbarPicture::Open, {ResultsMenu::File, static_cast<int>(ResultsFileItem::Open)}},
+        {ToolbarPicture::Save, {ResultsMenu::File, static_cast<int>(ResultsFileItem::Save)}},
+        {ToolbarPicture::Print, {ResultsMenu::File, static_cast<int>(ResultsFileItem::Print)}},
+        {ToolbarPicture::Cut, {ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Cut)}},
+        {ToolbarPicture::Copy, {ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Copy)}},
+        {ToolbarPicture::Paste, {ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Paste)}},
+    };
+    for (const ButtonEntry& entry : kButtons) {
+        auto* button = new ToolbarButton(entry.picture, picToolBar_);
+        button->setObjectName(QLatin1String(entry.name));
+        button->setAccessibleName(QLatin1String(entry.accessible));
+        button->setToolTip(QLatin1String(entry.accessible));
+        button->move(platform::TwipsToPixels(entry.leftTwips), 0);
+        buttons_[entry.picture] = button;
+        // The command runs whether or not its menu item is enabled.
+        const auto [menu, index] = commandOf.at(entry.picture);
+        connect(button, &ToolbarButton::clicked, this, [this, button, menu, index] {
+            button->repaint();
+            if (menu == ResultsMenu::File) {
+                mnuFile_Click(static_cast<ResultsFileItem>(index));
+            } else {
+                mnuEdit_Click(static_cast<ResultsEditItem>(index));
+            }
+        });
+    }
+}
+
+void frmResults::CreateMenus() {
+    for (const MenuEntry& entry : MenuTable()) {
+        QMenu* menu = nullptr;
+        if (entry.menu == ResultsMenu::FontSize) {
+            menu = new QMenu(Text(entry.title), this);
+        } else {
+            menu = menuBar()->addMenu(Text(entry.title));
+            menu->setProperty(kHelpContextProperty, entry.helpContext);
+            menu->installEventFilter(this);
+        }
+        menu->setObjectName(QLatin1String(entry.itemName));
+        menus_[entry.menu] = menu;
+        for (const ItemEntry& item : entry.items) {
+            QAction* action = nullptr;
+            if (std::string_view(item.caption) == "-") {
+                action = menu->addSeparator();
+            } else if (entry.menu == ResultsMenu::Options && item.index == static_cast<int>(ResultsOptionsItem::FontSize)) {
+                action = menus_.at(ResultsMenu::FontSize)->menuAction();
+                menu->addAction(action);
+            } else {
+                action = menu->addAction(Text(item.caption));
+                action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
+                action->setShortcutContext(Qt::WindowShortcut);
+                action->setCheckable(item.checkable);
+            }
+            action->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(entry.itemName)).arg(item.index));
+            items_[{entry.menu, item.index}] = action;
+            const int index = item.index;
+            const ResultsMenu which = entry.menu;
+            connect(action, &QAction::triggered, this, [this, which, index] {
+                switch (which) {
+                case ResultsMenu::File: mnuFile_Click(static_cast<ResultsFileItem>(index)); break;
+                case ResultsMenu::Edit: mnuEdit_Click(static_cast<ResultsEditItem>(index)); break;
+                case ResultsMenu::Options: mnuOptions_Click(static_cast<ResultsOptionsItem>(index)); break;
+                case ResultsMenu::FontSize: mnuFontSize_Click(static_cast<FontSizeItem>(index)); break;
+                case ResultsMenu::Help: mnuHelp_Click(static_cast<ResultsHelpItem>(index)); break;
+                }
+            });
+        }
+    }
+    connect(menus_.at(ResultsMenu::Edit), &QMenu::aboutToShow, this, &frmResults::RefreshEditMenu);
+    connect(txtResults_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        menus_.at(ResultsMenu::Edit)->popup(txtResults_->mapToGlobal(at));
+    });
+}
+
+QAction* frmResults::MenuItem(ResultsMenu menu, int index) const {
+    const auto it = items_.find({menu, index});
+    return it == items_.end() ? nullptr : it->second;
+}
+
+ToolbarButton& frmResults::Button(ToolbarPicture picture) const { return *buttons_.at(picture); }
+
+bool frmResults::IsMenuKey(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (const auto& [at, action] : items_) {
+        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- load and unload ----
+
+std::string frmResults::Read(std::string_view key, std::string_view fallback) const {
+    return settings_.ReadSetting(keys::kSection, key, fallback);
+}
+
+void frmResults::Load() {
+    log_.gbMainWindowAsked = false;
+    PlaceFromSettings();
+    if (const auto size = FontSizeItemOf(Read(keys::kFontSize.name, keys::kFontSize.fallback))) {
+        MenuItem(ResultsMenu::FontSize, static_cast<int>(*size))->trigger();
+    }
+    if (Read(keys::kToolbar.name, keys::kToolbar.fallback) == keys::kTrue) {
+        MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->trigger();
+    }
+    if (log_.Untitled()) {
+        log_.gsResultsFileName = std::string(kUntitled);
+    }
+    SetTitle(ResultsWindowTitle(log_));
+    SetAreaText(log_.gsResultsText);
+}
+
+void frmResults::PlaceFromSettings() {
+    const auto twips = [this](const keys::Key& key) { return TwipsOf(Read(key.name, key.fallback), key.fallback); };
+    const int top = twips(keys::kTop);
+    const int left = twips(keys::kLeft);
+    const int height = twips(keys::kHeight);
+    const int width = twips(keys::kWidth);
+    move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
+    // The sizes are outer ones; the border is known once the window is shown.
+    placedOuterSize_ = platform::TwipsSize(width, height);
+    resize(*placedOuterSize_);
+    // A place on a screen that is gone (a monitor unplugged) would leave the window out of reach.
+    if (QGuiApplication::screenAt(QRect(pos(), *placedOuterSize_).center()) == nullptr) {
+        platform::CenterOnScreen(*this);
+    }
+}
+
+void frmResults::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (placedOuterSize_) {
+        resize(*placedOuterSize_ - (frameGeometry().size() - size()));
+        placedOuterSize_.reset();
+    }
+}
+
+void frmResults::Unload() {
+    NormalGeometry at = log_.normal;
+    if (IsNormalState()) {
+        const QRect outer = frameGeometry();
+        at = {platform::PixelsToTwips(outer.top()), platform::PixelsToTwips(outer.left()),
+              platform::PixelsToTwips(outer.height()), platform::PixelsToTwips(outer.width())};
+    }
+    log_.gsResultsText = txtResults_->LogText();
+    const bool toolbar = MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->isChecked();
+    platform::ProfileEdits edits;
+    edits.Set(keys::kSection, keys::kTop.name, std::to_string(at.Top))
+        .Set(keys::kSection, keys::kLeft.name, std::to_string(at.Left))
+        .Set(keys::kSection, keys::kHeight.name, std::to_string(at.Height))
+        .Set(keys::kSection, keys::kWidth.name, std::to_string(at.Width))
+        .Set(keys::kSection, keys::kFontSize.name, SizeText(EffectiveFontSize()))
+        .Set(keys::kSection, keys::kToolbar.name, toolbar ? keys::kTrue : keys::kFalse);
+    if (!settings_.WriteSettings(edits)) {
+        messages_.Show({std::string(kProductTitle),
+                        std::string(kResultsSettingsNotSavedText) + "\"" + settings_.SettingsPath().string() +
+                            "\":\n" + settings_.LastWriteError(),
+                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    }
+}
+
+void frmResults::Discard() {
+    discarding_ = true;
+    close();
+}
+
+bool frmResults::IsNormalState() const {
+    return (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+}
+
+void frmResults::closeEvent(QCloseEvent* event) {
+    if (!discarding_) {
+        if (!log_.gbMainWindowAsked && !commands_.MayDiscard()) {
+            event->ignore();
+            return;
+        }
+        Unload();
+    }
+    event->accept();
+    commands_.DetachView(this);
+    emit unloaded();
+}
+
+// ---- layout ----
+
+void frmResults::RecordNormalGeometry() {
+    if (!IsNormalState()) {
+        return;
+    }
+    const QRect outer = frameGeometry();
+    log_.normal = {platform::PixelsToTwips(outer.top()), platform::PixelsToTwips(outer.left()),
+                   platform::PixelsToTwips(outer.height()), platform::PixelsToTwips(outer.width())};
+}
+
+void frmResults::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    RecordNormalGeometry();
+}
+
+void frmResults::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    RecordNormalGeometry();
+}
+
+void frmResults::LayoutControls() {
+    const int width = client_->width();
+    const int height = client_->height();
+    const int bar = picToolBar_->isHidden() ? 0 : platform::TwipsToPixels(kToolBarHeightTwips);
+    picToolBar_->setGeometry(0, 0, width, platform::TwipsToPixels(kToolBarHeightTwips));
+    // A client area lower than the toolbar leaves the text area empty rather than negative.
+    txtResults_->setGeometry(0, bar, width, std::max(0, height - bar));
+}
+
+bool frmResults::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        LayoutControls();
+    } else if (watched == picToolBar_ && event->type() == QEvent::MouseButtonPress) {
+        txtResults_->setFocus();
+    } else if (auto* menu = qobject_cast<QMenu*>(watched); menu != nullptr && event->type() == QEvent::KeyPress &&
+                                                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        help_.HelpContext(menu->property(kHelpContextProperty).toInt());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- IResultsView ----
+
+std::string frmResults::AreaText() const { return txtResults_->LogText(); }
+void frmResults::SetAreaText(const std::string& text) { txtResults_->SetLogText(text); }
+void frmResults::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+// ---- menus ----
+
+void frmResults::mnuFile_Click(ResultsFileItem item) {
+    switch (item) {
+    case ResultsFileItem::New: commands_.New(); break;
+    case ResultsFileItem::Open: commands_.Open(); break;
+    case ResultsFileItem::Save: commands_.SaveResults(); break;
+    case ResultsFileItem::SaveAs: commands_.SaveResultsAs(); break;
+    case ResultsFileItem::Print: Print(); break;
+    case ResultsFileItem::PrintSetup: printDialog_.PageSetup(printer_); break;
+    case ResultsFileItem::Exit: close(); break;
+    case ResultsFileItem::Separator: break;
+    }
+}
+
+void frmResults::mnuEdit_Click(ResultsEditItem item) {
+    switch (item) {
+    case ResultsEditItem::Undo: UndoTextEdit(*txtResults_); break;
+    case ResultsEditItem::Cut: Cut(); break;
+    case ResultsEditItem::Copy: Copy(); break;
+    case ResultsEditItem::Paste: Paste(); break;
+    case ResultsEditItem::Delete: Delete(); break;
+    case ResultsEditItem::Separator: break;
+    }
+}
+
+void frmResults::mnuOptions_Click(ResultsOptionsItem item) {
+    if (item == ResultsOptionsItem::Toolbar) {
+        ApplyToolbar();  // the item has toggled its check mark already
+    }
+}
+
+void frmResults::mnuFontSize_Click(FontSizeItem item) {
+    const auto chosen = static_cast<std::size_t>(item);
+    txtResults_->setFont(platform::DesktopFont(kFontPoints.at(chosen)));
+    for (std::size_t index = 0; index < kFontPoints.size(); ++index) {
+        MenuItem(ResultsMenu::FontSize, static_cast<int>(index))->setChecked(index == chosen);
+    }
+}
+
+void frmResults::mnuHelp_Click(ResultsHelpItem item) {
+    switch (item) {
+    case ResultsHelpItem::HelpOnResults: help_.HelpContext(kResultsHelpTopic); break;
+    case ResultsHelpItem::Search: help_.HelpSearch(); break;
+    case ResultsHelpItem::HowToUse: help_.HelpOnHelp(); break;
+    }
+}
+
+double frmResults::EffectiveFontSize() const { return QFontInfo(txtResults_->font()).pointSizeF(); }
+
+void frmResults::ApplyToolbar() {
+    picToolBar_->setVisible(MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->isChecked());
+    LayoutControls();
+}
+
+void frmResults::RefreshEditMenu() {
+    for (const ResultsEditItem item : {ResultsEditItem::Undo, ResultsEditItem::Cut, ResultsEditItem::Copy, ResultsEditItem::Paste, ResultsEditItem::Delete}) {
+        MenuItem(ResultsMenu::Edit, static_cast<int>(item))->setEnabled(false);
+    }
+    const bool selected = txtResults_->textCursor().hasSelection();
+    for (const ResultsEditItem item : {ResultsEditItem::Cut, ResultsEditItem::Copy, ResultsEditItem::Delete}) {
+        MenuItem(ResultsMenu::Edit, static_cast<int>(item))->setEnabled(selected);
+    }
+    MenuItem(ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Paste))->setEnabled(!clipboard_.Text().empty());
+    MenuItem(ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Undo))->setEnabled(txtResults_->document()->isUndoAvailable());
+}
+
+// ---- Edit commands ----
+
+void frmResults::UndoTextEdit(QPlainTextEdit& control) {
+    if (control.document()->isUndoAvailable()) {
+        control.undo();
+        return;
+    }
+    messages_.Show({std::string(kProductName), std::string(kCannotUndoText), platform::MessageIcon::None,
+                    platform::MessageButtons::OK});
+}
+
+// Cut and Copy with nothing selected leave the clipboard as it is.
+void frmResults::Cut() {
+    if (!txtResults_->textCursor().hasSelection()) {
+        return;
+    }
+    Copy();
+    txtResults_->textCursor().removeSelectedText();
+    MarkChanged();
+}
+
+void frmResults::Copy() {
+    if (txtResults_->textCursor().hasSelection()) {
+        clipboard_.SetText(txtResults_->SelectedPlainText().toStdString());
+    }
+}
+
+void frmResults::Paste() {
+    const QString text = WithNewlines(QString::fromStdString(clipboard_.Text()));
+    // The whole text counts: a selection the paste would replace is not taken off.
+    if (txtResults_->LogLength() + LogLengthOf(text) > static_cast<qsizetype>(kResultsCapacity)) {
+        messages_.Show({std::string(kResultWindowErrorTitle), std::string(kPasteFullText),
+                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+        return;
+    }
+    txtResults_->textCursor().insertText(Cp1252Only(text));
+    MarkChanged();
+}
+
+void frmResults::Delete() {
+    QTextCursor cursor = txtResults_->textCursor();
+    if (!cursor.hasSelection()) {
+        if (cursor.atEnd()) {
+            return;
+        }
+        // A line break is one step here and goes as one: CR and LF together.
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    txtResults_->setTextCursor(cursor);
+    MarkChanged();
+}
+
+// ---- printing ----
+
+void frmResults::Print() {
+    const bool selection = txtResults_->textCursor().hasSelection();
+    const auto choice = printDialog_.Print(printer_, selection);
+    if (!choice) {
+        return;
+    }
+    PrintResults(choice->copies, choice->selection && selection ? PrintRange::Selection : PrintRange::AllPages);
+}
+
+void frmResults::PrintResults(int copies, PrintRange range) {
+    const QString body = range == PrintRange::Selection ? txtResults_->SelectedPlainText() : txtResults_->PlainText();
+    // A PDF file holds one document: further copies go to numbered files beside it.
+    const QString firstFile = printer_.outputFileName();
+    const auto nameCopy = [&firstFile](QPrinter& printer, int copy) {
+        if (printer.outputFormat() != QPrinter::PdfFormat || firstFile.isEmpty()) {
+            return;
+        }
+        const QFileInfo info(firstFile);
+        printer.setOutputFileName(copy == 1 ? firstFile
+                                            : info.path() + QLatin1Char('/') + info.completeBaseName() +
+                                                  QStringLiteral("-%1.").arg(copy) + info.suffix());
+    };
+    const bool printed = quantavo::PrintResults(printer_, body, copies, nameCopy);
+    printer_.setOutputFileName(firstFile);
+    if (!printed) {
+        const QString where = printer_.outputFormat() == QPrinter::PdfFormat ? firstFile : printer_.printerName();
+        messages_.Show({std::string(kResultsMessageTitle),
+                        std::string(kPrintFailedStart) + where.toStdString() + std::string(kPrintFailedEnd),
+                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    }
+}
+
+}  // namespace quantavo
