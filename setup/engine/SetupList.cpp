@@ -1,3 +1,4 @@
+#include "platform/Trim.h"
 #include "setup/engine/SetupList.h"
 
 #include <algorithm>
@@ -31,15 +32,7 @@ using platform::drive_text::IsSeparator;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using platform::text::TrimBlanks;
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
     while (!text.empty() && text.back() == ' ') {
