@@ -15,8 +15,9 @@ std::string HexNumber(unsigned number) {
     return text;
 }
 
-std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& directory, std::string_view stem,
-                                               std::string_view suffix) {
+std::optional<NumberedFile> TakeNumberedName(const std::filesystem::path& directory, std::string_view stem,
+                                             std::string_view suffix,
+                                             const std::function<bool(const std::filesystem::path&)>& take) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     unsigned number = static_cast<unsigned>(now ^ ::getpid()) & 0xFFFFu;
     for (unsigned attempt = 0; attempt < 0x10000u; ++attempt, number = (number + 1) & 0xFFFFu) {
@@ -24,9 +25,8 @@ std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& dire
             continue;
         }
         std::filesystem::path path = directory / (std::string(stem) + HexNumber(number) + std::string(suffix));
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            return NumberedFile{fd, number, std::move(path)};
+        if (take(path)) {
+            return NumberedFile{-1, number, std::move(path)};
         }
         if (errno != EEXIST) {
             return std::nullopt;
@@ -34,6 +34,19 @@ std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& dire
     }
     errno = EEXIST;
     return std::nullopt;
+}
+
+std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& directory, std::string_view stem,
+                                               std::string_view suffix) {
+    int fd = -1;
+    auto taken = TakeNumberedName(directory, stem, suffix, [&fd](const std::filesystem::path& path) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
+    if (taken) {
+        taken->fd = fd;
+    }
+    return taken;
 }
 
 std::vector<std::filesystem::path> SearchPathDirectories() {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,11 @@ struct NumberedFile {
 // from a time-based start; nullopt when no name is free or the directory refuses (errno set).
 std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& directory,
                                                std::string_view stem, std::string_view suffix);
+// The same search for any way of taking a name: take returns false with errno EEXIST when
+// the name is in use. The number and path taken, or nullopt (errno set).
+std::optional<NumberedFile> TakeNumberedName(const std::filesystem::path& directory, std::string_view stem,
+                                             std::string_view suffix,
+                                             const std::function<bool(const std::filesystem::path&)>& take);
 std::string HexNumber(unsigned number);
 
 // The directories of PATH in order, empty entries left out.

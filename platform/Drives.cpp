@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -28,7 +32,6 @@ using drive_text::OwnedFd;
 namespace {
 
 constexpr const char* kConfigFile = "platform.ini";
-constexpr const char* kProbeName = "QSJNTEMP.CCT";
 
 std::optional<int> DriveIndex(char letter) {
     const char upper = AsciiUpper(letter);
@@ -121,6 +124,14 @@ bool Exists(const std::string& path) {
 
 // A host path one level below a directory; plain text, so no path object is built for
 // lookups that only hand it to the system.
+// Adds a name to a path in place: building a long path stays linear in its length.
+void AppendChild(std::string& path, std::string_view name) {
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+}
+
 std::string Child(const std::string& directory, std::string_view name) {
     std::string path;
     path.reserve(directory.size() + 1 + name.size());
@@ -456,7 +467,9 @@ struct DrivePlatform::Impl {
     }
 
     std::optional<WindowsPathParts> Parse(std::string_view text) const {
-        if (text.empty() || (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
+        // No path of the host is longer than PATH_MAX: a longer text names nothing.
+        if (text.empty() || text.size() >= PATH_MAX ||
+            (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
             return std::nullopt;
         }
         WindowsPathParts parts;
@@ -543,7 +556,7 @@ struct DrivePlatform::Impl {
             if (!lookup.mayExist) {
                 // Nothing lies below a name that is not there: the rest is taken as written.
                 for (++component; component != components.end(); ++component) {
-                    host = Child(host, *component);
+                    AppendChild(host, *component);
                 }
                 return {std::move(host), std::nullopt};
             }
@@ -627,17 +640,19 @@ struct DrivePlatform::Impl {
     }
 };
 
-DrivePlatform::DrivePlatform(ProfileService& profiles, fs::path windowsDirectory)
-    : DrivePlatform(ReadDriveConfig(profiles, windowsDirectory), windowsDirectory) {}
+DrivePlatform::DrivePlatform(ProfileService& profiles, fs::path windowsDirectory, DefaultDriveFolder driveFolder)
+    : DrivePlatform(ReadDriveConfig(profiles, windowsDirectory), windowsDirectory, StatvfsVolumeQuery(),
+                    driveFolder) {}
 
-DrivePlatform::DrivePlatform(DriveConfig config, fs::path windowsDirectory, VolumeQuery volumeQuery)
+DrivePlatform::DrivePlatform(DriveConfig config, fs::path windowsDirectory, VolumeQuery volumeQuery,
+                             DefaultDriveFolder driveFolder)
     : impl_(std::make_unique<Impl>()) {
     impl_->config = std::move(config);
     impl_->windowsDirectory = std::move(windowsDirectory);
     impl_->volumeQuery = volumeQuery ? std::move(volumeQuery) : StatvfsVolumeQuery();
     // The default C: folder belongs to this layer: make it, so a fresh system has a C: drive.
     const DriveMapping* driveC = impl_->MappingAt('C' - 'A');
-    if (driveC && driveC->root == DefaultDriveC()) {
+    if (driveFolder == DefaultDriveFolder::Made && driveC && driveC->root == DefaultDriveC()) {
         std::error_code ignored;
         fs::create_directories(driveC->root, ignored);
     }
@@ -772,16 +787,82 @@ bool DrivePlatform::ChangeDirectory(std::string_view windowsPath, std::error_cod
     return true;
 }
 
+namespace {
+
+// Opens a directory given relative to a drive root without leaving the root: by the kernel
+// where it can (links that stay below the root are followed), else one component at a time
+// refusing every link. An O_PATH descriptor, or -1 with errno (EXDEV or ELOOP for a way out).
+int OpenBeneath(int rootFd, const fs::path& relative) {
+    if (relative.empty()) {
+        return ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+    }
+    static std::atomic<bool> kernelKnowsHow{true};
+    if (kernelKnowsHow.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+        if (fd >= 0 || errno != ENOSYS) {
+            return static_cast<int>(fd);
+        }
+        kernelKnowsHow.store(false, std::memory_order_relaxed);
+    }
+    drive_text::OwnedFd at(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+    for (const fs::path& component : relative) {
+        if (!at.valid()) {
+            break;
+        }
+        if (component == "..") {
+            errno = EXDEV;
+            return -1;
+        }
+        at.Reset(::openat(at.get(), component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return at.Release();
+}
+
+// A host directory below a drive root, opened beneath the root.
+int OpenComponentsBeneath(const fs::path& root, const fs::path& host) {
+    // Nothing leaves a drive mapped to the whole file system, and its links keep their meaning.
+    if (root == root.root_path()) {
+        return ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    drive_text::OwnedFd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return rootFd.valid() ? OpenBeneath(rootFd.get(), host.lexically_relative(root)) : -1;
+}
+
+}  // namespace
+
 bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code* error) {
-    const auto host = impl_->Host(windowsPath, error);
-    if (!host) {
+    const auto target = impl_->TargetOf(windowsPath, error);
+    if (!target || target->parts.components.empty()) {
+        SetError(error, target ? EEXIST : (error && *error ? error->value() : EINVAL));
         return false;
     }
-    if (::mkdir(host->c_str(), 0777) != 0) {
+    const fs::path& root = target->mapping->root;
+    const fs::path host = impl_->Resolved(root, target->parts.components);
+    // Made in its parent as reached from the drive root: a link planted in the way does not
+    // send the new directory outside the drive's folder.
+    drive_text::OwnedFd parentFd(OpenComponentsBeneath(root, host.parent_path()));
+    if (!parentFd.valid() || ::mkdirat(parentFd.get(), host.filename().c_str(), 0777) != 0) {
         SetError(error, errno);
         return false;
     }
     return true;
+}
+
+int DrivePlatform::OpenDirectoryBeneath(std::string_view windowsDirectory, std::error_code* error) const {
+    const auto target = impl_->TargetOf(windowsDirectory, error);
+    if (!target) {
+        errno = error && *error ? error->value() : EINVAL;
+        return -1;
+    }
+    const fs::path& root = target->mapping->root;
+    const int fd = OpenComponentsBeneath(root, impl_->Resolved(root, target->parts.components));
+    if (fd < 0) {
+        SetError(error, errno);
+    }
+    return fd;
 }
 
 bool DrivePlatform::ChangeEntries(const fs::path& hostDirectory, std::string_view addedName,
@@ -807,15 +888,15 @@ DriveType DrivePlatform::GetDriveType(int driveNumber) const {
 namespace {
 
 template <typename Pick>
-std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const VolumeQuery& query,
-                                         std::error_code* error, Pick pick) {
-    if (!mapping) {
+std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const std::optional<fs::path>& directory,
+                                         const VolumeQuery& query, std::error_code* error, Pick pick) {
+    if (!mapping || !directory) {
         SetError(error, ENODEV);
         return std::nullopt;
     }
     VolumeStats stats;
     std::error_code failure;
-    if (!query(mapping->root, stats, failure)) {
+    if (!query(*directory, stats, failure)) {
         if (error) {
             *error = failure ? failure : std::error_code(EIO, std::generic_category());
         }
@@ -827,12 +908,21 @@ std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const Volu
 
 }  // namespace
 
+std::optional<std::filesystem::path> DrivePlatform::VolumeDirectory(char letter) const {
+    const DriveMapping* mapping = Mapping(letter);
+    if (!mapping) {
+        return std::nullopt;
+    }
+    // The drive's current directory: a folder below the root may be a file system of its own.
+    return HostPath(CurrentDirectory(letter)).value_or(mapping->root);
+}
+
 std::optional<std::uint64_t> DrivePlatform::FreeSpace(char letter, std::error_code* error) const {
-    return QueryVolume(Mapping(letter), impl_->volumeQuery, error, FreeBytes);
+    return QueryVolume(Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, error, FreeBytes);
 }
 
 std::optional<std::uint64_t> DrivePlatform::AllocationUnit(char letter, std::error_code* error) const {
-    auto unit = QueryVolume(Mapping(letter), impl_->volumeQuery, error, AllocationUnitBytes);
+    auto unit = QueryVolume(Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, error, AllocationUnitBytes);
     if (unit && *unit == 0) {
         SetError(error, EIO);
         return std::nullopt;
@@ -882,14 +972,14 @@ bool DrivePlatform::DirectoryListable(std::string_view windowsDirectory, std::er
     return true;
 }
 
-bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory) const {
+bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const {
     const auto directory = impl_->Host(windowsDirectory, nullptr);
     if (!directory) {
         return false;
     }
-    const std::string probe = impl_->names.Resolve(directory->native(), kProbeName);
+    const std::string probe = impl_->names.Resolve(directory->native(), probeName);
     if (Exists(probe)) {
-        std::string unique = (*directory / "QSJNXXXXXX").string();
+        std::string unique = (*directory / (std::string(probeName.substr(0, 4)) + "XXXXXX")).string();
         OwnedFd fd(::mkstemp(unique.data()));
         if (!fd.valid()) {
             return false;

@@ -114,13 +114,19 @@ inline constexpr unsigned char kTempForceDrive = 0x80;
 // "Permission denied", "Device unavailable", ...).
 std::string ErrorDescription(const std::error_code& error);
 
+// Whether the default C: folder is made when it is missing, so a fresh system has a C:
+// drive; a program that only reads leaves the file system as it is.
+enum class DefaultDriveFolder { Made, LeftAlone };
+
 class DrivePlatform {
 public:
     // Reads platform.ini from the Windows directory, once, here.
     explicit DrivePlatform(ProfileService& profiles,
-                           std::filesystem::path windowsDirectory = WindowsDirectory());
+                           std::filesystem::path windowsDirectory = WindowsDirectory(),
+                           DefaultDriveFolder driveFolder = DefaultDriveFolder::Made);
     DrivePlatform(DriveConfig config, std::filesystem::path windowsDirectory,
-                  VolumeQuery volumeQuery = StatvfsVolumeQuery());
+                  VolumeQuery volumeQuery = StatvfsVolumeQuery(),
+                  DefaultDriveFolder driveFolder = DefaultDriveFolder::Made);
     ~DrivePlatform();
     DrivePlatform(const DrivePlatform&) = delete;
     DrivePlatform& operator=(const DrivePlatform&) = delete;
@@ -163,13 +169,18 @@ public:
     std::string CurrentDirectory(char letter) const;
     // ChDir: makes an existing directory current on its drive (the current drive stays).
     bool ChangeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
+    // A directory reached from its drive root without leaving the drive's folder, as an O_PATH
+    // descriptor for the *at calls; -1 (errno and error set) when it is not there or the way
+    // to it leads out of the folder through a link.
+    int OpenDirectoryBeneath(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
     // MkDir: creates one directory; its parent must exist.
     bool MakeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
 
     // --- Drive queries ---
     // GetDriveType for drive number 0 (A:) to 25 (Z:).
     DriveType GetDriveType(int driveNumber) const;
-    // Free bytes and bytes per allocation unit of a drive's volume (64-bit).
+    // Free bytes and bytes per allocation unit (64-bit) of the file system that holds the
+    // drive's current directory: a folder below the drive root may be a volume of its own.
     std::optional<std::uint64_t> FreeSpace(char letter, std::error_code* error = nullptr) const;
     std::optional<std::uint64_t> AllocationUnit(char letter, std::error_code* error = nullptr) const;
 
@@ -188,9 +199,9 @@ public:
     bool DirectoryExists(std::string_view windowsPath) const;
     // The directory can be listed ("*.*", directories included).
     bool DirectoryListable(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
-    // A file "QSJNTEMP.CCT" can be created in the directory; it is deleted again. An
+    // A file of the probe name can be created in the directory; it is deleted again. An
     // existing file of that name is never touched (a uniquely named probe is used then).
-    bool DirectoryWritable(std::string_view windowsDirectory) const;
+    bool DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const;
     // OpenFile with OF_SEARCH | OF_EXIST: a bare name is looked for in the current
     // directory, the Windows directory, the system directory and the directories of PATH;
     // a name with a directory part is only checked where it points. The Windows path found.
@@ -214,6 +225,9 @@ public:
                                                 unsigned unique) const;
 
 private:
+    // The host directory whose volume the drive queries answer for.
+    std::optional<std::filesystem::path> VolumeDirectory(char letter) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

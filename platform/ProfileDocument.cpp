@@ -4,26 +4,13 @@
 #include <bit>
 #include <stdexcept>
 
+#include "platform/Trim.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-
-bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
-
-// By hand: the library's search for "not one of these" is a call per character.
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t end = text.size();
-    while (first < end && IsBlankByte(text[first])) {
-        ++first;
-    }
-    while (end > first && IsBlankByte(text[end - 1])) {
-        --end;
-    }
-    return text.substr(first, end - first);
-}
 
 // Letter case folding over Windows-1252 bytes: ASCII, the accented Latin-1 capitals,
 // and the four capitals that live in 0x80..0x9F.
@@ -54,7 +41,7 @@ std::uint64_t FoldedHash(std::string_view name) {
     return hash;
 }
 
-bool IsBlank(std::string_view text) { return Trim(text).empty(); }
+bool IsBlank(std::string_view text) { return text::TrimBlanks(text).empty(); }
 
 bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -71,26 +58,26 @@ std::string_view LineText(std::string_view line) {
 
 // A header is any line whose first non-blank character is "["; its name runs to the "]".
 std::optional<std::string_view> HeaderName(std::string_view line) {
-    const auto text = Trim(line);
+    const auto text = text::TrimBlanks(line);
     if (text.empty() || text.front() != '[') {
         return std::nullopt;
     }
     const auto inner = text.substr(1);
-    return Trim(inner.substr(0, inner.find(']')));
+    return text::TrimBlanks(inner.substr(0, inner.find(']')));
 }
 
 std::optional<std::string_view> KeyName(std::string_view line) {
-    const auto text = Trim(line);
+    const auto text = text::TrimBlanks(line);
     const auto equals = text.find('=');
     if (text.empty() || text.front() == ';' || equals == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto name = Trim(text.substr(0, equals));
+    const auto name = text::TrimBlanks(text.substr(0, equals));
     return name.empty() ? std::nullopt : std::optional(name);
 }
 
 std::string_view ValueOf(std::string_view line) {
-    auto value = Trim(line.substr(line.find('=') + 1));
+    auto value = text::TrimBlanks(line.substr(line.find('=') + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
     }
@@ -278,12 +265,12 @@ const ProfileNameSlots& ProfileDocument::KeyIndex(const Block& block) const {
 
 std::optional<std::size_t> ProfileDocument::FirstKey(const Block& block, std::string_view key) const {
     const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(block.body[entry]); };
-    return FindName(KeyIndex(block), Trim(key), nameOf);
+    return FindName(KeyIndex(block), text::TrimBlanks(key), nameOf);
 }
 
 std::optional<std::size_t> ProfileDocument::FirstBlock(std::string_view section) const {
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(blocks_[entry]); };
-    return FindName(sections_, Trim(section), nameOf);
+    return FindName(sections_, text::TrimBlanks(section), nameOf);
 }
 
 std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const {
@@ -323,8 +310,8 @@ std::vector<std::string> ProfileDocument::Sections() const {
 }
 
 bool ProfileDocument::CanStore(std::string_view section, std::string_view key, std::string_view value) {
-    const auto sectionName = Trim(section);
-    const auto keyName = Trim(key);
+    const auto sectionName = text::TrimBlanks(section);
+    const auto keyName = text::TrimBlanks(key);
     return !sectionName.empty() && !keyName.empty() && !HasLineBreak(section) && !HasLineBreak(key) &&
            !HasLineBreak(value) && sectionName.find(']') == std::string_view::npos &&
            keyName.find('=') == std::string_view::npos && keyName.front() != ';' &&
@@ -392,7 +379,7 @@ void ProfileDocument::AppendSection(std::string_view section, std::string keyLin
         }
     }
     Block block;
-    block.header = Own("[" + std::string(Trim(section)) + "]" + Newline(), false);
+    block.header = Own("[" + std::string(text::TrimBlanks(section)) + "]" + Newline(), false);
     block.body.push_back(Own(std::move(keyLine) + Newline(), true));
     block.lastKey = 1;
     blocks_.push_back(std::move(block));
@@ -417,7 +404,7 @@ void ProfileDocument::InsertKey(Block& block, std::string keyLine) {
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-    std::string keyLine = std::string(Trim(key)) + "=" + std::string(value);
+    std::string keyLine = std::string(text::TrimBlanks(key)) + "=" + std::string(value);
     const auto found = FirstBlock(section);
     if (!found) {
         AppendSection(section, std::move(keyLine));
@@ -451,7 +438,7 @@ bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key) 
     auto& block = blocks_[*found];
     RemoveName(block.keys, static_cast<std::uint32_t>(*first), KeyNameOf(block.body[*first]));
     block.body[*first] = Piece{};
-    const auto name = Trim(key);
+    const auto name = text::TrimBlanks(key);
     for (std::size_t i = *first + 1; block.duplicateKeys && i < block.body.size(); ++i) {
         if (block.body[i].isKey && SameFolded(KeyNameOf(block.body[i]), name)) {
             block.body[i] = Piece{};
@@ -468,7 +455,7 @@ bool ProfileDocument::RemoveSection(std::string_view section) {
     if (!FirstBlock(section)) {
         return false;
     }
-    const auto name = Trim(section);
+    const auto name = text::TrimBlanks(section);
     std::erase_if(blocks_, [&](const Block& block) { return SameFolded(SectionNameOf(block), name); });
     IndexSections();
     newlineKnown_ = false;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ std::uint64_t FileVersion(const FixedFileInfo& info) {
 }
 
 // Why the source may not replace the destination without force; 0 when it may.
-std::uint32_t VersionConflict(const fs::path& source, const fs::path& destination) {
+std::uint32_t VersionConflict(int source, const fs::path& destination) {
     const auto sourceInfo = ReadFixedFileInfo(source);
     const auto destinationInfo = ReadFixedFileInfo(destination);
     if (!sourceInfo || !destinationInfo) {
@@ -113,8 +114,16 @@ public:
                 return failure;
             }
             if (copied == 0) {
+                // A source that ends before the size it had when opened was cut short while
+                // it was read: installing what came would install a fragment.
+                if (total_ > 0 && copied_ < total_) {
+                    return CopyFailure{EIO, CopyStage::Read};
+                }
                 return std::nullopt;
             }
+            // Writeback of what is copied starts at once, so the sync before the file is named
+            // waits for little more than the last chunk.
+            ::sync_file_range(out_, static_cast<off64_t>(copied_), copied, SYNC_FILE_RANGE_WRITE);
             copied_ += static_cast<std::uint64_t>(copied);
             if (observer_) {
                 if (const int stop = observer_(copied_, total_); stop != 0) {
@@ -195,11 +204,9 @@ std::uint32_t CreateFailureBits(int error) {
 }
 
 // What keeps the source from replacing an existing destination; 0 when nothing does. The
-// errno behind a failure is set; version decisions leave it 0. sourcePath() gives the
-// source's host path, asked for only when there are versions to compare.
-template <typename SourcePath>
-std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force, const SourcePath& sourcePath,
-                                  int& error) {
+// errno behind a failure is set; version decisions leave it 0. The source's version is read
+// from the file that is open, never from whatever its name names now.
+std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force, int sourceFd, int& error) {
     if (!destination.entryStatus) {
         error = destination.entryError == ENOENT ? 0 : destination.entryError;
         return error ? std::uint32_t{VifCannotReadDest} : 0u;
@@ -217,11 +224,23 @@ std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force,
         error = EBUSY;
         return VifFileInUse;
     }
-    return force ? 0 : VersionConflict(sourcePath(), destination.entry);
+    return force ? 0 : VersionConflict(sourceFd, destination.entry);
 }
 
-// Fills a new file with the source's bytes, permissions and dates; 0 or the result bits,
-// with the errno behind them.
+// The file's bytes are on the disk before it gets its name or replaces the old one, so a
+// power cut after the install leaves the old file or the new one, never an empty one.
+// Writeback is started first (it overlaps with the system's other work), then waited for.
+std::uint32_t MakeDurable(int fd, int& error) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::fsync(fd) != 0) {
+        error = errno;
+        return CopyFailureBits(CopyFailure{error, CopyStage::Write});
+    }
+    return 0;
+}
+
+// Fills a new file with the source's bytes, permissions and dates, durably; 0 or the result
+// bits, with the errno behind them.
 std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const CopyObserver& observer,
                        int& error) {
     const auto total = static_cast<std::uint64_t>(sourceInfo.st_size);
@@ -234,15 +253,15 @@ std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const
         error = errno;
         return VifAccessViolation;
     }
-    return 0;
+    return MakeDurable(out, error);
 }
 
-// Gives the unnamed file its name: by the descriptor itself where the kernel lets the
-// opener do that, else through /proc.
-bool LinkUnnamedFile(int fd, const fs::path& destination) {
+// Gives the unnamed file a name in a directory: by the descriptor itself where the kernel
+// lets the opener do that, else through /proc.
+bool LinkUnnamedFile(int fd, int directoryFd, const fs::path& name) {
     static std::atomic<bool> byDescriptor{true};
     if (byDescriptor.load(std::memory_order_relaxed)) {
-        if (::linkat(fd, "", AT_FDCWD, destination.c_str(), AT_EMPTY_PATH) == 0) {
+        if (::linkat(fd, "", directoryFd, name.c_str(), AT_EMPTY_PATH) == 0) {
             return true;
         }
         if (errno != ENOENT && errno != EPERM && errno != EINVAL) {
@@ -251,22 +270,26 @@ bool LinkUnnamedFile(int fd, const fs::path& destination) {
         byDescriptor.store(false, std::memory_order_relaxed);
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, self.c_str(), directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
+
+// Every file is made, named and renamed in the destination directory as it was opened from
+// the drive root (directoryFd), never through its path again: a link planted in the path
+// meanwhile does not move the writes outside the drive's folder.
 
 // A destination that does not exist yet is written as an unnamed file of its directory and
 // linked under its name once complete, so no partial file is ever visible. nullopt when
 // that way is not open here (no O_TMPFILE, no /proc, or the name was taken meanwhile).
-std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& sourceInfo, const fs::path& directory,
-                                           const fs::path& destination, const CopyObserver& observer, int& error) {
-    OwnedFd out(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& sourceInfo, int directoryFd,
+                                           const fs::path& name, const CopyObserver& observer, int& error) {
+    OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
         return std::nullopt;
     }
     if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
         return bits;
     }
-    if (!LinkUnnamedFile(out.get(), destination)) {
+    if (!LinkUnnamedFile(out.get(), directoryFd, name)) {
         return std::nullopt;
     }
     return 0u;
@@ -274,17 +297,21 @@ std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& source
 
 // Copies beside the destination under a temporary name, then renames over it: the old
 // file stays whole until then, and a failed copy is removed.
-std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, const fs::path& directory,
-                           const fs::path& destination, const CopyObserver& observer, int& error) {
-    auto temp = drive_text::CreateNumberedFile(directory, kTempStem, kTempSuffix);
+std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
+                           const CopyObserver& observer, int& error) {
+    int fd = -1;
+    const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
+        fd = ::openat(directoryFd, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
     if (!temp) {
         error = errno;
         return CreateFailureBits(error);
     }
-    OwnedFd out(temp->fd);
+    OwnedFd out(fd);
     const auto discard = [&](std::uint32_t bits) {
         out.Reset();
-        ::unlink(temp->path.c_str());
+        ::unlinkat(directoryFd, temp->path.c_str(), 0);
         return bits;
     };
     if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
@@ -294,30 +321,55 @@ std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, const fs::
         error = errno;
         return discard(CopyFailureBits(CopyFailure{error, CopyStage::Write}));
     }
-    if (::rename(temp->path.c_str(), destination.c_str()) != 0) {
+    if (::renameat(directoryFd, temp->path.c_str(), directoryFd, name.c_str()) != 0) {
         error = errno;
         return discard(VifCannotRename);
     }
     return 0;
 }
 
-std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, const fs::path& directory,
-                            const fs::path& destination, bool destinationExists, const CopyObserver& observer,
-                            int& error) {
+std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
+                            bool destinationExists, const CopyObserver& observer, int& error) {
     if (!destinationExists) {
-        if (const auto bits = CopyAsNewFile(source, sourceInfo, directory, destination, observer, error)) {
+        if (const auto bits = CopyAsNewFile(source, sourceInfo, directoryFd, name, observer, error)) {
             return *bits;
         }
     }
-    return CopyOverFile(source, sourceInfo, directory, destination, observer, error);
+    return CopyOverFile(source, sourceInfo, directoryFd, name, observer, error);
 }
 
-// A throw-away source on the destination's file system is renamed over the destination:
-// as whole a replacement as a finished copy, without writing the bytes again. False when
-// it lives elsewhere or could not be moved; it is then copied.
-bool MovedIntoPlace(const fs::path& source, const struct stat& sourceInfo, const DirectoryEntry& destination) {
-    return destination.directoryStatus && destination.directoryStatus->st_dev == sourceInfo.st_dev &&
-           ::rename(source.c_str(), destination.entry.c_str()) == 0;
+// A throw-away source on the destination's file system becomes the destination by a new
+// link to its open file, never by its name (which someone else may have replaced): as whole
+// a replacement as a finished copy, without writing the bytes again. False when it lives
+// elsewhere or could not be linked; it is then copied.
+bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination,
+                     int directoryFd, const fs::path& name) {
+    int ignored = 0;
+    if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev ||
+        MakeDurable(sourceFd, ignored) != 0) {
+        return false;
+    }
+    if (!destination.entryStatus) {
+        return LinkUnnamedFile(sourceFd, directoryFd, name);
+    }
+    const auto temp = drive_text::TakeNumberedName(
+        {}, kTempStem, kTempSuffix,
+        [&](const fs::path& tempName) { return LinkUnnamedFile(sourceFd, directoryFd, tempName); });
+    if (!temp) {
+        return false;
+    }
+    if (::renameat(directoryFd, temp->path.c_str(), directoryFd, name.c_str()) != 0) {
+        ::unlinkat(directoryFd, temp->path.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+// Why the destination directory could not be opened from its drive root: a way out of the
+// drive's folder through a link is refused like any access the system denies.
+std::uint32_t DirectoryFailureBits(int error) {
+    return error == EXDEV || error == ELOOP || error == ENOTDIR ? std::uint32_t{VifAccessViolation}
+                                                                 : std::uint32_t{VifCannotCreate};
 }
 
 }  // namespace
@@ -325,6 +377,16 @@ bool MovedIntoPlace(const fs::path& source, const struct stat& sourceInfo, const
 VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives) {}
 
 void VersionInstaller::SetCopyObserver(CopyObserver observer) { observer_ = std::move(observer); }
+
+bool VersionInstaller::MakeInstallsDurable() {
+    bool durable = true;
+    for (const fs::path& directory : touchedDirectories_) {
+        OwnedFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        durable = fd.valid() && ::fsync(fd.get()) == 0 && durable;
+    }
+    touchedDirectories_.clear();
+    return durable;
+}
 
 const std::error_code& VersionInstaller::LastError() const { return lastError_; }
 
@@ -339,30 +401,23 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
         lastError_ = std::error_code(errno, std::generic_category());
         return VifCannotReadSource;
     }
-    return Install(source.get(), fs::path(std::move(sourcePath)), flags, sourceName, destName, sourceDir, destDir);
+    return Install(source.get(), flags, destName, destDir);
 }
 
-std::uint32_t VersionInstaller::VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view sourceName,
-                                                   std::string_view destName, std::string_view sourceDir,
+std::uint32_t VersionInstaller::VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view /*sourceName*/,
+                                                   std::string_view destName, std::string_view /*sourceDir*/,
                                                    std::string_view destDir, std::string_view /*currentDir*/,
                                                    std::string& tempName, std::size_t /*tempNameCapacity*/) {
     tempName.clear();
-    return Install(sourceFd, {}, flags, sourceName, destName, sourceDir, destDir);
+    return Install(sourceFd, flags, destName, destDir);
 }
 
-std::uint32_t VersionInstaller::Install(int sourceFd, fs::path hostSource, std::uint32_t flags,
-                                        std::string_view sourceName, std::string_view destName,
-                                        std::string_view sourceDir, std::string_view destDir) {
+std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::string_view destName,
+                                        std::string_view destDir) {
     lastError_.clear();
     const auto fail = [this](std::uint32_t bits, int error) {
         lastError_ = std::error_code(error, std::generic_category());
         return bits;
-    };
-    const auto sourcePath = [&]() -> const fs::path& {
-        if (hostSource.empty()) {
-            hostSource = drives_.HostPath(Joined(sourceDir, sourceName)).value_or(fs::path());
-        }
-        return hostSource;
     };
 
     // The source: a readable regular file.
@@ -380,22 +435,47 @@ std::uint32_t VersionInstaller::Install(int sourceFd, fs::path hostSource, std::
     }
     int obstacleError = 0;
     const bool force = (flags & VIFF_FORCEINSTALL) != 0;
-    if (const std::uint32_t obstacle = DestinationObstacle(*destination, force, sourcePath, obstacleError)) {
+    if (const std::uint32_t obstacle = DestinationObstacle(*destination, force, sourceFd, obstacleError)) {
         return obstacleError ? fail(obstacle, obstacleError) : obstacle;
     }
     std::uint32_t bits = 0;
     int error = 0;
     const bool consume = (flags & VIFF_CONSUMESOURCE) != 0;
+    // An observer that ends the program (by throwing) stops the copy like a cancel: the copy
+    // is cleaned away first, and only then does its exception go on to the caller.
+    std::exception_ptr observerFailure;
+    CopyObserver observer;
+    if (observer_) {
+        observer = [this, &observerFailure](std::uint64_t copied, std::uint64_t total) {
+            try {
+                return observer_(copied, total);
+            } catch (...) {
+                observerFailure = std::current_exception();
+                return ECANCELED;
+            }
+        };
+    }
+    OwnedFd directoryFd(drives_.OpenDirectoryBeneath(destDir));
+    if (!directoryFd.valid()) {
+        return fail(DirectoryFailureBits(errno), errno);
+    }
+    const fs::path name = destination->entry.filename();
     const auto change = [&] {
-        if (consume && MovedIntoPlace(sourcePath(), sourceInfo, *destination)) {
+        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name)) {
             return true;
         }
-        bits = CopyIntoPlace(sourceFd, sourceInfo, destination->directory, destination->entry,
-                             destination->entryStatus.has_value(), observer_, error);
+        bits = CopyIntoPlace(sourceFd, sourceInfo, directoryFd.get(), name, destination->entryStatus.has_value(),
+                             observer, error);
         return bits == 0;
     };
     drives_.ChangeEntries(destination->directory, destination->entry.filename().string(), change,
                           destination->directoryStatus ? &*destination->directoryStatus : nullptr);
+    if (observerFailure) {
+        std::rethrow_exception(observerFailure);
+    }
+    if (bits == 0) {
+        touchedDirectories_.insert(destination->directory);
+    }
     return bits == 0 ? 0 : fail(bits, error);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,8 +21,9 @@ class DrivePlatform;
 // Install flag: install even when the source is older or of another type.
 inline constexpr std::uint32_t VIFF_FORCEINSTALL = 0x1;
 // Install flag of ours: the source is a throw-away copy (a joined split file). On the
-// destination's file system it is renamed into place instead of copied, so its bytes are
-// written once; elsewhere it is copied as usual. The result bits are the same either way.
+// destination's file system its open file is linked into place instead of copied, so its
+// bytes are written once; elsewhere it is copied as usual. The result bits are the same
+// either way; the caller writes the source no more.
 inline constexpr std::uint32_t VIFF_CONSUMESOURCE = 0x80000000;
 
 // Result bits; 0 means installed.
@@ -73,6 +75,9 @@ public:
         return VerInstallFile(flags, sourceName, destName, sourceDir, destDir, currentDir, tempName,
                               tempNameCapacity);
     }
+    // Makes the names of the files installed so far durable (their bytes already are); false
+    // when a directory could not be synced.
+    virtual bool MakeInstallsDurable() { return true; }
 };
 
 class VersionInstaller : public IVersionInstaller {
@@ -86,8 +91,8 @@ public:
     // copy_file_range (falling back to large-buffer reads and writes) and keep the source's
     // permissions and last-write time. The destination name must be a plain file name
     // (no separators, not "." or ".."), else VifCannotCreate. With VIFF_CONSUMESOURCE a
-    // source on the destination's file system is moved, not copied: it is gone afterwards,
-    // and the copy observer is not called.
+    // source on the destination's file system is linked into place, not copied, and the
+    // copy observer is not called.
     std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
                                  std::string_view destName, std::string_view sourceDir,
                                  std::string_view destDir, std::string_view currentDir,
@@ -97,19 +102,21 @@ public:
                                      std::string_view destDir, std::string_view currentDir,
                                      std::string& tempName, std::size_t tempNameCapacity) override;
 
+    // Every installed file is synced to the disk before it is named; its directory when this
+    // is called, which the caller does before it reports the installation complete.
+    bool MakeInstallsDurable() override;
+
     void SetCopyObserver(CopyObserver observer);
     // The system error behind the last failing result (empty after success).
     const std::error_code& LastError() const;
 
 private:
-    // The source's host path is looked up only when it is needed: hostSource is empty until then.
-    std::uint32_t Install(int sourceFd, std::filesystem::path hostSource, std::uint32_t flags,
-                          std::string_view sourceName, std::string_view destName, std::string_view sourceDir,
-                          std::string_view destDir);
+    std::uint32_t Install(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
 
     DrivePlatform& drives_;
     CopyObserver observer_;
     std::error_code lastError_;
+    std::set<std::filesystem::path> touchedDirectories_;  // hold files installed since the last sync
 };
 
 }  // namespace platform

@@ -658,11 +658,15 @@ std::optional<FixedFileInfo> ParseFixedFileInfo(std::span<const std::byte> image
 
 std::optional<FixedFileInfo> ReadFixedFileInfo(const std::filesystem::path& hostFile) {
     drive_text::OwnedFd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.valid() ? ReadFixedFileInfo(fd.get()) : std::nullopt;
+}
+
+std::optional<FixedFileInfo> ReadFixedFileInfo(int fd) {
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
         return std::nullopt;
     }
-    return ParseImage(ImageSource(fd.get(), static_cast<std::uint64_t>(info.st_size)));
+    return ParseImage(ImageSource(fd, static_cast<std::uint64_t>(info.st_size)));
 }
 
 }  // namespace platform

@@ -46,5 +46,7 @@ std::optional<FixedFileInfo> ParseFixedFileInfo(std::span<const std::byte> image
 // The same for a host file (what GetFileVersionInfoSize, GetFileVersionInfo and
 // VerQueryValue with "\" give together). nullopt when the file cannot be read.
 std::optional<FixedFileInfo> ReadFixedFileInfo(const std::filesystem::path& hostFile);
+// The same for a file open for reading; its position is neither used nor moved.
+std::optional<FixedFileInfo> ReadFixedFileInfo(int fd);
 
 }  // namespace platform

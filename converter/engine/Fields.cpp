@@ -1,16 +1,12 @@
 #include "converter/engine/Fields.h"
 
+#include "platform/Trim.h"
+
 namespace quantavo {
 
 namespace {
 // Only the space counts as a blank: a tab is the editor's field separator.
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string_view TrimBlanks(std::string_view text) { return platform::text::TrimmedBy(text, platform::text::IsSpace); }
 }  // namespace
 
 int SplitFields(std::string_view text, char separator, std::vector<std::string>& fields) {

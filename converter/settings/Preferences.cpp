@@ -5,15 +5,13 @@
 #include <charconv>
 
 #include "converter/engine/Format.h"
+#include "platform/Trim.h"
 
 namespace quantavo {
 
 namespace {
 std::string_view Trimmed(std::string_view text) {
-    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-    const auto first = std::find_if(text.begin(), text.end(), notBlank);
-    const auto last = std::find_if(text.rbegin(), text.rend(), notBlank).base();
-    return first < last ? std::string_view(first, last) : std::string_view();
+    return platform::text::TrimmedBy(text, platform::text::IsWhiteSpace);
 }
 }  // namespace
 

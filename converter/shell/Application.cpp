@@ -22,9 +22,9 @@ namespace quantavo {
 
 namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
-                       CommittedPreferences& committed, dfrmConvType& convType, dfrmPrefs& prefs,
+                       CommittedPreferences& committed, dfrmPrefs& prefs,
                        const PlatformServices& services, IResultsService& results) {
-    return {catalogue,         conversion,        coordination,  committed,          convType,            prefs,
+    return {catalogue,         conversion,        coordination,  committed,          prefs,
             services.settings, services.messages, services.help, services.clipboard, services.calculator,
             services.systemFacts, results};
 }
@@ -74,9 +74,8 @@ Application::Application(const PlatformServices& services)
       results_({services.settings, services.messages, services.help, services.clipboard,
                 services.files != nullptr ? *services.files : desktopFiles_,
                 services.printDialog != nullptr ? *services.printDialog : desktopPrintDialog_}),
-      convType_(catalogue_, coordination_, services.help),
       prefs_(conversion_, committed_, coordination_, services.help),
-      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, convType_, prefs_, services, results_)) {
+      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, prefs_, services, results_)) {
     window_.Load();
     // Ending the desktop session closes the window as its close box does; a refused close
     // (unsaved results kept by the user) asks the session to wait.

@@ -52,7 +52,7 @@ public:
     void Start();
 
     frmQuantavo& Window() { return window_; }
-    dfrmConvType& ConvTypeDialog() { return convType_; }
+    dfrmConvType& ConvTypeDialog() { return window_.ConvTypeDialog(); }
     dfrmPrefs& PrefsDialog() { return prefs_; }
     Catalogue& Catalog() { return catalogue_; }
     Conversion& Converter() { return conversion_; }
@@ -75,7 +75,6 @@ private:
     platform::QtFileDialog desktopFiles_;
     platform::QtPrintDialog desktopPrintDialog_;
     ResultsWindow results_;
-    dfrmConvType convType_;
     dfrmPrefs prefs_;
     frmQuantavo window_;
     std::unique_ptr<QSocketNotifier> terminationNotifier_;

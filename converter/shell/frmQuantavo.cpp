@@ -121,7 +121,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       conversion_(parts.conversion),
       coordination_(parts.coordination),
       committed_(parts.committed),
-      convType_(parts.convType),
       prefs_(parts.prefs),
       settings_(parts.settings),
       messages_(parts.messages),
@@ -136,7 +135,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     ConnectControls();
     catalogue_.AttachView(*this);
     conversion_.AttachView(*this);
-    convType_.AttachHost(*this);
     prefs_.AttachHost(*this);
     input_ = std::make_unique<ConverterInputFilter>(
         ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
@@ -704,7 +702,15 @@ void frmQuantavo::SaveResultsToLog() {
     }
 }
 
-void frmQuantavo::ShowConvTypeDialog() { convType_.ShowModal(); }
+dfrmConvType& frmQuantavo::ConvTypeDialog() {
+    if (!convType_) {
+        convType_ = std::make_unique<dfrmConvType>(catalogue_, coordination_, help_);
+        convType_->AttachHost(*this);
+    }
+    return *convType_;
+}
+
+void frmQuantavo::ShowConvTypeDialog() { ConvTypeDialog().ShowModal(); }
 void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 
 // Made for each opening (it starts from the stored state every time), so start-up never pays
@@ -831,7 +837,9 @@ void frmQuantavo::CloseSecondStage() {
         PrivINIWrite();
     }
     prefs_.hide();
-    convType_.hide();
+    if (convType_) {
+        convType_->hide();
+    }
     emit programEnded();
 }
 

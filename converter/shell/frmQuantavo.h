@@ -45,7 +45,6 @@ struct ConverterParts {
     Conversion& conversion;
     WindowCoordination& coordination;
     CommittedPreferences& committed;
-    dfrmConvType& convType;
     dfrmPrefs& prefs;
     platform::ISettings& settings;
     platform::IMessageBox& messages;
@@ -72,6 +71,8 @@ public:
 
     // The load steps: window flags cleared, the settings load, the first conversion type.
     void Load();
+    // The conversion type dialog, made on first use and kept, hidden, for the run.
+    dfrmConvType& ConvTypeDialog();
     // Writes every setting of the window in its fixed order as one replacement of the file. When
     // that fails the file stays as it was and the user is told why; the result is then false.
     bool PrivINIWrite();
@@ -192,7 +193,7 @@ private:
     Conversion& conversion_;
     WindowCoordination& coordination_;
     CommittedPreferences& committed_;
-    dfrmConvType& convType_;
+    std::unique_ptr<dfrmConvType> convType_;  // made when first shown: nothing of it is on the way to the first frame
     dfrmPrefs& prefs_;
     platform::ISettings& settings_;
     platform::IMessageBox& messages_;

@@ -1,10 +1,13 @@
 #include "setup/engine/Destination.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 
 #include "platform/DriveText.h"
 #include "platform/Drives.h"
@@ -53,8 +56,10 @@ EnvironmentLookup ProcessEnvironment() {
 }
 
 std::string FormatKilobytes(std::int64_t bytes) {
-    const std::int64_t magnitude = bytes < 0 ? -bytes : bytes;
-    const std::int64_t kilobytes = (magnitude + 512) / 1024;
+    // Rounded without adding to the bytes first: a saturated sum is at the top of the range.
+    const std::uint64_t magnitude =
+        bytes < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    const auto kilobytes = static_cast<std::int64_t>(magnitude / 1024 + (magnitude % 1024 >= 512 ? 1 : 0));
     return std::to_string(bytes < 0 && kilobytes > 0 ? -kilobytes : kilobytes) + " K";
 }
 
@@ -62,7 +67,7 @@ std::vector<DiskSpaceRow> DiskSpaceRows(const SetupRun& run) {
     std::vector<DiskSpaceRow> rows;
     rows.reserve(run.Drives.size());
     for (const DriveSpace& drive : run.Drives) {
-        const std::int64_t shortBy = std::max<std::int64_t>(drive.SpaceNeeded - drive.FreeSpace, 0);
+        const std::int64_t shortBy = std::max<std::int64_t>(AddSaturating(drive.SpaceNeeded, -drive.FreeSpace), 0);
         rows.push_back({std::string{drive.Letter, ':'}, FormatKilobytes(drive.SpaceNeeded),
                         FormatKilobytes(drive.FreeSpace), FormatKilobytes(shortBy)});
     }
@@ -176,14 +181,14 @@ bool Destination::DestinationClearOfSource(std::string_view directory) {
     return false;
 }
 
-DriveSpace& Destination::TableEntry(char letter) {
+DriveSpace& Destination::TableEntry(char letter, std::string_view directory) {
     const char upper = AsciiUpper(letter);
     const std::size_t row = run_.DrivesUsed.find(upper);
     if (row != std::string::npos) {
         return run_.Drives[row];
     }
     const std::string drive{upper, ':'};
-    DriveSpace space{upper, DriveFreeSpace(drive), 0, DriveAllocUnit(drive)};
+    DriveSpace space{upper, DriveFreeSpace(drive, directory), 0, DriveAllocUnit(drive, directory)};
     run_.DrivesUsed.push_back(upper);
     run_.Drives.push_back(space);
     return run_.Drives.back();
@@ -211,7 +216,7 @@ void Destination::StartSpaceTally() {
         run_.TempDir.clear();
         return;
     }
-    TableEntry(run_.TempDir.front());
+    TableEntry(run_.TempDir.front(), run_.TempDir);
 }
 
 void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
@@ -235,14 +240,19 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
     // run of entries that share it (the tally itself makes nothing).
     std::string directory;
     bool directoryThere = false;
+    // A file is replaced by renaming a complete copy over it, so while that copy is made the
+    // old and the new one are both there: each drive needs room for its largest replacing
+    // copy on top (copies are made one after another).
+    bool replaces = false;
+    std::map<char, std::int64_t> largestReplacement;
     FileEntry entry;
     for (int index = 1; list.ParseFileEntry(section, index, entry); ++index) {
-        if (!entry.DestDir.empty()) {
+        if (!entry.IsContinuation) {
             split = entry.IsSplit;
             driveLetter = AsciiUpper(entry.DestDir.front());
-            TableEntry(driveLetter);
+            TableEntry(driveLetter, entry.DestDir);
             rounded = RoundedSize(run_, entry.FileSize, entry.DestDir);
-            run_.TotalSpace += rounded;
+            run_.TotalSpace = AddSaturating(run_.TotalSpace, rounded);
             if (entry.DestDir != directory) {
                 directory = entry.DestDir;
                 directoryThere = drives_.DirectoryExists(directory);
@@ -251,17 +261,44 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
             const auto length =
                 directoryThere ? drives_.FileLength(entry.DestDir + entry.DestName) : std::nullopt;
             existing = length ? RoundedSize(run_, static_cast<std::int64_t>(*length), entry.DestDir) : 0;
+            replaces = length.has_value();
         }
         if (!entry.IsSplit && driveLetter != 0) {
             if (split) {
                 run_.LargestSplitSize = std::max(run_.LargestSplitSize, rounded);
             }
-            TableEntry(driveLetter).SpaceNeeded += std::max<std::int64_t>(rounded - existing, 0);
+            DriveSpace& drive = TableEntry(driveLetter);
+            drive.SpaceNeeded = AddSaturating(drive.SpaceNeeded, std::max<std::int64_t>(rounded - existing, 0));
+            if (replaces) {
+                std::int64_t& largest = largestReplacement[driveLetter];
+                largest = std::max(largest, std::min(rounded, existing));
+            }
         }
+    }
+    for (const auto& [letter, bytes] : largestReplacement) {
+        DriveSpace& drive = TableEntry(letter);
+        drive.SpaceNeeded = AddSaturating(drive.SpaceNeeded, bytes);
     }
 }
 
-std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
+namespace {
+
+// The directory itself, or the nearest folder above it that is there: the one whose file
+// system will hold what is made in the directory.
+std::string DeepestExistingDirectory(const platform::DrivePlatform& drives, std::string directory) {
+    while (!directory.empty() && !drives.DirectoryExists(directory)) {
+        while (!directory.empty() && directory.back() == '\\') {
+            directory.pop_back();
+        }
+        const std::size_t separator = directory.rfind('\\');
+        directory = separator == std::string::npos ? std::string() : directory.substr(0, separator + 1);
+    }
+    return directory;
+}
+
+}  // namespace
+
+std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view directory, int failureText,
                                      const std::function<std::int64_t()>& query) {
     std::string letterDrive(drive);
     if (letterDrive.find(':') == std::string::npos || letterDrive.size() > 2) {
@@ -269,13 +306,23 @@ std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
     }
     const char letter = AsciiUpper(letterDrive.front());
     const char remembered = drives_.CurrentDrive();
+    const std::string rememberedDirectory = drives_.CurrentDirectory(letter);
     std::error_code error;
     std::int64_t value = -1;
     if (drives_.SetCurrentDrive(letter, &error) &&
         AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
+        // The volume that will hold the files: the directory's, which may lie on a file
+        // system of its own below the drive root.
+        if (!directory.empty() && AsciiUpper(directory.front()) == letter) {
+            const std::string holder = DeepestExistingDirectory(drives_, std::string(directory));
+            if (!holder.empty()) {
+                drives_.ChangeDirectory(holder);
+            }
+        }
         value = query();
         error = support_.LastError();
     }
+    drives_.ChangeDirectory(rememberedDirectory);
     drives_.SetCurrentDrive(remembered);
     if (value < 0) {
         ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive,
@@ -285,12 +332,12 @@ std::int64_t Destination::QueryDrive(std::string_view drive, int failureText,
     return value;
 }
 
-std::int64_t Destination::DriveAllocUnit(std::string_view drive) {
-    return QueryDrive(drive, text::AllocUnitError, [this] { return support_.AllocUnit(); });
+std::int64_t Destination::DriveAllocUnit(std::string_view drive, std::string_view directory) {
+    return QueryDrive(drive, directory, text::AllocUnitError, [this] { return support_.AllocUnit(); });
 }
 
-std::int64_t Destination::DriveFreeSpace(std::string_view drive) {
-    return QueryDrive(drive, text::FreeSpaceError, [this] { return support_.DiskSpaceFree(); });
+std::int64_t Destination::DriveFreeSpace(std::string_view drive, std::string_view directory) {
+    return QueryDrive(drive, directory, text::FreeSpaceError, [this] { return support_.DiskSpaceFree(); });
 }
 
 bool Destination::ShortageAccepted() {
@@ -325,7 +372,7 @@ bool Destination::VerifyFreeSpace() {
     }
     if (tempRow) {
         DriveSpace& temp = run_.Drives[*tempRow];
-        temp.SpaceNeeded += run_.LargestSplitSize;
+        temp.SpaceNeeded = AddSaturating(temp.SpaceNeeded, run_.LargestSplitSize);
         if (temp.FreeSpace < temp.SpaceNeeded && !ShortageAccepted()) {
             return false;
         }

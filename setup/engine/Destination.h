@@ -89,17 +89,20 @@ public:
     bool VerifyFreeSpace();
 
     // Bytes per allocation unit and free bytes of a drive; -1, after a message, on failure.
-    std::int64_t DriveAllocUnit(std::string_view drive);
-    std::int64_t DriveFreeSpace(std::string_view drive);
+    // Given a directory of that drive, they are the file system's that holds it (its nearest
+    // existing folder): a folder below the root may be a volume of its own.
+    std::int64_t DriveAllocUnit(std::string_view drive, std::string_view directory = {});
+    std::int64_t DriveFreeSpace(std::string_view drive, std::string_view directory = {});
 
     // The OK button of the directory dialog: the chosen directory, or nullopt when the
     // focus goes back to the path box.
     std::optional<std::string> ChooseDirectory(std::string_view typedPath, PathMode mode);
 
 private:
-    DriveSpace& TableEntry(char letter);
+    // The row of a drive, measured at the directory that first brings it into the table.
+    DriveSpace& TableEntry(char letter, std::string_view directory = {});
     bool ShortageAccepted();
-    std::int64_t QueryDrive(std::string_view drive, int failureText,
+    std::int64_t QueryDrive(std::string_view drive, std::string_view directory, int failureText,
                             const std::function<std::int64_t()>& query);
     void TallyEntries(SetupList& list, std::string_view section);
 

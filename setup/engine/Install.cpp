@@ -71,6 +71,32 @@ void RemoveWindowsFile(platform::DrivePlatform& drives, const std::string& windo
     }
 }
 
+// The join file's well-known name is cleared away only when the entry is ours: in a shared
+// temporary folder another user's file of that name is none of our business.
+void RemoveOwnJoinName(platform::DrivePlatform& drives, const std::string& windowsPath) {
+    const auto host = drives.HostPath(windowsPath);
+    struct stat info {};
+    if (host && ::lstat(host->c_str(), &info) == 0 && info.st_uid == ::geteuid()) {
+        ::unlink(host->c_str());
+    }
+}
+
+// A join file no other process can open: unnamed in the folder, or, where the file system
+// cannot make unnamed files, under a fresh unique name. The descriptor, or -1 with errno.
+int CreatePrivateFile(const std::filesystem::path& directory, std::filesystem::path& hostName) {
+    hostName.clear();
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+        return fd;
+    }
+    auto named = platform::drive_text::CreateNumberedFile(directory, "QSJN", ".CCT");
+    if (!named) {
+        return -1;
+    }
+    hostName = std::move(named->path);
+    return named->fd;
+}
+
 // Reads or writes exactly the bytes asked for at the offset; false with errno on failure.
 template <typename Transfer>
 bool TransferAll(Transfer transfer, std::byte* data, std::size_t bytes, std::uint64_t offset) {
@@ -92,18 +118,26 @@ bool TransferAll(Transfer transfer, std::byte* data, std::size_t bytes, std::uin
     return true;
 }
 
+// The joined file is synced before it is installed: its bytes start for the disk as they
+// are appended, so that sync waits for little more than the last of them.
+void StartWriteback(int fd, std::uint64_t offset, std::uint64_t bytes) {
+    ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(bytes), SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
 
-void JoinFileHandle::Adopt(int fd) {
+void JoinFileHandle::Adopt(int fd, std::filesystem::path hostName) {
     Close();
-    fd_ = fd;
+    fd_.Reset(fd);
+    hostName_ = std::move(hostName);
 }
 
 void JoinFileHandle::Close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    fd_.Reset();
+    if (!hostName_.empty()) {
+        ::unlink(hostName_.c_str());
+        hostName_.clear();
     }
-    fd_ = -1;
     written_ = 0;
 }
 
@@ -137,7 +171,7 @@ void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
         RemoveWindowsFile(drives, run.LastTempFile);
         run.LastTempFile.clear();
     }
-    RemoveWindowsFile(drives, run.TempDir + std::string(kJoinFileName));
+    RemoveOwnJoinName(drives, run.TempDir + std::string(kJoinFileName));
 }
 
 Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
@@ -160,13 +194,12 @@ void Installer::InstallSection(std::string_view section) {
     for (int index = 1; list_.ParseFileEntry(section, index, entry); ++index) {
         // The remaining pieces of a split file that was not installed are passed over; an
         // entry of its own that only shares the name is not.
-        const bool pieceOfFailedFile = state.previousFailed && entry.DestDir.empty() &&
-                                       EqualsIgnoringCase(entry.DestName, state.previousDestName);
+        const bool pieceOfFailedFile = state.previousFailed && entry.IsContinuation;
         if (!pieceOfFailedFile) {
             state.previousFailed = InstallEntry(section, index, entry, state);
         }
         if (!entry.IsSplit) {
-            run_.CopiedSpace += state.roundedSize;
+            run_.CopiedSpace = AddSaturating(run_.CopiedSpace, state.roundedSize);
             const double fraction = run_.TotalSpace > 0
                                         ? static_cast<double>(run_.CopiedSpace) /
                                               static_cast<double>(run_.TotalSpace)
@@ -175,6 +208,8 @@ void Installer::InstallSection(std::string_view section) {
         }
         host_.ProcessEvents();
     }
+    // The installed files' names reach the disk before setup can report success.
+    installer_.MakeInstallsDurable();
 }
 
 bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry,
@@ -187,7 +222,7 @@ bool Installer::InstallEntry(std::string_view section, int index, const FileEntr
     std::string sourceDir = run_.Globals.SourceDir;
     std::string sourceName = entry.SourceName;
 
-    if (!entry.DestDir.empty()) {
+    if (!entry.IsContinuation) {
         state.rememberSplit = entry.IsSplit;
         state.destinationDir = entry.DestDir;
         state.previousDestName = entry.DestName;
@@ -226,21 +261,21 @@ bool Installer::InstallEntry(std::string_view section, int index, const FileEntr
     if (!state.rememberSplit) {
         const bool joined = run_.JoinFile.IsOpen();
         if (joined) {
-            // The joined copy is complete before it is installed like any other file.
-            run_.JoinFile.Close();
             sourceDir = run_.TempDir;
             sourceName = std::string(kJoinFileName);
         }
         if (!failed) {
-            // The joined copy is ours to use up: moved into place where it can be.
-            failed = !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName,
-                                  joined ? platform::VIFF_CONSUMESOURCE : 0);
+            // The joined copy is installed from the file this run wrote, never by its name, and
+            // is ours to use up: linked into place where it can be.
+            failed = joined ? !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName,
+                                           platform::VIFF_CONSUMESOURCE, run_.JoinFile.Descriptor())
+                            : !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName, 0);
         }
         if ((!failed || upToDate) && !entry.RegisterAs.empty()) {
             QueueRegistration(section, index, entry, state.destinationDir);
         }
         if (joined) {
-            RemoveWindowsFile(drives_, JoinFilePath());
+            ForgetJoinFile();
         }
     }
     return failed;
@@ -314,11 +349,12 @@ bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& 
 
 bool Installer::InstallFile(const std::string& sourceDir, const std::string& destDir,
                             const std::string& sourceName, const std::string& destName,
-                            std::uint32_t installFlags) {
+                            std::uint32_t installFlags, int openSource) {
     OwnedFd source;
-    if (!ConfirmSourceOpens(sourceDir + sourceName, source) || !EnsureDirectory(destDir)) {
+    if ((openSource < 0 && !ConfirmSourceOpens(sourceDir + sourceName, source)) || !EnsureDirectory(destDir)) {
         return false;
     }
+    const int sourceFd = openSource >= 0 ? openSource : source.get();
     const std::string target = destDir + destName;
     bool force = false;
     Outcome outcome = Outcome::Undecided;
@@ -331,7 +367,7 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
         std::uint32_t result = 0;
         try {
             const std::uint32_t flags = installFlags | (force ? platform::VIFF_FORCEINSTALL : 0);
-            result = installer_.VerInstallOpenFile(source.get(), flags, sourceName, destName, sourceDir,
+            result = installer_.VerInstallOpenFile(sourceFd, flags, sourceName, destName, sourceDir,
                                                    destDir, {}, tempName, kTempNameCapacity);
         } catch (const std::exception&) {
             EndSetupFatally(ui_);
@@ -501,19 +537,20 @@ bool Installer::CreateDirectoryChain(const std::string& directory) {
 
 void Installer::ForgetJoinFile() {
     run_.JoinFile.Close();
-    RemoveWindowsFile(drives_, JoinFilePath());
+    RemoveOwnJoinName(drives_, JoinFilePath());
 }
 
 bool Installer::OpenJoinFile() {
     const std::string path = JoinFilePath();
     for (;;) {
-        RemoveWindowsFile(drives_, path);
+        RemoveOwnJoinName(drives_, path);
+        // A file of this run's own: two runs sharing the temporary folder never meet in it,
+        // and nothing planted there is written or stands in the way.
         if (const auto host = drives_.HostPath(path)) {
-            // A fresh file of our own: never one that appeared in a shared temporary folder
-            // between the delete and the open, nor the target of a link put there.
-            const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            std::filesystem::path hostName;
+            const int fd = CreatePrivateFile(host->parent_path(), hostName);
             if (fd >= 0) {
-                run_.JoinFile.Adopt(fd);
+                run_.JoinFile.Adopt(fd, std::move(hostName));
                 return true;
             }
         }
@@ -530,9 +567,14 @@ std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::st
     if (!source.valid()) {
         source.Reset(drives_.OpenAsFile(sourcePath));
     }
+    // Only a plain file is a piece: a pipe or a device has no size to copy up to.
     struct stat info {};
+    errno = 0;
     if (source.valid() && ::fstat(source.get(), &info) == 0) {
-        return static_cast<std::uint64_t>(info.st_size);
+        if (S_ISREG(info.st_mode)) {
+            return static_cast<std::uint64_t>(info.st_size);
+        }
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     }
     error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
     source.Reset();
@@ -584,6 +626,7 @@ void Installer::CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_
         if (copied <= 0) {
             return;
         }
+        StartWriteback(run_.JoinFile.Descriptor(), run_.JoinFile.Written(), static_cast<std::uint64_t>(copied));
         run_.JoinFile.Advance(static_cast<std::size_t>(copied));
         done += static_cast<std::uint64_t>(copied);
     }
@@ -618,6 +661,7 @@ bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, st
             error = std::error_code(errno, std::generic_category());
             return false;
         }
+        StartWriteback(joinFd, run_.JoinFile.Written(), bytes);
         run_.JoinFile.Advance(bytes);
         done += bytes;
     }

@@ -110,10 +110,11 @@ private:
     // Returns true when the entry was not installed.
     bool InstallEntry(std::string_view section, int index, const FileEntry& entry,
                       SectionState& state);
-    // InstallOneFile with extra flags for the installer call.
+    // InstallOneFile with extra flags for the installer call; a source already open is read
+    // from its descriptor instead of being looked for by name.
     bool InstallFile(const std::string& sourceDir, const std::string& destDir,
                      const std::string& sourceName, const std::string& destName,
-                     std::uint32_t installFlags);
+                     std::uint32_t installFlags, int openSource = -1);
     bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
     bool ConfirmSourceOpens(const std::string& path, platform::drive_text::OwnedFd& source);

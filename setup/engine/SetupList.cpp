@@ -1,7 +1,9 @@
+#include "platform/Trim.h"
 #include "setup/engine/SetupList.h"
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -30,15 +32,7 @@ using platform::drive_text::IsSeparator;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using platform::text::TrimBlanks;
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
     while (!text.empty() && text.back() == ' ') {
@@ -170,6 +164,12 @@ bool ParseDiskAndSplit(std::string_view line, std::size_t& position, FileEntry& 
     return true;
 }
 
+// A destination name names a file of its directory: no separator, not "." or "..". Anything
+// else would have the version decision, the copy and registration look elsewhere.
+bool IsPlainName(std::string_view name) {
+    return name != "." && name != ".." && name.find_first_of("\\/") == std::string_view::npos;
+}
+
 bool ParseNames(std::string_view line, std::size_t& position, FileEntry& entry) {
     bool failed = false;
     entry.SourceName = TakeNameField(line, position, failed);
@@ -178,7 +178,7 @@ bool ParseNames(std::string_view line, std::size_t& position, FileEntry& entry) 
     }
     ++position;
     entry.DestName = TakeNameField(line, position, failed);
-    return !failed && !StartsWithDoubleSeparator(entry.DestName);
+    return !failed && IsPlainName(entry.DestName);
 }
 
 bool ParseSharedField(std::string_view field, FileEntry& entry) {
@@ -208,7 +208,7 @@ bool ParseFileData(std::string_view line, std::size_t& position, FileEntry& entr
     const std::string_view rest = line.substr(std::min(position - 1, line.size()));
     const std::size_t versionComma = rest.find(',');
     const auto size = RoundTo<std::int64_t>(LeadingValue(rest.substr(0, versionComma)));
-    if (!size || *size < 0) {
+    if (!size || *size < 0 || *size > kLargestListedSize) {
         return false;
     }
     entry.FileSize = *size;
@@ -334,7 +334,8 @@ void ParseVersionText(std::string_view text, VersionStamp& stamp) {
     for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
         const std::size_t dot = text.find('.');
         const auto value = RoundTo<std::int16_t>(LeadingValue(text.substr(0, dot)));
-        if (!value) {
+        // A negative piece is no version part: stored as 16 bits it would count as the newest.
+        if (!value || *value < 0) {
             stamp.SetFileVersion(0, 0, 0, 0);
             return;
         }
@@ -526,6 +527,9 @@ bool SetupList::ParseFileLine(std::string_view line, FileEntry& entry) {
     if (!ParseDiskAndSplit(line, position, entry) || !ParseNames(line, position, entry)) {
         return false;
     }
+    // An entry after one marked as continuing is a piece of that file, whatever fields it
+    // carries: the file's destination is its first piece's.
+    entry.IsContinuation = !splitName_.empty();
     const bool stopsAfterNames = position > line.size();
     if (!TrackSplit(entry, stopsAfterNames)) {
         return false;
@@ -534,7 +538,18 @@ bool SetupList::ParseFileLine(std::string_view line, FileEntry& entry) {
         return true;
     }
     ++position;
-    return ParseDestination(line, position, entry) && ParseFileData(line, position, entry);
+    if (!ParseDestination(line, position, entry) || !ParseFileData(line, position, entry)) {
+        return false;
+    }
+    if (entry.IsContinuation) {
+        if (!EqualsIgnoringCase(entry.DestDir, splitDirectory_)) {
+            return false;
+        }
+        entry.DestDir.clear();
+    } else if (entry.IsSplit) {
+        splitDirectory_ = entry.DestDir;
+    }
+    return true;
 }
 
 // Only a continuation of a split file may stop after its names, and every piece of a split
@@ -557,6 +572,10 @@ bool SetupList::ParseDestination(std::string_view line, std::size_t& position, F
     }
     entry.IsSystemFile = ContainsIgnoringCase(field, kSystemFileMacro);
     std::string expanded = ExpandPathMacro(field);
+    // No file of the host has a longer path: the line cannot name a place to install to.
+    if (expanded.size() + 1 + entry.DestName.size() >= PATH_MAX) {
+        return false;
+    }
     // Entries that share a directory follow one another: its checks (a file of that name,
     // the drive readable) are made once for the run of them. What happens to the directory
     // afterwards is met by the copy itself, with its own messages.

@@ -53,15 +53,20 @@ inline constexpr std::string_view kRegisterRemote = "$(REMOTE)";
 // The key that holds the network details of the remote component of file entry <index>.
 std::string RemoteKey(int index);
 
+// The largest size a file line may give: beyond it no real file goes, and sizes of this
+// order still add up without overflow.
+inline constexpr std::int64_t kLargestListedSize = std::int64_t{1} << 53;
+
 // One entry of a file section.
 struct FileEntry {
     FileEntry() { Version.SetMajor(VersionStamp::kAbsentMajor); }
 
     int DiskNumber = 0;  // 1 or more
     bool IsSplit = false;  // the file continues in the next entry
+    bool IsContinuation = false;  // a later piece of the split file of the entries before it
     std::string SourceName;
     std::string DestName;
-    std::string DestDir;  // resolved, trailing "\"; empty in a split continuation
+    std::string DestDir;  // resolved, trailing "\"; empty in a split continuation, whatever it carried
     std::string RegisterAs;  // "", "$(DLLSELFREGISTER)", "$(EXESELFREGISTER)", "$(REMOTE)" or a .REG file
     bool IsShared = false;
     bool IsSystemFile = false;
@@ -214,6 +219,7 @@ private:
     IDirectoryQualifier& qualifier_;
     ISetupUi& ui_;
     std::string splitName_;
+    std::string splitDirectory_;  // DestDir of the first piece of the split file in progress
     // The list as the current reading of its file entries found it.
     std::optional<platform::ProfileSnapshot> listSnapshot_;
     // The last destination text qualified in this reading of the list, and its result.

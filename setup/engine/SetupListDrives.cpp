@@ -4,6 +4,7 @@
 
 #include "platform/DriveText.h"
 #include "platform/Drives.h"
+#include "setup/engine/Install.h"
 
 namespace setup {
 namespace {
@@ -38,7 +39,7 @@ void DetermineWindowsDirs(const platform::DrivePlatform& drives, InstallGlobals&
     // Both are upper case already, so the substring test ignores case.
     const bool insideWindowsDir = systemDir.find(globals.WindowsDir) != std::string::npos;
     globals.SystemDir =
-        insideWindowsDir || drives.DirectoryWritable(systemDir) ? systemDir : globals.WindowsDir;
+        insideWindowsDir || drives.DirectoryWritable(systemDir, kJoinFileName) ? systemDir : globals.WindowsDir;
 }
 
 }  // namespace setup

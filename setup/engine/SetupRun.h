@@ -2,13 +2,24 @@
 // The state of one setup run: the list globals, the drive space table, and what copying
 // keeps between entries. Owned by the setup driver and passed by reference.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/DriveText.h"
 #include "setup/engine/SetupList.h"
 
 namespace setup {
+
+// Sums of sizes stop at the largest value instead of wrapping round to room that is not there.
+inline std::int64_t AddSaturating(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b < 0 ? INT64_MIN : INT64_MAX;
+    }
+    return sum;
+}
 
 // One row of the drive space table. Sizes are 64-bit: today's volumes overflow 32 bits.
 struct DriveSpace {
@@ -26,7 +37,8 @@ struct RegistrationEntry {
     int AuthLevel = 0;
 };
 
-// The open join file; closes itself.
+// The open join file, private to this run: unnamed, or under a unique name of its own that
+// goes when it is closed. Closes itself.
 class JoinFileHandle {
 public:
     JoinFileHandle() = default;
@@ -34,16 +46,18 @@ public:
     JoinFileHandle(const JoinFileHandle&) = delete;
     JoinFileHandle& operator=(const JoinFileHandle&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
+    bool IsOpen() const { return fd_.valid(); }
+    int Descriptor() const { return fd_.get(); }
     std::uint64_t Written() const { return written_; }
-    void Adopt(int fd);
+    // hostName: the host path of a named join file; empty for an unnamed one.
+    void Adopt(int fd, std::filesystem::path hostName = {});
     void Advance(std::uint64_t bytes) { written_ += bytes; }
     void Close();
 
 private:
-    int fd_ = -1;
+    platform::drive_text::OwnedFd fd_;
     std::uint64_t written_ = 0;
+    std::filesystem::path hostName_;
 };
 
 // The Btrieve transaction file: where it is copied to becomes BtrieveTrnPath.

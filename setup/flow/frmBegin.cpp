@@ -148,6 +148,10 @@ frmBegin::frmBegin(ISetupUi& ui, IBeginActions& actions, const std::string& appN
 
     auto* cmdExit = new QPushButton(Text(text::ExitSetupButton), this);
     cmdExit->setObjectName("cmdExit");
+    // The install picture is the dialog's action: no push button may stand in as the default,
+    // drawn as one and pressed by Return while the focus mark is on the picture.
+    cmdChDir->setAutoDefault(false);
+    cmdExit->setAutoDefault(false);
     auto* installRow = new QHBoxLayout;
     installRow->addWidget(picInstallContainer);
     installRow->addWidget(lblInstallMsg, 1);

@@ -39,18 +39,19 @@ void ProgressPicture::ShowProgress(double fraction, bool exact) {
 
 void ProgressPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    // The border is filled, not stroked: a line on the edge falls partly outside a widget drawn at a
+    // fractional scale. The bar stays inside it.
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    painter.fillRect(inside, Qt::white);
     painter.setPen(kDarkBlue);
-    painter.drawText(rect(), Qt::AlignCenter, text_);
+    painter.drawText(inside, Qt::AlignCenter, text_);
     if (fraction_ > 0) {
         // Inverting the covered part leaves the blue bar with the text white inside it.
-        const QRect done(0, 0, static_cast<int>(width() * fraction_), height());
+        const QRect done(inside.topLeft(), QSize(static_cast<int>(inside.width() * fraction_), inside.height()));
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(done, QColor(255 ^ kDarkBlue.red(), 255 ^ kDarkBlue.green(), 255 ^ kDarkBlue.blue()));
     }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 frmCopy::frmCopy(ISetupUi& ui, const std::string& setupTitle, QWidget* parent) : SetupDialog(ui, parent) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/Profile.h"
@@ -24,8 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         const std::size_t end = std::min(input.find('\n'), input.size());
         setup::FileEntry entry;
-        if (list.ParseFileLine(input.substr(0, end), entry) && entry.FileSize < 0) {
-            std::abort();  // a parsed size is never negative
+        // What a parsed entry promises: a size of a real file, a destination name that stays in
+        // its directory, and no destination of its own on a piece after the first.
+        if (list.ParseFileLine(input.substr(0, end), entry) &&
+            (entry.FileSize < 0 || entry.FileSize > setup::kLargestListedSize ||
+             entry.DestName.find_first_of("\\/") != std::string::npos || entry.DestName == ".." ||
+             (entry.IsContinuation && !entry.DestDir.empty()))) {
+            std::abort();
         }
         input.remove_prefix(std::min(end + 1, input.size()));
     }

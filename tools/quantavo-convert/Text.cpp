@@ -1,5 +1,7 @@
 #include "tools/quantavo-convert/Text.h"
 
+#include "platform/Trim.h"
+
 namespace quantavo::cli {
 
 namespace {
@@ -17,13 +19,7 @@ void AppendEscaped(std::string& out, unsigned char c) {
 }
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
-    // A plain loop: every batch line trims two names, and the set searches cost ten times more.
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
+std::string_view TrimBlanks(std::string_view text) { return platform::text::TrimBlanks(text); }
 
 void FoldCase(std::string_view text, std::string& out) {
     out.assign(text);

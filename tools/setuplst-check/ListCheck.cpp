@@ -82,7 +82,9 @@ public:
           support_(drives),
           destination_(run_, drives, support_, ui_, spaceDialog_),
           driveTypes_(drives),
-          list_(profiles, options.listFile, run_.Globals, driveTypes_, destination_, ui_) {}
+          // The file named, from the current directory: a bare name is not looked for in the
+          // Windows directory as profile names are.
+          list_(profiles, fs::absolute(options.listFile), run_.Globals, driveTypes_, destination_, ui_) {}
 
     int Run() {
         SetGlobals();

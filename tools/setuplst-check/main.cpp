@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     platform::ProfileService profiles;
-    platform::DrivePlatform drives(profiles);
+    // A check only reads: it makes no drive folder.
+    platform::DrivePlatform drives(profiles, platform::WindowsDirectory(), platform::DefaultDriveFolder::LeftAlone);
     return setuplst_check::CheckList(options, profiles, drives, std::cout, std::cerr);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -78,6 +80,25 @@ TEST_F(DrivePaths, ResolvesBelowTheHostRootWithoutRegardToCase) {
     EXPECT_EQ(*drives->HostPath("Z:\\TMP"), fs::path("/tmp"));
     EXPECT_EQ(*drives->HostPath("z:\\Usr\\Bin"), fs::path("/usr/bin"));
     EXPECT_TRUE(drives->DirectoryExists("Z:\\TMP"));
+}
+
+// A path as long as the host allows still resolves; a longer one names nothing.
+TEST_F(DrivePaths, PathsUpToTheHostsLimit) {
+    std::string deep = "C:\\APPS";
+    while (deep.size() < 2000) {
+        deep += "\\NEW";
+    }
+    const auto host = drives->HostPath(deep);
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(host->native().rfind(C("Apps/NEW/NEW").native(), 0), 0u) << "the existing part keeps its case";
+    EXPECT_EQ(host->native().size(), map.HostDirectory('C').native().size() + deep.size() - 2);
+    for (const std::size_t length : {std::size_t{PATH_MAX}, std::size_t{5} << 20}) {
+        std::string tooLong = "C:";
+        while (tooLong.size() < length) {
+            tooLong += "\\SUB";
+        }
+        EXPECT_FALSE(drives->HostPath(tooLong).has_value()) << length;
+    }
 }
 
 TEST_F(DrivePaths, SeesEntriesMadeBehindItsBack) {
@@ -307,16 +328,16 @@ TEST_F(DrivePaths, PathTests) {
 }
 
 TEST_F(DrivePaths, WritableProbeLeavesNothingAndSparesAnExistingProbeFile) {
-    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS"));
+    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS", "QSJNTEMP.CCT"));
     EXPECT_FALSE(fs::exists(C("Apps/QSJNTEMP.CCT")));
     Touch(C("Apps/qsjntemp.cct"), "join in progress");
-    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS\\"));
+    EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS\\", "QSJNTEMP.CCT"));
     std::ifstream kept(C("Apps/qsjntemp.cct"));
     std::string content;
     std::getline(kept, content);
     EXPECT_EQ(content, "join in progress");
     EXPECT_EQ(std::distance(fs::directory_iterator(C("Apps")), fs::directory_iterator()), 2);
-    EXPECT_FALSE(drives->DirectoryWritable("C:\\MISSING"));
+    EXPECT_FALSE(drives->DirectoryWritable("C:\\MISSING", "QSJNTEMP.CCT"));
 }
 
 TEST_F(DrivePaths, SearchLooksInCurrentWindowsSystemAndPathDirectories) {

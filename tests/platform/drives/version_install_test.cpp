@@ -162,7 +162,8 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
         ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
         EXPECT_EQ(info.st_mtim.tv_sec, 850000000);
         EXPECT_EQ(info.st_mode & 0777, 0640u);
-        EXPECT_EQ(fs::exists(joined), !c.moved);
+        // Linked from the open file, not renamed by name: the name stays the caller's to remove.
+        EXPECT_EQ(fs::hard_link_count(joined), c.moved ? 2u : 1u);
         EXPECT_EQ(copies > 0, !c.moved);
         ExpectNoLeftovers();
     }
@@ -290,6 +291,49 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     installer->SetCopyObserver({});
     EXPECT_EQ(Install(), 0u);
     EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
+}
+
+// A copy observer that ends the program by throwing leaves no copy behind: the copy is
+// cleaned away before the exception goes on.
+TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
+    struct Ended {};
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string(40u << 20, 'n'));
+    installer->SetCopyObserver([](std::uint64_t, std::uint64_t) -> int { throw Ended{}; });
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "replacing" : "new");
+        fs::remove(dest / "QUANTAVO.EXE");
+        if (existing) {
+            fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        }
+        EXPECT_THROW(Install(VIFF_FORCEINSTALL), Ended);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dest)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, existing ? std::vector<std::string>{"QUANTAVO.EXE"} : std::vector<std::string>{});
+        if (existing) {
+            EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+        }
+    }
+}
+
+// A source cut short while it is copied is a read error, and the old file stays.
+TEST_F(VerInstall, ASourceThatShrinksDuringTheCopyIsNotInstalled) {
+    const std::string big(40u << 20, 'n');
+    fixtures::WriteFile(source / "QUANTAVO.EXE", big);
+    fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+    bool cut = false;
+    installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
+        if (!cut) {
+            cut = true;
+            fs::resize_file(source / "QUANTAVO.EXE", 20u << 20);
+        }
+        return 0;
+    });
+    EXPECT_EQ(Install(VIFF_FORCEINSTALL), VifCannotReadSource);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+    ExpectNoLeftovers();
 }
 
 // Sources that are not plain files with their size known: a pipe is refused at once (it

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,19 @@ TEST_F(SetupDialogsTest, TheInstallButtonStartsOnReleaseAndEscLetsItGo) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(SetupDialogsTest, ReturnOnTheInstallButtonTriggersNoOtherButton) {
+    frmBegin dialog(ui_, begin_, "Quantavo", "Quantavo Setup", nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.Install().setFocus();
+    for (auto* button : dialog.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString() << " is drawn as the default";
+    }
+    QTest::keyClick(&dialog.Install(), Qt::Key_Return);
+    EXPECT_EQ(begin_.dest, "C:\\QUANTAVO\\") << "Return opened the directory dialog";
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST_F(SetupDialogsTest, ADefaultDirectoryOnlyInstallShowsNoDirectoryFrame) {
     begin_.defaultOnly = true;
     frmBegin dialog(ui_, begin_, "Quantavo", "Quantavo Setup", nullptr);
@@ -167,6 +181,24 @@ TEST_F(SetupDialogsTest, TheDestinationDialogHandsBackItsChoiceOrNothing) {
     dialog.findChild<QPushButton*>("cmdCancel")->click();
     EXPECT_EQ(dialog.Chosen(), std::nullopt) << "Cancel in destination mode only closes";
     EXPECT_TRUE(ui_.endRequests.empty());
+}
+
+// A border drawn on the widget's edge falls partly outside it at a fractional scale.
+TEST(ProgressPictureTest, ItsBorderIsWholeAtAFractionalScaleAlsoUnderTheBar) {
+    QWidget parent;
+    ProgressPicture picture(&parent);
+    picture.resize(200, 24);
+    picture.ShowProgress(0.5, false);
+    QImage image(QSize(300, 36), QImage::Format_RGB32);
+    image.setDevicePixelRatio(1.5);
+    image.fill(Qt::magenta);
+    picture.render(&image);
+    const QRgb border = picture.palette().color(QPalette::Dark).rgb();
+    const auto missing = [&](int x, int y) { return image.pixel(x, y) != border; };
+    int gaps = 0;
+    for (int x = 0; x < image.width(); ++x) gaps += missing(x, 0) + missing(x, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) gaps += missing(0, y) + missing(image.width() - 1, y);
+    EXPECT_EQ(gaps, 0);
 }
 
 }  // namespace

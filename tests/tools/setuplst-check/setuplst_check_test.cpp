@@ -59,7 +59,7 @@ protected:
         return Run(options);
     }
 
-    Outputs Run(const std::vector<std::string>& args) {
+    Outputs Run(const std::vector<std::string>& args, const fs::path& directory = {}) {
         std::vector<std::string> argv{SETUPLST_CHECK_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
@@ -83,6 +83,9 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (!directory.empty()) {
+            posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+        }
         pid_t pid = 0;
         Outputs result;
         if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) == 0) {
@@ -115,6 +118,18 @@ TEST_F(SetupListCheck, ListsEverySetupKeyFileAndRemoteEntry) {
               "Remote\t4\t\tncacn_ip_tcp\t2\n");
 }
 
+TEST_F(SetupListCheck, ContinuationsWithEveryFieldArePiecesOfTheirFile) {
+    const Outputs result = Check("FULLSPLIT.LST");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "Title\tQuantavo\nAppExe\t\nDefaultDir\tC:\\QUANTAVO\n"
+              "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n"
+              "2\t2\t1\tBIG.2\tBIG.DLL\t\t\t0\t0\t1997-01-02\t10\t-\n"
+              "3\t3\t0\tBIG.3\tBIG.DLL\t\t\t0\t0\t1997-01-02\t10\t-\n"
+              "4\t3\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n");
+}
+
 TEST_F(SetupListCheck, DestinationAndSourceFromTheCommandLine) {
     const Outputs hostForm = Check("RELATIVE.LST", {"--dest", (root_ / "d" / "apps").string()});
     EXPECT_EQ(hostForm.status, 0) << hostForm.err;
@@ -142,6 +157,13 @@ TEST_F(SetupListCheck, RejectedListsPrintTheSetupProgramsMessage) {
         {"SPLITNAME.LST",
          header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\SPLITNAME.LST") + kInvalidLine + "2,,BIG.2,OTHER.DLL\n"},
+        {"SPLITDIR.LST",
+         header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+         std::string("A:\\SPLITDIR.LST") + kInvalidLine + "2,,BIG.2,BIG.DLL,D:\\ELSEWHERE,,,1/2/97,10\n"},
+        {"TRAVERSE.LST",
+         header + "1\t1\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+         std::string("A:\\TRAVERSE.LST") + kInvalidLine +
+             "1,,V.DLL,..\\VICTIM.DLL,$(AppPath),$(DLLSELFREGISTER),,1/2/97,10\n"},
         {"NOTITLE.LST", "", "The SETUP.LST file is corrupt or could not be found.\n"},
         {"NOREMOTE.LST",
          header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(remote)\t0\t0\t1997-01-02\t10\t-\n",
@@ -169,6 +191,20 @@ TEST_F(SetupListCheck, RejectedListsPrintTheSetupProgramsMessage) {
         EXPECT_EQ(result.out, c.out) << c.list;
         EXPECT_EQ(result.err, c.err) << c.list;
     }
+}
+
+// A bare name is the file of that name in the current directory, not the Windows
+// directory's, and a check makes no folder of its own.
+TEST_F(SetupListCheck, ABareNameIsTheFileInTheCurrentDirectoryAndNothingIsMade) {
+    fs::copy_file(fs::path(SETUPLST_CHECK_LISTS) / "GOOD.LST", root_ / "dist" / "SETUP.LST");
+    std::ofstream(root_ / "win" / "SETUP.LST", std::ios::binary) << "[Setup]\r\nTitle=Wrong list\r\n";
+    // C: left at its default folder, which is not there.
+    std::ofstream(root_ / "win" / "platform.ini", std::ios::binary | std::ios::trunc)
+        << "[Drives]\r\nA=" << (root_ / "dist").string() << "\r\nD=" << (root_ / "d").string() << "\r\n";
+    const Outputs result = Run({"SETUP.LST"}, root_ / "dist");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("Title\tQuantavo ", 0), 0u) << result.out;
+    EXPECT_FALSE(fs::exists(root_ / "data" / "quantavo")) << "the default C: folder was made";
 }
 
 TEST_F(SetupListCheck, MissingListFileReadsAsACorruptList) {

@@ -51,9 +51,18 @@ protected:
         driveTypes.reset();
         drives = std::make_unique<platform::DrivePlatform>(
             map.Config(), map.WindowsDirectory(),
-            [this](const std::filesystem::path& root, platform::VolumeStats& stats, std::error_code&) {
-                const auto found = volumes.find(root);
-                stats = found != volumes.end() ? found->second : platform::VolumeStats{4096, 4096, 1ULL << 28};
+            [this](const std::filesystem::path& directory, platform::VolumeStats& stats, std::error_code&) {
+                // A folder is on the volume of its nearest folder that has one, as mounts are.
+                stats = platform::VolumeStats{4096, 4096, 1ULL << 28};
+                for (std::filesystem::path at = directory;; at = at.parent_path()) {
+                    if (const auto found = volumes.find(at); found != volumes.end()) {
+                        stats = found->second;
+                        break;
+                    }
+                    if (at == at.parent_path()) {
+                        break;
+                    }
+                }
                 return true;
             });
         support = std::make_unique<SupportLibrary>(*drives);

@@ -159,6 +159,8 @@ TEST(FormatKilobytes, WholeRoundedKilobytes) {
     EXPECT_EQ(FormatKilobytes(1536), "2 K");
     EXPECT_EQ(FormatKilobytes(-1), "0 K");
     EXPECT_EQ(FormatKilobytes(5 * static_cast<std::int64_t>(kGiB)), "5242880 K");
+    EXPECT_EQ(FormatKilobytes(INT64_MAX), "9007199254740992 K");  // a saturated sum
+    EXPECT_EQ(FormatKilobytes(INT64_MIN), "-9007199254740992 K");
 }
 
 class SpaceTallyTest : public SetupRunFixture {
@@ -185,8 +187,88 @@ TEST_F(SpaceTallyTest, CountsRoundedSizesLessWhatTheyReplace) {
     EXPECT_EQ(run.Drives[0].FreeSpace, 100 * 1024 * 1024);
     const std::int64_t huge = 3000000000 + 512;  // 3e9 rounded up to whole 2048-byte units
     EXPECT_EQ(run.TotalSpace, 2048 + 4096 + 6144 + huge);
-    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2048 + 0 + (6144 - 2048) + huge);
+    // And room for the largest replacing copy while its old file is still there (SAME.DAT).
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2048 + 0 + (6144 - 2048) + huge + 4096);
     EXPECT_EQ(run.LargestSplitSize, 0);
+}
+
+// Space is measured on the file system that holds each directory: a temporary folder on a
+// small volume of its own below its drive's root, a destination not made yet on the volume
+// of its nearest existing folder.
+TEST_F(SpaceTallyTest, FreeSpaceIsTheVolumeOfEachDirectory) {
+    map.Map('D');
+    std::filesystem::create_directories(HostFile('D', "TMP/SMALL"));
+    std::filesystem::create_directories(HostFile('C', "APPS"));
+    volumes[HostFile('D', "TMP/SMALL")] = platform::VolumeStats{1024, 1024, 1024};
+    volumes[HostFile('C', "APPS")] = platform::VolumeStats{8192, 8192, 100};
+    environment["TMP"] = "D:\\TMP\\SMALL";
+    Rebuild();
+    WriteList({"1,,A.DAT,A.DAT,C:\\APPS\\NEW\\SUB,,,1/1/97,10"});
+    Tally();
+    ASSERT_EQ(run.DrivesUsed, "DC");
+    EXPECT_EQ(run.Drives[0].FreeSpace, 1024 * 1024);
+    EXPECT_EQ(run.Drives[0].AllocUnit, 1024);
+    EXPECT_EQ(run.Drives[1].FreeSpace, 8192 * 100);
+    EXPECT_EQ(run.Drives[1].AllocUnit, 8192);
+    EXPECT_EQ(run.TotalSpace, 8192);
+    EXPECT_EQ(drives->CurrentDirectory('C'), "C:\\") << "the drives' current directories are left as they were";
+    EXPECT_EQ(drives->CurrentDirectory('D'), "D:\\");
+}
+
+// A replacement is a complete copy renamed over the old file: for a moment both are there.
+TEST_F(SpaceTallyTest, ReplacingAFileNeedsRoomForBothCopies) {
+    struct Case {
+        const char* name;
+        std::size_t oldSize;
+        std::int64_t newSize;
+        std::int64_t needed;
+    };
+    const Case cases[] = {
+        {"same size", 8192, 8192, 8192},
+        {"larger", 4096, 8192, 4096 + 4096},
+        {"smaller", 8192, 4096, 4096},
+        {"empty old file", 0, 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVolume('C', 4096, 8192);
+        WriteFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(c.oldSize, 'o'));
+        WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97," + std::to_string(c.newSize)});
+        Tally();
+        EXPECT_EQ(run.Drives[0].SpaceNeeded, c.needed);
+    }
+    // The same-size replacement on a volume with just its own size free is short.
+    spaceDialog.shown.clear();
+    SetVolume('C', 4096, 8192);
+    WriteFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(8192, 'o'));
+    WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,8192"});
+    Tally();
+    run.Drives[0].FreeSpace = 4096;
+    EXPECT_FALSE(destination->VerifyFreeSpace());
+    EXPECT_EQ(spaceDialog.shown.size(), 1u);
+}
+
+// Sizes at the largest a line may give add up to the largest sum, never round to nothing.
+TEST_F(SpaceTallyTest, SumsOfTheLargestSizesStopAtTheTop) {
+    SetVolume('C', 4096, kGiB);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1100; ++i) {
+        lines.push_back("1,,F" + std::to_string(i) + ",F" + std::to_string(i) + ",C:\\QUANTAVO,,,1/1/97," +
+                        std::to_string(kLargestListedSize));
+    }
+    WriteList(lines);
+    Tally();
+    EXPECT_EQ(run.TotalSpace, INT64_MAX);
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, INT64_MAX);
+    EXPECT_FALSE(destination->VerifyFreeSpace());
+    ASSERT_EQ(spaceDialog.shown.size(), 1u);
+}
+
+TEST(AddSaturating, StopsAtTheLimits) {
+    EXPECT_EQ(AddSaturating(1, 2), 3);
+    EXPECT_EQ(AddSaturating(INT64_MAX - 1, 1), INT64_MAX);
+    EXPECT_EQ(AddSaturating(INT64_MAX, INT64_MAX), INT64_MAX);
+    EXPECT_EQ(AddSaturating(INT64_MIN, -1), INT64_MIN);
 }
 
 // Files in a directory that is not there replace nothing; the next directory's still do.
@@ -200,7 +282,7 @@ TEST_F(SpaceTallyTest, AMissingDirectoryReplacesNothingAndTheNextOneIsLookedAt) 
     });
     Tally();
     EXPECT_EQ(run.TotalSpace, 3 * 4096);
-    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2 * 4096);
+    EXPECT_EQ(run.Drives[0].SpaceNeeded, 2 * 4096 + 4096);  // the replacing copy beside the old one
 }
 
 TEST_F(SpaceTallyTest, ASplitFileCountsOnceOnItsDestinationDrive) {

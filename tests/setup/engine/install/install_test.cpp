@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cerrno>
@@ -53,9 +55,14 @@ public:
         results.pop_front();
         return result;
     }
+    bool MakeInstallsDurable() override {
+        durableAfter.push_back(flags_.size());
+        return true;
+    }
     std::deque<std::uint32_t> results;
     std::vector<std::uint32_t> flags_;
     std::string tempToReport;
+    std::vector<std::size_t> durableAfter;  // the installs done at each request to make them durable
 };
 
 class InstallTest : public SetupRunFixture {
@@ -107,6 +114,14 @@ protected:
     static void WriteOldFile(const fs::path& path) {
         WriteFile(path, "old contents");
         SetLocalDate(path, 1990, 1, 1);
+    }
+
+    // What this run has joined so far, read from its own join file.
+    std::string JoinContents() const {
+        std::string content(run.JoinFile.Written(), '\0');
+        const ssize_t got = ::pread(run.JoinFile.Descriptor(), content.data(), content.size(), 0);
+        content.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+        return content;
     }
 
     std::vector<std::string> BoxTexts() const {
@@ -194,6 +209,16 @@ TEST_F(InstallResultTest, FileErrorsAreReportedAndTheFileSkipped) {
         EXPECT_EQ(Box(0).buttons, MessageButtons::OK);
         EXPECT_EQ(Box(0).title, "Quantavo Setup");
     }
+}
+
+// The section's files are made durable once, after the last of them, before setup can
+// report success.
+TEST_F(InstallResultTest, TheInstalledFilesAreMadeDurableAtTheEndOfTheSection) {
+    WriteFile(HostFile('A', "TWO.DAT"), "two");
+    WriteList({"1,,SRC.DAT,ONE.DAT,C:\\QUANTAVO,,,1/1/97,3", "1,,TWO.DAT,TWO.DAT,C:\\QUANTAVO,,,1/1/97,3"});
+    InstallFiles();
+    EXPECT_EQ(scripted.flags_.size(), 2u);
+    EXPECT_EQ(scripted.durableAfter, (std::vector<std::size_t>{2}));
 }
 
 TEST_F(InstallResultTest, ANewerDestinationIsKeptWithoutAWord) {
@@ -440,6 +465,64 @@ TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
 }
 
+// Continuations may stop after their names or carry every field; either way they are
+// pieces of one file, counted once and joined whole.
+struct ContinuationCase {
+    const char* name;
+    std::vector<std::string> lines;
+    friend void PrintTo(const ContinuationCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ContinuationTest : public InstallTest, public ::testing::WithParamInterface<ContinuationCase> {};
+
+TEST_P(ContinuationTest, PiecesAreJoinedWhateverFieldsTheyCarry) {
+    WriteFile(HostFile('A', "BIG.1"), "first-");
+    WriteFile(HostFile('A', "BIG.2"), "second-");
+    WriteFile(HostFile('A', "BIG.3"), "third");
+    WriteFile(HostFile('A', "AFTER.TXT"), "after");
+    WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+    std::vector<std::string> lines = GetParam().lines;
+    lines.push_back("1,,AFTER.TXT,AFTER.TXT,C:\\QUANTAVO,,,1/1/97,5");
+    WriteList(lines);
+    InstallFiles();
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second-third");
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(run.TotalSpace, 4096 + 4096);
+    EXPECT_EQ(run.LargestSplitSize, 4096);
+    EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ContinuationTest,
+    ::testing::Values(
+        ContinuationCase{"short", {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT", "1,,BIG.3,BIG.DAT"}},
+        ContinuationCase{"full",
+                         {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18",
+                          "1,,BIG.3,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18"}},
+        ContinuationCase{"mixed",
+                         {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT",
+                          "1,,BIG.3,BIG.DAT,c:\\quantavo\\,,,1/1/97,18"}}),
+    [](const ::testing::TestParamInfo<ContinuationCase>& info) { return std::string(info.param.name); });
+
+// A failed first piece passes over its full continuations too: none of them starts a file
+// of its own over the good one.
+TEST_F(DisksTest, AFailedFirstPieceSkipsFullContinuations) {
+    WriteFile(HostFile('A', "BIG.2"), "second-");
+    WriteFile(HostFile('A', "BIG.3"), "third");
+    WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+    WriteList({
+        "1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+        "1,x,BIG.2,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+        "1,,BIG.3,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+    });
+    ui.boxes.Answer(platform::IDIGNORE);
+    InstallFiles();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
+}
+
 TEST_F(DisksTest, AFailedFirstPieceSkipsTheRestWithoutAskingForDisks) {
     WriteFile(Disk(1) / "OTHER.TXT", "other");
     WriteFile(Disk(2) / "BIG.2", "second-");
@@ -556,8 +639,7 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     ASSERT_TRUE(installer->OpenJoinFile());
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
-    run.JoinFile.Close();
-    EXPECT_EQ(ReadFile(HostFile('C', "TEMP/QSJNTEMP.CCT")), piece + piece);
+    EXPECT_TRUE(JoinContents() == piece + piece);
     ASSERT_GE(asked.size(), 3u);
     EXPECT_EQ(std::vector<std::size_t>(asked.begin(), asked.begin() + 3),
               (std::vector<std::size_t>{64512, 32256, 16128}));
@@ -574,16 +656,79 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     EXPECT_EQ(Box(0).title, "Setup Message");
 }
 
-TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsReplacedNotFollowed) {
+TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsNeitherFollowedNorWritten) {
     WriteFile(HostFile('C', "VICTIM.TXT"), "keep me");
     fs::create_symlink(HostFile('C', "VICTIM.TXT"), HostFile('C', "TEMP/QSJNTEMP.CCT"));
     WriteFile(HostFile('A', "PIECE.1"), "piece");
     ASSERT_TRUE(installer->OpenJoinFile());
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
-    run.JoinFile.Close();
+    EXPECT_EQ(JoinContents(), "piece");
     EXPECT_EQ(ReadFile(HostFile('C', "VICTIM.TXT")), "keep me");
-    EXPECT_FALSE(fs::is_symlink(HostFile('C', "TEMP/QSJNTEMP.CCT")));
-    EXPECT_EQ(ReadFile(HostFile('C', "TEMP/QSJNTEMP.CCT")), "piece");
+}
+
+// Two runs sharing a temporary folder (two users, or two setups at once) each join into a
+// file of their own; a file of the well-known name that belongs to someone else is neither
+// written nor in the way, and stays.
+TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
+    const fs::path foreign = HostFile('C', "TEMP/QSJNTEMP.CCT");
+    WriteFile(foreign, "someone else's");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0) << "the tests run as root";
+    WriteFile(HostFile('A', "ONE.1"), "one-");
+    WriteFile(HostFile('A', "ONE.2"), "first");
+    WriteFile(HostFile('A', "TWO.1"), "two-");
+    WriteFile(HostFile('A', "TWO.2"), "second");
+    WriteList({"1,x,ONE.1,ONE.DAT,C:\\FIRST,,,1/1/97,9", "1,,ONE.2,ONE.DAT"});
+    environment["TMP"] = "C:\\TEMP";
+    Rebuild();
+    // The second run reads its own list and installs while the first appends its first piece.
+    SetupRun other;
+    other.Globals = run.Globals;
+    other.TempDir = "C:\\TEMP\\";
+    const fs::path otherList = map.WindowsDirectory() / "OTHER.LST";
+    WriteFile(otherList, "[Files]\r\nFile1=1,x,TWO.1,TWO.DAT,C:\\SECOND,,,1/1/97,10\r\nFile2=1,,TWO.2,TWO.DAT\r\n");
+    SetupList secondList(profiles, otherList, other.Globals, *driveTypes, *destination, ui);
+    platform::VersionInstaller secondInstaller(*drives);
+    Installer second(other, secondList, *drives, secondInstaller, ui, host);
+    bool secondDone = false;
+    const KernelCopier kernelCopy = CopyFileRange();
+    Build(nullptr, HeapBufferSizer(),
+          [&](int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset, std::size_t bytes) -> long {
+              if (!secondDone) {
+                  secondDone = true;
+                  second.InstallSection("Files");
+              }
+              return kernelCopy(from, fromOffset, to, toOffset, bytes);
+          });
+    InstallFiles();
+    EXPECT_TRUE(secondDone);
+    EXPECT_EQ(ReadFile(HostFile('C', "FIRST/ONE.DAT")), "one-first");
+    EXPECT_EQ(ReadFile(HostFile('C', "SECOND/TWO.DAT")), "two-second");
+    EXPECT_EQ(ReadFile(foreign), "someone else's");
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(HostFile('C', "TEMP"))) {
+        left.push_back(item.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"QSJNTEMP.CCT"}));
+}
+
+// A pipe or a device named as a piece has no contents to join: it is a piece that does
+// not open, never an empty one.
+TEST_F(InstallTest, OnlyPlainFilesArePieces) {
+    ASSERT_EQ(::mkfifo(HostFile('A', "PIPE.2").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", HostFile('A', "ZERO.2"));
+    WriteFile(HostFile('A', "BIG.1"), "first-");
+    for (const char* piece : {"PIPE.2", "ZERO.2"}) {
+        SCOPED_TRACE(piece);
+        ui.boxes.Reset();
+        WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
+        WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", std::string("1,,") + piece + ",BIG.DAT"});
+        ui.boxes.Answer(platform::IDIGNORE);
+        InstallFiles();
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_TRUE(Box(0).text.ends_with(std::string("Could not open the file named:\nA:\\") + piece)) << Box(0).text;
+        EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    }
 }
 
 TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
@@ -624,6 +769,51 @@ TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
         left.push_back(item.path().filename().string());
     }
     EXPECT_EQ(left, (std::vector<std::string>{"DATA.BIN"}));
+}
+
+// Setup ended from inside a copy (the copy dialog's Cancel, say) leaves no temporary copy.
+TEST_F(InstallTest, SetupEndedDuringACopyLeavesNoTemporaryCopy) {
+    WriteFile(HostFile('A', "DATA.BIN"), std::string(40u << 20, 'n'));
+    WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
+    realInstaller->SetCopyObserver([this](std::uint64_t, std::uint64_t) {
+        ui.EndSetup(kExitUserCancel);
+        return 0;
+    });
+    WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,41943040"});
+    EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
+    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(HostFile('C', "QUANTAVO"))) {
+        left.push_back(item.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"DATA.BIN"}));
+}
+
+// A link planted as a directory in the destination does not take the writes outside the
+// drive's folder: the copy is refused as an access violation and nothing appears outside.
+// A link that stays inside the drive is followed as the directory it names.
+TEST_F(InstallTest, DirectoryLinksDoNotLeadOutOfTheDrive) {
+    const fs::path outside = map.Root() / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(HostFile('C', "QUANTAVO"));
+    fs::create_directories(HostFile('C', "REAL"));
+    fs::create_symlink(outside, HostFile('C', "QUANTAVO/LINK"));
+    fs::create_symlink("../REAL", HostFile('C', "QUANTAVO/ALIAS"));
+    WriteFile(HostFile('A', "A.DLL"), "a");
+    WriteFile(HostFile('A', "B.DLL"), "b");
+    WriteFile(HostFile('A', "C.DLL"), "c");
+    WriteList({"1,,A.DLL,A.DLL,C:\\QUANTAVO\\LINK,,,1/1/97,1",
+               "1,,B.DLL,B.DLL,C:\\QUANTAVO\\LINK\\NEW,,,1/1/97,1",
+               "1,,C.DLL,C.DLL,C:\\QUANTAVO\\ALIAS,,,1/1/97,1"});
+    ui.boxes.Answer(platform::IDIGNORE);  // A.DLL: the first Ignore is questioned
+    ui.boxes.Answer(platform::IDYES);
+    ui.boxes.Answer(platform::IDIGNORE);  // B.DLL: its directory cannot be made
+    InstallFiles();
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(ReadFile(HostFile('C', "REAL/C.DLL")), "c");
+    ASSERT_GE(ui.boxes.shown.size(), 3u);
+    EXPECT_EQ(Box(0).text, "C:\\QUANTAVO\\LINK\\A.DLL\n\nAn access violation occurred while copying the file.");
+    EXPECT_EQ(Box(2).text, "Could not create directory:\nC:\\QUANTAVO\\LINK\\NEW\\");
 }
 
 // ---- Versions ----

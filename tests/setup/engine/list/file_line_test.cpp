@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,7 @@ TEST_F(FileLineTest, DiskSplitSizeAndVersionPresence) {
         {"1,,A,B,$(AppPath),,,1/2/97,", 1, false, 0, false},
         {"1,,A,B,$(AppPath),,,1/2/97,12kb,1.0", 1, false, 12, true},
         {"1,,A,B,$(AppPath),,,1/2/97,5000000000,1.0", 1, false, 5000000000LL, true},
+        {"1,,A,B,$(AppPath),,,1/2/97,9007199254740992", 1, false, 9007199254740992LL, false},  // 2^53
     };
     for (const NumberCase& c : cases) {
         ASSERT_TRUE(Parse(c.line)) << c.line;
@@ -129,6 +131,14 @@ TEST_F(FileLineTest, VersionPieces) {
     ASSERT_TRUE(Parse("1,,A,B,$(AppPath),,,1/2/97,10,70000"));
     EXPECT_EQ(entry.Version.words[2], 0u);
     EXPECT_EQ(entry.Version.words[3], 0u);
+    for (const char* line : {"1,,A,B,$(AppPath),,,1/2/97,10,-1", "1,,A,B,$(AppPath),,,1/2/97,10,2.-1.3.4",
+                             "1,,A,B,$(AppPath),,,1/2/97,10,1.2.3.-2"}) {
+        ASSERT_TRUE(Parse(line));
+        EXPECT_EQ(entry.Version.words[2], 0u) << line;
+        EXPECT_EQ(entry.Version.words[3], 0u) << line;
+    }
+    ASSERT_TRUE(Parse("1,,A,B,$(AppPath),,,1/2/97,10,1.-0"));  // zero, not negative
+    EXPECT_EQ(entry.Version.words[2], 0x00010000u);
 }
 
 TEST_F(FileLineTest, DateWithATime) {
@@ -154,6 +164,11 @@ TEST_F(FileLineTest, InvalidLines) {
         "1,,\"A,B,$(AppPath),,,1/2/97,10",
         "1,,\\\\SRV\\A,B,$(AppPath),,,1/2/97,10",
         "1,,A,//SRV/B,$(AppPath),,,1/2/97,10",
+        "1,,A,..\\VICTIM.DLL,$(AppPath),,,1/2/97,10",  // a destination name names a file of its directory
+        "1,,A,SUB/B.DLL,$(AppPath),,,1/2/97,10",
+        "1,,A,\\B.DLL,$(AppPath),,,1/2/97,10",
+        "1,,A,..,$(AppPath),,,1/2/97,10",
+        "1,,A,\".\",$(AppPath),,,1/2/97,10",
         "1,,A,B,$(AppPath)",
         "1,,A,B,$(AppPath),",
         "1,,A,B,$(AppPath),,",
@@ -168,10 +183,27 @@ TEST_F(FileLineTest, InvalidLines) {
         "1,,A,B,$(AppPath),,,1/2/97,-1",
         "1,,A,B,$(AppPath),,,1/2/97,-5,1.0",
         "1,,A,B,$(AppPath),,,1/2/97,99999999999999999999",  // beyond 64 bits
+        "1,,A,B,$(AppPath),,,1/2/97,4611686018427387904",   // 2^62: no real file, and sums would wrap
+        "1,,A,B,$(AppPath),,,1/2/97,9007199254740994",      // just above 2^53
     };
     for (const char* line : cases) {
         EXPECT_FALSE(Parse(line)) << line;
     }
+}
+
+// A destination longer than any path of the host is an invalid line, never handed on.
+TEST_F(FileLineTest, DestinationsBeyondThePathLimit) {
+    const std::string nearLimit = "C:\\" + std::string(PATH_MAX - 10, 'D');
+    EXPECT_TRUE(Parse("1,,A,B," + nearLimit + ",,,1/2/97,10"));
+    const int callsBefore = qualifier.calls;
+    for (const std::size_t length : {std::size_t{PATH_MAX}, std::size_t{5} << 20}) {
+        std::string deep = "C:";
+        while (deep.size() < length) {
+            deep += "\\SUB";
+        }
+        EXPECT_FALSE(Parse("1,,A,B," + deep + ",,,1/2/97,10")) << length;
+    }
+    EXPECT_EQ(qualifier.calls, callsBefore);
 }
 
 TEST_F(FileLineTest, QualifiedDestinationMustNotBeANetworkPath) {
@@ -202,6 +234,13 @@ TEST(SplitBookkeeping, SequencesOfEntries) {
         {"a continuation may also be a full line",
          {{"1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true},
           {"2,,BIG.2,BIG.DLL,$(AppPath),,,1/2/97,100", true}}},
+        {"a full continuation in the first piece's directory, written another way",
+         {{"1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true},
+          {"2,x,BIG.2,BIG.DLL,c:\\quantavo\\,,,1/2/97,100", true},
+          {"3,,BIG.3,BIG.DLL,$(AppPath),,,1/2/97,100", true}}},
+        {"a full continuation in another directory",
+         {{"1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true},
+          {"2,,BIG.2,BIG.DLL,$(WinPath),,,1/2/97,100", false}}},
         {"a continuation whose name differs",
          {{"1,1,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", true}, {"2,,BIG.2,OTHER.DLL", false}}},
         {"a middle piece whose name differs",
@@ -240,6 +279,19 @@ TEST(SplitBookkeeping, ContinuationHasNoDestinationAndNoVersion) {
     EXPECT_FALSE(entry.Version.HasVersion());
     EXPECT_EQ(entry.FileSize, 0);
     EXPECT_EQ(list.SplitInProgress(), "");
+}
+
+TEST(SplitBookkeeping, AFullContinuationIsAPieceWithoutADestination) {
+    ParserUnderTest parser;
+    FileEntry entry;
+    ASSERT_TRUE(parser.list.ParseFileLine("1,x,BIG.1,BIG.DLL,$(AppPath),,,1/2/97,100", entry));
+    EXPECT_FALSE(entry.IsContinuation);
+    EXPECT_EQ(entry.DestDir, "C:\\QUANTAVO\\");
+    ASSERT_TRUE(parser.list.ParseFileLine("2,,BIG.2,BIG.DLL,$(AppPath),,,1/2/97,100", entry));
+    EXPECT_TRUE(entry.IsContinuation);
+    EXPECT_TRUE(entry.DestDir.empty());
+    ASSERT_TRUE(parser.list.ParseFileLine("2,,NEXT,NEXT.DLL,$(AppPath),,,1/2/97,100", entry));
+    EXPECT_FALSE(entry.IsContinuation);
 }
 
 }  // namespace
