@@ -18,16 +18,17 @@
 #include <vector>
 
 #include "platform/DriveText.h"
+#include "platform/TextCase.h"
+#include "platform/OwnedFd.h"
 #include "platform/Profile.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
-using drive_text::AsciiUpper;
-using drive_text::EqualsIgnoringCase;
+using text::AsciiUpper;
+using text::EqualsIgnoringCase;
 using drive_text::HexNumber;
 using drive_text::IsSeparator;
-using drive_text::OwnedFd;
 
 namespace {
 
@@ -164,7 +165,7 @@ struct DirectoryNames {
         size = info.st_size;
     }
     void Add(std::string name) {
-        std::string& slot = byLowered[drive_text::Lowered(name)];
+        std::string& slot = byLowered[text::Lowered(name)];
         if (slot.empty() || name < slot) {
             slot = std::move(name);
         }
@@ -226,7 +227,7 @@ public:
         if (!names) {
             return Child(directory, name);
         }
-        const auto found = names->byLowered.find(drive_text::Lowered(name));
+        const auto found = names->byLowered.find(text::Lowered(name));
         return Child(directory, found == names->byLowered.end() ? name : std::string_view(found->second));
     }
 
@@ -807,7 +808,7 @@ int OpenBeneath(int rootFd, const fs::path& relative) {
         }
         kernelKnowsHow.store(false, std::memory_order_relaxed);
     }
-    drive_text::OwnedFd at(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+    OwnedFd at(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
     for (const fs::path& component : relative) {
         if (!at.valid()) {
             break;
@@ -827,7 +828,7 @@ int OpenComponentsBeneath(const fs::path& root, const fs::path& host) {
     if (root == root.root_path()) {
         return ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
-    drive_text::OwnedFd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    OwnedFd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return rootFd.valid() ? OpenBeneath(rootFd.get(), host.lexically_relative(root)) : -1;
 }
 
@@ -843,7 +844,7 @@ bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code*
     const fs::path host = impl_->Resolved(root, target->parts.components);
     // Made in its parent as reached from the drive root: a link planted in the way does not
     // send the new directory outside the drive's folder.
-    drive_text::OwnedFd parentFd(OpenComponentsBeneath(root, host.parent_path()));
+    OwnedFd parentFd(OpenComponentsBeneath(root, host.parent_path()));
     if (!parentFd.valid() || ::mkdirat(parentFd.get(), host.filename().c_str(), 0777) != 0) {
         SetError(error, errno);
         return false;

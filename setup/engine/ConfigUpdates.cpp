@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 #include "platform/ProfileFiles.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupRun.h"
@@ -25,8 +25,8 @@ constexpr std::string_view kEnhancedSection = "[386ENH]";
 constexpr std::string_view kDevicePrefix = "DEVICE=";
 constexpr std::string_view kShareDriver = "VSHARE.386";
 
-using platform::drive_text::ContainsIgnoringCase;
-using platform::drive_text::StartsWithIgnoringCase;
+using platform::text::ContainsIgnoringCase;
+using platform::text::StartsWithIgnoringCase;
 
 // One line of the file as read: its text and the line ending that followed it.
 struct TextLine {
