@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/Drives.h"
 #include "platform/TextCase.h"
 #include "platform/ProfileFiles.h"
 #include "setup/engine/MessageParts.h"
@@ -206,6 +207,19 @@ bool ConfigUpdates::ReplaceKeepingBackup(const fs::path& newFile, const fs::path
     fs::remove(systemIni, ignored);
     fs::rename(backup, systemIni, ignored);
     return false;
+}
+
+std::filesystem::path SystemConfigPlatform::WindowsFile(std::string_view name) const {
+    auto path = drives_.WindowsDirectoryPath();
+    if (!path.ends_with('\\')) {
+        path += '\\';
+    }
+    return drives_.HostPath(path + std::string(name)).value_or(drives_.WindowsDirectoryHost() / std::string(name));
+}
+
+std::optional<std::filesystem::path> SystemConfigPlatform::GetTempFileName() {
+    const auto name = drives_.GetTempFileName(0, "", 0);
+    return name ? drives_.HostPath(name->path) : std::nullopt;
 }
 
 }  // namespace setup
