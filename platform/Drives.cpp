@@ -23,6 +23,7 @@
 #include "platform/DirectoryNameCache.h"
 #include "platform/DriveLetters.h"
 #include "platform/Profile.h"
+#include "platform/WindowsPath.h"
 
 namespace platform {
 
@@ -102,10 +103,6 @@ fs::path Canonical(const fs::path& path) {
     return canonical.empty() ? Normalised(path) : Normalised(canonical);
 }
 
-bool IsInvalidPathCharacter(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' ||
-           c == '*' || c == '?' || c == ':';
-}
 
 }  // namespace
 
@@ -186,12 +183,6 @@ struct Located {
     bool IsDirectory() const { return info && S_ISDIR(info->st_mode); }
 };
 
-// A Windows path taken apart: the drive and the components below its root.
-struct WindowsPathParts {
-    int drive = 0;
-    std::vector<std::string> components;
-};
-
 struct DrivePlatform::Impl {
     DriveConfig config;
     fs::path windowsDirectory;
@@ -205,59 +196,10 @@ struct DrivePlatform::Impl {
     }
 
     std::optional<WindowsPathParts> Parse(std::string_view text) const {
-        // No path of the host is longer than PATH_MAX: a longer text names nothing.
-        if (text.empty() || text.size() >= PATH_MAX ||
-            (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
-            return std::nullopt;
-        }
-        WindowsPathParts parts;
-        parts.drive = currentDrive;
-        if (text.size() >= 2 && text[1] == ':') {
-            const auto index = DriveIndex(text[0]);
-            if (!index) {
-                return std::nullopt;
-            }
-            parts.drive = *index;
-            text.remove_prefix(2);
-        }
-        if (text.empty() || !IsSeparator(text.front())) {
-            parts.components = currentDirectories[parts.drive];
-        }
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = start;
-            while (end < text.size() && !IsSeparator(text[end])) {
-                ++end;
-            }
-            const std::string_view component = text.substr(start, end - start);
-            for (char c : component) {
-                if (IsInvalidPathCharacter(c)) {
-                    return std::nullopt;
-                }
-            }
-            if (component == "..") {
-                if (!parts.components.empty()) {
-                    parts.components.pop_back();  // never above the root
-                }
-            } else if (!component.empty() && component != ".") {
-                parts.components.emplace_back(component);
-            }
-            start = end + 1;
-        }
-        return parts;
+        return ParseWindowsPath(text, currentDrive, currentDirectories);
     }
 
-    static std::string Format(const WindowsPathParts& parts) {
-        std::string text{LetterOf(parts.drive), ':'};
-        if (parts.components.empty()) {
-            text += '\\';
-        }
-        for (const std::string& component : parts.components) {
-            text += '\\';
-            text += component;
-        }
-        return text;
-    }
+    static std::string Format(const WindowsPathParts& parts) { return FormatWindowsPath(parts); }
 
     // Most paths exist as written, or all but their last component does: those cost one or
     // two status calls, and the status found comes along. Others are matched component by
