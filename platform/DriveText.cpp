@@ -1,6 +1,7 @@
 #include "platform/DriveText.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>

@@ -18,75 +18,29 @@
 #include <vector>
 
 #include "platform/DriveText.h"
+#include "platform/TextCase.h"
+#include "platform/OwnedFd.h"
+#include "platform/DirectoryNameCache.h"
+#include "platform/DriveLetters.h"
 #include "platform/Profile.h"
+#include "platform/WindowsPath.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
-using drive_text::AsciiUpper;
-using drive_text::EqualsIgnoringCase;
+using drive_map::AppendChild;
+using drive_map::Child;
+using drive_map::DefaultDriveC;
+using drive_map::DirectoryNameCache;
+using drive_map::DriveIndex;
+using drive_map::Exists;
+using drive_map::LetterOf;
+using text::AsciiUpper;
+using text::EqualsIgnoringCase;
 using drive_text::HexNumber;
 using drive_text::IsSeparator;
-using drive_text::OwnedFd;
 
 namespace {
-
-constexpr const char* kConfigFile = "platform.ini";
-
-std::optional<int> DriveIndex(char letter) {
-    const char upper = AsciiUpper(letter);
-    if (upper < 'A' || upper > 'Z') {
-        return std::nullopt;
-    }
-    return upper - 'A';
-}
-
-char LetterOf(int index) { return static_cast<char>('A' + index); }
-
-fs::path EnvPath(const char* name) {
-    const char* value = std::getenv(name);
-    return (value && *value) ? fs::path(value) : fs::path();
-}
-
-fs::path DefaultDriveC() {
-    fs::path data = EnvPath("XDG_DATA_HOME");
-    if (data.empty()) {
-        const fs::path home = EnvPath("HOME");
-        if (home.empty()) {
-            return {};
-        }
-        data = home / ".local" / "share";
-    }
-    return data / "quantavo" / "drive_c";
-}
-
-struct NamedDriveType {
-    std::string_view name;
-    DriveType type;
-};
-constexpr NamedDriveType kDriveTypeNames[] = {{"fixed", DriveType::Fixed},
-                                              {"removable", DriveType::Removable},
-                                              {"remote", DriveType::Remote},
-                                              {"cdrom", DriveType::CdRom}};
-
-std::optional<DriveType> DriveTypeNamed(std::string_view name) {
-    for (const auto& named : kDriveTypeNames) {
-        if (EqualsIgnoringCase(named.name, name)) {
-            return named.type;
-        }
-    }
-    return std::nullopt;
-}
-
-PlatformKind PlatformKindNamed(std::string_view name) {
-    if (EqualsIgnoringCase(name, PlatformKindName(PlatformKind::Windows95))) {
-        return PlatformKind::Windows95;
-    }
-    if (!name.empty() && name.front() == '3') {  // "3.1", "3.11", ...
-        return PlatformKind::Windows3x;
-    }
-    return PlatformKind::WindowsNT;
-}
 
 void SetError(std::error_code* out, int errnoValue) {
     if (out) {
@@ -116,166 +70,6 @@ bool IsDirectory(const fs::path& path, int* errnoValue = nullptr) {
     }
     return true;
 }
-
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-// A host path one level below a directory; plain text, so no path object is built for
-// lookups that only hand it to the system.
-// Adds a name to a path in place: building a long path stays linear in its length.
-void AppendChild(std::string& path, std::string_view name) {
-    if (!path.empty() && path.back() != '/') {
-        path += '/';
-    }
-    path += name;
-}
-
-std::string Child(const std::string& directory, std::string_view name) {
-    std::string path;
-    path.reserve(directory.size() + 1 + name.size());
-    path = directory;
-    if (!path.empty() && path.back() != '/') {
-        path += '/';
-    }
-    path += name;
-    return path;
-}
-
-// The names of one directory by their lower-case form, as of one state of the directory.
-// Several names that differ only in case resolve to the least of them, so the answer does
-// not depend on the order the directory happens to list in.
-struct DirectoryNames {
-    struct timespec modified {};
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::unordered_map<std::string, std::string> byLowered;
-
-    bool Describes(const struct stat& info) const {
-        return device == info.st_dev && inode == info.st_ino && size == info.st_size &&
-               modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
-    }
-    void Stamp(const struct stat& info) {
-        modified = info.st_mtim;
-        device = info.st_dev;
-        inode = info.st_ino;
-        size = info.st_size;
-    }
-    void Add(std::string name) {
-        std::string& slot = byLowered[drive_text::Lowered(name)];
-        if (slot.empty() || name < slot) {
-            slot = std::move(name);
-        }
-    }
-};
-
-constexpr std::size_t kMaxCachedDirectories = 256;
-
-std::optional<DirectoryNames> ScanDirectory(const std::string& directory, const struct stat& info) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) {
-        return std::nullopt;
-    }
-    DirectoryNames names;
-    names.Stamp(info);
-    while (const dirent* entry = ::readdir(dir)) {
-        names.Add(entry->d_name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
-// Directory listings kept between lookups, so that resolving many names that do not exist
-// yet (every file of an installation) does not list the directory each time. A listing is
-// used only while the directory's stamp (modification time, size, identity) is unchanged;
-// changes made through this layer keep it current. Where the file system stamps times
-// coarsely, a change by another program in the same clock tick as the last look can go
-// unseen until the next change: the price of not listing the directory on every lookup.
-class DirectoryNameCache {
-public:
-    std::string Resolve(const std::string& directory, std::string_view name) {
-        return Look(directory, name).path;
-    }
-
-    // The entry a name stands for, and whether there may be one: false only when neither
-    // the name as written nor any other case of it is there.
-    struct Lookup {
-        std::string path;
-        bool mayExist;
-    };
-    Lookup Look(const std::string& directory, std::string_view name) {
-        std::string exact = Child(directory, name);
-        if (Exists(exact)) {
-            return {std::move(exact), true};
-        }
-        struct stat info {};
-        if (::stat(directory.c_str(), &info) != 0) {
-            cache_.erase(directory);
-            return {std::move(exact), false};
-        }
-        std::string found = ResolveAbsent(directory, info, name);
-        const bool mayExist = found != exact;
-        return {std::move(found), mayExist};
-    }
-
-    // A name known not to exist as written in a directory whose status is at hand.
-    std::string ResolveAbsent(const std::string& directory, const struct stat& info, std::string_view name) {
-        const DirectoryNames* names = Names(directory, info);
-        if (!names) {
-            return Child(directory, name);
-        }
-        const auto found = names->byLowered.find(drive_text::Lowered(name));
-        return Child(directory, found == names->byLowered.end() ? name : std::string_view(found->second));
-    }
-
-    bool Change(const std::string& directory, std::string_view addedName, const std::function<bool()>& change,
-                const struct stat* statusBefore) {
-        struct stat before {};
-        const bool known = statusBefore ? Current(directory, *statusBefore)
-                                        : ::stat(directory.c_str(), &before) == 0 && Current(directory, before);
-        const bool succeeded = change();
-        const auto cached = cache_.find(directory);
-        struct stat after {};
-        if (!succeeded || !known || cached == cache_.end() || ::stat(directory.c_str(), &after) != 0) {
-            cache_.erase(directory);
-            return succeeded;
-        }
-        if (!addedName.empty()) {
-            cached->second.Add(std::string(addedName));
-        }
-        cached->second.Stamp(after);
-        return succeeded;
-    }
-
-private:
-    bool Current(const std::string& directory, const struct stat& info) const {
-        const auto cached = cache_.find(directory);
-        return cached != cache_.end() && cached->second.Describes(info);
-    }
-
-    const DirectoryNames* Names(const std::string& directory, const struct stat& info) {
-        if (!S_ISDIR(info.st_mode)) {
-            cache_.erase(directory);
-            return nullptr;
-        }
-        if (const auto cached = cache_.find(directory); cached != cache_.end() && cached->second.Describes(info)) {
-            return &cached->second;
-        }
-        auto names = ScanDirectory(directory, info);
-        if (!names) {
-            cache_.erase(directory);
-            return nullptr;
-        }
-        if (cache_.size() >= kMaxCachedDirectories) {
-            cache_.clear();
-        }
-        return &(cache_[directory] = std::move(*names));
-    }
-
-    std::unordered_map<std::string, DirectoryNames> cache_;
-};
 
 bool HasPathPrefix(const fs::path& path, const fs::path& prefix, std::size_t& prefixLength) {
     auto p = path.begin();
@@ -309,67 +103,8 @@ fs::path Canonical(const fs::path& path) {
     return canonical.empty() ? Normalised(path) : Normalised(canonical);
 }
 
-bool IsInvalidPathCharacter(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' ||
-           c == '*' || c == '?' || c == ':';
-}
 
 }  // namespace
-
-std::string_view DriveTypeName(DriveType type) {
-    for (const auto& named : kDriveTypeNames) {
-        if (named.type == type) {
-            return named.name;
-        }
-    }
-    return kDriveTypeNames[0].name;
-}
-
-std::string_view PlatformKindName(PlatformKind kind) {
-    switch (kind) {
-        case PlatformKind::Windows3x:
-            return "3.1";
-        case PlatformKind::Windows95:
-            return "95";
-        case PlatformKind::WindowsNT:
-            break;
-    }
-    return "NT";
-}
-
-DriveConfig DefaultDriveConfig(const fs::path& windowsDirectory) {
-    DriveConfig config;
-    config.drives['W' - 'A'] = DriveMapping{windowsDirectory, DriveType::Fixed};
-    if (fs::path driveC = DefaultDriveC(); !driveC.empty()) {
-        config.drives['C' - 'A'] = DriveMapping{driveC, DriveType::Fixed};
-    }
-    config.drives['Z' - 'A'] = DriveMapping{"/", DriveType::Fixed};
-    return config;
-}
-
-DriveConfig ReadDriveConfig(ProfileService& profiles, const fs::path& windowsDirectory) {
-    DriveConfig config = DefaultDriveConfig(windowsDirectory);
-    const fs::path file = windowsDirectory / kConfigFile;
-    for (const std::string& key : profiles.ReadKeys(file, "Drives")) {
-        const auto index = key.size() == 1 ? DriveIndex(key[0]) : std::nullopt;
-        const std::string root = profiles.ReadString(file, "Drives", key, "");
-        if (index && !root.empty()) {
-            fs::path host(root);
-            config.drives[*index] = DriveMapping{host.is_relative() ? windowsDirectory / host : host};
-        }
-    }
-    for (int index = 0; index < 26; ++index) {
-        auto& mapping = config.drives[index];
-        const std::string typeName =
-            profiles.ReadString(file, "DriveTypes", std::string(1, LetterOf(index)), "");
-        if (mapping && !typeName.empty()) {
-            mapping->type = DriveTypeNamed(typeName).value_or(DriveType::Fixed);
-        }
-    }
-    config.kind = PlatformKindNamed(
-        profiles.ReadString(file, "Platform", "Kind", PlatformKindName(PlatformKind::WindowsNT)));
-    return config;
-}
 
 VolumeQuery StatvfsVolumeQuery() {
     return [](const fs::path& directory, VolumeStats& stats, std::error_code& error) {
@@ -448,12 +183,6 @@ struct Located {
     bool IsDirectory() const { return info && S_ISDIR(info->st_mode); }
 };
 
-// A Windows path taken apart: the drive and the components below its root.
-struct WindowsPathParts {
-    int drive = 0;
-    std::vector<std::string> components;
-};
-
 struct DrivePlatform::Impl {
     DriveConfig config;
     fs::path windowsDirectory;
@@ -467,59 +196,10 @@ struct DrivePlatform::Impl {
     }
 
     std::optional<WindowsPathParts> Parse(std::string_view text) const {
-        // No path of the host is longer than PATH_MAX: a longer text names nothing.
-        if (text.empty() || text.size() >= PATH_MAX ||
-            (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
-            return std::nullopt;
-        }
-        WindowsPathParts parts;
-        parts.drive = currentDrive;
-        if (text.size() >= 2 && text[1] == ':') {
-            const auto index = DriveIndex(text[0]);
-            if (!index) {
-                return std::nullopt;
-            }
-            parts.drive = *index;
-            text.remove_prefix(2);
-        }
-        if (text.empty() || !IsSeparator(text.front())) {
-            parts.components = currentDirectories[parts.drive];
-        }
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = start;
-            while (end < text.size() && !IsSeparator(text[end])) {
-                ++end;
-            }
-            const std::string_view component = text.substr(start, end - start);
-            for (char c : component) {
-                if (IsInvalidPathCharacter(c)) {
-                    return std::nullopt;
-                }
-            }
-            if (component == "..") {
-                if (!parts.components.empty()) {
-                    parts.components.pop_back();  // never above the root
-                }
-            } else if (!component.empty() && component != ".") {
-                parts.components.emplace_back(component);
-            }
-            start = end + 1;
-        }
-        return parts;
+        return ParseWindowsPath(text, currentDrive, currentDirectories);
     }
 
-    static std::string Format(const WindowsPathParts& parts) {
-        std::string text{LetterOf(parts.drive), ':'};
-        if (parts.components.empty()) {
-            text += '\\';
-        }
-        for (const std::string& component : parts.components) {
-            text += '\\';
-            text += component;
-        }
-        return text;
-    }
+    static std::string Format(const WindowsPathParts& parts) { return FormatWindowsPath(parts); }
 
     // Most paths exist as written, or all but their last component does: those cost one or
     // two status calls, and the status found comes along. Others are matched component by
@@ -807,7 +487,7 @@ int OpenBeneath(int rootFd, const fs::path& relative) {
         }
         kernelKnowsHow.store(false, std::memory_order_relaxed);
     }
-    drive_text::OwnedFd at(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+    OwnedFd at(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
     for (const fs::path& component : relative) {
         if (!at.valid()) {
             break;
@@ -827,7 +507,7 @@ int OpenComponentsBeneath(const fs::path& root, const fs::path& host) {
     if (root == root.root_path()) {
         return ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
-    drive_text::OwnedFd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    OwnedFd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return rootFd.valid() ? OpenBeneath(rootFd.get(), host.lexically_relative(root)) : -1;
 }
 
@@ -843,7 +523,7 @@ bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code*
     const fs::path host = impl_->Resolved(root, target->parts.components);
     // Made in its parent as reached from the drive root: a link planted in the way does not
     // send the new directory outside the drive's folder.
-    drive_text::OwnedFd parentFd(OpenComponentsBeneath(root, host.parent_path()));
+    OwnedFd parentFd(OpenComponentsBeneath(root, host.parent_path()));
     if (!parentFd.valid() || ::mkdirat(parentFd.get(), host.filename().c_str(), 0777) != 0) {
         SetError(error, errno);
         return false;

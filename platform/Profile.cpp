@@ -14,7 +14,7 @@
 #include <unordered_map>
 
 #include "platform/Cp1252.h"
-#include "platform/DriveText.h"
+#include "platform/OwnedFd.h"
 #include "platform/ProfileDocument.h"
 #include "platform/ProfileFiles.h"
 #include "platform/WindowsDirectory.h"
@@ -24,7 +24,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using drive_text::OwnedFd;
 
 // What identifies one version of a file on disk: a write by anyone changes at least one.
 struct FileStamp {

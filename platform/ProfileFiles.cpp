@@ -12,14 +12,13 @@
 #include <string>
 #include <system_error>
 
-#include "platform/DriveText.h"
+#include "platform/OwnedFd.h"
 
 namespace platform {
 
 namespace {
 
 namespace fs = std::filesystem;
-using drive_text::OwnedFd;
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

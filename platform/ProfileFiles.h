@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/DriveText.h"
+#include "platform/OwnedFd.h"
 
 namespace platform {
 
@@ -37,7 +37,7 @@ public:
 
 private:
     std::filesystem::path lockFile_;
-    drive_text::OwnedFd fd_;
+    OwnedFd fd_;
     std::error_code error_;
 };
 

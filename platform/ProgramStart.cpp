@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 #include "platform/Drives.h"
 
 extern char** environ;
@@ -18,8 +18,8 @@ extern char** environ;
 namespace platform {
 
 namespace fs = std::filesystem;
-using drive_text::EqualsIgnoringCase;
-using drive_text::Lowered;
+using text::EqualsIgnoringCase;
+using text::Lowered;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/DriveText.h"
+#include "platform/OwnedFd.h"
 #include "platform/Drives.h"
 #include "platform/VersionResource.h"
 
@@ -20,7 +21,6 @@ namespace platform {
 
 namespace fs = std::filesystem;
 using drive_text::IsSeparator;
-using drive_text::OwnedFd;
 
 namespace {
 

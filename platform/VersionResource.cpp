@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DriveText.h"
+#include "platform/OwnedFd.h"
 
 namespace platform {
 
@@ -657,7 +657,7 @@ std::optional<FixedFileInfo> ParseFixedFileInfo(std::span<const std::byte> image
 }
 
 std::optional<FixedFileInfo> ReadFixedFileInfo(const std::filesystem::path& hostFile) {
-    drive_text::OwnedFd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    OwnedFd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     return fd.valid() ? ReadFixedFileInfo(fd.get()) : std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 
 namespace platform {
 
@@ -35,7 +35,7 @@ std::filesystem::path FileInDirectory(const std::filesystem::path& directory, st
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         const auto entry = it->path().filename().string();
         std::error_code ignored;
-        if (!drive_text::EqualsIgnoringCase(entry, name) || it->is_directory(ignored)) {
+        if (!text::EqualsIgnoringCase(entry, name) || it->is_directory(ignored)) {
             continue;
         }
         if (entry == name) {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
-#include "platform/DriveText.h"
+#include "platform/Drives.h"
+#include "platform/TextCase.h"
 #include "platform/ProfileFiles.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupRun.h"
@@ -25,8 +26,8 @@ constexpr std::string_view kEnhancedSection = "[386ENH]";
 constexpr std::string_view kDevicePrefix = "DEVICE=";
 constexpr std::string_view kShareDriver = "VSHARE.386";
 
-using platform::drive_text::ContainsIgnoringCase;
-using platform::drive_text::StartsWithIgnoringCase;
+using platform::text::ContainsIgnoringCase;
+using platform::text::StartsWithIgnoringCase;
 
 // One line of the file as read: its text and the line ending that followed it.
 struct TextLine {
@@ -206,6 +207,19 @@ bool ConfigUpdates::ReplaceKeepingBackup(const fs::path& newFile, const fs::path
     fs::remove(systemIni, ignored);
     fs::rename(backup, systemIni, ignored);
     return false;
+}
+
+std::filesystem::path SystemConfigPlatform::WindowsFile(std::string_view name) const {
+    auto path = drives_.WindowsDirectoryPath();
+    if (!path.ends_with('\\')) {
+        path += '\\';
+    }
+    return drives_.HostPath(path + std::string(name)).value_or(drives_.WindowsDirectoryHost() / std::string(name));
+}
+
+std::optional<std::filesystem::path> SystemConfigPlatform::GetTempFileName() {
+    const auto name = drives_.GetTempFileName(0, "", 0);
+    return name ? drives_.HostPath(name->path) : std::nullopt;
 }
 
 }  // namespace setup

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "setup/engine/SetupUi.h"
 #include "setup/engine/SupportLibrary.h"
+
+namespace platform {
+class DrivePlatform;
+}
 
 namespace setup {
 
@@ -67,17 +70,8 @@ public:
         : support_(support), drives_(drives) {}
 
     std::int32_t GetWinPlatform() const override { return support_.GetWinPlatform(); }
-    std::filesystem::path WindowsFile(std::string_view name) const override {
-        auto path = drives_.WindowsDirectoryPath();
-        if (!path.ends_with('\\')) {
-            path += '\\';
-        }
-        return drives_.HostPath(path + std::string(name)).value_or(drives_.WindowsDirectoryHost() / std::string(name));
-    }
-    std::optional<std::filesystem::path> GetTempFileName() override {
-        const auto name = drives_.GetTempFileName(0, "", 0);
-        return name ? drives_.HostPath(name->path) : std::nullopt;
-    }
+    std::filesystem::path WindowsFile(std::string_view name) const override;
+    std::optional<std::filesystem::path> GetTempFileName() override;
     bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
         return MoveFileAcrossVolumes(from, to);
     }

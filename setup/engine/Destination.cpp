@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 #include "platform/Drives.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"
@@ -18,8 +18,8 @@
 namespace setup {
 namespace {
 
-using platform::drive_text::AsciiUpper;
-using platform::drive_text::EqualsIgnoringCase;
+using platform::text::AsciiUpper;
+using platform::text::EqualsIgnoringCase;
 
 using message_parts::kExclamationOk;
 using message_parts::LF;

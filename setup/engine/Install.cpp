@@ -16,6 +16,8 @@
 #include <tuple>
 
 #include "platform/DriveText.h"
+#include "platform/TextCase.h"
+#include "platform/OwnedFd.h"
 #include "platform/Drives.h"
 #include "platform/VersionInstall.h"
 #include "platform/VersionResource.h"
@@ -26,10 +28,10 @@
 namespace setup {
 namespace {
 
-using platform::drive_text::AsciiUpper;
-using platform::drive_text::EqualsIgnoringCase;
-using platform::drive_text::OwnedFd;
-using platform::drive_text::StartsWithIgnoringCase;
+using platform::text::AsciiUpper;
+using platform::text::EqualsIgnoringCase;
+using platform::OwnedFd;
+using platform::text::StartsWithIgnoringCase;
 
 using message_parts::kAbortRetryIgnore;
 using message_parts::kExclamationOk;

@@ -18,9 +18,7 @@
 namespace platform {
 class DrivePlatform;
 class IVersionInstaller;
-namespace drive_text {
 class OwnedFd;
-}  // namespace drive_text
 }  // namespace platform
 
 namespace setup {
@@ -117,7 +115,7 @@ private:
                      std::uint32_t installFlags, int openSource = -1);
     bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
-    bool ConfirmSourceOpens(const std::string& path, platform::drive_text::OwnedFd& source);
+    bool ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
     void QueueRegistration(std::string_view section, int index, const FileEntry& entry,
                            const std::string& destinationDir);
@@ -128,7 +126,7 @@ private:
     // Abort, Retry or Ignore for a failure; true for Ignore, false for Retry.
     bool IgnoreAfterAbortRetryIgnore(const std::string& text, std::string_view title);
     // The size of the piece, opening it again when it is not open; nullopt with the error.
-    std::optional<std::uint64_t> PieceSize(platform::drive_text::OwnedFd& source, const std::string& sourcePath,
+    std::optional<std::uint64_t> PieceSize(platform::OwnedFd& source, const std::string& sourcePath,
                                            std::error_code& error);
     bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
                    std::uint64_t& done);

@@ -4,7 +4,8 @@
 
 #include <utility>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
+#include "platform/OwnedFd.h"
 #include "platform/Drives.h"
 #include "platform/ProgramStart.h"
 #include "setup/engine/MessageParts.h"
@@ -16,8 +17,8 @@ namespace setup {
 
 namespace {
 
-using platform::drive_text::EqualsIgnoringCase;
-using platform::drive_text::StartsWithIgnoringCase;
+using platform::text::EqualsIgnoringCase;
+using platform::text::StartsWithIgnoringCase;
 
 std::string_view FileNameOf(std::string_view path) {
     const auto last = path.find_last_of("\\:");
@@ -54,7 +55,7 @@ bool SystemRegistration::RunAndWait(std::string_view commandLine) {
 
 std::string SystemRegistration::ReadFileText(std::string_view windowsPath) {
     constexpr std::size_t kMostRead = 1 << 20;
-    const platform::drive_text::OwnedFd fd(drives_.OpenAsFile(windowsPath));
+    const platform::OwnedFd fd(drives_.OpenAsFile(windowsPath));
     std::string text;
     char buffer[8192];
     while (fd.valid() && text.size() < kMostRead) {

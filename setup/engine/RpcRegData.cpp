@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "platform/ProfileFiles.h"
@@ -17,7 +17,7 @@ namespace setup {
 
 namespace {
 
-using platform::drive_text::ContainsIgnoringCase;
+using platform::text::ContainsIgnoringCase;
 
 struct NetBiosName {
     std::string_view contains;

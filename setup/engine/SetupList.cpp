@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/DriveText.h"
+#include "platform/TextCase.h"
 
 namespace setup {
 namespace {
@@ -25,8 +26,8 @@ constexpr std::string_view kSectionLabel = "Section:  ";
 constexpr std::string_view kSharedMarker = "$(Shared)";
 constexpr std::string_view kSystemFileMacro = "$(WinSysPathSysFile)";
 
-using platform::drive_text::ContainsIgnoringCase;
-using platform::drive_text::EqualsIgnoringCase;
+using platform::text::ContainsIgnoringCase;
+using platform::text::EqualsIgnoringCase;
 using platform::drive_text::IsSeparator;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 #include "platform/Drives.h"
 #include "setup/engine/Install.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 std::string Uppered(std::string_view text) {
     std::string result(text);
-    std::ranges::transform(result, result.begin(), platform::drive_text::AsciiUpper);
+    std::ranges::transform(result, result.begin(), platform::text::AsciiUpper);
     return result;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DriveText.h"
+#include "platform/OwnedFd.h"
 #include "setup/engine/SetupList.h"
 
 namespace setup {
@@ -55,7 +55,7 @@ public:
     void Close();
 
 private:
-    platform::drive_text::OwnedFd fd_;
+    platform::OwnedFd fd_;
     std::uint64_t written_ = 0;
     std::filesystem::path hostName_;
 };

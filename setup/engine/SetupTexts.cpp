@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 
 namespace setup {
 namespace {
@@ -121,7 +121,7 @@ static_assert(std::ranges::is_sorted(kTexts, {}, &NumberedText::id));
 
 bool MatchesAt(std::string_view text, std::size_t position, std::string_view name) {
     return text.size() - position >= name.size() &&
-           platform::drive_text::EqualsIgnoringCase(text.substr(position, name.size()), name);
+           platform::text::EqualsIgnoringCase(text.substr(position, name.size()), name);
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view name, std::string_view value) {

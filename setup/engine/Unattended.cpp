@@ -5,7 +5,7 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 #include "platform/MessageButtons.h"
 #include "platform/Profile.h"
 #include "setup/engine/SetupTexts.h"
@@ -14,8 +14,8 @@ namespace setup {
 
 namespace {
 
-using platform::drive_text::EqualsIgnoringCase;
-using platform::drive_text::StartsWithIgnoringCase;
+using platform::text::EqualsIgnoringCase;
+using platform::text::StartsWithIgnoringCase;
 
 constexpr int kLastTextNumber = 9999;
 

@@ -50,8 +50,8 @@ std::optional<std::string> QtSetupWindows::ShowPathDialog(PathMode mode, Destina
 
 void QtSetupWindows::ShowStatus(std::string_view text) {
     if (!message_) {
+        // No caption: a passing status is not mistaken for a box that waits for an answer.
         message_ = std::make_unique<frmMessage>(main_.get());
-        message_->setWindowTitle(Q(Title()));
     }
     message_->ShowText(Q(text));
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/DriveText.h"
+#include "platform/TextCase.h"
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "setup/engine/Destination.h"
@@ -135,7 +135,7 @@ private:
         FileEntry entry;
         for (int index = 1; list_.ParseFileEntry(kFilesSection, index, entry); ++index) {
             PrintEntry(out_, index, entry);
-            if (platform::drive_text::EqualsIgnoringCase(entry.RegisterAs, setup::kRegisterRemote)) {
+            if (platform::text::EqualsIgnoringCase(entry.RegisterAs, setup::kRegisterRemote)) {
                 remotes.push_back({index, entry.DestName});
             }
         }

@@ -1,4 +1,5 @@
 #include "platform/DriveText.h"
+#include "platform/TextCase.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace platform::drive_text;
+using namespace platform::text;
 
 struct CaseFoldCase {
     const char* a;
