@@ -10,7 +10,7 @@
 #include "platform/Profile.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
-#include "tests/setup/engine/list/list_fakes.h"
+#include "setup/engine/testing/ListFakes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::ProfileService profiles;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/engine/Destination.h"
-#include "tests/setup/engine/destination/SetupRunFixture.h"
+#include "tests/setup/support/SetupRunFixture.h"
 
 namespace setup::test {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(QualifyDirectoryTest, AcceptsFullPathsAndDriveRoots) {
 }
 
 TEST_F(QualifyDirectoryTest, RejectsIncompleteTextsWithTheInvalidDirectoryMessage) {
-    WriteFile(HostFile('C', "README.TXT"), "text");
+    WriteWholeFile(HostFile('C', "README.TXT"), "text");
     for (const std::string text : {"C:", "APPS", "\\APPS", "C:\\README.TXT", "\\\\SERVER\\SHARE\\DIR"}) {
         SCOPED_TRACE(text);
         ui.boxes.Reset();
@@ -58,8 +58,7 @@ TEST_F(QualifyDirectoryTest, QuietWhenNoMessageIsWanted) {
 TEST_F(QualifyDirectoryTest, AMissingDirectoryThatMustExistIsNamedFirst) {
     EXPECT_EQ(destination->QualifyDirectory("C:\\MISSING", true, true), "");
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_EQ(Box(0).text, "The directory doesn't exist!\n\nThe specified directory:\n\nC:\\MISSING" +
-                               kInvalidTail);
+    EXPECT_EQ(Box(0).text, "The directory doesn't exist!\n\nThe specified directory:\n\nC:\\MISSING" + kInvalidTail);
 }
 
 TEST_F(QualifyDirectoryTest, ADriveThatCannotBeReadOffersRetryThenRejects) {
@@ -173,8 +172,8 @@ protected:
 
 TEST_F(SpaceTallyTest, CountsRoundedSizesLessWhatTheyReplace) {
     SetVolume('C', 2048, 100 * 1024 * 1024);
-    WriteFile(HostFile('C', "QUANTAVO/SAME.DAT"), std::string(3000, 'x'));
-    WriteFile(HostFile('C', "QUANTAVO/SMALLER.DAT"), std::string(100, 'x'));
+    WriteWholeFile(HostFile('C', "QUANTAVO/SAME.DAT"), std::string(3000, 'x'));
+    WriteWholeFile(HostFile('C', "QUANTAVO/SMALLER.DAT"), std::string(100, 'x'));
     WriteList({
         "1,,ONE.DAT,ONE.DAT,C:\\QUANTAVO,,,1/1/97,1",
         "1,,SAME.DAT,SAME.DAT,C:\\QUANTAVO,,,1/1/97,3000",
@@ -232,7 +231,7 @@ TEST_F(SpaceTallyTest, ReplacingAFileNeedsRoomForBothCopies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetVolume('C', 4096, 8192);
-        WriteFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(c.oldSize, 'o'));
+        WriteWholeFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(c.oldSize, 'o'));
         WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97," + std::to_string(c.newSize)});
         Tally();
         EXPECT_EQ(run.Drives[0].SpaceNeeded, c.needed);
@@ -240,7 +239,7 @@ TEST_F(SpaceTallyTest, ReplacingAFileNeedsRoomForBothCopies) {
     // The same-size replacement on a volume with just its own size free is short.
     spaceDialog.shown.clear();
     SetVolume('C', 4096, 8192);
-    WriteFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(8192, 'o'));
+    WriteWholeFile(HostFile('C', "QUANTAVO/DATA.BIN"), std::string(8192, 'o'));
     WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,8192"});
     Tally();
     run.Drives[0].FreeSpace = 4096;
@@ -274,7 +273,7 @@ TEST(AddSaturating, StopsAtTheLimits) {
 // Files in a directory that is not there replace nothing; the next directory's still do.
 TEST_F(SpaceTallyTest, AMissingDirectoryReplacesNothingAndTheNextOneIsLookedAt) {
     SetVolume('C', 4096, kGiB);
-    WriteFile(HostFile('C', "QUANTAVO/SAME.DAT"), std::string(3000, 'x'));
+    WriteWholeFile(HostFile('C', "QUANTAVO/SAME.DAT"), std::string(3000, 'x'));
     WriteList({
         "1,,NEW.DAT,NEW.DAT,C:\\MISSING,,,1/1/97,3000",
         "1,,SAME.DAT,SAME.DAT,C:\\QUANTAVO,,,1/1/97,3000",
@@ -325,8 +324,7 @@ TEST_F(SpaceTallyTest, ATemporaryDriveThatIsNotReadyIsDropped) {
     EXPECT_EQ(run.TempDir, "");
     EXPECT_EQ(run.DrivesUsed, "");
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_EQ(Box(0).title,
-              "The drive specified by the 'TMP' or 'TEMP' environment variable is not ready.");
+    EXPECT_EQ(Box(0).title, "The drive specified by the 'TMP' or 'TEMP' environment variable is not ready.");
 }
 
 TEST_F(SpaceTallyTest, AnEmptyListCountsNothing) {
@@ -420,8 +418,9 @@ TEST_F(ChooseDirectoryTest, ANewDestinationIsConfirmedBeforeItIsTaken) {
     ui.boxes.Answer(platform::IDNO);
     EXPECT_EQ(destination->ChooseDirectory("C:\\NEWAPP", PathMode::Destination), std::nullopt);
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_EQ(Box(0).text, "The destination directory:\n\nC:\\NEWAPP\\\n\ndoes not exist.  Do you want "
-                           "the directory to be created?");
+    EXPECT_EQ(Box(0).text,
+              "The destination directory:\n\nC:\\NEWAPP\\\n\ndoes not exist.  Do you want "
+              "the directory to be created?");
     EXPECT_EQ(Box(0).buttons, MessageButtons::YesNo);
     EXPECT_EQ(Box(0).icon, MessageIcon::Question);
 
@@ -440,8 +439,9 @@ TEST_F(ChooseDirectoryTest, ADestinationInsideTheSourceIsRefused) {
     std::filesystem::create_directories(HostFile('C', "SRC/SUB"));
     EXPECT_EQ(destination->ChooseDirectory("C:\\SRC\\SUB", PathMode::Destination), std::nullopt);
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_TRUE(Box(0).text.ends_with("is in the Setup source files directory.  Please type a "
-                                      "different directory."));
+    EXPECT_TRUE(
+        Box(0).text.ends_with("is in the Setup source files directory.  Please type a "
+                              "different directory."));
 }
 
 TEST_F(ChooseDirectoryTest, ASourceMustExist) {

@@ -10,7 +10,7 @@
 
 #include "platform/VersionInstall.h"
 #include "setup/engine/Install.h"
-#include "tests/setup/engine/destination/SetupRunFixture.h"
+#include "tests/setup/support/SetupRunFixture.h"
 
 namespace setup::test {
 namespace {
@@ -43,9 +43,8 @@ public:
 // Answers VerInstallFile from a script and records the flags of every call.
 class ScriptedInstaller : public platform::IVersionInstaller {
 public:
-    std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view, std::string_view,
-                                 std::string_view, std::string_view, std::string_view,
-                                 std::string& tempName, std::size_t) override {
+    std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view, std::string_view, std::string_view,
+                                 std::string_view, std::string_view, std::string& tempName, std::size_t) override {
         flags_.push_back(flags);
         tempName = tempToReport;
         if (results.empty()) {
@@ -77,8 +76,8 @@ protected:
     void Build(platform::IVersionInstaller* custom = nullptr, BufferSizer sizer = HeapBufferSizer(),
                KernelCopier kernelCopier = CopyFileRange()) {
         realInstaller = std::make_unique<platform::VersionInstaller>(*drives);
-        installer = std::make_unique<Installer>(run, *list, *drives, custom ? *custom : *realInstaller,
-                                                ui, host, std::move(sizer), std::move(kernelCopier));
+        installer = std::make_unique<Installer>(run, *list, *drives, custom ? *custom : *realInstaller, ui, host,
+                                                std::move(sizer), std::move(kernelCopier));
     }
 
     void InstallFiles() {
@@ -112,7 +111,7 @@ protected:
 
     // A destination file listed as older than the one on the disks.
     static void WriteOldFile(const fs::path& path) {
-        WriteFile(path, "old contents");
+        WriteWholeFile(path, "old contents");
         SetLocalDate(path, 1990, 1, 1);
     }
 
@@ -142,12 +141,10 @@ protected:
 class InstallResultTest : public InstallTest {
 protected:
     InstallResultTest() {
-        WriteFile(HostFile('A', "SRC.DAT"), "new");
+        WriteWholeFile(HostFile('A', "SRC.DAT"), "new");
         Build(&scripted);
     }
-    bool InstallSource() {
-        return installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "SRC.DAT", "DEST.DAT", false);
-    }
+    bool InstallSource() { return installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "SRC.DAT", "DEST.DAT", false); }
     ScriptedInstaller scripted;
 };
 
@@ -214,7 +211,7 @@ TEST_F(InstallResultTest, FileErrorsAreReportedAndTheFileSkipped) {
 // The section's files are made durable once, after the last of them, before setup can
 // report success.
 TEST_F(InstallResultTest, TheInstalledFilesAreMadeDurableAtTheEndOfTheSection) {
-    WriteFile(HostFile('A', "TWO.DAT"), "two");
+    WriteWholeFile(HostFile('A', "TWO.DAT"), "two");
     WriteList({"1,,SRC.DAT,ONE.DAT,C:\\QUANTAVO,,,1/1/97,3", "1,,TWO.DAT,TWO.DAT,C:\\QUANTAVO,,,1/1/97,3"});
     InstallFiles();
     EXPECT_EQ(scripted.flags_.size(), 2u);
@@ -250,9 +247,10 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
     const std::string message =
         "C:\\QUANTAVO\\DEST.DAT\n\nThe destination file in in-use.  Please ensure that all other "
         "applications are closed.";
-    EXPECT_EQ(Box(1).text, message + "\n\nIf you ignore a copy error, the file will not be copied.  The "
-                                     "application may not function properly as a result.  Do you "
-                                     "want to ignore the error?");
+    EXPECT_EQ(Box(1).text, message +
+                               "\n\nIf you ignore a copy error, the file will not be copied.  The "
+                               "application may not function properly as a result.  Do you "
+                               "want to ignore the error?");
     EXPECT_EQ(Box(1).buttons, MessageButtons::YesNo);
     EXPECT_EQ(Box(1).defaultButton, 2);
     EXPECT_EQ(Box(1).icon, MessageIcon::Question);
@@ -277,7 +275,7 @@ TEST_F(InstallResultTest, AbortEndsSetupUnlessTheUserTakesItBack) {
 }
 
 TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
-    WriteFile(HostFile('C', "QUANTAVO/~VIF0001.TMP"), "partial");
+    WriteWholeFile(HostFile('C', "QUANTAVO/~VIF0001.TMP"), "partial");
     scripted.tempToReport = "C:\\QUANTAVO\\~VIF0001.TMP";
     scripted.results = {platform::VifTempFile | platform::VifCannotRename};
     EXPECT_FALSE(InstallSource());
@@ -304,11 +302,11 @@ TEST_F(InstallResultTest, TheBtrieveTransactionFileIsRemembered) {
 // ---- Whole sections on the real installer ----
 
 TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
-    WriteFile(HostFile('A', "OLDER.TXT"), "listed");
-    WriteFile(HostFile('A', "NEWER.TXT"), "listed");
-    WriteFile(HostFile('A', "FRESH.TXT"), "listed");
-    WriteFile(HostFile('C', "QUANTAVO/OLDER.TXT"), "present");
-    WriteFile(HostFile('C', "QUANTAVO/NEWER.TXT"), "present");
+    WriteWholeFile(HostFile('A', "OLDER.TXT"), "listed");
+    WriteWholeFile(HostFile('A', "NEWER.TXT"), "listed");
+    WriteWholeFile(HostFile('A', "FRESH.TXT"), "listed");
+    WriteWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT"), "present");
+    WriteWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT"), "present");
     SetLocalDate(HostFile('C', "QUANTAVO/OLDER.TXT"), 1998, 6, 1);
     SetLocalDate(HostFile('C', "QUANTAVO/NEWER.TXT"), 1998, 6, 1);
     WriteList({
@@ -317,25 +315,25 @@ TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
         "1,,FRESH.TXT,FRESH.TXT,C:\\QUANTAVO,,,1/1/90,6",
     });
     InstallFiles();
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/OLDER.TXT")), "present");
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/NEWER.TXT")), "listed");
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/FRESH.TXT")), "listed");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT")), "present");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT")), "listed");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/FRESH.TXT")), "listed");
     EXPECT_TRUE(ui.boxes.shown.empty());
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\OLDER.TXT", "C:\\QUANTAVO\\NEWER.TXT",
                                                     "C:\\QUANTAVO\\FRESH.TXT"}));
 }
 
 TEST_F(InstallTest, ANewerDestinationIsKeptAndStillRegistered) {
-    WriteFile(HostFile('A', "SERVER.VBR"), "Version=1.5.0\n");
-    WriteFile(HostFile('A', "LATER.VBR"), "Version=3.0.0\n");
-    WriteFile(HostFile('C', "QUANTAVO/SERVER.VBR"), "AppDescription=Units\r\nVersion=2.0.1\r\n");
-    WriteFile(HostFile('C', "QUANTAVO/LATER.VBR"), "Version=2.0.1\r\n");
+    WriteWholeFile(HostFile('A', "SERVER.VBR"), "Version=1.5.0\n");
+    WriteWholeFile(HostFile('A', "LATER.VBR"), "Version=3.0.0\n");
+    WriteWholeFile(HostFile('C', "QUANTAVO/SERVER.VBR"), "AppDescription=Units\r\nVersion=2.0.1\r\n");
+    WriteWholeFile(HostFile('C', "QUANTAVO/LATER.VBR"), "Version=2.0.1\r\n");
     WriteList({"1,,SERVER.VBR,SERVER.VBR,C:\\QUANTAVO,$(REMOTE),,1/1/97,30,1.5",
                "1,,LATER.VBR,LATER.VBR,C:\\QUANTAVO,$(REMOTE),,1/1/97,30,3.0"},
               {"Remote1=host1,ncacn_ip_tcp,2", "Remote2=,ncalrpc,0"});
     InstallFiles();
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/SERVER.VBR")), "AppDescription=Units\r\nVersion=2.0.1\r\n");
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/LATER.VBR")), "Version=3.0.0\n");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/SERVER.VBR")), "AppDescription=Units\r\nVersion=2.0.1\r\n");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/LATER.VBR")), "Version=3.0.0\n");
     ASSERT_EQ(run.RegistrationQueue.size(), 2u);
     const RegistrationEntry& kept = run.RegistrationQueue[0];
     EXPECT_EQ(kept.FilePath, "C:\\QUANTAVO\\SERVER.VBR");
@@ -348,7 +346,7 @@ TEST_F(InstallTest, ANewerDestinationIsKeptAndStillRegistered) {
 }
 
 TEST_F(InstallTest, ARemoteComponentWithoutItsRemoteKeyEndsSetup) {
-    WriteFile(HostFile('A', "SERVER.VBR"), "Version=1.0.0\n");
+    WriteWholeFile(HostFile('A', "SERVER.VBR"), "Version=1.0.0\n");
     WriteList({"1,,SERVER.VBR,SERVER.VBR,C:\\QUANTAVO,$(REMOTE),,1/1/97,30"});
     EXPECT_EQ(InstallFilesUntilEnded(), kExitFatal);
     ASSERT_FALSE(ui.boxes.shown.empty());
@@ -359,7 +357,7 @@ TEST_F(InstallTest, ARemoteComponentWithoutItsRemoteKeyEndsSetup) {
 
 TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
     for (const char* name : {"A.DLL", "B.EXE", "C.DAT", "D.DAT"}) {
-        WriteFile(HostFile('A', name), name);
+        WriteWholeFile(HostFile('A', name), name);
     }
     WriteList({
         "1,,A.DLL,A.DLL,C:\\QUANTAVO,$(DLLSelfRegister),,1/1/97,5",
@@ -383,20 +381,20 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
 }
 
 TEST_F(InstallTest, AFailedFileDoesNotSkipTheNextEntryOfTheSameName) {
-    WriteFile(HostFile('A', "README.TXT"), "readme");
+    WriteWholeFile(HostFile('A', "README.TXT"), "readme");
     WriteList({"1,,GONE.TXT,README.TXT,C:\\ONE,,,1/1/97,6", "1,,README.TXT,README.TXT,C:\\TWO,,,1/1/97,6"});
     ui.boxes.Answer(platform::IDIGNORE);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\GONE.TXT"}));
     EXPECT_FALSE(fs::exists(HostFile('C', "ONE/README.TXT")));
-    EXPECT_EQ(ReadFile(HostFile('C', "TWO/README.TXT")), "readme");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "TWO/README.TXT")), "readme");
 }
 
 TEST_F(InstallTest, ProgressFollowsTheRoundedSizesAndNamedFilesAreNoted) {
     SetVolume('C', 1024, kGiB);
     Build();
-    WriteFile(HostFile('A', "QUANTAVO.EXE"), "exe");
-    WriteFile(HostFile('A', "HELP.HLP"), "hlp");
+    WriteWholeFile(HostFile('A', "QUANTAVO.EXE"), "exe");
+    WriteWholeFile(HostFile('A', "HELP.HLP"), "hlp");
     run.AppExe = "quantavo.exe";
     WriteList({
         "1,,QUANTAVO.EXE,QUANTAVO.EXE,C:\\QUANTAVO\\BIN,,,1/1/97,3000",
@@ -439,10 +437,10 @@ protected:
 };
 
 TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
-    WriteFile(Disk(1) / "BIG.1", "first-");
-    WriteFile(Disk(2) / "BIG.2", "second-");
-    WriteFile(Disk(3) / "BIG.3", "third");
-    WriteFile(Disk(3) / "AFTER.TXT", "after");
+    WriteWholeFile(Disk(1) / "BIG.1", "first-");
+    WriteWholeFile(Disk(2) / "BIG.2", "second-");
+    WriteWholeFile(Disk(3) / "BIG.3", "third");
+    WriteWholeFile(Disk(3) / "AFTER.TXT", "after");
     WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
     Insert(1);
     InsertNextDiskOnBeep();
@@ -453,8 +451,8 @@ TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
         "3,,AFTER.TXT,AFTER.TXT,C:\\QUANTAVO,,,1/1/97,5",
     });
     InstallFiles();
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second-third");
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second-third");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Prompt(2), Prompt(3)}));
     EXPECT_EQ(Box(0).title, "Setup Message");
     EXPECT_EQ(Box(0).buttons, MessageButtons::OKCancel);
@@ -476,17 +474,17 @@ struct ContinuationCase {
 class ContinuationTest : public InstallTest, public ::testing::WithParamInterface<ContinuationCase> {};
 
 TEST_P(ContinuationTest, PiecesAreJoinedWhateverFieldsTheyCarry) {
-    WriteFile(HostFile('A', "BIG.1"), "first-");
-    WriteFile(HostFile('A', "BIG.2"), "second-");
-    WriteFile(HostFile('A', "BIG.3"), "third");
-    WriteFile(HostFile('A', "AFTER.TXT"), "after");
+    WriteWholeFile(HostFile('A', "BIG.1"), "first-");
+    WriteWholeFile(HostFile('A', "BIG.2"), "second-");
+    WriteWholeFile(HostFile('A', "BIG.3"), "third");
+    WriteWholeFile(HostFile('A', "AFTER.TXT"), "after");
     WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
     std::vector<std::string> lines = GetParam().lines;
     lines.push_back("1,,AFTER.TXT,AFTER.TXT,C:\\QUANTAVO,,,1/1/97,5");
     WriteList(lines);
     InstallFiles();
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second-third");
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second-third");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
     EXPECT_TRUE(ui.boxes.shown.empty());
     EXPECT_EQ(run.TotalSpace, 4096 + 4096);
     EXPECT_EQ(run.LargestSplitSize, 4096);
@@ -496,7 +494,8 @@ TEST_P(ContinuationTest, PiecesAreJoinedWhateverFieldsTheyCarry) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, ContinuationTest,
     ::testing::Values(
-        ContinuationCase{"short", {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT", "1,,BIG.3,BIG.DAT"}},
+        ContinuationCase{"short",
+                         {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT", "1,,BIG.3,BIG.DAT"}},
         ContinuationCase{"full",
                          {"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18", "1,x,BIG.2,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18",
                           "1,,BIG.3,BIG.DAT,C:\\QUANTAVO,,,1/1/97,18"}},
@@ -508,8 +507,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A failed first piece passes over its full continuations too: none of them starts a file
 // of its own over the good one.
 TEST_F(DisksTest, AFailedFirstPieceSkipsFullContinuations) {
-    WriteFile(HostFile('A', "BIG.2"), "second-");
-    WriteFile(HostFile('A', "BIG.3"), "third");
+    WriteWholeFile(HostFile('A', "BIG.2"), "second-");
+    WriteWholeFile(HostFile('A', "BIG.3"), "third");
     WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
     WriteList({
         "1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
@@ -519,14 +518,14 @@ TEST_F(DisksTest, AFailedFirstPieceSkipsFullContinuations) {
     ui.boxes.Answer(platform::IDIGNORE);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
     EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
 }
 
 TEST_F(DisksTest, AFailedFirstPieceSkipsTheRestWithoutAskingForDisks) {
-    WriteFile(Disk(1) / "OTHER.TXT", "other");
-    WriteFile(Disk(2) / "BIG.2", "second-");
-    WriteFile(Disk(3) / "BIG.3", "third");
+    WriteWholeFile(Disk(1) / "OTHER.TXT", "other");
+    WriteWholeFile(Disk(2) / "BIG.2", "second-");
+    WriteWholeFile(Disk(3) / "BIG.3", "third");
     WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
     Insert(1);
     InsertNextDiskOnBeep();
@@ -540,14 +539,14 @@ TEST_F(DisksTest, AFailedFirstPieceSkipsTheRestWithoutAskingForDisks) {
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
     EXPECT_EQ(host.beeps, 0);
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/OTHER.TXT")), "other");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/OTHER.TXT")), "other");
     EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
 }
 
 TEST_F(DisksTest, CancellingMidwayLeavesTheOldFileAndNoJoinFile) {
-    WriteFile(Disk(1) / "BIG.1", "first-");
-    WriteFile(Disk(2) / "BIG.2", "second");
+    WriteWholeFile(Disk(1) / "BIG.1", "first-");
+    WriteWholeFile(Disk(2) / "BIG.2", "second");
     WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
     Insert(1);
     WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", "2,,BIG.2,BIG.DAT"});
@@ -557,18 +556,18 @@ TEST_F(DisksTest, CancellingMidwayLeavesTheOldFileAndNoJoinFile) {
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Prompt(2), Prompt(2)}));
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitUserCancel, kExitUserCancel}));
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
     EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
     EXPECT_FALSE(run.JoinFile.IsOpen());
 }
 
 TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
     run.Globals.SourceDir = "C:\\SRC\\";
-    WriteFile(HostFile('C', "SRC/TWO.TXT"), "two");
+    WriteWholeFile(HostFile('C', "SRC/TWO.TXT"), "two");
     WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3", "3,,GONE.TXT,GONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
     ui.boxes.Answer(platform::IDIGNORE);
     InstallFiles();
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/TWO.TXT")), "two");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/TWO.TXT")), "two");
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nC:\\SRC\\GONE.TXT"}));
     EXPECT_EQ(host.beeps, 0);
     EXPECT_EQ(run.SourceDriveType, 3);
@@ -587,8 +586,7 @@ TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
         WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3"});
         ui.boxes.Answer(platform::IDCANCEL);
         EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
-        EXPECT_EQ(BoxTexts(),
-                  (std::vector<std::string>{"Please insert the disk labeled:\n'Disk 2' into drive D:"}));
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please insert the disk labeled:\n'Disk 2' into drive D:"}));
         EXPECT_EQ(run.SourceDriveType, static_cast<int>(type));
     }
 }
@@ -598,8 +596,7 @@ TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
     WriteList({"1,,ONE.TXT,ONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
     ui.boxes.Answer(platform::IDCANCEL);
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{"Please check the connection to drive \\\\SERVER\\SHARE\\"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please check the connection to drive \\\\SERVER\\SHARE\\"}));
     EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
     EXPECT_EQ(host.beeps, 1);
     EXPECT_EQ(run.SourceDriveType, 4);
@@ -613,7 +610,7 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     for (std::size_t i = 0; i < piece.size(); ++i) {
         piece[i] = static_cast<char>('a' + i % 26);
     }
-    WriteFile(HostFile('A', "PIECE.1"), piece);
+    WriteWholeFile(HostFile('A', "PIECE.1"), piece);
     // Copies the first 1000 bytes of each piece, then gives up as across file systems.
     const KernelCopier kernelCopy = CopyFileRange();
     const KernelCopier giveUpAfterAStart = [kernelCopy](int from, std::uint64_t fromOffset, int to,
@@ -651,19 +648,18 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     EXPECT_FALSE(installer->AppendPiece("A:\\PIECE.1"));
     EXPECT_EQ(asked, (std::vector<std::size_t>{64512, 32256, 16128, 8064}));  // 4032 is too small
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_TRUE(Box(0).text.ends_with("\n\nOut of memory trying to copy the file.\nA:\\PIECE.1"))
-        << Box(0).text;
+    EXPECT_TRUE(Box(0).text.ends_with("\n\nOut of memory trying to copy the file.\nA:\\PIECE.1")) << Box(0).text;
     EXPECT_EQ(Box(0).title, "Setup Message");
 }
 
 TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsNeitherFollowedNorWritten) {
-    WriteFile(HostFile('C', "VICTIM.TXT"), "keep me");
+    WriteWholeFile(HostFile('C', "VICTIM.TXT"), "keep me");
     fs::create_symlink(HostFile('C', "VICTIM.TXT"), HostFile('C', "TEMP/QSJNTEMP.CCT"));
-    WriteFile(HostFile('A', "PIECE.1"), "piece");
+    WriteWholeFile(HostFile('A', "PIECE.1"), "piece");
     ASSERT_TRUE(installer->OpenJoinFile());
     EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
     EXPECT_EQ(JoinContents(), "piece");
-    EXPECT_EQ(ReadFile(HostFile('C', "VICTIM.TXT")), "keep me");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "VICTIM.TXT")), "keep me");
 }
 
 // Two runs sharing a temporary folder (two users, or two setups at once) each join into a
@@ -671,12 +667,12 @@ TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsNeitherFollowedNorWritten) {
 // written nor in the way, and stays.
 TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
     const fs::path foreign = HostFile('C', "TEMP/QSJNTEMP.CCT");
-    WriteFile(foreign, "someone else's");
+    WriteWholeFile(foreign, "someone else's");
     ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0) << "the tests run as root";
-    WriteFile(HostFile('A', "ONE.1"), "one-");
-    WriteFile(HostFile('A', "ONE.2"), "first");
-    WriteFile(HostFile('A', "TWO.1"), "two-");
-    WriteFile(HostFile('A', "TWO.2"), "second");
+    WriteWholeFile(HostFile('A', "ONE.1"), "one-");
+    WriteWholeFile(HostFile('A', "ONE.2"), "first");
+    WriteWholeFile(HostFile('A', "TWO.1"), "two-");
+    WriteWholeFile(HostFile('A', "TWO.2"), "second");
     WriteList({"1,x,ONE.1,ONE.DAT,C:\\FIRST,,,1/1/97,9", "1,,ONE.2,ONE.DAT"});
     environment["TMP"] = "C:\\TEMP";
     Rebuild();
@@ -685,7 +681,8 @@ TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
     other.Globals = run.Globals;
     other.TempDir = "C:\\TEMP\\";
     const fs::path otherList = map.WindowsDirectory() / "OTHER.LST";
-    WriteFile(otherList, "[Files]\r\nFile1=1,x,TWO.1,TWO.DAT,C:\\SECOND,,,1/1/97,10\r\nFile2=1,,TWO.2,TWO.DAT\r\n");
+    WriteWholeFile(otherList,
+                   "[Files]\r\nFile1=1,x,TWO.1,TWO.DAT,C:\\SECOND,,,1/1/97,10\r\nFile2=1,,TWO.2,TWO.DAT\r\n");
     SetupList secondList(profiles, otherList, other.Globals, *driveTypes, *destination, ui);
     platform::VersionInstaller secondInstaller(*drives);
     Installer second(other, secondList, *drives, secondInstaller, ui, host);
@@ -701,9 +698,9 @@ TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
           });
     InstallFiles();
     EXPECT_TRUE(secondDone);
-    EXPECT_EQ(ReadFile(HostFile('C', "FIRST/ONE.DAT")), "one-first");
-    EXPECT_EQ(ReadFile(HostFile('C', "SECOND/TWO.DAT")), "two-second");
-    EXPECT_EQ(ReadFile(foreign), "someone else's");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "FIRST/ONE.DAT")), "one-first");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "SECOND/TWO.DAT")), "two-second");
+    EXPECT_EQ(ReadWholeFile(foreign), "someone else's");
     EXPECT_TRUE(ui.boxes.shown.empty());
     std::vector<std::string> left;
     for (const auto& item : fs::directory_iterator(HostFile('C', "TEMP"))) {
@@ -717,7 +714,7 @@ TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
 TEST_F(InstallTest, OnlyPlainFilesArePieces) {
     ASSERT_EQ(::mkfifo(HostFile('A', "PIPE.2").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", HostFile('A', "ZERO.2"));
-    WriteFile(HostFile('A', "BIG.1"), "first-");
+    WriteWholeFile(HostFile('A', "BIG.1"), "first-");
     for (const char* piece : {"PIPE.2", "ZERO.2"}) {
         SCOPED_TRACE(piece);
         ui.boxes.Reset();
@@ -727,7 +724,7 @@ TEST_F(InstallTest, OnlyPlainFilesArePieces) {
         InstallFiles();
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
         EXPECT_TRUE(Box(0).text.ends_with(std::string("Could not open the file named:\nA:\\") + piece)) << Box(0).text;
-        EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
+        EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
     }
 }
 
@@ -737,8 +734,9 @@ TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
     ui.boxes.Answer(platform::IDIGNORE);
     EXPECT_FALSE(installer->OpenJoinFile());
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_EQ(Box(0).text, "Could not create the file named:\n\nQ:\\QSJNTEMP.CCT\n\nPlease verify that "
-                           "destination drive is not write protected.");
+    EXPECT_EQ(Box(0).text,
+              "Could not create the file named:\n\nQ:\\QSJNTEMP.CCT\n\nPlease verify that "
+              "destination drive is not write protected.");
 }
 
 TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
@@ -747,7 +745,7 @@ TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
     EXPECT_TRUE(installer->CreateDirectoryChain("C:\\ONE\\TWO\\"));
     EXPECT_EQ(drives->CurrentDirectory('C'), "C:\\");
 
-    WriteFile(HostFile('C', "BLOCK"), "a file in the way");
+    WriteWholeFile(HostFile('C', "BLOCK"), "a file in the way");
     ui.boxes.Answer(platform::IDIGNORE);
     EXPECT_FALSE(installer->EnsureDirectory("C:\\BLOCK\\SUB\\"));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -756,14 +754,14 @@ TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
 }
 
 TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
-    WriteFile(HostFile('A', "DATA.BIN"), std::string(300000, 'n'));
+    WriteWholeFile(HostFile('A', "DATA.BIN"), std::string(300000, 'n'));
     WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
     realInstaller->SetCopyObserver([](std::uint64_t, std::uint64_t) { return ECANCELED; });
     WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,300000"});
     InstallFiles();
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_TRUE(Box(0).text.ends_with("  The file could not be installed.")) << Box(0).text;
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
     std::vector<std::string> left;
     for (const auto& item : fs::directory_iterator(HostFile('C', "QUANTAVO"))) {
         left.push_back(item.path().filename().string());
@@ -773,7 +771,7 @@ TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
 
 // Setup ended from inside a copy (the copy dialog's Cancel, say) leaves no temporary copy.
 TEST_F(InstallTest, SetupEndedDuringACopyLeavesNoTemporaryCopy) {
-    WriteFile(HostFile('A', "DATA.BIN"), std::string(40u << 20, 'n'));
+    WriteWholeFile(HostFile('A', "DATA.BIN"), std::string(40u << 20, 'n'));
     WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
     realInstaller->SetCopyObserver([this](std::uint64_t, std::uint64_t) {
         ui.EndSetup(kExitUserCancel);
@@ -781,7 +779,7 @@ TEST_F(InstallTest, SetupEndedDuringACopyLeavesNoTemporaryCopy) {
     });
     WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,41943040"});
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
-    EXPECT_EQ(ReadFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
     std::vector<std::string> left;
     for (const auto& item : fs::directory_iterator(HostFile('C', "QUANTAVO"))) {
         left.push_back(item.path().filename().string());
@@ -799,18 +797,17 @@ TEST_F(InstallTest, DirectoryLinksDoNotLeadOutOfTheDrive) {
     fs::create_directories(HostFile('C', "REAL"));
     fs::create_symlink(outside, HostFile('C', "QUANTAVO/LINK"));
     fs::create_symlink("../REAL", HostFile('C', "QUANTAVO/ALIAS"));
-    WriteFile(HostFile('A', "A.DLL"), "a");
-    WriteFile(HostFile('A', "B.DLL"), "b");
-    WriteFile(HostFile('A', "C.DLL"), "c");
-    WriteList({"1,,A.DLL,A.DLL,C:\\QUANTAVO\\LINK,,,1/1/97,1",
-               "1,,B.DLL,B.DLL,C:\\QUANTAVO\\LINK\\NEW,,,1/1/97,1",
+    WriteWholeFile(HostFile('A', "A.DLL"), "a");
+    WriteWholeFile(HostFile('A', "B.DLL"), "b");
+    WriteWholeFile(HostFile('A', "C.DLL"), "c");
+    WriteList({"1,,A.DLL,A.DLL,C:\\QUANTAVO\\LINK,,,1/1/97,1", "1,,B.DLL,B.DLL,C:\\QUANTAVO\\LINK\\NEW,,,1/1/97,1",
                "1,,C.DLL,C.DLL,C:\\QUANTAVO\\ALIAS,,,1/1/97,1"});
     ui.boxes.Answer(platform::IDIGNORE);  // A.DLL: the first Ignore is questioned
     ui.boxes.Answer(platform::IDYES);
     ui.boxes.Answer(platform::IDIGNORE);  // B.DLL: its directory cannot be made
     InstallFiles();
     EXPECT_TRUE(fs::is_empty(outside));
-    EXPECT_EQ(ReadFile(HostFile('C', "REAL/C.DLL")), "c");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "REAL/C.DLL")), "c");
     ASSERT_GE(ui.boxes.shown.size(), 3u);
     EXPECT_EQ(Box(0).text, "C:\\QUANTAVO\\LINK\\A.DLL\n\nAn access violation occurred while copying the file.");
     EXPECT_EQ(Box(2).text, "Could not create directory:\nC:\\QUANTAVO\\LINK\\NEW\\");
@@ -830,12 +827,9 @@ TEST(VersionIsNewer, ComparesMajorMinorBuildRevisionInOrder) {
         bool newer;
     };
     const Case cases[] = {
-        {stamp(2, 0, 0, 0), stamp(1, 9, 9, 9), true},
-        {stamp(1, 9, 9, 9), stamp(2, 0, 0, 0), false},
-        {stamp(1, 2, 0, 0), stamp(1, 1, 65535, 0), true},
-        {stamp(1, 2, 3, 0), stamp(1, 2, 2, 9), true},
-        {stamp(1, 2, 3, 5), stamp(1, 2, 3, 4), true},
-        {stamp(1, 2, 3, 4), stamp(1, 2, 3, 4), false},
+        {stamp(2, 0, 0, 0), stamp(1, 9, 9, 9), true},     {stamp(1, 9, 9, 9), stamp(2, 0, 0, 0), false},
+        {stamp(1, 2, 0, 0), stamp(1, 1, 65535, 0), true}, {stamp(1, 2, 3, 0), stamp(1, 2, 2, 9), true},
+        {stamp(1, 2, 3, 5), stamp(1, 2, 3, 4), true},     {stamp(1, 2, 3, 4), stamp(1, 2, 3, 4), false},
         {stamp(40000, 0, 0, 0), stamp(1, 0, 0, 0), true},  // unsigned parts
     };
     for (const Case& c : cases) {
@@ -858,13 +852,12 @@ TEST_F(InstallTest, AServerFileGivesMajorMinorAndRevision) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
-        WriteFile(HostFile('C', "SERVER.VBR"), c.content);
+        WriteWholeFile(HostFile('C', "SERVER.VBR"), c.content);
         VersionStamp stamp;
         EXPECT_EQ(installer->ReadVersionStamp("C:\\SERVER.VBR", stamp, true), c.found);
         EXPECT_EQ(stamp.Major(), c.version[0]);
         if (c.found) {
-            EXPECT_EQ((std::array<int, 4>{stamp.Major(), stamp.Minor(), stamp.Build(), stamp.Revision()}),
-                      c.version);
+            EXPECT_EQ((std::array<int, 4>{stamp.Major(), stamp.Minor(), stamp.Build(), stamp.Revision()}), c.version);
         }
     }
     VersionStamp none;

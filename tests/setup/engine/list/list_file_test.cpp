@@ -9,7 +9,7 @@
 #include "platform/Profile.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
-#include "tests/setup/engine/list/list_fakes.h"
+#include "setup/engine/testing/ListFakes.h"
 
 namespace setup {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "setup/engine/SetupList.h"
-#include "tests/setup/engine/list/list_fakes.h"
+#include "setup/engine/testing/ListFakes.h"
 
 namespace setup {
 namespace {

@@ -21,8 +21,12 @@
 #include "setup/engine/SetupRun.h"
 #include "setup/engine/SupportLibrary.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
+#include "tests/support/TestFiles.h"
 
 namespace setup::test {
+
+using quantavo::testing::ReadWholeFile;
+using quantavo::testing::WriteWholeFile;
 
 inline constexpr std::uint64_t kGiB = 1024ULL * 1024 * 1024;
 
@@ -67,17 +71,16 @@ protected:
             });
         support = std::make_unique<SupportLibrary>(*drives);
         driveTypes = std::make_unique<PlatformDriveTypes>(*drives);
-        destination = std::make_unique<Destination>(
-            run, *drives, *support, ui, spaceDialog,
-            [this](const char* name) -> std::optional<std::string> {
-                const auto found = environment.find(name);
-                if (found == environment.end()) {
-                    return std::nullopt;
-                }
-                return found->second;
-            });
-        list = std::make_unique<SetupList>(profiles, map.WindowsDirectory() / "SETUP.LST", run.Globals,
-                                           *driveTypes, *destination, ui);
+        destination = std::make_unique<Destination>(run, *drives, *support, ui, spaceDialog,
+                                                    [this](const char* name) -> std::optional<std::string> {
+                                                        const auto found = environment.find(name);
+                                                        if (found == environment.end()) {
+                                                            return std::nullopt;
+                                                        }
+                                                        return found->second;
+                                                    });
+        list = std::make_unique<SetupList>(profiles, map.WindowsDirectory() / "SETUP.LST", run.Globals, *driveTypes,
+                                           *destination, ui);
     }
 
     // A drive whose volume has the given unit and free bytes.
@@ -90,8 +93,7 @@ protected:
     }
 
     // SETUP.LST with a [Files] section of File1, File2, ... and extra "key=value" lines.
-    void WriteList(const std::vector<std::string>& fileLines,
-                   const std::vector<std::string>& extraLines = {}) {
+    void WriteList(const std::vector<std::string>& fileLines, const std::vector<std::string>& extraLines = {}) {
         std::ofstream out(map.WindowsDirectory() / "SETUP.LST", std::ios::trunc);
         out << "[Setup]\r\nTitle=Quantavo\r\n\r\n[Files]\r\n";
         for (std::size_t i = 0; i < fileLines.size(); ++i) {
@@ -105,16 +107,6 @@ protected:
     // The host file behind a drive letter and a relative name.
     std::filesystem::path HostFile(char letter, const std::string& relative) const {
         return map.HostDirectory(letter) / relative;
-    }
-
-    static void WriteFile(const std::filesystem::path& path, const std::string& content) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-    }
-
-    static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     const platform::MessageRequest& Box(std::size_t index) const { return ui.boxes.shown.at(index); }
