@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/support/CaseName.h"
 #include "tests/converter/support/FakeConverterView.h"
 #include "tests/converter/support/MemorySettings.h"
 
@@ -65,6 +66,7 @@ TEST_F(UserDefinedStorageTest, LoadsStoredRowsInOrderWithDefaultsForMissingOnes)
 }
 
 struct CountCase {
+    std::string_view name;
     std::string_view stored;
     int rows;
 };
@@ -77,9 +79,13 @@ TEST_P(UnitCountTest, ReadsTheCountOrOneRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, UnitCountTest,
-                         ::testing::Values(CountCase{"4", 4}, CountCase{" 2 ", 2}, CountCase{"0", 1},
-                                           CountCase{"-3", 1}, CountCase{"abc", 1}, CountCase{"", 1},
-                                           CountCase{"2.6", 3}, CountCase{"1e12", UserDefinedStorage::kMaxRows}));
+                         ::testing::Values(CountCase{"four", "4", 4}, CountCase{"blanks_around", " 2 ", 2},
+                                           CountCase{"zero_is_one_row", "0", 1},
+                                           CountCase{"negative_is_one_row", "-3", 1},
+                                           CountCase{"letters_are_one_row", "abc", 1},
+                                           CountCase{"empty_is_one_row", "", 1}, CountCase{"fraction_rounds", "2.6", 3},
+                                           CountCase{"huge_is_the_most", "1e12", UserDefinedStorage::kMaxRows}),
+                         testing::CaseName());
 
 TEST_F(UserDefinedStorageTest, EditorRowsAreTabSeparated) {
     settings.Preset("UserDefConv3", "UnitCount", "3");
@@ -147,6 +153,7 @@ TEST_F(UserDefinedStorageTest, EntriesWithMissingFieldsAreStoredWithEmptyOnes) {
 }
 
 struct FlagCase {
+    std::string_view name;
     int currentType;
     int savedSlot;
     bool changed;
@@ -163,8 +170,12 @@ TEST_P(DataChangedTest, FlagsTheChangeOnlyWhileAUserDefinedTypeIsCurrent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataChangedTest,
-                         ::testing::Values(FlagCase{0, 2, false}, FlagCase{19, 1, false}, FlagCase{15, 2, true},
-                                           FlagCase{18, 3, true}, FlagCase{16, 1, true}));
+                         ::testing::Values(FlagCase{"built_in_linear_current", 0, 2, false},
+                                           FlagCase{"built_in_power_current", 19, 1, false},
+                                           FlagCase{"user_defined_0_current", 15, 2, true},
+                                           FlagCase{"user_defined_3_current", 18, 3, true},
+                                           FlagCase{"user_defined_1_current", 16, 1, true}),
+                         testing::CaseName());
 
 TEST_F(UserDefinedStorageTest, TheEditedCurrentTypeWarnsOnItsNextLoad) {
     catalogue.LoadConversionType(ConvType::UserDefined1);
@@ -225,7 +236,7 @@ TEST_P(SaveCutShortTest, LeavesTheSlotWhollyOldOrWhollyNew) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveCutShortTest,
                          ::testing::Values(CutCase{"first", 0}, CutCase{"middle", SaveCutShortTest::kKeyWrites / 2},
                                            CutCase{"last", SaveCutShortTest::kKeyWrites - 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(UserDefinedStorageTest, ASaveIsOneReplacementOfTheFile) {
     PresetRows(3, 40);
