@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <cstdlib>
 #include <random>
 
@@ -222,8 +224,8 @@ TEST(ElfPackageNoteDamage, TruncatedAndScrambledImagesAreSafe) {
 }
 
 TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
-    const auto dir = std::filesystem::temp_directory_path() / ("qv-version-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const quantavo::testing::TempDirectory scratch("qv-version");
+    const auto& dir = scratch.path();
     std::mt19937 random(99);
     std::string garbage(4096, '\0');
     for (char& c : garbage) {
@@ -249,7 +251,6 @@ TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
     ExpectVersion(platform::ReadFixedFileInfo(dir / "REAL16.DLL"), {3, 1, 0, 0});
     ExpectVersion(platform::ReadFixedFileInfo(dir / "quantavo"), {2, 5, 1, 7});
     ExpectVersion(platform::ReadFixedFileInfo(dir / "padded"), {2, 5, 1, 7});
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

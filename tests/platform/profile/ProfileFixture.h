@@ -3,34 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Profile.h"
+#include "tests/support/TestFiles.h"
 
 class ProfileFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quantavo-profile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        file_ = dir_ / "quantavo.ini";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     static void Put(const std::filesystem::path& file, const std::string& bytes) {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << bytes;
+        quantavo::testing::WriteWholeFile(file, bytes);
     }
-    static std::string Get(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string Get(const std::filesystem::path& file) { return quantavo::testing::ReadWholeFile(file); }
     std::vector<std::string> DirectoryEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
@@ -39,7 +23,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path dir_;
-    std::filesystem::path file_;
+    quantavo::testing::TempDirectory scratch_{"quantavo-profile"};
+    std::filesystem::path dir_ = scratch_.path();
+    std::filesystem::path file_ = dir_ / "quantavo.ini";
     platform::ProfileService profiles_;
 };

@@ -1,3 +1,4 @@
+#include "tests/support/TestFiles.h"
 #include "setup/engine/ConfigUpdates.h"
 
 #include <sys/stat.h>
@@ -48,17 +49,10 @@ public:
 class ConfigUpdatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quantavo-config-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         system_.windowsDir = root_ / "windows";
         system_.tempDir = root_ / "temp";
         fs::create_directories(system_.windowsDir);
         fs::create_directories(system_.tempDir);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     static void Put(const fs::path& file, const std::string& bytes) {
@@ -87,7 +81,8 @@ protected:
 
     fs::path SystemIni() const { return system_.windowsDir / "SYSTEM.INI"; }
 
-    fs::path root_;
+    quantavo::testing::TempDirectory scratch_{"quantavo-config"};
+    fs::path root_ = scratch_.path();
     FakeConfigPlatform system_;
     platform::ProfileService profiles_;
     setup::testing::ScriptedSetupUi ui_;
@@ -229,18 +224,18 @@ TEST(MoveFileAcrossVolumes, CopiesWhenRenameCannot) {
         shmInfo.st_dev == tmpInfo.st_dev) {
         GTEST_SKIP() << "needs a second volume at /dev/shm";
     }
-    const auto from = otherVolume / ("quantavo-move-" + std::to_string(::getpid()));
-    const auto to = fs::temp_directory_path() / ("quantavo-moved-" + std::to_string(::getpid()));
+    const quantavo::testing::TempDirectory here("quantavo-moved");
+    const auto from = otherVolume / here.path().filename();
+    const auto to = here.path() / "moved";
     std::ofstream(from, std::ios::binary) << "[386Enh]\r\n";
     ASSERT_TRUE(setup::MoveFileAcrossVolumes(from, to));
     EXPECT_FALSE(fs::exists(from));
-    std::ifstream in(to, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[386Enh]\r\n");
-    fs::remove(to);
+    EXPECT_EQ(quantavo::testing::ReadWholeFile(to), "[386Enh]\r\n");
 }
 
 TEST(MoveFileAcrossVolumes, MissingSourceFails) {
-    const auto to = fs::temp_directory_path() / ("quantavo-never-" + std::to_string(::getpid()));
+    const quantavo::testing::TempDirectory here("quantavo-never");
+    const auto to = here.path() / "never";
     EXPECT_FALSE(setup::MoveFileAcrossVolumes("/nonexistent/quantavo", to));
     EXPECT_FALSE(fs::exists(to));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Profile.h"
+#include "tests/support/TestFiles.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
 #include "setup/engine/testing/ListFakes.h"
@@ -23,8 +24,6 @@ using testing::TestGlobals;
 
 class ListFileTest : public ::testing::Test {
 protected:
-    ListFileTest() { fs::create_directories(directory); }
-    ~ListFileTest() override { fs::remove_all(directory); }
 
     void WriteList(const std::string& text) { std::ofstream(ListFile(), std::ios::binary) << text; }
     fs::path ListFile() const { return directory / "SETUP.LST"; }
@@ -39,8 +38,8 @@ protected:
         return entries;
     }
 
-    fs::path directory =
-        fs::temp_directory_path() / ("setup-list-" + std::to_string(std::random_device{}()));
+    quantavo::testing::TempDirectory scratch{"setup-list"};
+    fs::path directory = scratch.path();
     platform::ProfileService profiles;
     InstallGlobals globals = TestGlobals();
     FakeDriveTypes drives;
