@@ -62,8 +62,7 @@ bool ReadStat(const fs::path& processDir, ProcessFacts& facts) {
     const std::string stat = ReadAll(processDir / "stat");
     const auto open = stat.find('(');
     const auto close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open ||
-        close + 2 >= stat.size()) {
+    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= stat.size()) {
         return false;
     }
     facts.commandName = stat.substr(open + 1, close - open - 1);
@@ -128,8 +127,7 @@ struct SpawnAttributes {
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes,
-                                 POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
     SpawnAttributes(const SpawnAttributes&) = delete;

@@ -11,8 +11,8 @@ namespace platform {
 class DesktopCalculatorLauncher : public IDesktopCalculator {
 public:
     // In order of preference.
-    static constexpr std::array<std::string_view, 6> kPrograms = {
-        "gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"};
+    static constexpr std::array<std::string_view, 6> kPrograms = {"gnome-calculator", "kcalc",         "mate-calc",
+                                                                  "galculator",       "qalculate-gtk", "xcalc"};
 
     // The first of kPrograms found in an absolute directory of $PATH (a relative or empty
     // entry would run whatever the current directory holds); empty when there is none.

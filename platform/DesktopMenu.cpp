@@ -55,12 +55,12 @@ std::string XmlEscaped(std::string_view text) {
     std::string escaped;
     for (const char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&apos;"; break;
-            default: escaped += c;
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default: escaped += c;
         }
     }
     return escaped;
@@ -138,12 +138,12 @@ std::string EscapeDesktopString(std::string_view text) {
     std::string escaped;
     for (std::size_t i = 0; i < text.size(); ++i) {
         switch (text[i]) {
-            case '\\': escaped += "\\\\"; break;
-            case '\n': escaped += "\\n"; break;
-            case '\t': escaped += "\\t"; break;
-            case '\r': escaped += "\\r"; break;
-            case ' ': escaped += i == 0 ? "\\s" : " "; break;  // a leading blank would be trimmed
-            default: escaped += text[i];
+        case '\\': escaped += "\\\\"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\t': escaped += "\\t"; break;
+        case '\r': escaped += "\\r"; break;
+        case ' ': escaped += i == 0 ? "\\s" : " "; break;  // a leading blank would be trimmed
+        default: escaped += text[i];
         }
     }
     return escaped;
@@ -181,10 +181,10 @@ bool DesktopMenuLink::Execute(const ShellCommand& command) {
         return false;
     }
     switch (command.verb) {
-        case ShellVerb::CreateGroup: return CreateGroup(command);
-        case ShellVerb::ShowGroup: return ShowGroup(command);
-        case ShellVerb::ReplaceItem: return fs::exists(EntryFile(shownGroup_, command.title));
-        case ShellVerb::AddItem: return AddItem(command);
+    case ShellVerb::CreateGroup: return CreateGroup(command);
+    case ShellVerb::ShowGroup: return ShowGroup(command);
+    case ShellVerb::ReplaceItem: return fs::exists(EntryFile(shownGroup_, command.title));
+    case ShellVerb::AddItem: return AddItem(command);
     }
     return false;
 }
@@ -234,11 +234,18 @@ bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
     const std::string menu =
         "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-        "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" + XmlEscaped(command.group) + "</Name>\n"
-        "    <Directory>" + XmlEscaped(directoryName) + "</Directory>\n"
-        "    <Include>\n      <Category>" + XmlEscaped(Category(command.group)) + "</Category>\n    </Include>\n"
+        "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" +
+        XmlEscaped(command.group) +
+        "</Name>\n"
+        "    <Directory>" +
+        XmlEscaped(directoryName) +
+        "</Directory>\n"
+        "    <Include>\n      <Category>" +
+        XmlEscaped(Category(command.group)) +
+        "</Category>\n    </Include>\n"
         "  </Menu>\n</Menu>\n";
-    if (!WriteMenuFile(DirectoryFile(command.group), directory) || !WriteMenuFile(MergedMenuFile(command.group), menu)) {
+    if (!WriteMenuFile(DirectoryFile(command.group), directory) ||
+        !WriteMenuFile(MergedMenuFile(command.group), menu)) {
         return false;
     }
     wrote_ = true;

@@ -60,9 +60,7 @@ std::optional<DirectoryNames> ScanDirectory(const std::string& directory, const 
 // unseen until the next change: the price of not listing the directory on every lookup.
 class DirectoryNameCache {
 public:
-    std::string Resolve(const std::string& directory, std::string_view name) {
-        return Look(directory, name).path;
-    }
+    std::string Resolve(const std::string& directory, std::string_view name) { return Look(directory, name).path; }
 
     // The entry a name stands for, and whether there may be one: false only when neither
     // the name as written nor any other case of it is there.

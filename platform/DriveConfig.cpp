@@ -95,12 +95,9 @@ std::string_view DriveTypeName(DriveType type) {
 
 std::string_view PlatformKindName(PlatformKind kind) {
     switch (kind) {
-        case PlatformKind::Windows3x:
-            return "3.1";
-        case PlatformKind::Windows95:
-            return "95";
-        case PlatformKind::WindowsNT:
-            break;
+    case PlatformKind::Windows3x: return "3.1";
+    case PlatformKind::Windows95: return "95";
+    case PlatformKind::WindowsNT: break;
     }
     return "NT";
 }
@@ -128,8 +125,7 @@ DriveConfig ReadDriveConfig(ProfileService& profiles, const fs::path& windowsDir
     }
     for (int index = 0; index < 26; ++index) {
         auto& mapping = config.drives[index];
-        const std::string typeName =
-            profiles.ReadString(file, "DriveTypes", std::string(1, LetterOf(index)), "");
+        const std::string typeName = profiles.ReadString(file, "DriveTypes", std::string(1, LetterOf(index)), "");
         if (mapping && !typeName.empty()) {
             mapping->type = DriveTypeNamed(typeName).value_or(DriveType::Fixed);
         }

@@ -19,8 +19,8 @@ struct NumberedFile {
 };
 // Creates (exclusively) "<stem><4 hex digits><suffix>" in a host directory, trying numbers
 // from a time-based start; nullopt when no name is free or the directory refuses (errno set).
-std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& directory,
-                                               std::string_view stem, std::string_view suffix);
+std::optional<NumberedFile> CreateNumberedFile(const std::filesystem::path& directory, std::string_view stem,
+                                               std::string_view suffix);
 // The same search for any way of taking a name: take returns false with errno EEXIST when
 // the name is in use. The number and path taken, or nullopt (errno set).
 std::optional<NumberedFile> TakeNumberedName(const std::filesystem::path& directory, std::string_view stem,

@@ -35,10 +35,10 @@ using drive_map::DirectoryNameCache;
 using drive_map::DriveIndex;
 using drive_map::Exists;
 using drive_map::LetterOf;
-using text::AsciiUpper;
-using text::EqualsIgnoringCase;
 using drive_text::HexNumber;
 using drive_text::IsSeparator;
+using text::AsciiUpper;
+using text::EqualsIgnoringCase;
 
 namespace {
 
@@ -103,7 +103,6 @@ fs::path Canonical(const fs::path& path) {
     return canonical.empty() ? Normalised(path) : Normalised(canonical);
 }
 
-
 }  // namespace
 
 VolumeQuery StatvfsVolumeQuery() {
@@ -140,33 +139,24 @@ std::string ErrorDescription(const std::error_code& error) {
         return error.message();
     }
     switch (error.value()) {
-        case ENOENT:
-        case ENOTDIR:
-            return "Path not found";
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return "Permission denied";
-        case ENODEV:
-        case ENXIO:
-            return "Device unavailable";
-        case EIO:
-            return "Device I/O error";
-        case ENOSPC:
-        case EDQUOT:
-            return "Disk full";
-        case EEXIST:
-        case EBUSY:
-        case ETXTBSY:
-        case EISDIR:
-            return "Path/File access error";
-        case ENOMEM:
-            return "Out of memory";
-        case EINVAL:
-        case ENAMETOOLONG:
-            return "Bad file name or number";
-        default:
-            return error.message();
+    case ENOENT:
+    case ENOTDIR: return "Path not found";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "Permission denied";
+    case ENODEV:
+    case ENXIO: return "Device unavailable";
+    case EIO: return "Device I/O error";
+    case ENOSPC:
+    case EDQUOT: return "Disk full";
+    case EEXIST:
+    case EBUSY:
+    case ETXTBSY:
+    case EISDIR: return "Path/File access error";
+    case ENOMEM: return "Out of memory";
+    case EINVAL:
+    case ENAMETOOLONG: return "Bad file name or number";
+    default: return error.message();
     }
 }
 
@@ -191,9 +181,7 @@ struct DrivePlatform::Impl {
     std::array<std::vector<std::string>, 26> currentDirectories;
     mutable DirectoryNameCache names;
 
-    const DriveMapping* MappingAt(int index) const {
-        return config.drives[index] ? &*config.drives[index] : nullptr;
-    }
+    const DriveMapping* MappingAt(int index) const { return config.drives[index] ? &*config.drives[index] : nullptr; }
 
     std::optional<WindowsPathParts> Parse(std::string_view text) const {
         return ParseWindowsPath(text, currentDrive, currentDirectories);
@@ -321,8 +309,7 @@ struct DrivePlatform::Impl {
 };
 
 DrivePlatform::DrivePlatform(ProfileService& profiles, fs::path windowsDirectory, DefaultDriveFolder driveFolder)
-    : DrivePlatform(ReadDriveConfig(profiles, windowsDirectory), windowsDirectory, StatvfsVolumeQuery(),
-                    driveFolder) {}
+    : DrivePlatform(ReadDriveConfig(profiles, windowsDirectory), windowsDirectory, StatvfsVolumeQuery(), driveFolder) {}
 
 DrivePlatform::DrivePlatform(DriveConfig config, fs::path windowsDirectory, VolumeQuery volumeQuery,
                              DefaultDriveFolder driveFolder)
@@ -724,7 +711,7 @@ std::optional<std::uint64_t> DrivePlatform::FileLength(std::string_view windowsP
 
 std::optional<LocalDateTime> DrivePlatform::FileDateTime(std::string_view windowsPath) const {
     const auto info = FileStatus(impl_->Find(windowsPath));
-    std::tm local {};
+    std::tm local{};
     if (!info || !::localtime_r(&info->st_mtime, &local)) {
         return std::nullopt;
     }

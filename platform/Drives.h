@@ -67,13 +67,13 @@ DriveConfig ReadDriveConfig(ProfileService& profiles, const std::filesystem::pat
 
 // What a volume reports (statvfs): the allocation unit and the blocks free to us.
 struct VolumeStats {
-    std::uint64_t fragmentSize = 0;  // f_frsize
-    std::uint64_t blockSize = 0;     // f_bsize, used when f_frsize is 0
+    std::uint64_t fragmentSize = 0;     // f_frsize
+    std::uint64_t blockSize = 0;        // f_bsize, used when f_frsize is 0
     std::uint64_t availableBlocks = 0;  // f_bavail
 };
 // Fills the stats of the volume holding a host directory; false (with the error) on failure.
-using VolumeQuery = std::function<bool(const std::filesystem::path& hostDirectory, VolumeStats& stats,
-                                       std::error_code& error)>;
+using VolumeQuery =
+    std::function<bool(const std::filesystem::path& hostDirectory, VolumeStats& stats, std::error_code& error)>;
 VolumeQuery StatvfsVolumeQuery();
 
 // Bytes per allocation unit; 0 when the volume reports none.
@@ -121,8 +121,7 @@ enum class DefaultDriveFolder { Made, LeftAlone };
 class DrivePlatform {
 public:
     // Reads platform.ini from the Windows directory, once, here.
-    explicit DrivePlatform(ProfileService& profiles,
-                           std::filesystem::path windowsDirectory = WindowsDirectory(),
+    explicit DrivePlatform(ProfileService& profiles, std::filesystem::path windowsDirectory = WindowsDirectory(),
                            DefaultDriveFolder driveFolder = DefaultDriveFolder::Made);
     DrivePlatform(DriveConfig config, std::filesystem::path windowsDirectory,
                   VolumeQuery volumeQuery = StatvfsVolumeQuery(),
@@ -148,8 +147,7 @@ public:
     std::optional<std::string> QualifyPath(std::string_view windowsPath) const;
     // The host path a Windows path stands for (case-insensitive match per component).
     // nullopt when the path is invalid or its drive is not mapped.
-    std::optional<std::filesystem::path> HostPath(std::string_view windowsPath,
-                                                  std::error_code* error = nullptr) const;
+    std::optional<std::filesystem::path> HostPath(std::string_view windowsPath, std::error_code* error = nullptr) const;
     // The entry of a Windows directory whose name matches without regard to case (the name as
     // given when there is none), found with as few status calls as the host allows. nullopt
     // (with the error) when the path is invalid or its drive is not mapped.
@@ -221,8 +219,7 @@ public:
     // characters + four hex digits + ".TMP". With unique 0 a fresh number is chosen and the
     // file is created empty so the name stays taken; otherwise the name is only formed.
     // nullopt when no name could be made (the Windows call's result 0).
-    std::optional<TempFileName> GetTempFileName(unsigned char drive, std::string_view prefix,
-                                                unsigned unique) const;
+    std::optional<TempFileName> GetTempFileName(unsigned char drive, std::string_view prefix, unsigned unique) const;
 
 private:
     // The host directory whose volume the drive queries answer for.

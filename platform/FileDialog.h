@@ -7,9 +7,9 @@ namespace platform {
 
 struct FileDialogRequest {
     std::string title;
-    std::string fileName;       // proposed name; a wildcard name ("*.QVO") proposes none
-    std::string filterLabel;    // "Results (*.qvo)"
-    std::string filterPattern;  // "*.qvo": matches names in any letter case
+    std::string fileName;          // proposed name; a wildcard name ("*.QVO") proposes none
+    std::string filterLabel;       // "Results (*.qvo)"
+    std::string filterPattern;     // "*.qvo": matches names in any letter case
     std::string defaultExtension;  // added to a name typed without one (save only)
 };
 

@@ -37,7 +37,11 @@ struct FileStamp {
 };
 
 FileStamp StampOf(const struct stat& info) {
-    return {true, info.st_dev, info.st_ino, info.st_size, static_cast<long long>(info.st_mtim.tv_sec),
+    return {true,
+            info.st_dev,
+            info.st_ino,
+            info.st_size,
+            static_cast<long long>(info.st_mtim.tv_sec),
             info.st_mtim.tv_nsec};
 }
 
@@ -108,9 +112,7 @@ void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
 }
 
 // A bare file name means that file in the Windows directory, as the profile functions have it.
-fs::path Resolve(const fs::path& file) {
-    return file.has_parent_path() ? file : WindowsDirectory() / file;
-}
+fs::path Resolve(const fs::path& file) { return file.has_parent_path() ? file : WindowsDirectory() / file; }
 
 }  // namespace
 
@@ -157,7 +159,7 @@ struct ProfileService::Impl {
             return false;
         }
         RemoveLeftoverTemporaries(target);
-        if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && info.st_size > off_t{kLargestWritable}) {
+        if (struct stat info{}; ::stat(file.c_str(), &info) == 0 && info.st_size > off_t{kLargestWritable}) {
             lastWriteError = std::make_error_code(std::errc::file_too_large);  // known without reading it
             return false;
         }
@@ -268,12 +270,9 @@ std::optional<ProfileEdit> DiskEdit(const ProfileEdit& edit) {
 
 bool ApplyTo(ProfileDocument& document, const ProfileEdit& edit) {
     switch (edit.kind) {
-        case ProfileEdit::Kind::SetValue:
-            return document.Set(edit.section, edit.key, edit.value);
-        case ProfileEdit::Kind::RemoveKey:
-            return document.RemoveKey(edit.section, edit.key);
-        case ProfileEdit::Kind::RemoveSection:
-            return document.RemoveSection(edit.section);
+    case ProfileEdit::Kind::SetValue: return document.Set(edit.section, edit.key, edit.value);
+    case ProfileEdit::Kind::RemoveKey: return document.RemoveKey(edit.section, edit.key);
+    case ProfileEdit::Kind::RemoveSection: return document.RemoveSection(edit.section);
     }
     return false;
 }

@@ -23,7 +23,7 @@ struct ProfileEdit {
     enum class Kind { SetValue, RemoveKey, RemoveSection };
     Kind kind;
     std::string section;
-    std::string key;  // empty for RemoveSection
+    std::string key;    // empty for RemoveSection
     std::string value;  // only for SetValue
 };
 
@@ -60,8 +60,8 @@ public:
     ProfileService(const ProfileService&) = delete;
     ProfileService& operator=(const ProfileService&) = delete;
 
-    std::string ReadString(const std::filesystem::path& file, std::string_view section,
-                           std::string_view key, std::string_view defaultValue);
+    std::string ReadString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                           std::string_view defaultValue);
     // Keys of a section in file order (empty when the section is missing).
     std::vector<std::string> ReadKeys(const std::filesystem::path& file, std::string_view section);
     std::vector<std::string> ReadSections(const std::filesystem::path& file);
@@ -69,8 +69,8 @@ public:
     ProfileSnapshot Snapshot(const std::filesystem::path& file);
 
     // Each returns false when the file could not be written; the old file is then untouched.
-    bool WriteString(const std::filesystem::path& file, std::string_view section,
-                     std::string_view key, std::string_view value);
+    bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                     std::string_view value);
     bool DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
     bool DeleteSection(const std::filesystem::path& file, std::string_view section);
     bool DeleteFile(const std::filesystem::path& file);

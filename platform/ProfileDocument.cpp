@@ -20,11 +20,11 @@ char FoldByte(char c) {
         return static_cast<char>(byte + 0x20);
     }
     switch (byte) {
-        case 0x8A: return static_cast<char>(0x9A);  // S caron
-        case 0x8C: return static_cast<char>(0x9C);  // OE
-        case 0x8E: return static_cast<char>(0x9E);  // Z caron
-        case 0x9F: return static_cast<char>(0xFF);  // Y diaeresis
-        default: return c;
+    case 0x8A: return static_cast<char>(0x9A);  // S caron
+    case 0x8C: return static_cast<char>(0x9C);  // OE
+    case 0x8E: return static_cast<char>(0x9E);  // Z caron
+    case 0x9F: return static_cast<char>(0xFF);  // Y diaeresis
+    default: return c;
     }
 }
 
@@ -165,8 +165,7 @@ ProfileDocument::ProfileDocument() : source_(std::shared_ptr<const std::string>(
 
 ProfileDocument::ProfileDocument(std::string_view bytes) : ProfileDocument(std::string(bytes)) {}
 
-ProfileDocument::ProfileDocument(std::string&& bytes)
-    : source_(std::make_shared<const std::string>(std::move(bytes))) {
+ProfileDocument::ProfileDocument(std::string&& bytes) : source_(std::make_shared<const std::string>(std::move(bytes))) {
     Parse();
 }
 
@@ -193,7 +192,8 @@ void ProfileDocument::Parse() {
             ++blank;
         }
         const std::size_t lineEnd = bytes.rfind('\n', blank);
-        const std::size_t blankEnd = blank == bytes.size() ? blank : (lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
+        const std::size_t blankEnd = blank == bytes.size() ? blank
+                                                           : (lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
         if (blankEnd > pos) {
             addOther(pos, blankEnd);
             pos = blankEnd;
@@ -314,8 +314,7 @@ bool ProfileDocument::CanStore(std::string_view section, std::string_view key, s
     const auto keyName = text::TrimBlanks(key);
     return !sectionName.empty() && !keyName.empty() && !HasLineBreak(section) && !HasLineBreak(key) &&
            !HasLineBreak(value) && sectionName.find(']') == std::string_view::npos &&
-           keyName.find('=') == std::string_view::npos && keyName.front() != ';' &&
-           keyName.front() != '[';
+           keyName.find('=') == std::string_view::npos && keyName.front() != ';' && keyName.front() != '[';
 }
 
 std::string ProfileDocument::FirstLineEnding() const {

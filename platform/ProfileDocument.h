@@ -20,7 +20,7 @@ namespace platform {
 // themselves stay in the document's bytes.
 struct ProfileNameSlots {
     std::vector<std::uint32_t> slots;  // entry + 1; 0 empty, kRemoved a removed entry
-    std::size_t used = 0;  // slots not empty, removed ones included
+    std::size_t used = 0;              // slots not empty, removed ones included
     bool built = false;
     static constexpr std::uint32_t kRemoved = UINT32_MAX;
 };
@@ -54,15 +54,15 @@ private:
     // Bytes of one header line, one key line or a run of other lines, endings included.
     struct Piece {
         std::uint32_t offset = 0;
-        std::uint32_t length = 0;  // 0: a removed key line
+        std::uint32_t length = 0;      // 0: a removed key line
         std::uint32_t store : 31 = 0;  // 0: the file as read; n: texts_[n - 1]
         std::uint32_t isKey : 1 = 0;
     };
     struct Block {
         Piece header;
-        std::vector<Piece> body;  // the lines up to the next header
-        std::size_t lastKey = 0;  // 1 + index in body of the last key line; 0: none
-        mutable ProfileNameSlots keys;  // folded key name -> index in body
+        std::vector<Piece> body;             // the lines up to the next header
+        std::size_t lastKey = 0;             // 1 + index in body of the last key line; 0: none
+        mutable ProfileNameSlots keys;       // folded key name -> index in body
         mutable bool duplicateKeys = false;  // found while building keys
     };
 
@@ -83,10 +83,10 @@ private:
     void InsertKey(Block& block, std::string keyLine);
 
     std::shared_ptr<const std::string> source_;  // shared by copies: never changed
-    std::vector<std::string> texts_;  // lines made by edits
-    std::vector<Piece> prefix_;  // lines before the first header
-    std::vector<Block> blocks_;  // every section header in file order, duplicates included
-    ProfileNameSlots sections_;  // folded name -> index in blocks_
+    std::vector<std::string> texts_;             // lines made by edits
+    std::vector<Piece> prefix_;                  // lines before the first header
+    std::vector<Block> blocks_;                  // every section header in file order, duplicates included
+    ProfileNameSlots sections_;                  // folded name -> index in blocks_
     // New lines follow the document's first line ending, as it is after earlier edits: the
     // same edits then leave the same bytes whether the document was read afresh between them.
     const std::string& Newline();

@@ -39,7 +39,6 @@ bool WriteSyncClose(OwnedFd& fd, std::string_view bytes) {
     return ::close(fd.Release()) == 0 && written;
 }
 
-
 // Temporary copies are named ".NAME.tmp-PID-N": the PID tells whether their writer still runs.
 std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp-"; }
 

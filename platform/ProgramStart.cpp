@@ -85,8 +85,7 @@ bool IsExecutableFile(const fs::path& path) {
 }
 
 bool IsWindowsPath(std::string_view program) {
-    return program.find_first_of("\\/") != std::string_view::npos ||
-           (program.size() >= 2 && program[1] == ':');
+    return program.find_first_of("\\/") != std::string_view::npos || (program.size() >= 2 && program[1] == ':');
 }
 
 // The names a Windows program name may have on PATH: as given, in lower case, and both

@@ -29,8 +29,7 @@ public:
     // "\" or "/") is resolved through the drive map; a bare name is searched for as a file
     // is (the current directory, the Windows and system directories, then PATH), as given,
     // in lower case, and without an ".EXE" ending. nullopt when it cannot start.
-    std::optional<pid_t> Start(const std::vector<std::string>& argv,
-                               std::error_code* error = nullptr) const;
+    std::optional<pid_t> Start(const std::vector<std::string>& argv, std::error_code* error = nullptr) const;
     std::optional<pid_t> Start(std::string_view commandLine, std::error_code* error = nullptr) const;
 
     // Waits for a started program to end, calling letEventsRun between short polls.

@@ -11,8 +11,7 @@ namespace platform {
 class ISettings {
 public:
     virtual ~ISettings() = default;
-    virtual std::string ReadSetting(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue) = 0;
+    virtual std::string ReadSetting(std::string_view section, std::string_view key, std::string_view defaultValue) = 0;
     // False when the file could not be written (the old file is then whole).
     virtual bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) = 0;
     virtual bool DeleteSettingKey(std::string_view section, std::string_view key) = 0;
@@ -30,8 +29,7 @@ public:
     ProfileSettings(ProfileService& profiles, std::filesystem::path file)
         : profiles_(profiles), file_(std::move(file)) {}
 
-    std::string ReadSetting(std::string_view section, std::string_view key,
-                            std::string_view defaultValue) override {
+    std::string ReadSetting(std::string_view section, std::string_view key, std::string_view defaultValue) override {
         return profiles_.ReadString(file_, section, key, defaultValue);
     }
     bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) override {

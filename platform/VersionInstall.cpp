@@ -24,8 +24,8 @@ using drive_text::IsSeparator;
 
 namespace {
 
-constexpr std::size_t kCopyChunk = std::size_t{16} << 20;   // per kernel copy call
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;   // for plain reads and writes
+constexpr std::size_t kCopyChunk = std::size_t{16} << 20;  // per kernel copy call
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // for plain reads and writes
 constexpr std::string_view kTempStem = "~VI";
 constexpr std::string_view kTempSuffix = ".TMP";
 
@@ -173,33 +173,24 @@ private:
 
 std::uint32_t CopyFailureBits(const CopyFailure& failure) {
     switch (failure.error) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return VifOutOfSpace;
-        case ENOMEM:
-            return VifOutOfMemory;
-        case EROFS:
-            return VifWriteProtected;
-        case EACCES:
-        case EPERM:
-            return VifAccessViolation;
-        default:
-            return failure.stage == CopyStage::Read ? VifCannotReadSource : VifCannotCreate;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return VifOutOfSpace;
+    case ENOMEM: return VifOutOfMemory;
+    case EROFS: return VifWriteProtected;
+    case EACCES:
+    case EPERM: return VifAccessViolation;
+    default: return failure.stage == CopyStage::Read ? VifCannotReadSource : VifCannotCreate;
     }
 }
 
 std::uint32_t CreateFailureBits(int error) {
     switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-            return VifOutOfSpace;
-        case EROFS:
-            return VifWriteProtected;
-        case ENOMEM:
-            return VifOutOfMemory;
-        default:
-            return VifCannotCreate;
+    case ENOSPC:
+    case EDQUOT: return VifOutOfSpace;
+    case EROFS: return VifWriteProtected;
+    case ENOMEM: return VifOutOfMemory;
+    default: return VifCannotCreate;
     }
 }
 
@@ -241,8 +232,7 @@ std::uint32_t MakeDurable(int fd, int& error) {
 
 // Fills a new file with the source's bytes, permissions and dates, durably; 0 or the result
 // bits, with the errno behind them.
-std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const CopyObserver& observer,
-                       int& error) {
+std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const CopyObserver& observer, int& error) {
     const auto total = static_cast<std::uint64_t>(sourceInfo.st_size);
     if (auto failure = ContentCopier(source, out, total, observer).Run()) {
         error = failure->error;
@@ -342,8 +332,8 @@ std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int direc
 // link to its open file, never by its name (which someone else may have replaced): as whole
 // a replacement as a finished copy, without writing the bytes again. False when it lives
 // elsewhere or could not be linked; it is then copied.
-bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination,
-                     int directoryFd, const fs::path& name) {
+bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination, int directoryFd,
+                     const fs::path& name) {
     int ignored = 0;
     if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev ||
         MakeDurable(sourceFd, ignored) != 0) {
@@ -352,9 +342,9 @@ bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const Director
     if (!destination.entryStatus) {
         return LinkUnnamedFile(sourceFd, directoryFd, name);
     }
-    const auto temp = drive_text::TakeNumberedName(
-        {}, kTempStem, kTempSuffix,
-        [&](const fs::path& tempName) { return LinkUnnamedFile(sourceFd, directoryFd, tempName); });
+    const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
+        return LinkUnnamedFile(sourceFd, directoryFd, tempName);
+    });
     if (!temp) {
         return false;
     }
@@ -369,7 +359,7 @@ bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const Director
 // drive's folder through a link is refused like any access the system denies.
 std::uint32_t DirectoryFailureBits(int error) {
     return error == EXDEV || error == ELOOP || error == ENOTDIR ? std::uint32_t{VifAccessViolation}
-                                                                 : std::uint32_t{VifCannotCreate};
+                                                                : std::uint32_t{VifCannotCreate};
 }
 
 }  // namespace

@@ -28,25 +28,25 @@ inline constexpr std::uint32_t VIFF_CONSUMESOURCE = 0x80000000;
 
 // Result bits; 0 means installed.
 enum VerInstallBit : std::uint32_t {
-    VifTempFile = 0x1,               // a temporary copy was left; its name is in the buffer
-    VifMismatch = 0x2,               // VifDiffLang, VifDiffCodePage or VifDiffType is set
-    VifSourceOld = 0x4,              // the source is older than the destination
+    VifTempFile = 0x1,   // a temporary copy was left; its name is in the buffer
+    VifMismatch = 0x2,   // VifDiffLang, VifDiffCodePage or VifDiffType is set
+    VifSourceOld = 0x4,  // the source is older than the destination
     VifDiffLang = 0x8,
     VifDiffCodePage = 0x10,
-    VifDiffType = 0x20,              // executable against library, say
-    VifWriteProtected = 0x40,        // the destination is read-only
-    VifFileInUse = 0x80,             // another program holds a lock on the destination
+    VifDiffType = 0x20,        // executable against library, say
+    VifWriteProtected = 0x40,  // the destination is read-only
+    VifFileInUse = 0x80,       // another program holds a lock on the destination
     VifOutOfSpace = 0x100,
     VifAccessViolation = 0x200,
     VifSharingViolation = 0x400,
-    VifCannotCreate = 0x800,         // the temporary file could not be created
-    VifCannotDelete = 0x1000,        // the destination is in the way (a directory)
+    VifCannotCreate = 0x800,   // the temporary file could not be created
+    VifCannotDelete = 0x1000,  // the destination is in the way (a directory)
     VifCannotRename = 0x2000,
     VifCannotDeleteCurrent = 0x4000,
     VifOutOfMemory = 0x8000,
     VifCannotReadSource = 0x10000,
     VifCannotReadDest = 0x20000,
-    VifBufferTooSmall = 0x40000,     // the temporary name did not fit; no temporary file is left
+    VifBufferTooSmall = 0x40000,  // the temporary name did not fit; no temporary file is left
 };
 
 // Called after every chunk copied with the bytes copied so far and the total. A
@@ -60,10 +60,10 @@ public:
     // Directories are Windows paths, with or without a trailing "\"; an empty current
     // directory is the usual case. When VifTempFile is set, tempName holds the full Windows
     // path of the temporary file left behind (at most tempNameCapacity characters).
-    virtual std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
-                                         std::string_view destName, std::string_view sourceDir,
-                                         std::string_view destDir, std::string_view currentDir,
-                                         std::string& tempName, std::size_t tempNameCapacity) = 0;
+    virtual std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName, std::string_view destName,
+                                         std::string_view sourceDir, std::string_view destDir,
+                                         std::string_view currentDir, std::string& tempName,
+                                         std::size_t tempNameCapacity) = 0;
     // The same for a source the caller has open for reading: sourceFd is read from its start
     // and stays the caller's; the names still say which file it is. By default the source is
     // opened again by name.
@@ -72,8 +72,7 @@ public:
                                              std::string_view destDir, std::string_view currentDir,
                                              std::string& tempName, std::size_t tempNameCapacity) {
         static_cast<void>(sourceFd);
-        return VerInstallFile(flags, sourceName, destName, sourceDir, destDir, currentDir, tempName,
-                              tempNameCapacity);
+        return VerInstallFile(flags, sourceName, destName, sourceDir, destDir, currentDir, tempName, tempNameCapacity);
     }
     // Makes the names of the files installed so far durable (their bytes already are); false
     // when a directory could not be synced.
@@ -93,14 +92,13 @@ public:
     // (no separators, not "." or ".."), else VifCannotCreate. With VIFF_CONSUMESOURCE a
     // source on the destination's file system is linked into place, not copied, and the
     // copy observer is not called.
-    std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName,
-                                 std::string_view destName, std::string_view sourceDir,
-                                 std::string_view destDir, std::string_view currentDir,
+    std::uint32_t VerInstallFile(std::uint32_t flags, std::string_view sourceName, std::string_view destName,
+                                 std::string_view sourceDir, std::string_view destDir, std::string_view currentDir,
                                  std::string& tempName, std::size_t tempNameCapacity) override;
     std::uint32_t VerInstallOpenFile(int sourceFd, std::uint32_t flags, std::string_view sourceName,
-                                     std::string_view destName, std::string_view sourceDir,
-                                     std::string_view destDir, std::string_view currentDir,
-                                     std::string& tempName, std::size_t tempNameCapacity) override;
+                                     std::string_view destName, std::string_view sourceDir, std::string_view destDir,
+                                     std::string_view currentDir, std::string& tempName,
+                                     std::size_t tempNameCapacity) override;
 
     // Every installed file is synced to the disk before it is named; its directory when this
     // is called, which the caller does before it reports the installation complete.

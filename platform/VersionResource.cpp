@@ -27,9 +27,7 @@ public:
 
     std::uint64_t size() const { return size_; }
 
-    bool Has(std::uint64_t offset, std::uint64_t length) const {
-        return offset <= size_ && length <= size_ - offset;
-    }
+    bool Has(std::uint64_t offset, std::uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
 
     bool Read(std::uint64_t offset, std::size_t length, std::byte* out) const {
         if (!Has(offset, length)) {
@@ -97,8 +95,7 @@ private:
 // cannot wrap.
 class ImageReader {
 public:
-    explicit ImageReader(const ImageSource& source, bool bigEndian = false)
-        : source_(source), bigEndian_(bigEndian) {}
+    explicit ImageReader(const ImageSource& source, bool bigEndian = false) : source_(source), bigEndian_(bigEndian) {}
 
     bool Has(std::uint64_t offset, std::uint64_t length) const { return source_.Has(offset, length); }
 
@@ -174,7 +171,7 @@ std::optional<FixedFileInfo> FixedBlockAt(const ImageReader& reader, std::uint64
     if (words[0] != kFixedFileInfoSignature) {
         return std::nullopt;
     }
-    return FixedFileInfo{words[0], words[1], words[2],  words[3],  words[4],  words[5], words[6],
+    return FixedFileInfo{words[0], words[1], words[2], words[3],  words[4],  words[5], words[6],
                          words[7], words[8], words[9], words[10], words[11], words[12]};
 }
 
@@ -305,9 +302,7 @@ private:
         return Entry(directory, match, true);
     }
 
-    std::optional<std::uint32_t> DataEntry(std::uint64_t directory) const {
-        return Entry(directory, AnyEntry, false);
-    }
+    std::optional<std::uint32_t> DataEntry(std::uint64_t directory) const { return Entry(directory, AnyEntry, false); }
 
     // VS_VERSIONINFO: length, value length, type, the UTF-16 key "VS_VERSION_INFO", padding
     // to a 32-bit boundary, then the fixed block.
@@ -387,8 +382,7 @@ std::optional<FixedFileInfo> NeVersionInfo(const ImageReader& reader, const NeRe
     static constexpr std::string_view kKey("VS_VERSION_INFO\0", 16);
     const std::uint64_t valueOffset = (4 + kKey.size() + 3) & ~3ull;
     const auto valueLength = reader.U16(resource.offset + 2);
-    if (!valueLength || *valueLength < sizeof(FixedFileInfo) ||
-        valueOffset + sizeof(FixedFileInfo) > resource.length ||
+    if (!valueLength || *valueLength < sizeof(FixedFileInfo) || valueOffset + sizeof(FixedFileInfo) > resource.length ||
         reader.Text(resource.offset + 4, kKey.size()) != kKey) {
         return std::nullopt;
     }
@@ -397,9 +391,9 @@ std::optional<FixedFileInfo> NeVersionInfo(const ImageReader& reader, const NeRe
 
 std::optional<FixedFileInfo> NeVersionBlock(const ImageReader& reader, std::uint64_t header) {
     const auto tableOffset = reader.U16(header + kNeResourceTableField);
-    const auto resource =
-        tableOffset ? NeFirstResource(reader, header + *tableOffset, kNeIntegerTypeBit | kVersionResourceType)
-                    : std::nullopt;
+    const auto resource = tableOffset
+                              ? NeFirstResource(reader, header + *tableOffset, kNeIntegerTypeBit | kVersionResourceType)
+                              : std::nullopt;
     return resource ? NeVersionInfo(reader, *resource) : std::nullopt;
 }
 
@@ -533,8 +527,8 @@ std::optional<FixedFileInfo> VersionFromText(std::string_view text) {
                              static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3]));
 }
 
-std::optional<FixedFileInfo> PackageNoteVersion(const ImageReader& reader, std::uint64_t offset,
-                                                std::uint64_t size, bool anyOwner) {
+std::optional<FixedFileInfo> PackageNoteVersion(const ImageReader& reader, std::uint64_t offset, std::uint64_t size,
+                                                bool anyOwner) {
     std::uint64_t pos = 0;
     while (pos + 12 <= size) {
         const auto nameSize = reader.U32(offset + pos);
@@ -564,7 +558,9 @@ std::optional<FixedFileInfo> PackageNoteVersion(const ImageReader& reader, std::
 
 std::optional<FixedFileInfo> ElfPackageVersion(const ImageSource& image) {
     const ImageReader probe(image);
-    if (probe.Text(0, 4) != "\x7f" "ELF") {
+    if (probe.Text(0, 4) !=
+        "\x7f"
+        "ELF") {
         return std::nullopt;
     }
     const auto elfClass = probe.Unsigned(4, 1);
@@ -626,8 +622,7 @@ std::optional<FixedFileInfo> ElfPackageVersion(const ImageSource& image) {
 
 }  // namespace
 
-FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
-                                std::uint16_t revision) {
+FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::uint16_t build, std::uint16_t revision) {
     FixedFileInfo info;
     info.fileVersionHigh = (static_cast<std::uint32_t>(major) << 16) | minor;
     info.fileVersionLow = (static_cast<std::uint32_t>(build) << 16) | revision;

@@ -34,8 +34,7 @@ struct FixedFileInfo {
 static_assert(sizeof(FixedFileInfo) == 52);
 
 // A block with the four 16-bit file-version parts (product version the same).
-FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
-                                std::uint16_t revision);
+FixedFileInfo MakeFixedFileInfo(std::uint16_t major, std::uint16_t minor, std::uint16_t build, std::uint16_t revision);
 
 // The version block of a file image: from the version resource of a PE or NE file (the
 // first resource of the version type), or from the "version" of an ELF ".note.package"

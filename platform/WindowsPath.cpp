@@ -12,8 +12,8 @@ namespace {
 using drive_text::IsSeparator;
 
 bool IsInvalidPathCharacter(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' ||
-           c == '*' || c == '?' || c == ':';
+    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' || c == '*' ||
+           c == '?' || c == ':';
 }
 
 }  // namespace
@@ -22,8 +22,7 @@ std::optional<WindowsPathParts> ParseWindowsPath(
     std::string_view text, int currentDrive,
     const std::array<std::vector<std::string>, kDriveLetters>& currentDirectories) {
     // No path of the host is longer than PATH_MAX: a longer text names nothing.
-    if (text.empty() || text.size() >= PATH_MAX ||
-        (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
+    if (text.empty() || text.size() >= PATH_MAX || (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))) {
         return std::nullopt;
     }
     WindowsPathParts parts;

@@ -48,8 +48,7 @@ int main() {
         const auto to = factors.find(line.substr(second + 1));
         if (from != factors.end() && to != factors.end()) {
             const double result = value * from->second / to->second;
-            const auto end = std::to_chars(number, number + sizeof number, result,
-                                           std::chars_format::general, 15).ptr;
+            const auto end = std::to_chars(number, number + sizeof number, result, std::chars_format::general, 15).ptr;
             out.append(number, end);
         }
         out.push_back('\n');

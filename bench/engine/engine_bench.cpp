@@ -33,8 +33,7 @@ int RowNamed(const Catalogue& catalogue, std::string_view name) {
 }
 
 struct Engine {
-    explicit Engine(int format)
-        : catalogue(userDefined, messages), conversion(catalogue, messages), view(catalogue) {
+    explicit Engine(int format) : catalogue(userDefined, messages), conversion(catalogue, messages), view(catalogue) {
         catalogue.AttachView(view);
         conversion.AttachView(view);
         catalogue.LoadConversionType(kLinear);

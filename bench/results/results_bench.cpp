@@ -106,7 +106,8 @@ BENCHMARK(BM_SetPlainTextFloor)->Unit(benchmark::kMillisecond);
 // QUANTAVO_BENCH_PDF names the PDF file kept for a look (and for the enscript comparison).
 void BM_PrintAFullLogToPdf(benchmark::State& state) {
     const char* kept = std::getenv("QUANTAVO_BENCH_PDF");
-    const QString pdf = QString::fromStdString(kept != nullptr ? std::string(kept) : (WorkDirectory() / "log.pdf").string());
+    const QString pdf = QString::fromStdString(kept != nullptr ? std::string(kept)
+                                                               : (WorkDirectory() / "log.pdf").string());
     const QString body = WithNewlines(QString::fromStdString(LogOf(kResultsCapacity)));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -61,14 +61,12 @@ struct BenchRun {
         : drives(Config(windows, source, dest), windows),
           support(drives),
           driveTypes(drives),
-          destination(run, drives, support, ui, spaceDialog,
-                      [](const char*) { return std::optional<std::string>(); }),
+          destination(run, drives, support, ui, spaceDialog, [](const char*) { return std::optional<std::string>(); }),
           list(profiles, windows / "SETUP.LST", run.Globals, driveTypes, destination, ui) {
         setup::testing::UseStandardGlobals(run.Globals);
     }
 
-    static platform::DriveConfig Config(const fs::path& windows, const fs::path& source,
-                                        const fs::path& dest) {
+    static platform::DriveConfig Config(const fs::path& windows, const fs::path& source, const fs::path& dest) {
         platform::DriveConfig config = platform::DefaultDriveConfig(windows);
         config.drives[0] = platform::DriveMapping{source, platform::DriveType::Fixed};
         config.drives[2] = platform::DriveMapping{dest, platform::DriveType::Fixed};
@@ -92,9 +90,7 @@ struct BenchRun {
     setup::SetupList list;
 };
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 int Install(const fs::path& windows, const fs::path& source, const fs::path& dest) {
     BenchRun bench(windows, source, dest);

@@ -26,9 +26,8 @@ inline constexpr std::string_view kModeDesignText = "Windows Mode";
 inline constexpr std::string_view kCpuDesignText = "CPU";
 
 inline constexpr std::string_view kInformationCaptions[] = {
-    "Operating System:",   "Operating Mode:",       "CPU Type:",
-    "Math Coprocessor:",   "Total Free Memory:",    "Free User Resources:",
-    "Free System Resources:",
+    "Operating System:",    "Operating Mode:",        "CPU Type:", "Math Coprocessor:", "Total Free Memory:",
+    "Free User Resources:", "Free System Resources:",
 };
 
 // The heap information is queried from this version word on (3.10 and later).

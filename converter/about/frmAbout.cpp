@@ -108,7 +108,8 @@ void frmAbout::BuildControls() {
     title.setBold(true);
     pnlMain_->setFont(title);
 
-    auto* imgLogo = MakeLabel(*pnlMain_, QStringLiteral("imgLogo"), {}, platform::TwipsRect(360, 240, kLogoSize, kLogoSize));
+    auto* imgLogo = MakeLabel(*pnlMain_, QStringLiteral("imgLogo"), {},
+                              platform::TwipsRect(360, 240, kLogoSize, kLogoSize));
     imgLogo->setPixmap(LogoPicture(imgLogo->width(), devicePixelRatio()));
     imgLogo->setAccessibleName(QStringLiteral("Quantavo logo"));
 

@@ -10,7 +10,7 @@
 namespace quantavo {
 
 enum class CalcState : int {
-    Entering = 0,        // entering a number (also after a clear)
+    Entering = 0,         // entering a number (also after a clear)
     OperationChosen = 1,  // an operation key was just pressed
     EnteringRight = 2,    // entering the right operand
     ResultShown = 3,

@@ -131,8 +131,8 @@ void SetCaptionColor(QPushButton& button, const QColor& color) {
 
 frmCalc::frmCalc(ICalcConverter& converter, IConverterHost& host, platform::IMessageBox& messages,
                  platform::IHelp& help, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       host_(host),
       help_(help),
       machine_(converter, messages) {

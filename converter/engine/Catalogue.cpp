@@ -99,22 +99,23 @@ void Catalogue::SelectRememberedUnits() {
 void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
     std::vector<std::string> fields;
     for (int type = 0; type < kConvTypeCount; ++type) {
-        const std::string value =
-            settings.ReadSetting(SectionOf(Setting::ConvUnitSet), NumberedKey(KeyOf(Setting::ConvUnitSet), type),
-                                DefaultOf(Setting::ConvUnitSet));
+        const std::string value = settings.ReadSetting(SectionOf(Setting::ConvUnitSet),
+                                                       NumberedKey(KeyOf(Setting::ConvUnitSet), type),
+                                                       DefaultOf(Setting::ConvUnitSet));
         SplitFields(value, kRememberedUnitsSeparator, fields);
         // Anything but two numbers would select one unit on both sides: take the default pair.
         const bool twoNumbers = fields.size() >= 2 && NumberOfText(fields[0]) && NumberOfText(fields[1]);
-        RememberedUnits[static_cast<std::size_t>(type)] =
-            twoNumbers ? std::array<int, 2>{PositionOfText(fields[0]), PositionOfText(fields[1])} : kDefaultUnitPair;
+        RememberedUnits[static_cast<std::size_t>(type)] = twoNumbers ? std::array<int, 2>{PositionOfText(fields[0]),
+                                                                                          PositionOfText(fields[1])}
+                                                                     : kDefaultUnitPair;
     }
 }
 
 void Catalogue::LoadUDTypeNames(platform::ISettings& settings) {
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
-        UDTypeNames[static_cast<std::size_t>(slot)] =
-            settings.ReadSetting(SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), slot),
-                                 NumberedKey(DefaultOf(Setting::UDConvType), slot + 1));
+        UDTypeNames[static_cast<std::size_t>(slot)] = settings.ReadSetting(
+            SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), slot),
+            NumberedKey(DefaultOf(Setting::UDConvType), slot + 1));
     }
 }
 

@@ -42,19 +42,19 @@ int ScaleNamed(std::string_view name) {
 // Evaluated left to right exactly as the formulas are written.
 double TemperatureFormula(int from, int to, double v) {
     switch (from * 4 + to) {
-        case kFahrenheit * 4 + kCelsius: return (v - 32) / 1.8;
-        case kFahrenheit * 4 + kKelvin: return (v + 459.67) / 1.8;
-        case kFahrenheit * 4 + kRankine: return v + 459.67;
-        case kCelsius * 4 + kFahrenheit: return v * 1.8 + 32;
-        case kCelsius * 4 + kKelvin: return v + 273.15;
-        case kCelsius * 4 + kRankine: return (v + 273.15) * 1.8;
-        case kKelvin * 4 + kFahrenheit: return v * 1.8 - 459.67;
-        case kKelvin * 4 + kCelsius: return v - 273.15;
-        case kKelvin * 4 + kRankine: return v * 1.8;
-        case kRankine * 4 + kFahrenheit: return v - 459.67;
-        case kRankine * 4 + kCelsius: return v * (5.0 / 9.0) - 273.15;
-        case kRankine * 4 + kKelvin: return v * (5.0 / 9.0);
-        default: return v;  // the same scale
+    case kFahrenheit * 4 + kCelsius: return (v - 32) / 1.8;
+    case kFahrenheit * 4 + kKelvin: return (v + 459.67) / 1.8;
+    case kFahrenheit * 4 + kRankine: return v + 459.67;
+    case kCelsius * 4 + kFahrenheit: return v * 1.8 + 32;
+    case kCelsius * 4 + kKelvin: return v + 273.15;
+    case kCelsius * 4 + kRankine: return (v + 273.15) * 1.8;
+    case kKelvin * 4 + kFahrenheit: return v * 1.8 - 459.67;
+    case kKelvin * 4 + kCelsius: return v - 273.15;
+    case kKelvin * 4 + kRankine: return v * 1.8;
+    case kRankine * 4 + kFahrenheit: return v - 459.67;
+    case kRankine * 4 + kCelsius: return v * (5.0 / 9.0) - 273.15;
+    case kRankine * 4 + kKelvin: return v * (5.0 / 9.0);
+    default: return v;  // the same scale
     }
 }
 
@@ -71,8 +71,7 @@ double TemperatureOfPair(std::string_view pair, double v) {
 }
 
 platform::MessageRequest Exclamation(std::string_view title, std::string_view text) {
-    return {std::string(title), std::string(text), platform::MessageIcon::Exclamation,
-            platform::MessageButtons::OK};
+    return {std::string(title), std::string(text), platform::MessageIcon::Exclamation, platform::MessageButtons::OK};
 }
 
 }  // namespace
@@ -173,14 +172,9 @@ void Conversion::ConvertTemperature(const Request& request) {
 
 void Conversion::ShowResult(double result) {
     switch (RangeInPattern(result, ResultFormat)) {
-    case ResultRange::TooLarge:
-        RefuseResult(kResultOutOfRangeText);
-        return;
-    case ResultRange::TooSmall:
-        RefuseResult(kResultTooSmallText);
-        return;
-    case ResultRange::Showable:
-        break;
+    case ResultRange::TooLarge: RefuseResult(kResultOutOfRangeText); return;
+    case ResultRange::TooSmall: RefuseResult(kResultTooSmallText); return;
+    case ResultRange::Showable: break;
     }
     ConvResult = result;
     const std::string raw = StandardNumberText(result);

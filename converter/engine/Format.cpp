@@ -59,8 +59,8 @@ PatternShape ShapeOf(std::string_view pattern) {
 }
 
 // The first `length` (>= 0) figures, rounded half away from zero on the next figure: the
-// figures are the 15-digit decimal value itself, so this is exact decimal rounding. Returns true when the rounding carried
-// out of the front, in which case the digits read "1" followed by zeros.
+// figures are the 15-digit decimal value itself, so this is exact decimal rounding. Returns true when the rounding
+// carried out of the front, in which case the digits read "1" followed by zeros.
 bool RoundedFigures(const DecimalFigures& figures, int length, std::string& digits) {
     digits.clear();
     for (int i = 0; i < length; ++i) {
@@ -150,7 +150,7 @@ ResultRange RangeInPattern(double value, std::string_view pattern) {
         return range;
     }
     return std::isfinite(NumberOfText(FormatResult(value, pattern)).value_or(0.0)) ? ResultRange::Showable
-                                                                                     : ResultRange::TooLarge;
+                                                                                   : ResultRange::TooLarge;
 }
 
 }  // namespace quantavo

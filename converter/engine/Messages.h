@@ -6,12 +6,10 @@
 namespace quantavo {
 
 inline constexpr std::string_view kInputErrorTitle = "Input Error";
-inline constexpr std::string_view kInputNotPositiveText =
-    "The input must be greater than zero. Please try again.";
+inline constexpr std::string_view kInputNotPositiveText = "The input must be greater than zero. Please try again.";
 
 inline constexpr std::string_view kTemperatureErrorTitle = "Temperature Error!";
-inline constexpr std::string_view kBelowAbsoluteZeroText =
-    "The temperature cannot be below absolute zero.";
+inline constexpr std::string_view kBelowAbsoluteZeroText = "The temperature cannot be below absolute zero.";
 
 inline constexpr std::string_view kDisplayOverflowTitle = "Display Overflow!";
 inline constexpr std::string_view kDisplayOverflowText =
@@ -41,8 +39,9 @@ inline std::string BadFactorText(std::string_view unitName, std::string_view fac
     text += unitName;
     text += "\" has the conversion factor \"";
     text += factorText;
-    text += "\", which cannot be used: a factor must be a number greater than zero and no larger "
-            "than 1E+308. Please correct the user-defined data.";
+    text +=
+        "\", which cannot be used: a factor must be a number greater than zero and no larger "
+        "than 1E+308. Please correct the user-defined data.";
     return text;
 }
 

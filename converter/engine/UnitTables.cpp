@@ -385,11 +385,8 @@ constexpr std::array<std::string_view, 37> kPressureUnits = {
 
 // 13 Flow (Mass/Time)
 constexpr std::array<std::string_view, 5> kFlowMassTimeUnits = {
-    "kilogram per second|1e+00|kg/s",
-    "pound per hour|1.259979e-04|lb/h",
-    "pound per minute|7.559873e-03|lb/min",
-    "pound per second|4.535924e-01|lb/s",
-    "ton, short, per hour|2.519958e-01|",
+    "kilogram per second|1e+00|kg/s",     "pound per hour|1.259979e-04|lb/h",   "pound per minute|7.559873e-03|lb/min",
+    "pound per second|4.535924e-01|lb/s", "ton, short, per hour|2.519958e-01|",
 };
 
 // 14 Flow (Volume/Time)

@@ -75,8 +75,8 @@ void ResultsCommands::OpenResults() {
         return;
     case ResultsFileRead::Status::Unreadable:
         // Taking the name on with an empty text would let the next save wipe the file.
-        ShowExclamation(kFileOpenErrorTitle,
-                        std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) + "\r\n\r\n" + read.error);
+        ShowExclamation(kFileOpenErrorTitle, std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) +
+                                                 "\r\n\r\n" + read.error);
         return;
     case ResultsFileRead::Status::Read: break;
     }

@@ -16,9 +16,8 @@ std::string ResultsEntryText(const ConversionEntry& entry) {
 
 std::size_t CharacterCount(std::string_view utf8) {
     // Every byte but the continuation bytes starts a character.
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
 }
 
 std::string ResultsWindowTitle(const ResultsLog& log) {

@@ -19,7 +19,9 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 class PageWriter {
 public:
     PageWriter(QPrinter& printer, QPainter& painter)
-        : printer_(printer), painter_(painter), metrics_(painter.font(), &printer),
+        : printer_(printer),
+          painter_(painter),
+          metrics_(painter.font(), &printer),
           pageHeight_(printer.pageLayout().paintRectPixels(printer.resolution()).height()) {}
 
     void Line(const QString& text) {
@@ -68,9 +70,7 @@ bool PrintOneCopy(QPrinter& printer, const QStringList& lines) {
 
 }  // namespace
 
-QString PrintHeaderLine() {
-    return Text(kProductName) + QLatin1Char(' ') + Text(kVersion) + Text(kPrintHeaderTail);
-}
+QString PrintHeaderLine() { return Text(kProductName) + QLatin1Char(' ') + Text(kVersion) + Text(kPrintHeaderTail); }
 
 bool PrintResults(QPrinter& printer, const QString& body, int copies, const BeforeCopy& beforeCopy) {
     // Copies are separate documents of our own, not the printer's.

@@ -24,8 +24,8 @@ bool AllInCp1252(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return InCp1252(c); });
 }
 
-const QKeySequence::StandardKey kEditingKeys[] = {QKeySequence::Undo,  QKeySequence::Redo,   QKeySequence::Cut,
-                                                  QKeySequence::Copy,  QKeySequence::Paste,  QKeySequence::Delete,
+const QKeySequence::StandardKey kEditingKeys[] = {QKeySequence::Undo,     QKeySequence::Redo,  QKeySequence::Cut,
+                                                  QKeySequence::Copy,     QKeySequence::Paste, QKeySequence::Delete,
                                                   QKeySequence::SelectAll};
 
 }  // namespace

@@ -53,7 +53,10 @@ struct MenuEntry {
 
 const std::vector<MenuEntry>& MenuTable() {
     static const std::vector<MenuEntry> table = {
-        {ResultsMenu::File, "mnuFile", "&File", 5270,
+        {ResultsMenu::File,
+         "mnuFile",
+         "&File",
+         5270,
          {{0, "&New", "", false},
           {1, "&Open...", "Ctrl+O", false},
           {2, "&Save", "Ctrl+S", false},
@@ -62,7 +65,10 @@ const std::vector<MenuEntry>& MenuTable() {
           {5, "P&rint Setup...", "", false},
           {6, "-", "", false},
           {7, "E&xit", "", false}}},
-        {ResultsMenu::Edit, "mnuEdit", "&Edit", 5280,
+        {ResultsMenu::Edit,
+         "mnuEdit",
+         "&Edit",
+         5280,
          {{0, "&Undo", "Ctrl+Z", false},
           {1, "-", "", false},
           {2, "Cu&t", "Ctrl+X", false},
@@ -70,11 +76,20 @@ const std::vector<MenuEntry>& MenuTable() {
           {4, "&Paste", "Ctrl+V", false},
           {5, "De&lete", "Del", false}}},
         // The submenu first: the Options menu holds it.
-        {ResultsMenu::FontSize, "mnuFontSize", "&Font Size", 0,
+        {ResultsMenu::FontSize,
+         "mnuFontSize",
+         "&Font Size",
+         0,
          {{0, "&8", "", true}, {1, "1&0", "", true}, {2, "1&2", "", true}, {3, "1&4", "", true}}},
-        {ResultsMenu::Options, "mnuOptions", "&Options", 5290,
+        {ResultsMenu::Options,
+         "mnuOptions",
+         "&Options",
+         5290,
          {{0, "&Font Size", "", false}, {1, "&Toolbar", "", true}}},
-        {ResultsMenu::Help, "mnuHelp", "&Help", 5300,
+        {ResultsMenu::Help,
+         "mnuHelp",
+         "&Help",
+         5300,
          {{0, "Help on &Results Window", "", false},
           {1, "&Search For Help On...", "", false},
           {2, "&How To Use Help", "", false}}},
@@ -120,9 +135,9 @@ struct ButtonEntry {
 };
 
 constexpr ButtonEntry kButtons[] = {
-    {ToolbarPicture::New, "imgBtnNew", "New", 0},         {ToolbarPicture::Open, "imgBtnOpen", "Open", 330},
-    {ToolbarPicture::Save, "imgBtnSave", "Save", 660},    {ToolbarPicture::Print, "imgBtnPrint", "Print", 1095},
-    {ToolbarPicture::Cut, "imgBtnCut", "Cut", 1515},      {ToolbarPicture::Copy, "imgBtnCopy", "Copy", 1845},
+    {ToolbarPicture::New, "imgBtnNew", "New", 0},          {ToolbarPicture::Open, "imgBtnOpen", "Open", 330},
+    {ToolbarPicture::Save, "imgBtnSave", "Save", 660},     {ToolbarPicture::Print, "imgBtnPrint", "Print", 1095},
+    {ToolbarPicture::Cut, "imgBtnCut", "Cut", 1515},       {ToolbarPicture::Copy, "imgBtnCopy", "Copy", 1845},
     {ToolbarPicture::Paste, "imgBtnPaste", "Paste", 2175},
 };
 
@@ -223,7 +238,8 @@ void frmResults::CreateMenus() {
             QAction* action = nullptr;
             if (std::string_view(item.caption) == "-") {
                 action = menu->addSeparator();
-            } else if (entry.menu == ResultsMenu::Options && item.index == static_cast<int>(ResultsOptionsItem::FontSize)) {
+            } else if (entry.menu == ResultsMenu::Options &&
+                       item.index == static_cast<int>(ResultsOptionsItem::FontSize)) {
                 action = menus_.at(ResultsMenu::FontSize)->menuAction();
                 menu->addAction(action);
             } else {
@@ -248,9 +264,8 @@ void frmResults::CreateMenus() {
         }
     }
     connect(menus_.at(ResultsMenu::Edit), &QMenu::aboutToShow, this, &frmResults::RefreshEditMenu);
-    connect(txtResults_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        menus_.at(ResultsMenu::Edit)->popup(txtResults_->mapToGlobal(at));
-    });
+    connect(txtResults_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menus_.at(ResultsMenu::Edit)->popup(txtResults_->mapToGlobal(at)); });
 }
 
 QAction* frmResults::MenuItem(ResultsMenu menu, int index) const {
@@ -334,8 +349,8 @@ void frmResults::Unload() {
         .Set(keys::kSection, keys::kToolbar.name, toolbar ? keys::kTrue : keys::kFalse);
     if (!settings_.WriteSettings(edits)) {
         messages_.Show({std::string(kProductTitle),
-                        std::string(kResultsSettingsNotSavedText) + "\"" + settings_.SettingsPath().string() +
-                            "\":\n" + settings_.LastWriteError(),
+                        std::string(kResultsSettingsNotSavedText) + "\"" + settings_.SettingsPath().string() + "\":\n" +
+                            settings_.LastWriteError(),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
 }
@@ -467,7 +482,8 @@ void frmResults::ApplyToolbar() {
 }
 
 void frmResults::RefreshEditMenu() {
-    for (const ResultsEditItem item : {ResultsEditItem::Undo, ResultsEditItem::Cut, ResultsEditItem::Copy, ResultsEditItem::Paste, ResultsEditItem::Delete}) {
+    for (const ResultsEditItem item : {ResultsEditItem::Undo, ResultsEditItem::Cut, ResultsEditItem::Copy,
+                                       ResultsEditItem::Paste, ResultsEditItem::Delete}) {
         MenuItem(ResultsMenu::Edit, static_cast<int>(item))->setEnabled(false);
     }
     const bool selected = txtResults_->textCursor().hasSelection();
@@ -475,7 +491,8 @@ void frmResults::RefreshEditMenu() {
         MenuItem(ResultsMenu::Edit, static_cast<int>(item))->setEnabled(selected);
     }
     MenuItem(ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Paste))->setEnabled(!clipboard_.Text().empty());
-    MenuItem(ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Undo))->setEnabled(txtResults_->document()->isUndoAvailable());
+    MenuItem(ResultsMenu::Edit, static_cast<int>(ResultsEditItem::Undo))
+        ->setEnabled(txtResults_->document()->isUndoAvailable());
 }
 
 // ---- Edit commands ----

@@ -25,7 +25,16 @@ namespace quantavo {
 class ResultsTextArea;
 
 // Item indexes count separators, as the menus show them.
-enum class ResultsFileItem { New = 0, Open = 1, Save = 2, SaveAs = 3, Print = 4, PrintSetup = 5, Separator = 6, Exit = 7 };
+enum class ResultsFileItem {
+    New = 0,
+    Open = 1,
+    Save = 2,
+    SaveAs = 3,
+    Print = 4,
+    PrintSetup = 5,
+    Separator = 6,
+    Exit = 7
+};
 enum class ResultsEditItem { Undo = 0, Separator = 1, Cut = 2, Copy = 3, Paste = 4, Delete = 5 };
 enum class ResultsOptionsItem { FontSize = 0, Toolbar = 1 };
 enum class FontSizeItem { Points8 = 0, Points10 = 1, Points12 = 2, Points14 = 3 };

@@ -71,7 +71,8 @@ void dfrmPrefs::BuildReadoutFrames() {
     txtReadout_->setFocusPolicy(Qt::ClickFocus);  // shown, never changed: Tab passes it by
     platform::PlaceInTwips(*txtReadout_, 210, 315, 3480, 330);
 
-    auto* settings = NewFrame(this, QStringLiteral("fraReadSettings"), QStringLiteral("Readout Settings"), 105, 1155, 3900, 1275);
+    auto* settings = NewFrame(this, QStringLiteral("fraReadSettings"), QStringLiteral("Readout Settings"), 105, 1155,
+                              3900, 1275);
     const QPalette::ColorRole roles[] = {QPalette::Text, QPalette::Base};
     const char* colorCaptions[] = {"Font Color...", "Background Color..."};
     const int colorLefts[] = {210, 1995};
@@ -103,7 +104,8 @@ void dfrmPrefs::BuildReadoutFrames() {
 }
 
 void dfrmPrefs::BuildFormatAndOptionFrames() {
-    auto* format = NewFrame(this, QStringLiteral("fraFormat"), QStringLiteral("Result Accuracy Format"), 105, 2625, 3900, 855);
+    auto* format = NewFrame(this, QStringLiteral("fraFormat"), QStringLiteral("Result Accuracy Format"), 105, 2625,
+                            3900, 855);
     cboFormat_ = new QComboBox(format);
     cboFormat_->setObjectName(QStringLiteral("cboFormat"));
     cboFormat_->setAccessibleName(format->title());
@@ -118,13 +120,14 @@ void dfrmPrefs::BuildFormatAndOptionFrames() {
                             cboFormat_->sizeHint().height());
     connect(cboFormat_, &QComboBox::currentIndexChanged, this, [this] { cboFormat_Click(); });
 
-    auto* options = NewFrame(this, QStringLiteral("fraCalcOpt"), QStringLiteral("Calculation Options"), 105, 3675, 3900, 1065);
-    chkClearUnitChg_ =
-        NewControl<QCheckBox>(options, QStringLiteral("chkClearUnitChg"), QStringLiteral("Clear converter with unit type change"));
+    auto* options = NewFrame(this, QStringLiteral("fraCalcOpt"), QStringLiteral("Calculation Options"), 105, 3675, 3900,
+                             1065);
+    chkClearUnitChg_ = NewControl<QCheckBox>(options, QStringLiteral("chkClearUnitChg"),
+                                             QStringLiteral("Clear converter with unit type change"));
     platform::PlaceInTwips(*chkClearUnitChg_, 210, 315, 3060, 330);
     platform::WidenToText(*chkClearUnitChg_, kFrameWidth - kFramePadding - 210);
-    chkClearSwapChg_ =
-        NewControl<QCheckBox>(options, QStringLiteral("chkClearSwapChg"), QStringLiteral("Clear converter with unit type swap"));
+    chkClearSwapChg_ = NewControl<QCheckBox>(options, QStringLiteral("chkClearSwapChg"),
+                                             QStringLiteral("Clear converter with unit type swap"));
     platform::PlaceInTwips(*chkClearSwapChg_, 210, 630, 3060, 330);
     platform::WidenToText(*chkClearSwapChg_, kFrameWidth - kFramePadding - 210);
 }
@@ -226,6 +229,5 @@ void dfrmPrefs::showEvent(QShowEvent* event) {
         cmdColor_[0]->setFocus();  // each showing starts at the first control the user acts on
     }
 }
-
 
 }  // namespace quantavo

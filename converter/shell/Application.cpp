@@ -22,11 +22,20 @@ namespace quantavo {
 
 namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
-                       CommittedPreferences& committed, dfrmPrefs& prefs,
-                       const PlatformServices& services, IResultsService& results) {
-    return {catalogue,         conversion,        coordination,  committed,          prefs,
-            services.settings, services.messages, services.help, services.clipboard, services.calculator,
-            services.systemFacts, results};
+                       CommittedPreferences& committed, dfrmPrefs& prefs, const PlatformServices& services,
+                       IResultsService& results) {
+    return {catalogue,
+            conversion,
+            coordination,
+            committed,
+            prefs,
+            services.settings,
+            services.messages,
+            services.help,
+            services.clipboard,
+            services.calculator,
+            services.systemFacts,
+            results};
 }
 
 // The self-pipe of the termination signals: a signal handler can reach nothing else.

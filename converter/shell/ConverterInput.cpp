@@ -35,8 +35,8 @@ bool DeliversTextByMouse(const QEvent& event) {
 }  // namespace
 
 std::optional<KeyShortcut> KeyShortcutOf(const QKeyEvent& key) {
-    const auto modifiers =
-        key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto modifiers = key.modifiers() &
+                           (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const int code = key.key();

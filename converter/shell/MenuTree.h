@@ -62,7 +62,9 @@ constexpr MenuArray ArrayOf(PopInputItem) { return MenuArray::PopInput; }
 constexpr MenuArray ArrayOf(PopResultItem) { return MenuArray::PopResult; }
 
 template <typename Item>
-concept MenuItemOfArray = requires(Item item) { { ArrayOf(item) } -> std::same_as<MenuArray>; };
+concept MenuItemOfArray = requires(Item item) {
+    { ArrayOf(item) } -> std::same_as<MenuArray>;
+};
 
 // Receives the array and the item's index; the window turns the index back into its item.
 using MenuCommand = std::function<void(MenuArray menu, int index)>;

@@ -62,20 +62,28 @@ struct Layout {
 constexpr Twips kHidden{0, 0, 0, 0};
 
 const Layout kNormalLayout{
-    {7785, 2430},
-    {210, 210, 3585, 750}, {3990, 210, 3585, 750}, {105, 315, 3375, 330},
-    {210, 1155, 3375, 225}, {4200, 1155, 3375, 225}, {210, 1365, 3375, 300}, {4200, 1365, 3375, 300},
+    {7785, 2430},           {210, 210, 3585, 750},   {3990, 210, 3585, 750},  {105, 315, 3375, 330},
+    {210, 1155, 3375, 225}, {4200, 1155, 3375, 225}, {210, 1365, 3375, 300},  {4200, 1365, 3375, 300},
     {210, 1890, 1170, 330}, {1575, 1890, 1170, 330}, {3360, 1890, 1065, 330}, {6405, 1890, 1170, 330},
-    {4725, 1890, 330, 330}, {5355, 1890, 330, 330}, {5775, 1890, 330, 330},
-    8.0,
+    {4725, 1890, 330, 330}, {5355, 1890, 330, 330},  {5775, 1890, 330, 330},  8.0,
 };
 
 const Layout kCompactLayout{
     {5810, 1020},
-    {100, 80, 2750, 540}, {2960, 80, 2750, 540}, {105, 190, 2540, 270},
-    kHidden, kHidden, kHidden, kHidden,
-    {100, 680, 800, 240}, {1000, 680, 800, 240}, {2480, 680, 800, 240}, {4900, 680, 800, 240},
-    {3540, 680, 240, 240}, {4100, 680, 240, 240}, {4400, 680, 240, 240},
+    {100, 80, 2750, 540},
+    {2960, 80, 2750, 540},
+    {105, 190, 2540, 270},
+    kHidden,
+    kHidden,
+    kHidden,
+    kHidden,
+    {100, 680, 800, 240},
+    {1000, 680, 800, 240},
+    {2480, 680, 800, 240},
+    {4900, 680, 800, 240},
+    {3540, 680, 240, 240},
+    {4100, 680, 240, 240},
+    {4400, 680, 240, 240},
     6.0,
 };
 
@@ -195,7 +203,8 @@ void frmQuantavo::CreateControls() {
     cmdSwap_ = makeButton("cmdSwap", kSwapCaption);
     cmdExit_ = makeButton("cmdExit", kExitCaption);
 
-    const auto makePictureButton = [this](const QString& name, std::string_view accessible, QStyle::StandardPixmap picture) {
+    const auto makePictureButton = [this](const QString& name, std::string_view accessible,
+                                          QStyle::StandardPixmap picture) {
         auto* button = new QToolButton(pnlMain_);
         button->setObjectName(name);
         button->setAccessibleName(Text(accessible));
@@ -205,14 +214,15 @@ void frmQuantavo::CreateControls() {
         return button;
     };
     cmdShrink_[0] = makePictureButton(QStringLiteral("cmdShrink0"), kCompactLayoutName, QStyle::SP_TitleBarShadeButton);
-    cmdShrink_[1] = makePictureButton(QStringLiteral("cmdShrink1"), kNormalLayoutName, QStyle::SP_TitleBarUnshadeButton);
+    cmdShrink_[1] = makePictureButton(QStringLiteral("cmdShrink1"), kNormalLayoutName,
+                                      QStyle::SP_TitleBarUnshadeButton);
     cmdSaveResult_ = makePictureButton(QStringLiteral("cmdSaveResult"), kSaveResultName, QStyle::SP_DialogSaveButton);
-    cmdResultWindow_ =
-        makePictureButton(QStringLiteral("cmdResultWindow"), kResultWindowName, QStyle::SP_FileDialogDetailedView);
+    cmdResultWindow_ = makePictureButton(QStringLiteral("cmdResultWindow"), kResultWindowName,
+                                         QStyle::SP_FileDialogDetailedView);
 
     // The boxes and lists first, then the buttons from left to right.
-    const std::initializer_list<QWidget*> tabOrder{txtInput_,     cboUnit_[0],    cboUnit_[1],    txtResult_,
-                                                   cmdConvert_,   cmdClear_,      cmdSwap_,       cmdShrink_[0],
+    const std::initializer_list<QWidget*> tabOrder{txtInput_,     cboUnit_[0],    cboUnit_[1],      txtResult_,
+                                                   cmdConvert_,   cmdClear_,      cmdSwap_,         cmdShrink_[0],
                                                    cmdShrink_[1], cmdSaveResult_, cmdResultWindow_, cmdExit_};
     for (auto at = tabOrder.begin(); std::next(at) != tabOrder.end(); ++at) {
         setTabOrder(*at, *std::next(at));
@@ -318,7 +328,8 @@ void frmQuantavo::ApplyLayout(bool compact) {
     }
     readoutPoints_ = layout.fontPoints;
     FitReadouts();
-    for (QWidget* button : std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
         button->setFont(font);
     }
     Place(*cmdConvert_, layout.cmdConvert);
@@ -467,7 +478,8 @@ void frmQuantavo::UnitSelected(int list) {
 
     const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
     QWidget* focus = nullptr;
-    if (ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap(), conversion_.SwapInProgress)) {
+    if (ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap(),
+                                conversion_.SwapInProgress)) {
         DoCalc();
         focus = cmdClear_;
     } else {
@@ -693,8 +705,8 @@ void frmQuantavo::PasteToInput() {
 }
 
 void frmQuantavo::SaveResultsToLog() {
-    const AppendOutcome outcome =
-        results_.AppendConversionToResults({InputText(), SelectedUnitName(kFromList), ResultText(), SelectedUnitName(kToList)});
+    const AppendOutcome outcome = results_.AppendConversionToResults(
+        {InputText(), SelectedUnitName(kFromList), ResultText(), SelectedUnitName(kToList)});
     if (outcome == AppendOutcome::BoxEmpty) {
         MoveFocus(txtInput_);
     } else if (outcome == AppendOutcome::Appended) {

@@ -56,10 +56,8 @@ int main(int argc, char** argv) {
     platform::HelpViewer help(quantavo::kHelpContents);
     platform::LinuxSystemFacts systemFacts;
 
-    quantavo::Application application(
-        {settings, messages, help, clipboard, calculator, systemFacts, [&help](QWidget& window) {
-             help.HelpInit(&window, HelpFile());
-         }});
+    quantavo::Application application({settings, messages, help, clipboard, calculator, systemFacts,
+                                       [&help](QWidget& window) { help.HelpInit(&window, HelpFile()); }});
     QObject::connect(&application.Window(), &quantavo::frmQuantavo::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     application.Start();

@@ -270,9 +270,8 @@ void UDDataEditor::AskUpdateList() {
 }
 
 bool UDDataEditor::AskSaveChanges() {
-    const int answer =
-        messages_.Show({std::string(kSaveChangesTitle), SaveChangesText(committedNames_[At(slot_)]),
-                        platform::MessageIcon::Question, platform::MessageButtons::YesNo});
+    const int answer = messages_.Show({std::string(kSaveChangesTitle), SaveChangesText(committedNames_[At(slot_)]),
+                                       platform::MessageIcon::Question, platform::MessageButtons::YesNo});
     if (answer == platform::IDYES) {
         return SaveEditorChanges();
     }

@@ -47,8 +47,8 @@ int UserDefinedStorage::RowCountOfText(std::string_view text) {
 
 std::vector<std::string> UserDefinedStorage::ReadRecords(int slot) {
     const std::string section = SectionOf(slot);
-    const int count = RowCountOfText(settings_.ReadSetting(section, KeyOf(Setting::UnitCount),
-                                                                 DefaultOf(Setting::UnitCount)));
+    const int count = RowCountOfText(
+        settings_.ReadSetting(section, KeyOf(Setting::UnitCount), DefaultOf(Setting::UnitCount)));
     std::vector<std::string> records;
     records.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {

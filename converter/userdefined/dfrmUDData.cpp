@@ -101,7 +101,10 @@ void Name(QWidget& widget, const QString& objectName, const QString& accessibleN
 
 dfrmUDData::dfrmUDData(const UDDataServices& services, WindowCoordination& coordination, platform::IHelp& help,
                        QWidget* parent)
-    : ConverterDialog(kFrame, coordination, help, parent), editor_(services), catalogue_(services.catalogue), messages_(services.messages) {
+    : ConverterDialog(kFrame, coordination, help, parent),
+      editor_(services),
+      catalogue_(services.catalogue),
+      messages_(services.messages) {
     BuildControls();
     editor_.Open();
     Sync();
@@ -187,11 +190,13 @@ void dfrmUDData::BuildRowFields() {
 }
 
 void dfrmUDData::BuildButtons() {
-    const auto row = platform::AddButtonColumn(*this, {kButtonLeft, kButtonWidth, kButtonHeight, QStringLiteral("cmdUpdate")},
-                                               kRowButtons, [this](int index) { cmdUpdate_Click(static_cast<RowButton>(index)); });
+    const auto row = platform::AddButtonColumn(
+        *this, {kButtonLeft, kButtonWidth, kButtonHeight, QStringLiteral("cmdUpdate")}, kRowButtons,
+        [this](int index) { cmdUpdate_Click(static_cast<RowButton>(index)); });
     std::copy(row.begin(), row.end(), cmdUpdate_.begin());
-    const auto save = platform::AddButtonColumn(*this, {kButtonLeft, kButtonWidth, kButtonHeight, QStringLiteral("cmdSave")},
-                                                kSaveButtons, [this](int index) { cmdSave_Click(static_cast<SaveButton>(index)); });
+    const auto save = platform::AddButtonColumn(
+        *this, {kButtonLeft, kButtonWidth, kButtonHeight, QStringLiteral("cmdSave")}, kSaveButtons,
+        [this](int index) { cmdSave_Click(static_cast<SaveButton>(index)); });
     std::copy(save.begin(), save.end(), cmdSave_.begin());
     // Enter belongs to the row fields (Update) and to the focused button; nothing saves by default.
     for (QPushButton* button : cmdUpdate_) {
@@ -285,7 +290,8 @@ void dfrmUDData::Sync() {
         }
     }
     for (int button = 0; button < kRowButtonCount; ++button) {
-        cmdUpdate_[static_cast<std::size_t>(button)]->setEnabled(editor_.RowButtonEnabled(static_cast<RowButton>(button)));
+        cmdUpdate_[static_cast<std::size_t>(button)]->setEnabled(
+            editor_.RowButtonEnabled(static_cast<RowButton>(button)));
     }
     syncing_ = false;
 }

@@ -24,7 +24,8 @@ std::optional<QColor> ChooseColor(const QColor& initial, QWidget* parent, IHelp&
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [&help, helpContext] { help.HelpContext(helpContext); });
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
+                     [&help, helpContext] { help.HelpContext(helpContext); });
     for (QAbstractButton* button : buttons->buttons()) {
         button->setAccessibleName(WithoutAccessKeys(button->text()));
     }

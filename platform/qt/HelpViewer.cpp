@@ -257,8 +257,7 @@ struct HelpViewer::Impl {
     bool ReportUnusableFile(HelpWindow& shown) const {
         const QString name = QDir::toNativeSeparators(file->path());
         switch (file->state()) {
-        case HelpFile::State::Open:
-            return false;
+        case HelpFile::State::Open: return false;
         case HelpFile::State::Missing:
             shown.ShowMessage(QStringLiteral("Help file not found"),
                               QStringLiteral("The help file %1 could not be found.").arg(name));

@@ -31,8 +31,6 @@ void SetWindowTopmost(QWidget& window, bool on) {
     window.setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-bool IsWindowTopmost(const QWidget& window) {
-    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
+bool IsWindowTopmost(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 }  // namespace platform

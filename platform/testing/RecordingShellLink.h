@@ -24,7 +24,7 @@ public:
     }
     void EndLink() override { calls.push_back("end"); }
 
-    int topicFailures = 0;  // attempts that find no shell before it answers
+    int topicFailures = 0;                           // attempts that find no shell before it answers
     ShellVerb refusedVerb = ShellVerb::ReplaceItem;  // the shell knows no item yet
     int topicAttempts = 0;
     std::vector<std::string> calls;

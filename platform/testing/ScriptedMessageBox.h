@@ -16,7 +16,10 @@ public:
     void Answer(int result) { answers_.push_back(result); }
 
     int Show(const MessageRequest& request) override;
-    void Beep() override { ++beeps; events.push_back("beep"); }
+    void Beep() override {
+        ++beeps;
+        events.push_back("beep");
+    }
 
     std::vector<MessageRequest> shown;
     int beeps = 0;
@@ -24,7 +27,12 @@ public:
     std::vector<std::string> events;
 
     const MessageRequest& Last() const { return shown.back(); }
-    void Reset() { shown.clear(); events.clear(); beeps = 0; answers_.clear(); }
+    void Reset() {
+        shown.clear();
+        events.clear();
+        beeps = 0;
+        answers_.clear();
+    }
 
 private:
     std::deque<int> answers_;

@@ -21,8 +21,7 @@ public:
     // returns the folder.
     std::filesystem::path Map(char letter, DriveType type = DriveType::Fixed);
     // Maps a letter to an existing host directory.
-    void MapTo(char letter, const std::filesystem::path& hostDirectory,
-               DriveType type = DriveType::Fixed);
+    void MapTo(char letter, const std::filesystem::path& hostDirectory, DriveType type = DriveType::Fixed);
     void SetKind(PlatformKind kind);
 
     const std::filesystem::path& Root() const;

@@ -57,8 +57,8 @@ EnvironmentLookup ProcessEnvironment() {
 
 std::string FormatKilobytes(std::int64_t bytes) {
     // Rounded without adding to the bytes first: a saturated sum is at the top of the range.
-    const std::uint64_t magnitude =
-        bytes < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    const std::uint64_t magnitude = bytes < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(bytes)
+                                              : static_cast<std::uint64_t>(bytes);
     const auto kilobytes = static_cast<std::int64_t>(magnitude / 1024 + (magnitude % 1024 >= 512 ? 1 : 0));
     return std::to_string(bytes < 0 && kilobytes > 0 ? -kilobytes : kilobytes) + " K";
 }
@@ -107,8 +107,8 @@ std::int64_t RoundedSize(const SetupRun& run, std::int64_t size, std::string_vie
 BusyPointerScope::BusyPointerScope(ISetupUi& ui) : ui_(ui) { ui_.SetBusyPointer(kPointerHourglass); }
 BusyPointerScope::~BusyPointerScope() { ui_.SetBusyPointer(kPointerDefault); }
 
-Destination::Destination(SetupRun& run, platform::DrivePlatform& drives, SupportLibrary& support,
-                         ISetupUi& ui, IDiskSpaceDialog& spaceDialog, EnvironmentLookup environment)
+Destination::Destination(SetupRun& run, platform::DrivePlatform& drives, SupportLibrary& support, ISetupUi& ui,
+                         IDiskSpaceDialog& spaceDialog, EnvironmentLookup environment)
     : run_(run),
       drives_(drives),
       support_(support),
@@ -127,12 +127,11 @@ bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
         }
         const std::string where = network ? LoadText(text::CannotReadNetworkPath, path) + std::string(LS) +
                                                 LoadText(text::VerifyNetworkPath)
-                                          : LoadText(text::CannotReadDrive) + std::string(path) +
-                                                std::string(LS) + LoadText(text::VerifyDrive);
+                                          : LoadText(text::CannotReadDrive) + std::string(path) + std::string(LS) +
+                                                LoadText(text::VerifyDrive);
         const std::string text = Describe(error) + std::string(LS) + where;
         const int answer = ui_.ShowMessage(
-            text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1},
-            title);
+            text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1}, title);
         if (answer != platform::IDRETRY) {
             return false;
         }
@@ -174,9 +173,8 @@ bool Destination::DestinationClearOfSource(std::string_view directory) {
     if (!EqualsIgnoringCase(FirstLevelPrefix(directory), FirstLevelPrefix(run_.Globals.SourceDir))) {
         return true;
     }
-    const std::string message = LoadText(text::SpecifiedDirectory) + std::string(LF) +
-                                std::string(directory) + std::string(LF) +
-                                LoadText(text::InSourceDirectory);
+    const std::string message = LoadText(text::SpecifiedDirectory) + std::string(LF) + std::string(directory) +
+                                std::string(LF) + LoadText(text::InSourceDirectory);
     ui_.ShowMessage(message, kExclamationOk, run_.Globals.SetupTitle);
     return false;
 }
@@ -224,8 +222,7 @@ void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
         TallyEntries(list, section);
     } catch (const std::exception& error) {
         ui_.ShowMessage(std::string(error.what()) + std::string(LS) + LoadText(text::TallyError),
-                        {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1},
-                        LoadText(text::SetupMessage));
+                        {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, LoadText(text::SetupMessage));
         EndSetupFatally(ui_);
     }
 }
@@ -258,8 +255,7 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
                 directoryThere = drives_.DirectoryExists(directory);
             }
             // The file being replaced frees the units it holds.
-            const auto length =
-                directoryThere ? drives_.FileLength(entry.DestDir + entry.DestName) : std::nullopt;
+            const auto length = directoryThere ? drives_.FileLength(entry.DestDir + entry.DestName) : std::nullopt;
             existing = length ? RoundedSize(run_, static_cast<std::int64_t>(*length), entry.DestDir) : 0;
             replaces = length.has_value();
         }
@@ -309,8 +305,7 @@ std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view di
     const std::string rememberedDirectory = drives_.CurrentDirectory(letter);
     std::error_code error;
     std::int64_t value = -1;
-    if (drives_.SetCurrentDrive(letter, &error) &&
-        AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
+    if (drives_.SetCurrentDrive(letter, &error) && AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
         // The volume that will hold the files: the directory's, which may lie on a file
         // system of its own below the drive root.
         if (!directory.empty() && AsciiUpper(directory.front()) == letter) {
@@ -325,8 +320,8 @@ std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view di
     drives_.ChangeDirectory(rememberedDirectory);
     drives_.SetCurrentDrive(remembered);
     if (value < 0) {
-        ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive,
-                        kExclamationOk, run_.Globals.SetupTitle);
+        ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive, kExclamationOk,
+                        run_.Globals.SetupTitle);
         return -1;
     }
     return value;
@@ -385,19 +380,17 @@ bool Destination::VerifyFreeSpace() {
 
 std::optional<std::string> Destination::ChooseDirectory(std::string_view typedPath, PathMode mode) {
     BusyPointerScope busy(ui_);
-    const std::string directory =
-        QualifyDirectory(std::string(typedPath), mode == PathMode::Source, true);
+    const std::string directory = QualifyDirectory(std::string(typedPath), mode == PathMode::Source, true);
     if (directory.empty()) {
         return std::nullopt;
     }
     if (mode == PathMode::Destination && !EqualsIgnoringCase(directory, run_.Globals.DestDir)) {
         if (!drives_.DirectoryListable(directory)) {
-            const std::string question = LoadText(text::DestinationDirectory) + std::string(LS) +
-                                         directory + std::string(LS) +
-                                         LoadText(text::CreateDirectoryQuestion);
-            const int answer = ui_.ShowMessage(
-                question, {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 1},
-                run_.Globals.SetupTitle);
+            const std::string question = LoadText(text::DestinationDirectory) + std::string(LS) + directory +
+                                         std::string(LS) + LoadText(text::CreateDirectoryQuestion);
+            const int answer = ui_.ShowMessage(question,
+                                               {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 1},
+                                               run_.Globals.SetupTitle);
             if (answer == platform::IDNO) {
                 return std::nullopt;
             }

@@ -63,9 +63,8 @@ enum class PathMode { Source, Destination };
 
 class Destination : public IDirectoryQualifier {
 public:
-    Destination(SetupRun& run, platform::DrivePlatform& drives, SupportLibrary& support,
-                ISetupUi& ui, IDiskSpaceDialog& spaceDialog,
-                EnvironmentLookup environment = ProcessEnvironment());
+    Destination(SetupRun& run, platform::DrivePlatform& drives, SupportLibrary& support, ISetupUi& ui,
+                IDiskSpaceDialog& spaceDialog, EnvironmentLookup environment = ProcessEnvironment());
 
     // True when the drive or network share of the path can be read; otherwise asks Retry
     // or Cancel under the given title.

@@ -28,9 +28,9 @@
 namespace setup {
 namespace {
 
+using platform::OwnedFd;
 using platform::text::AsciiUpper;
 using platform::text::EqualsIgnoringCase;
-using platform::OwnedFd;
 using platform::text::StartsWithIgnoringCase;
 
 using message_parts::kAbortRetryIgnore;
@@ -62,9 +62,7 @@ constexpr std::array<FailureText, 5> kFatalFailures{{
     {platform::VifCannotReadSource, text::CannotReadSource},
     {platform::VifCannotReadDest, text::CannotReadAttributes},
 }};
-constexpr std::uint32_t kMismatchBits =
-    platform::VifDiffLang | platform::VifDiffCodePage | platform::VifDiffType;
-
+constexpr std::uint32_t kMismatchBits = platform::VifDiffLang | platform::VifDiffCodePage | platform::VifDiffType;
 
 void RemoveWindowsFile(platform::DrivePlatform& drives, const std::string& windowsPath) {
     if (const auto host = drives.HostPath(windowsPath)) {
@@ -177,8 +175,8 @@ void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
 }
 
 Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
-                     platform::IVersionInstaller& installer, ISetupUi& ui, IInstallHost& host,
-                     BufferSizer bufferSizer, KernelCopier kernelCopier)
+                     platform::IVersionInstaller& installer, ISetupUi& ui, IInstallHost& host, BufferSizer bufferSizer,
+                     KernelCopier kernelCopier)
     : run_(run),
       list_(list),
       drives_(drives),
@@ -203,8 +201,7 @@ void Installer::InstallSection(std::string_view section) {
         if (!entry.IsSplit) {
             run_.CopiedSpace = AddSaturating(run_.CopiedSpace, state.roundedSize);
             const double fraction = run_.TotalSpace > 0
-                                        ? static_cast<double>(run_.CopiedSpace) /
-                                              static_cast<double>(run_.TotalSpace)
+                                        ? static_cast<double>(run_.CopiedSpace) / static_cast<double>(run_.TotalSpace)
                                         : 0.0;
             host_.ShowProgress(std::min(fraction, 1.0));
         }
@@ -214,8 +211,7 @@ void Installer::InstallSection(std::string_view section) {
     installer_.MakeInstallsDurable();
 }
 
-bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry,
-                             SectionState& state) {
+bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state) {
     bool failed = false;
     bool upToDate = false;
     if (entry.DiskNumber != run_.CurrentDisk || !SourceDirReadable()) {
@@ -300,12 +296,10 @@ bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& 
         return false;  // nothing there yet: whatever the source holds is copied
     }
     VersionStamp destinationVersion;
-    const bool destinationHasVersion =
-        ReadVersionStamp(destination, destinationVersion,
-                         EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote));
+    const bool destinationHasVersion = ReadVersionStamp(destination, destinationVersion,
+                                                        EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote));
     VersionStamp sourceVersion = entry.Version;
-    const bool sourceHasVersion =
-        entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
+    const bool sourceHasVersion = entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
     if (destinationHasVersion) {
         return sourceHasVersion && !VersionIsNewer(sourceVersion, destinationVersion);
     }
@@ -313,9 +307,9 @@ bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& 
         return false;
     }
     // Neither side has a version: the dates decide.
-    const std::chrono::year_month_day destinationDate{
-        std::chrono::year(stamp->year), std::chrono::month(static_cast<unsigned>(stamp->month)),
-        std::chrono::day(static_cast<unsigned>(stamp->day))};
+    const std::chrono::year_month_day destinationDate{std::chrono::year(stamp->year),
+                                                      std::chrono::month(static_cast<unsigned>(stamp->month)),
+                                                      std::chrono::day(static_cast<unsigned>(stamp->day))};
     return entry.FileDate <= destinationDate;
 }
 
@@ -328,8 +322,8 @@ void Installer::QueueRegistration(std::string_view section, int index, const Fil
         RemoteDetails details;
         if (!list_.ParseRemoteEntry(section, index, details)) {
             const std::string key = RemoteKey(index);
-            ui_.ShowMessage(LoadText(text::NoRemoteDetails, {{"|1", entry.DestName}, {"|2", key}}),
-                            kExclamationOk, run_.Globals.SetupTitle);
+            ui_.ShowMessage(LoadText(text::NoRemoteDetails, {{"|1", entry.DestName}, {"|2", key}}), kExclamationOk,
+                            run_.Globals.SetupTitle);
             EndSetupFatally(ui_);
         }
         registration.NetworkAddress = details.NetworkAddress;
@@ -343,15 +337,13 @@ void Installer::QueueRegistration(std::string_view section, int index, const Fil
     run_.RegistrationQueue.push_back(std::move(registration));
 }
 
-bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& destDir,
-                               const std::string& sourceName, const std::string& destName,
-                               bool /*shared: the copy is the same for shared files*/) {
+bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
+                               const std::string& destName, bool /*shared: the copy is the same for shared files*/) {
     return InstallFile(sourceDir, destDir, sourceName, destName, 0);
 }
 
-bool Installer::InstallFile(const std::string& sourceDir, const std::string& destDir,
-                            const std::string& sourceName, const std::string& destName,
-                            std::uint32_t installFlags, int openSource) {
+bool Installer::InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
+                            const std::string& destName, std::uint32_t installFlags, int openSource) {
     OwnedFd source;
     if ((openSource < 0 && !ConfirmSourceOpens(sourceDir + sourceName, source)) || !EnsureDirectory(destDir)) {
         return false;
@@ -369,8 +361,8 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
         std::uint32_t result = 0;
         try {
             const std::uint32_t flags = installFlags | (force ? platform::VIFF_FORCEINSTALL : 0);
-            result = installer_.VerInstallOpenFile(sourceFd, flags, sourceName, destName, sourceDir,
-                                                   destDir, {}, tempName, kTempNameCapacity);
+            result = installer_.VerInstallOpenFile(sourceFd, flags, sourceName, destName, sourceDir, destDir, {},
+                                                   tempName, kTempNameCapacity);
         } catch (const std::exception&) {
             EndSetupFatally(ui_);
         }
@@ -389,8 +381,7 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
     return outcome == Outcome::Installed || outcome == Outcome::KeptNewer;
 }
 
-Installer::Outcome Installer::ReactToInstallResult(std::uint32_t result, bool& force,
-                                                   const std::string& destDir,
+Installer::Outcome Installer::ReactToInstallResult(std::uint32_t result, bool& force, const std::string& destDir,
                                                    const std::string& target) {
     if ((result & platform::VifSourceOld) != 0) {
         return Outcome::KeptNewer;
@@ -432,17 +423,15 @@ Installer::Outcome Installer::RecoverableError(const std::string& target, const 
             return Outcome::Skipped;
         }
         run_.IgnoreWarned = true;
-        const int confirm = ui_.ShowMessage(
-            message + std::string(LS) + LoadText(text::IgnoreWarning),
-            {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
-            run_.Globals.SetupTitle);
+        const int confirm = ui_.ShowMessage(message + std::string(LS) + LoadText(text::IgnoreWarning),
+                                            {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
+                                            run_.Globals.SetupTitle);
         return confirm == platform::IDYES ? Outcome::Skipped : Outcome::Undecided;
     }
 }
 
 Installer::Outcome Installer::FatalFileError(int textId) {
-    ui_.ShowMessage(LoadText(textId) + LoadText(text::NotInstalled), kExclamationOk,
-                    run_.Globals.SetupTitle);
+    ui_.ShowMessage(LoadText(textId) + LoadText(text::NotInstalled), kExclamationOk, run_.Globals.SetupTitle);
     return Outcome::Skipped;
 }
 
@@ -482,19 +471,18 @@ void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
     const bool network = StartsWithDoubleSeparator(sourceDir);
     const std::string drive = network ? sourceDir : sourceDir.substr(0, 2);
     if (run_.SourceDriveType == 0) {
-        run_.SourceDriveType =
-            network ? kDriveRemote
-                    : static_cast<int>(drives_.GetDriveType(AsciiUpper(drive.empty() ? '?' : drive[0]) - 'A'));
+        run_.SourceDriveType = network ? kDriveRemote
+                                       : static_cast<int>(
+                                             drives_.GetDriveType(AsciiUpper(drive.empty() ? '?' : drive[0]) - 'A'));
     }
     if (run_.SourceDriveType != kDriveFixed) {
         while (!drives_.PathOpensAsFile(sourceDir + fileName)) {
             // Every drive that is not on the network is asked for its disk (a CD-ROM, or a
             // drive whose disk is missing, as much as a floppy).
-            const std::string text =
-                run_.SourceDriveType == kDriveRemote
-                    ? LoadText(text::CheckConnection) + drive
-                    : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
-                          std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
+            const std::string text = run_.SourceDriveType == kDriveRemote
+                                         ? LoadText(text::CheckConnection) + drive
+                                         : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
+                                               std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
             host_.Beep();
             const int answer = ui_.ShowMessage(
                 text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1},
@@ -528,8 +516,8 @@ bool Installer::CreateDirectoryChain(const std::string& directory) {
     const std::string remembered = drives_.CurrentDirectory(letter);
     bool made = true;
     const std::size_t first = path.find('\\');
-    for (std::size_t separator = path.find('\\', first + 1);
-         made && separator != std::string::npos; separator = path.find('\\', separator + 1)) {
+    for (std::size_t separator = path.find('\\', first + 1); made && separator != std::string::npos;
+         separator = path.find('\\', separator + 1)) {
         const std::string level = path.substr(0, separator);
         made = drives_.ChangeDirectory(level) || drives_.MakeDirectory(level);
     }
@@ -556,8 +544,8 @@ bool Installer::OpenJoinFile() {
                 return true;
             }
         }
-        const std::string text = LoadText(text::CannotCreateFile) + std::string(LS) + path +
-                                 std::string(LS) + LoadText(text::VerifyWritable);
+        const std::string text = LoadText(text::CannotCreateFile) + std::string(LS) + path + std::string(LS) +
+                                 LoadText(text::VerifyWritable);
         if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
             return false;
         }
@@ -565,7 +553,7 @@ bool Installer::OpenJoinFile() {
 }
 
 std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::string& sourcePath,
-                                                 std::error_code& error) {
+                                                  std::error_code& error) {
     if (!source.valid()) {
         source.Reset(drives_.OpenAsFile(sourcePath));
     }
@@ -603,8 +591,7 @@ bool Installer::AppendPiece(const std::string& sourcePath) {
         static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,
                                                         text::CannotWriteFile, text::OutOfMemory};
         std::string text = platform::ErrorDescription(error) + std::string(LS) +
-                           LoadText(kStageTexts[static_cast<std::size_t>(stage)]) + std::string(LF) +
-                           sourcePath;
+                           LoadText(kStageTexts[static_cast<std::size_t>(stage)]) + std::string(LF) + sourcePath;
         if (stage == JoinStage::Write) {
             text += std::string(LS) + LoadText(text::VerifySpace);
         }
@@ -650,16 +637,16 @@ bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, st
         }
         const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, size - done));
         stage = JoinStage::Read;
-        if (!TransferAll([sourceFd](std::byte* data, std::size_t count, off_t at) {
-                return ::pread(sourceFd, data, count, at);
-            }, buffer_.data(), bytes, done)) {
+        if (!TransferAll(
+                [sourceFd](std::byte* data, std::size_t count, off_t at) { return ::pread(sourceFd, data, count, at); },
+                buffer_.data(), bytes, done)) {
             error = std::error_code(errno, std::generic_category());
             return false;
         }
         stage = JoinStage::Write;
-        if (!TransferAll([joinFd](std::byte* data, std::size_t count, off_t at) {
-                return ::pwrite(joinFd, data, count, at);
-            }, buffer_.data(), bytes, run_.JoinFile.Written())) {
+        if (!TransferAll(
+                [joinFd](std::byte* data, std::size_t count, off_t at) { return ::pwrite(joinFd, data, count, at); },
+                buffer_.data(), bytes, run_.JoinFile.Written())) {
             error = std::error_code(errno, std::generic_category());
             return false;
         }

@@ -55,23 +55,22 @@ BufferSizer HeapBufferSizer();
 
 // Copies bytes from one file to another inside the kernel; the bytes copied, or -1 with
 // errno when it cannot (another file system, say).
-using KernelCopier = std::function<long(int from, std::uint64_t fromOffset, int to,
-                                        std::uint64_t toOffset, std::size_t bytes)>;
+using KernelCopier =
+    std::function<long(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset, std::size_t bytes)>;
 KernelCopier CopyFileRange();
 
 class Installer {
 public:
-    Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,
-              platform::IVersionInstaller& installer, ISetupUi& ui, IInstallHost& host,
-              BufferSizer bufferSizer = HeapBufferSizer(),
+    Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives, platform::IVersionInstaller& installer,
+              ISetupUi& ui, IInstallHost& host, BufferSizer bufferSizer = HeapBufferSizer(),
               KernelCopier kernelCopier = CopyFileRange());
 
     // Installs every entry of the section, moving the copy dialog's bar as it goes.
     void InstallSection(std::string_view section);
 
     // True when the file was installed or the destination is newer than the source.
-    bool InstallOneFile(const std::string& sourceDir, const std::string& destDir,
-                        const std::string& sourceName, const std::string& destName, bool shared);
+    bool InstallOneFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
+                        const std::string& destName, bool shared);
 
     // True when the file is there; false when the user chose Ignore.
     bool ConfirmSourcePresent(const std::string& path);
@@ -106,13 +105,11 @@ private:
     };
 
     // Returns true when the entry was not installed.
-    bool InstallEntry(std::string_view section, int index, const FileEntry& entry,
-                      SectionState& state);
+    bool InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state);
     // InstallOneFile with extra flags for the installer call; a source already open is read
     // from its descriptor instead of being looked for by name.
-    bool InstallFile(const std::string& sourceDir, const std::string& destDir,
-                     const std::string& sourceName, const std::string& destName,
-                     std::uint32_t installFlags, int openSource = -1);
+    bool InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
+                     const std::string& destName, std::uint32_t installFlags, int openSource = -1);
     bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
     bool ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);
@@ -128,8 +125,7 @@ private:
     // The size of the piece, opening it again when it is not open; nullopt with the error.
     std::optional<std::uint64_t> PieceSize(platform::OwnedFd& source, const std::string& sourcePath,
                                            std::error_code& error);
-    bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
-                   std::uint64_t& done);
+    bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error, std::uint64_t& done);
     void CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_t& done);
     void ForgetJoinFile();
 

@@ -10,8 +10,7 @@ namespace setup::message_parts {
 inline constexpr std::string_view LF = "\n";    // one line feed
 inline constexpr std::string_view LS = "\n\n";  // between paragraphs
 
-inline constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK,
-                                             platform::MessageIcon::Exclamation, 1};
+inline constexpr MessageStyle kExclamationOk{platform::MessageButtons::OK, platform::MessageIcon::Exclamation, 1};
 // Abort is the default, as for any box that names no other.
 inline constexpr MessageStyle kAbortRetryIgnoreFirstDefault{platform::MessageButtons::AbortRetryIgnore,
                                                             platform::MessageIcon::Exclamation, 1};

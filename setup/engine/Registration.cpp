@@ -27,11 +27,11 @@ std::string_view FileNameOf(std::string_view path) {
 
 int SelfRegisterTextId(std::int16_t result) {
     switch (result) {
-        case kSelfRegisterOleFailed: return text::OleInitialiseFailed;
-        case kSelfRegisterLoadFailed: return text::LoadLibraryFailed;
-        case kSelfRegisterNoEntryPoint: return text::NoRegisterEntryPoint;
-        case kSelfRegisterEntryFailed: return text::RegisterServerFailed;
-        default: return text::RegistrationFailed;
+    case kSelfRegisterOleFailed: return text::OleInitialiseFailed;
+    case kSelfRegisterLoadFailed: return text::LoadLibraryFailed;
+    case kSelfRegisterNoEntryPoint: return text::NoRegisterEntryPoint;
+    case kSelfRegisterEntryFailed: return text::RegisterServerFailed;
+    default: return text::RegistrationFailed;
     }
 }
 
@@ -95,11 +95,11 @@ std::string ServerDescription(std::string_view fileText, std::string_view server
     return std::string(FileNameOf(serverFile));
 }
 
-std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address,
-                                      std::string_view protocol, int authLevel) {
-    return std::string(kClientRegistrationTool) + " /s " + Quoted(address) + " /p " + std::string(protocol) +
-           " /a " + std::to_string(authLevel) + " " + " /nologo " + " /t " + Quoted(TypeLibraryPath(serverFile)) +
-           " " + Quoted(serverFile);
+std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address, std::string_view protocol,
+                                      int authLevel) {
+    return std::string(kClientRegistrationTool) + " /s " + Quoted(address) + " /p " + std::string(protocol) + " /a " +
+           std::to_string(authLevel) + " " + " /nologo " + " /t " + Quoted(TypeLibraryPath(serverFile)) + " " +
+           Quoted(serverFile);
 }
 
 bool HasExeExtension(std::string_view filePath) {
@@ -136,8 +136,8 @@ void Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {
         }
         const auto message = LoadText(SelfRegisterTextId(result), entry.FilePath);
         int answer = platform::IDABORT;
-        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, run_.Globals.SetupTitle)) ==
-               platform::IDABORT) {
+        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault,
+                                         run_.Globals.SetupTitle)) == platform::IDABORT) {
             ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
         }
         if (answer != platform::IDRETRY) {

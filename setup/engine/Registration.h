@@ -28,7 +28,7 @@ inline constexpr std::string_view kServerDescriptionKey = "AppDescription=";
 struct ServerDetailsRequest {
     std::string description;  // the server's AppDescription, else its file name
     bool askAddress = false;
-    bool askProtocol = false;  // only asked alone when the address is known
+    bool askProtocol = false;                // only asked alone when the address is known
     std::vector<std::string> protocolNames;  // FriendlyName of each protocol, in list order
 };
 struct ServerDetailsAnswer {
@@ -85,8 +85,8 @@ std::string TypeLibraryPath(std::string_view serverFile);
 // The value of the server file's first "AppDescription=" line, else its file name.
 std::string ServerDescription(std::string_view fileText, std::string_view serverFile);
 // The client registration tool's command line for a server and its details.
-std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address,
-                                      std::string_view protocol, int authLevel);
+std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address, std::string_view protocol,
+                                      int authLevel);
 // True when the text after the last "." of the file name is "EXE".
 bool HasExeExtension(std::string_view filePath);
 

@@ -25,8 +25,8 @@ struct NetBiosName {
 };
 // The first match wins.
 constexpr std::array kNetBiosNames{
-    NetBiosName{"ipx", "ncacn_nb_ipx0"},    NetBiosName{"tcp", "ncacn_nb_tcp0"},
-    NetBiosName{"netbeui", "ncacn_nb_nb0"}, NetBiosName{"dnet", "ncacn_nb_dnet0"},
+    NetBiosName{"ipx", "ncacn_nb_ipx0"},     NetBiosName{"tcp", "ncacn_nb_tcp0"},
+    NetBiosName{"netbeui", "ncacn_nb_nb0"},  NetBiosName{"dnet", "ncacn_nb_dnet0"},
     NetBiosName{"decnet", "ncacn_nb_dnet0"},
 };
 
@@ -94,8 +94,8 @@ bool RpcRegDataWriter::DataFileExistsOrIsConfigured() const {
     if (drives_.SearchFile(name)) {
         return true;
     }
-    const auto winIni = drives_.HostPath(globals_.WindowsDir + "WIN.INI")
-                            .value_or(drives_.WindowsDirectoryHost() / "WIN.INI");
+    const auto winIni =
+        drives_.HostPath(globals_.WindowsDir + "WIN.INI").value_or(drives_.WindowsDirectoryHost() / "WIN.INI");
     if (!profiles_.ReadString(winIni, kRpcRuntimeSection, kRpcDataFileKey, "").empty()) {
         return true;
     }

@@ -87,7 +87,9 @@ private:
 };
 
 SetupDriver::SetupDriver(const SetupServices& services, SetupOptions options)
-    : services_(services), options_(std::move(options)), ui_(std::make_unique<DriverUi>(*this, services.boxes, services.pointer)) {
+    : services_(services),
+      options_(std::move(options)),
+      ui_(std::make_unique<DriverUi>(*this, services.boxes, services.pointer)) {
     driveTypes_ = std::make_unique<PlatformDriveTypes>(services_.drives);
     support_ = std::make_unique<SupportLibrary>(services_.drives);
     destination_ = std::make_unique<Destination>(run_, services_.drives, *support_, *ui_, services_.spaceDialog);
@@ -220,10 +222,9 @@ void SetupDriver::UpdateSystem() {
     updates.EnsureShareDriver(run_.Globals.SetupTitle);
     SystemRegistration registrationSystem(
         *support_, services_.drives, [this] { ProcessEvents(); }, [this] { services_.windows.Redraw(); });
-    Registration registration(run_, *ui_, registrationSystem, services_.serverDialog,
-                              [this](std::vector<ProtocolEntry>& list) {
-                                  return list_->LoadProtocolList(kSetupSection, list);
-                              });
+    Registration registration(
+        run_, *ui_, registrationSystem, services_.serverDialog,
+        [this](std::vector<ProtocolEntry>& list) { return list_->LoadProtocolList(kSetupSection, list); });
     registration.RegisterQueuedFiles();
 }
 
@@ -271,9 +272,8 @@ void SetupDriver::WriteRpcRegData() {
 }
 
 void SetupDriver::EndSetup(int exitCode) {
-    if (exitCode == kExitUserCancel &&
-        ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault, run_.Globals.SetupTitle) ==
-            platform::IDNO) {
+    if (exitCode == kExitUserCancel && ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault,
+                                                        run_.Globals.SetupTitle) == platform::IDNO) {
         return;
     }
     if (exitCode == kExitAbort) {
@@ -292,16 +292,16 @@ void SetupDriver::EndSetup(int exitCode) {
 void SetupDriver::ShowFinalMessage(int exitCode) {
     const MessageStyle critical{MessageButtons::OK, MessageIcon::Stop, 1};
     switch (exitCode) {
-        case kExitSuccess:
-            ui_->ShowMessage(LoadText(text::Completed, appName_), MessageStyle{}, run_.Globals.SetupTitle);
-            return;
-        case kExitFatal:
-            ui_->ShowMessage(LoadText(text::NotCompleted, appName_), critical, run_.Globals.SetupTitle);
-            return;
-        default:
-            ui_->ShowMessage(LoadText(text::Interrupted, appName_) + std::string(LS) +
-                                 LoadText(text::RunAgainLater, appName_),
-                             critical, run_.Globals.SetupTitle);
+    case kExitSuccess:
+        ui_->ShowMessage(LoadText(text::Completed, appName_), MessageStyle{}, run_.Globals.SetupTitle);
+        return;
+    case kExitFatal:
+        ui_->ShowMessage(LoadText(text::NotCompleted, appName_), critical, run_.Globals.SetupTitle);
+        return;
+    default:
+        ui_->ShowMessage(
+            LoadText(text::Interrupted, appName_) + std::string(LS) + LoadText(text::RunAgainLater, appName_), critical,
+            run_.Globals.SetupTitle);
     }
 }
 

@@ -26,9 +26,9 @@ constexpr std::string_view kSectionLabel = "Section:  ";
 constexpr std::string_view kSharedMarker = "$(Shared)";
 constexpr std::string_view kSystemFileMacro = "$(WinSysPathSysFile)";
 
+using platform::drive_text::IsSeparator;
 using platform::text::ContainsIgnoringCase;
 using platform::text::EqualsIgnoringCase;
-using platform::drive_text::IsSeparator;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -67,8 +67,7 @@ bool TakeCommaField(std::string_view line, std::size_t& position, std::string_vi
 }
 
 // Reads digits at the index; false when there are fewer than minDigits or more than maxDigits.
-bool SkipDigits(std::string_view text, std::size_t& index, std::size_t minDigits,
-                std::size_t maxDigits) {
+bool SkipDigits(std::string_view text, std::size_t& index, std::size_t minDigits, std::size_t maxDigits) {
     std::size_t count = 0;
     while (index < text.size() && IsDigit(text[index])) {
         ++index;
@@ -127,24 +126,18 @@ constexpr std::array<MacroName, 8> kMacros{{
     {"$(MSDAOPath)", Macro::MsDaoPath},
 }};
 
-std::optional<std::string> MacroValue(std::string_view name, const InstallGlobals& globals,
-                                      IDriveTypes& drives) {
+std::optional<std::string> MacroValue(std::string_view name, const InstallGlobals& globals, IDriveTypes& drives) {
     const auto found = std::ranges::find_if(
         kMacros, [name](const MacroName& known) { return EqualsIgnoringCase(known.name, name); });
     if (found == kMacros.end()) {
         return std::nullopt;
     }
     switch (found->macro) {
-    case Macro::AppPath:
-        return globals.DestDir.empty() ? std::string("?") : globals.DestDir;
-    case Macro::WinPath:
-        return globals.WindowsDir;
-    case Macro::WinSysPath:
-        return globals.SystemDir;
-    case Macro::ProgramFiles:
-        return FirstFixedDriveRoot(drives);
-    case Macro::MsDaoPath:
-        return globals.WindowsDir + "MSAPPS\\DAO";
+    case Macro::AppPath: return globals.DestDir.empty() ? std::string("?") : globals.DestDir;
+    case Macro::WinPath: return globals.WindowsDir;
+    case Macro::WinSysPath: return globals.SystemDir;
+    case Macro::ProgramFiles: return FirstFixedDriveRoot(drives);
+    case Macro::MsDaoPath: return globals.WindowsDir + "MSAPPS\\DAO";
     }
     return std::nullopt;
 }
@@ -227,9 +220,7 @@ void VersionStamp::SetFileVersion(std::uint16_t major, std::uint16_t minor, std:
     words[kFileVersionLow] = (std::uint32_t{build} << 16) | revision;
 }
 
-void VersionStamp::SetMajor(std::uint16_t major) {
-    words[kFileVersionHigh] = (std::uint32_t{major} << 16) | Minor();
-}
+void VersionStamp::SetMajor(std::uint16_t major) { words[kFileVersionHigh] = (std::uint32_t{major} << 16) | Minor(); }
 
 std::string RemoteKey(int index) { return "Remote" + std::to_string(index); }
 
@@ -250,8 +241,8 @@ double LeadingValue(std::string_view text) {
         SkipDigits(text, index, 0, std::string_view::npos);
     }
     double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(text.data() + start, text.data() + index, value, std::chars_format::fixed);
+    const auto [end, error] = std::from_chars(text.data() + start, text.data() + index, value,
+                                              std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         value = std::numeric_limits<double>::infinity();
     } else if (error != std::errc{} || end == text.data() + start) {
@@ -371,8 +362,7 @@ std::string FirstFixedDriveRoot(IDriveTypes& drives) {
     return "C:\\";
 }
 
-std::string InvalidLineMessage(std::string_view listPath, std::string_view section,
-                               std::string_view rawValue) {
+std::string InvalidLineMessage(std::string_view listPath, std::string_view section, std::string_view rawValue) {
     std::string message(listPath);
     message += "\n\n";
     message += kInvalidLine;
@@ -398,8 +388,8 @@ std::string ReadListValue(platform::ProfileService& profiles, const std::filesys
     return ListValue(profiles.ReadString(file, section, key, ""));
 }
 
-bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file,
-                      std::string_view section, std::vector<ProtocolEntry>& list) {
+bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file, std::string_view section,
+                      std::vector<ProtocolEntry>& list) {
     list.clear();
     for (int n = 1;; ++n) {
         const std::string value = ReadListValue(profiles, file, section, "Protocol" + std::to_string(n));
@@ -442,8 +432,7 @@ bool ParseRemoteLine(std::string_view line, RemoteDetails& details) {
     return true;
 }
 
-std::string ExpandPathMacro(std::string_view text, const InstallGlobals& globals,
-                            IDriveTypes& drives) {
+std::string ExpandPathMacro(std::string_view text, const InstallGlobals& globals, IDriveTypes& drives) {
     if (text.starts_with("$(")) {
         const std::size_t close = text.find(')');
         if (close != std::string_view::npos) {
@@ -465,9 +454,8 @@ std::string ExpandPathMacro(std::string_view text, const InstallGlobals& globals
     return globals.DestDir + std::string(text);
 }
 
-SetupList::SetupList(platform::ProfileService& profiles, std::filesystem::path listFile,
-                     const InstallGlobals& globals, IDriveTypes& drives,
-                     IDirectoryQualifier& qualifier, ISetupUi& ui)
+SetupList::SetupList(platform::ProfileService& profiles, std::filesystem::path listFile, const InstallGlobals& globals,
+                     IDriveTypes& drives, IDirectoryQualifier& qualifier, ISetupUi& ui)
     : profiles_(profiles),
       listFile_(std::move(listFile)),
       globals_(globals),
@@ -517,8 +505,7 @@ bool SetupList::ParseEntry(std::string_view section, const std::string& raw,
 
 void SetupList::ReportInvalidLine(std::string_view section, std::string_view rawValue) {
     ui_.ShowMessage(InvalidLineMessage(globals_.ListPath, section, rawValue),
-                    {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1},
-                    globals_.SetupTitle);
+                    {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, globals_.SetupTitle);
     EndSetupFatally(ui_);
 }
 

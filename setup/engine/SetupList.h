@@ -35,8 +35,7 @@ struct VersionStamp {
     std::uint16_t Build() const { return static_cast<std::uint16_t>(words[kFileVersionLow] >> 16); }
     std::uint16_t Revision() const { return static_cast<std::uint16_t>(words[kFileVersionLow]); }
 
-    void SetFileVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
-                        std::uint16_t revision);
+    void SetFileVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t build, std::uint16_t revision);
     void SetMajor(std::uint16_t major);
     // No version is marked by Major = 32767.
     bool HasVersion() const { return Major() != kAbsentMajor; }
@@ -61,12 +60,12 @@ inline constexpr std::int64_t kLargestListedSize = std::int64_t{1} << 53;
 struct FileEntry {
     FileEntry() { Version.SetMajor(VersionStamp::kAbsentMajor); }
 
-    int DiskNumber = 0;  // 1 or more
-    bool IsSplit = false;  // the file continues in the next entry
+    int DiskNumber = 0;           // 1 or more
+    bool IsSplit = false;         // the file continues in the next entry
     bool IsContinuation = false;  // a later piece of the split file of the entries before it
     std::string SourceName;
     std::string DestName;
-    std::string DestDir;  // resolved, trailing "\"; empty in a split continuation, whatever it carried
+    std::string DestDir;     // resolved, trailing "\"; empty in a split continuation, whatever it carried
     std::string RegisterAs;  // "", "$(DLLSELFREGISTER)", "$(EXESELFREGISTER)", "$(REMOTE)" or a .REG file
     bool IsShared = false;
     bool IsSystemFile = false;
@@ -92,8 +91,8 @@ struct InstallGlobals {
     std::string WindowsDir;
     std::string SystemDir;
     std::string SourceDir;
-    std::string ListPath;  // WindowsDir followed by "SETUP.LST"
-    std::string DestDir;   // empty until the default has been read
+    std::string ListPath;    // WindowsDir followed by "SETUP.LST"
+    std::string DestDir;     // empty until the default has been read
     std::string SetupTitle;  // "|1 Setup"; empty until "Title" has been read
 };
 
@@ -112,8 +111,7 @@ inline constexpr int kDriveRemote = 4;
 class IDirectoryQualifier {
 public:
     virtual ~IDirectoryQualifier() = default;
-    virtual std::string QualifyDirectory(const std::string& text, bool mustExist,
-                                         bool showMessage) = 0;
+    virtual std::string QualifyDirectory(const std::string& text, bool mustExist, bool showMessage) = 0;
 };
 
 // ---- Field converters and small text helpers ----
@@ -147,8 +145,7 @@ bool StartsWithDoubleSeparator(std::string_view text);
 std::string FirstFixedDriveRoot(IDriveTypes& drives);
 
 // The text shown for an invalid file or remote line (line feeds as "\n").
-std::string InvalidLineMessage(std::string_view listPath, std::string_view section,
-                               std::string_view rawValue);
+std::string InvalidLineMessage(std::string_view listPath, std::string_view section, std::string_view rawValue);
 
 // One value of a profile file; "" when missing. Trailing blanks removed.
 std::string ReadListValue(platform::ProfileService& profiles, const std::filesystem::path& file,
@@ -157,8 +154,8 @@ std::string ReadListValue(platform::ProfileService& profiles, const std::filesys
 // Clears the list, then reads "Protocol1", "Protocol2", ... until a value is empty (true).
 // A value without a comma, or with an empty part, stops the reading with false; the
 // entries read before it stay in the list.
-bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file,
-                      std::string_view section, std::vector<ProtocolEntry>& list);
+bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file, std::string_view section,
+                      std::vector<ProtocolEntry>& list);
 
 // Address, protocol sequence and authentication level of a "Remote" value; false when the
 // value is invalid.
@@ -167,8 +164,7 @@ bool ParseRemoteLine(std::string_view line, RemoteDetails& details);
 // The path macros: "$(AppPath)", "$(WinPath)", "$(WinSysPath)", "$(WinSysPathSysFile)",
 // "$(ProgramFiles)", "$(CommonFiles)", "$(CommonFilesSys)", "$(MSDAOPath)". A text without
 // a known macro is put after DestDir when it is relative (no drive, no leading "\").
-std::string ExpandPathMacro(std::string_view text, const InstallGlobals& globals,
-                            IDriveTypes& drives);
+std::string ExpandPathMacro(std::string_view text, const InstallGlobals& globals, IDriveTypes& drives);
 
 // ---- The list of one run ----
 
@@ -176,9 +172,8 @@ std::string ExpandPathMacro(std::string_view text, const InstallGlobals& globals
 // user sees). Holds the split bookkeeping, which lives for the whole run.
 class SetupList {
 public:
-    SetupList(platform::ProfileService& profiles, std::filesystem::path listFile,
-              const InstallGlobals& globals, IDriveTypes& drives,
-              IDirectoryQualifier& qualifier, ISetupUi& ui);
+    SetupList(platform::ProfileService& profiles, std::filesystem::path listFile, const InstallGlobals& globals,
+              IDriveTypes& drives, IDirectoryQualifier& qualifier, ISetupUi& ui);
 
     const std::filesystem::path& ListFile() const { return listFile_; }
 

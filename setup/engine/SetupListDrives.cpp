@@ -17,9 +17,7 @@ std::string Uppered(std::string_view text) {
 
 }  // namespace
 
-int PlatformDriveTypes::GetDriveType(int driveNumber) {
-    return static_cast<int>(drives_.GetDriveType(driveNumber));
-}
+int PlatformDriveTypes::GetDriveType(int driveNumber) { return static_cast<int>(drives_.GetDriveType(driveNumber)); }
 
 std::string NormaliseReportedDirectory(std::string_view reported) {
     reported = reported.substr(0, reported.find('\0'));
@@ -38,8 +36,8 @@ void DetermineWindowsDirs(const platform::DrivePlatform& drives, InstallGlobals&
     const std::string systemDir = NormaliseReportedDirectory(drives.SystemDirectoryPath());
     // Both are upper case already, so the substring test ignores case.
     const bool insideWindowsDir = systemDir.find(globals.WindowsDir) != std::string::npos;
-    globals.SystemDir =
-        insideWindowsDir || drives.DirectoryWritable(systemDir, kJoinFileName) ? systemDir : globals.WindowsDir;
+    globals.SystemDir = insideWindowsDir || drives.DirectoryWritable(systemDir, kJoinFileName) ? systemDir
+                                                                                               : globals.WindowsDir;
 }
 
 }  // namespace setup

@@ -16,7 +16,8 @@ struct NumberedText {
 // Sorted by number: looked up by binary search.
 constexpr std::array kTexts = std::to_array<NumberedText>({
     {text::SetupMessage, "Setup Message"},
-    {text::InstallToDestinationHint, "Click this button to install |1 software to the specified destination directory."},
+    {text::InstallToDestinationHint,
+     "Click this button to install |1 software to the specified destination directory."},
     {text::InstallHint, "Click this button to install |1 software to your computer."},
     {text::Welcome, "Welcome to the |1 installation program."},
     {text::SourcePrompt, "Please enter the drive or path containing the |1 source files."},
@@ -49,7 +50,8 @@ constexpr std::array kTexts = std::to_array<NumberedText>({
     {text::DiskLabel, "'Disk "},
     {text::IntoDrive, "' into drive "},
     {text::SpecifiedDirectory, "The specified directory:"},
-    {text::InvalidDirectory, "is invalid, incomplete, or write protected.  Please type a full path with drive letter; for example 'C:\\APPS'."},
+    {text::InvalidDirectory,
+     "is invalid, incomplete, or write protected.  Please type a full path with drive letter; for example 'C:\\APPS'."},
     {text::DirectoryMissing, "The directory doesn't exist!"},
     {text::InvalidDirectoryTitle, "Invalid Directory Name"},
     {text::DestinationWriteProtected, "The destination file is write protected."},
@@ -66,18 +68,23 @@ constexpr std::array kTexts = std::to_array<NumberedText>({
     {text::InternalCopyError, "Internal copy error."},
     {text::NotInstalled, "  The file could not be installed."},
     {text::CheckConnection, "Please check the connection to drive "},
-    {text::IgnoreWarning, "If you ignore a copy error, the file will not be copied.  The application may not function properly as a result.  Do you want to ignore the error?"},
+    {text::IgnoreWarning,
+     "If you ignore a copy error, the file will not be copied.  The application may not function properly as a result.  Do you want to ignore the error?"},
     {text::TempNotReady, "The drive specified by the 'TMP' or 'TEMP' environment variable is not ready."},
-    {text::ShareDriverNeeded, "The line 'device=vshare.386' may need to be added to the [386Enh] section of your SYSTEM.INI file to ensure proper operation of your new software."},
+    {text::ShareDriverNeeded,
+     "The line 'device=vshare.386' may need to be added to the [386Enh] section of your SYSTEM.INI file to ensure proper operation of your new software."},
     {text::CannotReadNetworkPath, "Cannot read network path '|1'."},
     {text::VerifyNetworkPath, "Please verify that this path is correct and that you have permission to access it."},
     {text::InvalidCommandLine, "Invalid command-line parameters.  Unable to continue."},
     {text::RegistrationFileMissing, "The file '|1' could not be registered because it was not found."},
-    {text::CannotRunProgram, "Windows was unable to run the program '|1'.  Your system may be low on memory, or the program may not have been found."},
-    {text::NoRemoteDetails, "Error: 'SETUP.LST' contains no information on how to register the remote component '|1'.  This information should have been found in a '|2' key in SETUP.LST"},
+    {text::CannotRunProgram,
+     "Windows was unable to run the program '|1'.  Your system may be low on memory, or the program may not have been found."},
+    {text::NoRemoteDetails,
+     "Error: 'SETUP.LST' contains no information on how to register the remote component '|1'.  This information should have been found in a '|2' key in SETUP.LST"},
     {text::ProgramManager, "Program Manager"},
     {text::UnexpectedCreateError, "Unexpected error creating '|1':"},
-    {text::NoDefaultDirectory, "Setup was unable to determine a valid default destination directory.  You will need to specify a destination directory."},
+    {text::NoDefaultDirectory,
+     "Setup was unable to determine a valid default destination directory.  You will need to specify a destination directory."},
     {text::CheckingSpace, "Setup is checking for necessary disk space..."},
     {text::CreatingIcons, "Setup is creating program icons..."},
     {text::UpdatingSystem, "Setup is updating your system..."},
@@ -102,13 +109,15 @@ constexpr std::array kTexts = std::to_array<NumberedText>({
     {text::DrivesLabel, "Dri&ves:"},
     {text::DirectoriesLabel, "&Directories:"},
     {text::PathLabel, "&Path:"},
-    {text::FilesInUseWarning, "Setup cannot install system files or update shared files if they are in use.  Before proceeding, we recommend that you close any applications you may be running."},
+    {text::FilesInUseWarning,
+     "Setup cannot install system files or update shared files if they are in use.  Before proceeding, we recommend that you close any applications you may be running."},
     {text::NetworkAddressLabel, "Network &Address"},
     {text::NetworkProtocolLabel, "Network &Protocol"},
     {text::ContinueButton, "&Continue"},
     {text::RemoteExitButton, "E&xit Setup"},
     {text::RemoteServerCaption, "Remote OLE Server Configuration"},
-    {text::RemoteServerPrompt, "Please fill in the requested configuration information about the following remote server:"},
+    {text::RemoteServerPrompt,
+     "Please fill in the requested configuration information about the following remote server:"},
     {text::ProtocolReadError, "Setup error:  An error occurred trying to read protocols from the SETUP.LST file."},
     {text::RegistrationFailed, "Unexpected error while registering file '|1'"},
     {text::OleInitialiseFailed, "Could not initialize OLE in order to register file '|1'"},
@@ -167,8 +176,6 @@ std::string LoadText(int id, std::initializer_list<Placeholder> placeholders) {
     return result;
 }
 
-std::string LoadText(int id, std::string_view value1) {
-    return LoadText(id, {{"|1", value1}});
-}
+std::string LoadText(int id, std::string_view value1) { return LoadText(id, {{"|1", value1}}); }
 
 }  // namespace setup

@@ -20,11 +20,10 @@ int BusyPointerCount::Apply(int kind) {
     return busyCount_ > 0 ? kPointerHourglass : kPointerDefault;
 }
 
-int MessageBoxSetupUi::ShowMessage(std::string_view text, const MessageStyle& style,
-                                   std::string_view title) {
+int MessageBoxSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title) {
     pointer_.ShowPointer(kPointerDefault);
-    const int result = boxes_.Show({std::string(title), std::string(text), style.icon,
-                                    style.buttons, style.defaultButton});
+    const int result = boxes_.Show(
+        {std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton});
     pointer_.ShowPointer(shown_);
     return result;
 }

@@ -42,8 +42,7 @@ public:
 
     // Modal box; returns the platform::MessageResult of the button chosen. The pointer is
     // the normal arrow while the box is up and restored afterwards.
-    virtual int ShowMessage(std::string_view text, const MessageStyle& style,
-                            std::string_view title) = 0;
+    virtual int ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title) = 0;
 
     // kPointerHourglass / kPointerDefault count busy requests up and down (see
     // BusyPointerCount); any other kind is shown directly.
@@ -79,11 +78,9 @@ public:
 // the driver adds EndSetup.
 class MessageBoxSetupUi : public ISetupUi {
 public:
-    MessageBoxSetupUi(platform::IMessageBox& boxes, IPointerDisplay& pointer)
-        : boxes_(boxes), pointer_(pointer) {}
+    MessageBoxSetupUi(platform::IMessageBox& boxes, IPointerDisplay& pointer) : boxes_(boxes), pointer_(pointer) {}
 
-    int ShowMessage(std::string_view text, const MessageStyle& style,
-                    std::string_view title) override;
+    int ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title) override;
     void SetBusyPointer(int kind) override;
 
 private:

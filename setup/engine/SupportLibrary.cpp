@@ -32,12 +32,9 @@ std::int64_t SupportLibrary::DiskSpaceFree() {
 
 std::int32_t SupportLibrary::GetWinPlatform() const {
     switch (drives_.Kind()) {
-        case platform::PlatformKind::Windows95:
-            return kWinPlatform95;
-        case platform::PlatformKind::WindowsNT:
-            return kWinPlatformNT;
-        case platform::PlatformKind::Windows3x:
-            break;
+    case platform::PlatformKind::Windows95: return kWinPlatform95;
+    case platform::PlatformKind::WindowsNT: return kWinPlatformNT;
+    case platform::PlatformKind::Windows3x: break;
     }
     return 0;
 }

@@ -60,9 +60,7 @@ std::optional<std::size_t> MatchedPrefix(std::string_view pattern, std::string_v
     return matched;
 }
 
-bool IsExitQuestion(std::optional<int> number) {
-    return number == text::ConfirmExit || number == text::NotYetComplete;
-}
+bool IsExitQuestion(std::optional<int> number) { return number == text::ConfirmExit || number == text::NotYetComplete; }
 
 }  // namespace
 

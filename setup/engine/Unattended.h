@@ -60,7 +60,9 @@ private:
 };
 
 // The dialogs of an unattended run. SetUi must be called before the run starts.
-class UnattendedWindows : public ISetupWindows, public IDiskSpaceDialog, public IServerDetailsDialog,
+class UnattendedWindows : public ISetupWindows,
+                          public IDiskSpaceDialog,
+                          public IServerDetailsDialog,
                           public IPointerDisplay {
 public:
     UnattendedWindows(const SetupAnswers& answers, std::ostream& log) : answers_(answers), log_(log) {}

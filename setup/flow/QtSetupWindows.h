@@ -18,7 +18,9 @@ class frmInstMain;
 class frmCopy;
 class frmMessage;
 
-class QtSetupWindows : public ISetupWindows, public IDiskSpaceDialog, public IServerDetailsDialog,
+class QtSetupWindows : public ISetupWindows,
+                       public IDiskSpaceDialog,
+                       public IServerDetailsDialog,
                        public IPointerDisplay {
 public:
     QtSetupWindows(platform::DrivePlatform& drives, std::string programDirectory);

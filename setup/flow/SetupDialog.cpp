@@ -7,7 +7,8 @@
 namespace setup::flow {
 
 QPoint CenteredPosition(const QSize& screen, const QSize& window) {
-    return {screen.width() / 2 - window.width() / 2, static_cast<int>(screen.height() * 0.85) / 2 - window.height() / 2};
+    return {screen.width() / 2 - window.width() / 2,
+            static_cast<int>(screen.height() * 0.85) / 2 - window.height() / 2};
 }
 
 void CenterWindow(ISetupUi& ui, QWidget& window) {

@@ -17,7 +17,10 @@ class InstallButton : public QWidget {
 public:
     explicit InstallButton(QWidget* parent);
     bool IsPressed() const { return pressed_; }
-    void ShowFocusMark() { setFocus(Qt::OtherFocusReason); update(); }
+    void ShowFocusMark() {
+        setFocus(Qt::OtherFocusReason);
+        update();
+    }
     std::function<void()> onStart;
 
 protected:

@@ -113,7 +113,8 @@ std::string frmPath::StartDirectory(const InstallGlobals& globals, const std::st
         return globals.DestDir;
     }
     // A destination on a drive that is not ready starts at the program's own drive.
-    if (globals.DestDir.size() >= 2 && globals.DestDir[1] == ':' && drives_.DirectoryExists(globals.DestDir.substr(0, 3))) {
+    if (globals.DestDir.size() >= 2 && globals.DestDir[1] == ':' &&
+        drives_.DirectoryExists(globals.DestDir.substr(0, 3))) {
         return globals.DestDir.substr(0, 3);
     }
     return fallback;
@@ -135,7 +136,9 @@ void frmPath::ShowDirectory(const std::string& path) {
     const auto levels = Levels(listPath_);
     for (std::size_t depth = 0; depth < levels.size(); ++depth) {
         const auto& level = levels[depth];
-        const auto name = depth == 0 ? level : level.substr(levels[depth - 1].size(), level.size() - levels[depth - 1].size() - 1);
+        const auto name = depth == 0
+                              ? level
+                              : level.substr(levels[depth - 1].size(), level.size() - levels[depth - 1].size() - 1);
         auto* item = new QListWidgetItem(QString(static_cast<int>(depth) * 2, ' ') + Q(name), dirDirs_);
         item->setData(kPathRole, Q(level));
     }

@@ -83,14 +83,14 @@ void CheckEditSeries(std::string_view file, std::string_view names) {
         }
         ProfileDocument reread{fresh};
         switch (parts[2].size() % 3) {
-            case 0:
-                if (!ProfileDocument::CanStore(parts[0], parts[1], parts[2])) {
-                    continue;
-                }
-                Require(inPlace.Set(parts[0], parts[1], parts[2]) == reread.Set(parts[0], parts[1], parts[2]));
-                break;
-            case 1: Require(inPlace.RemoveKey(parts[0], parts[1]) == reread.RemoveKey(parts[0], parts[1])); break;
-            default: Require(inPlace.RemoveSection(parts[0]) == reread.RemoveSection(parts[0])); break;
+        case 0:
+            if (!ProfileDocument::CanStore(parts[0], parts[1], parts[2])) {
+                continue;
+            }
+            Require(inPlace.Set(parts[0], parts[1], parts[2]) == reread.Set(parts[0], parts[1], parts[2]));
+            break;
+        case 1: Require(inPlace.RemoveKey(parts[0], parts[1]) == reread.RemoveKey(parts[0], parts[1])); break;
+        default: Require(inPlace.RemoveSection(parts[0]) == reread.RemoveSection(parts[0])); break;
         }
         fresh = reread.Bytes();
         Require(inPlace.Bytes() == fresh);

@@ -28,8 +28,7 @@ bool SplitLine(std::string_view line, LineFields& fields) {
     if (second == std::string_view::npos || line.find('\t', second + 1) != std::string_view::npos) {
         return false;
     }
-    fields = {line.substr(0, first), line.substr(first + 1, second - first - 1),
-              line.substr(second + 1)};
+    fields = {line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)};
     return true;
 }
 
@@ -118,8 +117,7 @@ private:
 
 }  // namespace
 
-int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, std::FILE* out,
-             std::FILE* err) {
+int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, std::FILE* out, std::FILE* err) {
     // One thread reads and writes; big buffers and no stdio locking keep the cost per line
     // down to the conversion itself.
     std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);

@@ -22,8 +22,8 @@ public:
         : session_(session), units_(units), messages_(messages), scope_(scope) {}
 
     // `result` stays valid until the next call.
-    Outcome Convert(std::string_view value, std::string_view from, std::string_view to,
-                    const std::string*& result, std::string& error);
+    Outcome Convert(std::string_view value, std::string_view from, std::string_view to, const std::string*& result,
+                    std::string& error);
 
 private:
     Session& session_;

@@ -33,8 +33,7 @@ const char* const kUsage =
 namespace {
 
 bool LooksLikeValue(std::string_view arg) {
-    return arg.size() >= 2 && arg[0] == '-' &&
-           (std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.');
+    return arg.size() >= 2 && arg[0] == '-' && (std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.');
 }
 
 std::optional<int> ParseFormatIndex(std::string_view text) {
@@ -68,8 +67,7 @@ void SetMode(ParsedOptions& parsed, Mode mode) {
 }
 
 // Takes the value of "--name VALUE" or "--name=VALUE"; false when it is missing.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-               std::string& value) {
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string& value) {
     std::string_view arg = args[i];
     if (arg.size() > name.size() && arg[name.size()] == '=') {
         value = arg.substr(name.size() + 1);
@@ -96,8 +94,7 @@ void CheckOperandCount(ParsedOptions& parsed) {
     case Mode::Batch:
         if (count != 0) WrongShape(parsed, "unexpected argument '" + parsed.options.operands.front() + "'");
         break;
-    case Mode::Help:
-        break;
+    case Mode::Help: break;
     }
 }
 

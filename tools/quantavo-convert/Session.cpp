@@ -1,6 +1,5 @@
 #include "tools/quantavo-convert/Session.h"
 
-
 namespace quantavo::cli {
 
 void ConsoleView::Prepare(std::string_view value, int fromRow, int toRow) {
@@ -28,8 +27,7 @@ Session::TypeEngine::TypeEngine(IUserDefinedUnits& userDefined, platform::IMessa
     conversion.AttachView(view);
 }
 
-Session::Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages,
-                 platform::ISettings& settings)
+Session::Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages, platform::ISettings& settings)
     : userDefined_(userDefined), messages_(messages), settings_(settings) {}
 
 void Session::SelectFormat(int index) {

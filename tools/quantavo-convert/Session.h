@@ -52,8 +52,7 @@ private:
 // loaded, so lines that switch between types cost no reload.
 class Session {
 public:
-    Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages,
-            platform::ISettings& settings);
+    Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages, platform::ISettings& settings);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 

@@ -5,10 +5,10 @@
 namespace quantavo::cli {
 
 namespace {
-constexpr unsigned char kLatin1Lead = 0xC3;  // UTF-8 lead byte of U+00C0..U+00FF
+constexpr unsigned char kLatin1Lead = 0xC3;          // UTF-8 lead byte of U+00C0..U+00FF
 constexpr unsigned char kMultiplicationSign = 0x97;  // U+00D7 has no lower-case form
-constexpr unsigned char kC1Lead = 0xC2;            // UTF-8 lead byte of U+0080..U+00BF
-constexpr unsigned char kLastC1Trail = 0x9F;       // ... of which U+0080..U+009F are controls
+constexpr unsigned char kC1Lead = 0xC2;              // UTF-8 lead byte of U+0080..U+00BF
+constexpr unsigned char kLastC1Trail = 0x9F;         // ... of which U+0080..U+009F are controls
 constexpr unsigned char kDelete = 0x7F;
 
 void AppendEscaped(std::string& out, unsigned char c) {

@@ -85,9 +85,10 @@ void UnitIndex::AddPlaces(std::string_view text, const Keys& keys) {
 }
 
 const UnitIndex::Places& UnitIndex::PlacesOf(std::string_view text) {
-    const std::size_t slot =
-        text.empty() ? 0 : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
-                            static_cast<unsigned char>(text.back())) % kRecentSlots;
+    const std::size_t slot = text.empty() ? 0
+                                          : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
+                                             static_cast<unsigned char>(text.back())) %
+                                                kRecentSlots;
     Recent& recent = recent_[slot];
     if (recent.places == nullptr || recent.text != text) {
         recent.places = &LookUp(text);
@@ -108,8 +109,8 @@ const UnitIndex::Places& UnitIndex::LookUp(std::string_view text) {
     return kNowhere;
 }
 
-bool UnitIndex::Resolve(std::string_view from, std::string_view to, TypeSet scope,
-                        ResolvedPair& pair, std::string& error) {
+bool UnitIndex::Resolve(std::string_view from, std::string_view to, TypeSet scope, ResolvedPair& pair,
+                        std::string& error) {
     from = TrimBlanks(from);
     to = TrimBlanks(to);
     const Places& fromPlaces = PlacesOf(from);
@@ -128,8 +129,8 @@ bool UnitIndex::Resolve(std::string_view from, std::string_view to, TypeSet scop
     } else if (both == 0) {
         error = "no conversion type has both " + Quoted(from) + " and " + Quoted(to);
     } else {
-        error = Quoted(from) + " and " + Quoted(to) + " are units of several conversion types: " +
-                ListTypes(both) + "; choose one with --type";
+        error = Quoted(from) + " and " + Quoted(to) + " are units of several conversion types: " + ListTypes(both) +
+                "; choose one with --type";
     }
     return false;
 }
@@ -151,8 +152,7 @@ std::string UnitIndex::ExplainUnknown(std::string_view text, TypeSet scope) cons
         }
     }
     const bool oneType = std::popcount(scope) == 1;
-    return "unknown unit " + Quoted(text) +
-           (oneType ? " in " + typeNames_[std::countr_zero(scope)] : std::string());
+    return "unknown unit " + Quoted(text) + (oneType ? " in " + typeNames_[std::countr_zero(scope)] : std::string());
 }
 
 std::string UnitIndex::ListTypes(TypeSet types) const {
@@ -185,9 +185,9 @@ bool UnitIndex::FindType(std::string_view text, int& type, std::string& error) c
         type = std::countr_zero(named);
         return true;
     }
-    error = named == 0 ? "unknown conversion type " + Quoted(text)
-                       : "several conversion types are named " + Quoted(text) + ": " +
-                             ListTypes(named) + "; give the index";
+    error = named == 0
+                ? "unknown conversion type " + Quoted(text)
+                : "several conversion types are named " + Quoted(text) + ": " + ListTypes(named) + "; give the index";
     return false;
 }
 

@@ -37,8 +37,7 @@ public:
     // Resolves FROM and TO within `scope`: a unit name in any letter case, else an
     // abbreviation naming exactly one unit of the type (exact case first, then any case).
     // Exactly one type of the scope must have both. Allocates nothing once warm.
-    bool Resolve(std::string_view from, std::string_view to, TypeSet scope, ResolvedPair& pair,
-                 std::string& error);
+    bool Resolve(std::string_view from, std::string_view to, TypeSet scope, ResolvedPair& pair, std::string& error);
 
     const std::string& TypeName(int type) const { return typeNames_[type]; }
     const std::vector<UnitRow>& Units(int type) const { return units_[type]; }
@@ -57,9 +56,7 @@ private:
     };
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept {
-            return std::hash<std::string_view>{}(text);
-        }
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
     };
     using PlaceMap = std::unordered_map<std::string, Places, TextHash, std::equal_to<>>;
 

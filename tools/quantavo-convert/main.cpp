@@ -47,13 +47,9 @@ int ConvertOnce(Converter& converter, const std::vector<std::string>& operands) 
     const std::string* result = nullptr;
     std::string error;
     switch (converter.Convert(operands[0], operands[1], operands[2], result, error)) {
-    case Outcome::Converted:
-        std::printf("%s\n", result->c_str());
-        return kExitOk;
-    case Outcome::Refused:
-        return kExitRefused;
-    case Outcome::Invalid:
-        break;
+    case Outcome::Converted: std::printf("%s\n", result->c_str()); return kExitOk;
+    case Outcome::Refused: return kExitRefused;
+    case Outcome::Invalid: break;
     }
     return Fail(error);
 }

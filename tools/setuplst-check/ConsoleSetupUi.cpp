@@ -6,30 +6,23 @@ namespace {
 int GivingUpAnswer(platform::MessageButtons buttons) {
     using platform::MessageButtons;
     switch (buttons) {
-    case MessageButtons::OK:
-        return platform::IDOK;
+    case MessageButtons::OK: return platform::IDOK;
     case MessageButtons::OKCancel:
     case MessageButtons::YesNoCancel:
-    case MessageButtons::RetryCancel:
-        return platform::IDCANCEL;
-    case MessageButtons::AbortRetryIgnore:
-        return platform::IDABORT;
-    case MessageButtons::YesNo:
-        return platform::IDNO;
+    case MessageButtons::RetryCancel: return platform::IDCANCEL;
+    case MessageButtons::AbortRetryIgnore: return platform::IDABORT;
+    case MessageButtons::YesNo: return platform::IDNO;
     }
     return platform::IDCANCEL;
 }
 
 }  // namespace
 
-int ConsoleSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle& style,
-                                std::string_view) {
+int ConsoleSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view) {
     messages_ << text << '\n';
     return GivingUpAnswer(style.buttons);
 }
 
-void ConsoleSetupUi::EndSetup(int exitCode) {
-    throw setup::SetupEnded{exitCode};
-}
+void ConsoleSetupUi::EndSetup(int exitCode) { throw setup::SetupEnded{exitCode}; }
 
 }  // namespace setuplst_check

@@ -11,8 +11,7 @@ class ConsoleSetupUi : public setup::ISetupUi {
 public:
     explicit ConsoleSetupUi(std::ostream& messages) : messages_(messages) {}
 
-    int ShowMessage(std::string_view text, const setup::MessageStyle& style,
-                    std::string_view title) override;
+    int ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view title) override;
     void SetBusyPointer(int) override {}
     [[noreturn]] void EndSetup(int exitCode) override;
 

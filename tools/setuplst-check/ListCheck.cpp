@@ -59,10 +59,10 @@ std::string FormatVersion(const setup::VersionStamp& version) {
 }
 
 void PrintEntry(std::ostream& out, int index, const FileEntry& entry) {
-    out << index << '\t' << entry.DiskNumber << '\t' << entry.IsSplit << '\t' << entry.SourceName
-        << '\t' << entry.DestName << '\t' << entry.DestDir << '\t' << entry.RegisterAs << '\t'
-        << entry.IsShared << '\t' << entry.IsSystemFile << '\t' << FormatDate(entry.FileDate)
-        << '\t' << entry.FileSize << '\t' << FormatVersion(entry.Version) << '\n';
+    out << index << '\t' << entry.DiskNumber << '\t' << entry.IsSplit << '\t' << entry.SourceName << '\t'
+        << entry.DestName << '\t' << entry.DestDir << '\t' << entry.RegisterAs << '\t' << entry.IsShared << '\t'
+        << entry.IsSystemFile << '\t' << FormatDate(entry.FileDate) << '\t' << entry.FileSize << '\t'
+        << FormatVersion(entry.Version) << '\n';
 }
 
 struct RemoteComponent {
@@ -72,8 +72,8 @@ struct RemoteComponent {
 
 class ListCheck {
 public:
-    ListCheck(const CheckOptions& options, platform::ProfileService& profiles,
-              platform::DrivePlatform& drives, std::ostream& out, std::ostream& messages)
+    ListCheck(const CheckOptions& options, platform::ProfileService& profiles, platform::DrivePlatform& drives,
+              std::ostream& out, std::ostream& messages)
         : options_(options),
           drives_(drives),
           out_(out),
@@ -104,8 +104,8 @@ private:
         setup::DetermineWindowsDirs(drives_, run_.Globals);
         const fs::path listFile = fs::absolute(options_.listFile);
         run_.Globals.ListPath = drives_.DrivePath(listFile);
-        run_.Globals.SourceDir = WindowsDirectory(
-            options_.sourceDir.value_or(listFile.parent_path().string()), drives_);
+        run_.Globals.SourceDir = WindowsDirectory(options_.sourceDir.value_or(listFile.parent_path().string()),
+                                                  drives_);
     }
 
     bool ReadSetupKeys() {
@@ -119,8 +119,7 @@ private:
         out_ << "Title\t" << title << '\n'
              << "AppExe\t" << list_.ReadListValue(kSetupSection, "AppExe") << '\n'
              << "DefaultDir\t" << defaultDir << '\n';
-        const std::string destDir =
-            options_.destDir ? WindowsDirectory(*options_.destDir, drives_) : defaultDir;
+        const std::string destDir = options_.destDir ? WindowsDirectory(*options_.destDir, drives_) : defaultDir;
         if (destDir.empty() || drives_.PathOpensAsFile(destDir)) {
             messages_ << setup::LoadText(setup::text::NoDefaultDirectory) << '\n';
             return false;
@@ -154,14 +153,13 @@ private:
                                 kExclamationOk, run_.Globals.SetupTitle);
                 return false;
             }
-            out_ << "Remote\t" << remote.index << '\t' << details.NetworkAddress << '\t'
-                 << details.NetworkProtocol << '\t' << details.AuthLevel << '\n';
+            out_ << "Remote\t" << remote.index << '\t' << details.NetworkAddress << '\t' << details.NetworkProtocol
+                 << '\t' << details.AuthLevel << '\n';
             needsProtocols = needsProtocols || details.NetworkAddress.empty() || details.NetworkProtocol.empty();
         }
         std::vector<setup::ProtocolEntry> protocols;
         if (needsProtocols && (!list_.LoadProtocolList(kSetupSection, protocols) || protocols.empty())) {
-            ui_.ShowMessage(setup::LoadText(setup::text::ProtocolReadError), kExclamationOk,
-                            run_.Globals.SetupTitle);
+            ui_.ShowMessage(setup::LoadText(setup::text::ProtocolReadError), kExclamationOk, run_.Globals.SetupTitle);
             return false;
         }
         return true;
@@ -173,8 +171,8 @@ private:
         if (list_.SplitInProgress().empty()) {
             return true;
         }
-        messages_ << run_.Globals.ListPath << "\n\nThe list ends inside the split file "
-                  << list_.SplitInProgress() << ": its last entry is still marked as continuing.\n";
+        messages_ << run_.Globals.ListPath << "\n\nThe list ends inside the split file " << list_.SplitInProgress()
+                  << ": its last entry is still marked as continuing.\n";
         return false;
     }
 
@@ -193,8 +191,8 @@ private:
 
 }  // namespace
 
-int CheckList(const CheckOptions& options, platform::ProfileService& profiles,
-              platform::DrivePlatform& drives, std::ostream& out, std::ostream& messages) {
+int CheckList(const CheckOptions& options, platform::ProfileService& profiles, platform::DrivePlatform& drives,
+              std::ostream& out, std::ostream& messages) {
     return ListCheck(options, profiles, drives, out, messages).Run();
 }
 

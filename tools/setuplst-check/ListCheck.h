@@ -25,7 +25,7 @@ inline constexpr int kListRejected = 1;
 
 // Writes the listing to out and the setup program's messages to messages; returns
 // kListOk or kListRejected.
-int CheckList(const CheckOptions& options, platform::ProfileService& profiles,
-              platform::DrivePlatform& drives, std::ostream& out, std::ostream& messages);
+int CheckList(const CheckOptions& options, platform::ProfileService& profiles, platform::DrivePlatform& drives,
+              std::ostream& out, std::ostream& messages);
 
 }  // namespace setuplst_check

@@ -4,10 +4,8 @@
 
 namespace setup::testing {
 
-int ScriptedSetupUi::ShowMessage(std::string_view text, const MessageStyle& style,
-                                 std::string_view title) {
-    return boxes.Show({std::string(title), std::string(text), style.icon, style.buttons,
-                       style.defaultButton});
+int ScriptedSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title) {
+    return boxes.Show({std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton});
 }
 
 void ScriptedSetupUi::SetBusyPointer(int kind) {

@@ -11,8 +11,7 @@ namespace setup::testing {
 
 class ScriptedSetupUi : public ISetupUi {
 public:
-    int ShowMessage(std::string_view text, const MessageStyle& style,
-                    std::string_view title) override;
+    int ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title) override;
     void SetBusyPointer(int kind) override;
     void EndSetup(int exitCode) override;
 

@@ -176,7 +176,8 @@ TEST_F(ConvTypeDialog, AUserDefinedNameTooLongForItsButtonEndsInAnEllipsisAndIsW
 }
 
 // Cancel, Esc and the close box all leave the type as it was.
-class ConvTypeDialogCancel : public ConvTypeDialog, public ::testing::WithParamInterface<std::function<void(QDialog&)>> {};
+class ConvTypeDialogCancel : public ConvTypeDialog,
+                             public ::testing::WithParamInterface<std::function<void(QDialog&)>> {};
 
 TEST_P(ConvTypeDialogCancel, LeavesTheCurrentTypeAndSelectsItAgainNextTime) {
     catalogue.LoadConversionType(ConvType::Linear);

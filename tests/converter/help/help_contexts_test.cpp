@@ -30,7 +30,9 @@ namespace quantavo {
 namespace {
 
 // Commands that would end the run.
-bool EndsTheProgram(const QAction& action) { return platform::WithoutAccessKeys(action.text()) == QLatin1String("Exit"); }
+bool EndsTheProgram(const QAction& action) {
+    return platform::WithoutAccessKeys(action.text()) == QLatin1String("Exit");
+}
 
 bool IsHelpCommand(const QAction& action) {
     const QString text = platform::WithoutAccessKeys(action.text());

@@ -33,8 +33,10 @@ public:
 
 class PrefsDialog : public ::testing::Test {
 protected:
-    PrefsDialog() : catalogue(userDefined, messages), conversion(catalogue, messages),
-                    dialog(conversion, committed, coordination, help) {
+    PrefsDialog()
+        : catalogue(userDefined, messages),
+          conversion(catalogue, messages),
+          dialog(conversion, committed, coordination, help) {
         dialog.AttachHost(host);
         dialog.SetColorChooser([this](const QColor& initial, QWidget*) {
             chooserStarts.push_back(initial);
@@ -357,13 +359,18 @@ TEST_F(PrefsDialog, HelpButtonAndF1OpenThePreferencesTopic) {
 
 TEST_F(PrefsDialog, ControlsCarryReadableNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"txtReadout", "Readout Sample"},   {"fraSample", "Readout Sample"},
-        {"cmdColor0", "Font Color..."},     {"cmdColor1", "Background Color..."},
-        {"optFontBold0", "Normal Font"},    {"optFontBold1", "Bold Font"},
+        {"txtReadout", "Readout Sample"},
+        {"fraSample", "Readout Sample"},
+        {"cmdColor0", "Font Color..."},
+        {"cmdColor1", "Background Color..."},
+        {"optFontBold0", "Normal Font"},
+        {"optFontBold1", "Bold Font"},
         {"chkClearUnitChg", "Clear converter with unit type change"},
         {"chkClearSwapChg", "Clear converter with unit type swap"},
-        {"cmdOK0", "OK"},                   {"cmdOK1", "Cancel"},
-        {"cmdOK2", "Help"},                 {"cboFormat", "Result Accuracy Format"},
+        {"cmdOK0", "OK"},
+        {"cmdOK1", "Cancel"},
+        {"cmdOK2", "Help"},
+        {"cboFormat", "Result Accuracy Format"},
     };
     for (const auto& [name, accessible] : cases) {
         QWidget* control = Control<QWidget>(name);

@@ -41,8 +41,8 @@ class ResultsProgramTest : public ::testing::Test {
 protected:
     ResultsProgramTest() {
         qputenv("QUANTAVO_WINDIR", QByteArray::fromStdString(dir.path().string()));
-        program = std::make_unique<Application>(PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {},
-                                                                 &files, &printing});
+        program = std::make_unique<Application>(
+            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}, &files, &printing});
         program->Start();
         Activate(program->Window());
     }

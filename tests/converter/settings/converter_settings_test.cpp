@@ -104,22 +104,41 @@ TEST_P(LoadingStoredValues, GiveTheWindowsValues) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadingStoredValues,
     ::testing::Values(
-        LoadCase{"position_read", {{"Quantavo", "Top", "1500"}, {"Quantavo", "Left", "3000"}}, 1500, 3000, kGreen, 0,
-                 false},
+        LoadCase{
+            "position_read", {{"Quantavo", "Top", "1500"}, {"Quantavo", "Left", "3000"}}, 1500, 3000, kGreen, 0, false},
         LoadCase{"left_missing_reads_as_zero", {{"Quantavo", "Top", "1500"}}, 1500, 0, kGreen, 0, false},
         LoadCase{"left_not_read_without_top", {{"Quantavo", "Left", "3000"}}, std::nullopt, 0, kGreen, 0, false},
-        LoadCase{"top_without_number_centres", {{"Quantavo", "Top", "abc"}, {"Quantavo", "Left", "3"}}, std::nullopt, 0,
-                 kGreen, 0, false},
-        LoadCase{"keys_match_without_case",
-                 {{"QUANTAVO", "savesettings", "true"}, {"conversions", "LASTCONVTYPE", "19"}}, std::nullopt, 0, kGreen,
-                 19, true},
-        LoadCase{"type_out_of_range_is_linear", {{"Conversions", "LastConvType", "20"}}, std::nullopt, 0, kGreen, 0,
+        LoadCase{"top_without_number_centres",
+                 {{"Quantavo", "Top", "abc"}, {"Quantavo", "Left", "3"}},
+                 std::nullopt,
+                 0,
+                 kGreen,
+                 0,
                  false},
+        LoadCase{"keys_match_without_case",
+                 {{"QUANTAVO", "savesettings", "true"}, {"conversions", "LASTCONVTYPE", "19"}},
+                 std::nullopt,
+                 0,
+                 kGreen,
+                 19,
+                 true},
+        LoadCase{
+            "type_out_of_range_is_linear", {{"Conversions", "LastConvType", "20"}}, std::nullopt, 0, kGreen, 0, false},
         LoadCase{"negative_type_is_linear", {{"Conversions", "LastConvType", "-1"}}, std::nullopt, 0, kGreen, 0, false},
         LoadCase{"colour_read", {{"Preferences", "ForeColor", "255"}}, std::nullopt, 0, 255, 0, false},
-        LoadCase{"colour_beyond_24_bits_is_default", {{"Preferences", "ForeColor", "16777216"}}, std::nullopt, 0,
-                 kGreen, 0, false},
-        LoadCase{"system_colour_is_default", {{"Preferences", "ForeColor", "-2147483643"}}, std::nullopt, 0, kGreen, 0,
+        LoadCase{"colour_beyond_24_bits_is_default",
+                 {{"Preferences", "ForeColor", "16777216"}},
+                 std::nullopt,
+                 0,
+                 kGreen,
+                 0,
+                 false},
+        LoadCase{"system_colour_is_default",
+                 {{"Preferences", "ForeColor", "-2147483643"}},
+                 std::nullopt,
+                 0,
+                 kGreen,
+                 0,
                  false}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
@@ -168,17 +187,21 @@ TEST(PrivINIWrite, WritesEveryKeyInItsFixedOrder) {
     ASSERT_TRUE(PrivINIWrite(settings, "/opt/quantavo", SampleSettings(), SamplePairs()));
 
     std::vector<std::string> expected = {
-        "write Application/AppPath=/opt/quantavo", "write Application/VerNo=v3.00", "write Quantavo/Top=1500",
-        "write Quantavo/Left=3000",           "write Quantavo/SaveSettings=True", "write Quantavo/AOT=False",
+        "write Application/AppPath=/opt/quantavo",
+        "write Application/VerNo=v3.00",
+        "write Quantavo/Top=1500",
+        "write Quantavo/Left=3000",
+        "write Quantavo/SaveSettings=True",
+        "write Quantavo/AOT=False",
         "write Conversions/LastConvType=4",
     };
     for (int type = 0; type < 20; ++type) {
         const char* pair = type == 4 ? "3;0" : type == 19 ? "12;7" : "0;1";
         expected.push_back("write Conversions/ConvUnitSet" + std::to_string(type) + "=" + pair);
     }
-    for (const char* line : {"write Preferences/ForeColor=255", "write Preferences/BackColor=16777215",
-                             "write Preferences/FontBold=True", "write Preferences/ClrUnitChg=0",
-                             "write Preferences/ClrSwapChg=1", "write Preferences/AccFormat=9"}) {
+    for (const char* line :
+         {"write Preferences/ForeColor=255", "write Preferences/BackColor=16777215", "write Preferences/FontBold=True",
+          "write Preferences/ClrUnitChg=0", "write Preferences/ClrSwapChg=1", "write Preferences/AccFormat=9"}) {
         expected.emplace_back(line);
     }
     EXPECT_EQ(settings.log, expected);

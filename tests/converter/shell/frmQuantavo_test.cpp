@@ -52,7 +52,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // Boxes that take the activation while they are up and give it back once closed, as real ones
 // do under a window manager; answered and recorded as the scripted ones are.
 class ActivatingMessageBox : public platform::testing::ScriptedMessageBox {
@@ -130,9 +129,8 @@ protected:
 
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
-        program_ = std::make_unique<Application>(
-            PlatformServices{settings_, messages, help, clipboard, calculator, systemFacts,
-                             [this](QWidget&) { helpBound = true; }});
+        program_ = std::make_unique<Application>(PlatformServices{settings_, messages, help, clipboard, calculator,
+                                                                  systemFacts, [this](QWidget&) { helpBound = true; }});
         program_->Start();
         ActivateWindow();
     }
@@ -401,7 +399,7 @@ TEST_F(ConverterProgram, SaveSettingsNowOnANewFileWritesEveryKeyInOrder) {
 struct UnwritableCase {
     const char* name;
     bool directoryIsAFile;  // else the settings file's name is taken by a directory
-    int reason;  // 0: any reason the system gives
+    int reason;             // 0: any reason the system gives
 };
 
 class UnwritableSettings : public ConverterProgram, public ::testing::WithParamInterface<UnwritableCase> {};
@@ -521,13 +519,12 @@ TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
     EXPECT_EQ(messages.Last().text, "Quantavo could not save its settings in the file \"memory.ini\".");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Triggers, SavingTheSettings,
-    ::testing::Values(SaveCase{"save_now", SaveTrigger::SaveSettingsNow, false},
-                      SaveCase{"save_now_failing", SaveTrigger::SaveSettingsNow, true},
-                      SaveCase{"exit", SaveTrigger::ExitWithSaveOnExit, false},
-                      SaveCase{"exit_failing", SaveTrigger::ExitWithSaveOnExit, true}),
-    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Triggers, SavingTheSettings,
+                         ::testing::Values(SaveCase{"save_now", SaveTrigger::SaveSettingsNow, false},
+                                           SaveCase{"save_now_failing", SaveTrigger::SaveSettingsNow, true},
+                                           SaveCase{"exit", SaveTrigger::ExitWithSaveOnExit, false},
+                                           SaveCase{"exit_failing", SaveTrigger::ExitWithSaveOnExit, true}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 struct ExitCase {
     const char* name;
@@ -639,10 +636,15 @@ TEST_F(ConverterProgram, ScreenReadersHearEveryControlByName) {
     // (On Linux a list reports its current unit as its name; its accessible name stays for tools.)
     EXPECT_EQ(List(0)->accessibleName(), QStringLiteral("From unit"));
     EXPECT_EQ(List(1)->accessibleName(), QStringLiteral("To unit"));
-    const std::vector<std::pair<const char*, const char*>> names = {
-        {"txtInput", "Input"},          {"txtResult", "Result"},   {"cmdConvert", "Convert"}, {"cmdClear", "Clear"},
-        {"cmdSwap", "Unit Swap"},       {"cmdExit", "Exit"},       {"cmdShrink0", "Compact Layout"},
-        {"cmdSaveResult", "Save Result"}, {"cmdResultWindow", "Results Window"}};
+    const std::vector<std::pair<const char*, const char*>> names = {{"txtInput", "Input"},
+                                                                    {"txtResult", "Result"},
+                                                                    {"cmdConvert", "Convert"},
+                                                                    {"cmdClear", "Clear"},
+                                                                    {"cmdSwap", "Unit Swap"},
+                                                                    {"cmdExit", "Exit"},
+                                                                    {"cmdShrink0", "Compact Layout"},
+                                                                    {"cmdSaveResult", "Save Result"},
+                                                                    {"cmdResultWindow", "Results Window"}};
     for (const auto& [objectName, spoken] : names) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Control<QWidget>(objectName));
         ASSERT_NE(control, nullptr) << objectName;
@@ -933,14 +935,11 @@ TEST_P(LongReadouts, ShowEveryCharacterOfAThirtyCharacterResult) {
     EXPECT_GE(Input()->font().pointSizeF(), GetParam().compact ? 6.0 : 8.0) << "a short text keeps the layout's size";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LongReadouts,
-                         ::testing::Values(LongReadoutCase{"normal", false, false},
-                                           LongReadoutCase{"normal_bold", true, false},
-                                           LongReadoutCase{"compact", false, true},
-                                           LongReadoutCase{"compact_bold_preference", true, true}),
-                         [](const ::testing::TestParamInfo<LongReadoutCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LongReadouts,
+    ::testing::Values(LongReadoutCase{"normal", false, false}, LongReadoutCase{"normal_bold", true, false},
+                      LongReadoutCase{"compact", false, true}, LongReadoutCase{"compact_bold_preference", true, true}),
+    [](const ::testing::TestParamInfo<LongReadoutCase>& info) { return std::string(info.param.name); });
 
 // The style's rectangle of the frame's title lies within the frame.
 bool TitleFits(const QGroupBox& frame) {
@@ -1363,4 +1362,3 @@ TEST_F(ConverterProgram, ATemperatureBelowAbsoluteZeroIsRefusedOnce) {
 
 }  // namespace
 }  // namespace quantavo
-

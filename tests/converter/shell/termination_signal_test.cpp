@@ -88,8 +88,8 @@ TEST_P(TerminationSignal, EndsAsTheDesktopSessionDoes) {
     const std::string after = ReadWholeFile(ini());
     if (c.saveOnExit) {
         // The whole set of settings, with what was read back unchanged.
-        for (const char* written : {"Top=", "Left=", "AOT=False", "AppPath=", "LastConvType=3", "ConvUnitSet19=",
-                                    "AccFormat=14"}) {
+        for (const char* written :
+             {"Top=", "Left=", "AOT=False", "AppPath=", "LastConvType=3", "ConvUnitSet19=", "AccFormat=14"}) {
             EXPECT_NE(after.find(written), std::string::npos) << written << " missing in\n" << after;
         }
     } else {

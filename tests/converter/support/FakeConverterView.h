@@ -46,7 +46,7 @@ public:
         const int position = SelectedUnit(list);
         const auto& names = lists[static_cast<std::size_t>(list)];
         return position >= 0 && position < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(position)]
-                                                                           : std::string{};
+                                                                          : std::string{};
     }
     void EnableAndEmptyBoxes() override {
         boxesEnabled = true;

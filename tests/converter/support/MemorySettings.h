@@ -14,8 +14,7 @@ namespace quantavo::testing {
 
 class MemorySettings : public platform::ISettings {
 public:
-    std::string ReadSetting(std::string_view section, std::string_view key,
-                            std::string_view defaultValue) override {
+    std::string ReadSetting(std::string_view section, std::string_view key, std::string_view defaultValue) override {
         const auto it = values_.find(Key(section, key));
         return it == values_.end() ? std::string(defaultValue) : it->second;
     }
@@ -52,9 +51,7 @@ public:
     void Preset(std::string_view section, std::string_view key, std::string_view value) {
         values_[Key(section, key)] = std::string(value);
     }
-    bool Has(std::string_view section, std::string_view key) const {
-        return values_.count(Key(section, key)) != 0;
-    }
+    bool Has(std::string_view section, std::string_view key) const { return values_.count(Key(section, key)) != 0; }
     // The keys present in a section, lower case, sorted.
     std::vector<std::string> KeysOf(std::string_view section) const {
         std::vector<std::string> keys;
@@ -83,20 +80,20 @@ private:
     void LogEdit(const platform::ProfileEdit& edit) {
         using Kind = platform::ProfileEdit::Kind;
         switch (edit.kind) {
-            case Kind::SetValue: log.push_back("write " + edit.section + "/" + edit.key + "=" + edit.value); break;
-            case Kind::RemoveKey: log.push_back("delete " + edit.section + "/" + edit.key); break;
-            case Kind::RemoveSection: log.push_back("delete section " + edit.section); break;
+        case Kind::SetValue: log.push_back("write " + edit.section + "/" + edit.key + "=" + edit.value); break;
+        case Kind::RemoveKey: log.push_back("delete " + edit.section + "/" + edit.key); break;
+        case Kind::RemoveSection: log.push_back("delete section " + edit.section); break;
         }
     }
     void ApplyEdit(const platform::ProfileEdit& edit) {
         using Kind = platform::ProfileEdit::Kind;
         switch (edit.kind) {
-            case Kind::SetValue: values_[Key(edit.section, edit.key)] = edit.value; break;
-            case Kind::RemoveKey: values_.erase(Key(edit.section, edit.key)); break;
-            case Kind::RemoveSection: std::erase_if(values_, [&](const auto& entry) {
-                    return entry.first.starts_with(Lower(edit.section) + "/");
-                });
-                break;
+        case Kind::SetValue: values_[Key(edit.section, edit.key)] = edit.value; break;
+        case Kind::RemoveKey: values_.erase(Key(edit.section, edit.key)); break;
+        case Kind::RemoveSection:
+            std::erase_if(values_,
+                          [&](const auto& entry) { return entry.first.starts_with(Lower(edit.section) + "/"); });
+            break;
         }
     }
     static std::string Lower(std::string_view text) {
@@ -105,9 +102,7 @@ private:
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return lower;
     }
-    static std::string Key(std::string_view section, std::string_view key) {
-        return Lower(section) + "/" + Lower(key);
-    }
+    static std::string Key(std::string_view section, std::string_view key) { return Lower(section) + "/" + Lower(key); }
 
     std::map<std::string, std::string> values_;
     bool lastWriteFailed_ = false;

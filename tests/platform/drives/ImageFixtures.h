@@ -139,8 +139,8 @@ struct NeVersion {
     std::optional<std::uint16_t> firstTypeCount = std::nullopt;  // resource count of the first type in the table
     std::optional<std::uint16_t> resourceOffset = std::nullopt;  // of the version resource, in alignment units
     std::optional<std::uint16_t> resourceLength = std::nullopt;  // likewise
-    bool versionType = true;  // false: no version type in the table
-    bool terminated = true;   // false: no closing zero, the image ends with the type records
+    bool versionType = true;                                     // false: no version type in the table
+    bool terminated = true;  // false: no closing zero, the image ends with the type records
     std::string key = "VS_VERSION_INFO";
     std::uint32_t signature = 0xFEEF04BD;
     std::uint16_t valueLength = 52;
@@ -214,7 +214,9 @@ struct ElfNote {
 // An ELF header, one note section and the section-name table.
 inline std::vector<std::byte> BuildElf(const ElfNote& n) {
     Bytes b(n.bigEndian);
-    b.PutText(0, "\x7f" "ELF");
+    b.PutText(0,
+              "\x7f"
+              "ELF");
     b.Put(4, n.is64 ? 2 : 1, 1);
     b.Put(5, n.bigEndian ? 2 : 1, 1);
     b.Put(6, 1, 1);

@@ -30,10 +30,10 @@ TEST(DriveTextCase, LettersOfTheWindowsCharacterSetMatchTheirSmallForms) {
         {"ŠKODA ŒUVRE ŽIVOT", "škoda œuvre život", true},
         {"ŸVES", "ÿves", true},
         {"ÀÞ", "àþ", true},
-        {"×", "÷", false},        // signs, not letters
-        {"ß", "SS", false},       // no expansion
-        {"Ä", "A", false},        // accents count
-        {"ЖУК", "жук", false},    // beyond the Windows character set
+        {"×", "÷", false},      // signs, not letters
+        {"ß", "SS", false},     // no expansion
+        {"Ä", "A", false},      // accents count
+        {"ЖУК", "жук", false},  // beyond the Windows character set
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

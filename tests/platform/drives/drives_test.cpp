@@ -229,8 +229,8 @@ TEST(DriveMapFile, DriveTypesAndPlatformKindComeFromPlatformIni) {
         char letter;
         DriveType type;
     };
-    const Case cases[] = {{'A', DriveType::Removable}, {'C', DriveType::Fixed},     {'N', DriveType::Remote},
-                          {'K', DriveType::CdRom},     {'W', DriveType::Fixed},     {'Z', DriveType::Fixed},
+    const Case cases[] = {{'A', DriveType::Removable}, {'C', DriveType::Fixed},    {'N', DriveType::Remote},
+                          {'K', DriveType::CdRom},     {'W', DriveType::Fixed},    {'Z', DriveType::Fixed},
                           {'Q', DriveType::NoRootDir}, {'R', DriveType::NoRootDir}};
     for (const auto& c : cases) {
         EXPECT_EQ(drives->GetDriveType(c.letter - 'A'), c.type) << c.letter;
@@ -277,10 +277,10 @@ TEST(DriveVolumes, FreeSpaceAndAllocationUnitAre64Bit) {
         std::uint64_t freeBytes, unit;
     };
     const Case cases[] = {
-        {4096, 4096, 1u << 20, std::uint64_t{4} << 30, 4096},                 // 4 GiB: past 32 bits
+        {4096, 4096, 1u << 20, std::uint64_t{4} << 30, 4096},                            // 4 GiB: past 32 bits
         {4096, 1 << 20, (std::uint64_t{3} << 40) / 4096, std::uint64_t{3} << 40, 4096},  // 3 TiB, f_frsize wins
-        {0, 512, 1000, 512000, 512},                                          // no f_frsize: f_bsize
-        {1 << 16, 1 << 16, ~std::uint64_t{0} >> 8, ~std::uint64_t{0}, 1 << 16},  // saturates, never wraps
+        {0, 512, 1000, 512000, 512},                                                     // no f_frsize: f_bsize
+        {1 << 16, 1 << 16, ~std::uint64_t{0} >> 8, ~std::uint64_t{0}, 1 << 16},          // saturates, never wraps
         {2048, 2048, 0, 0, 2048},
     };
     TempDriveMap map;
@@ -356,17 +356,14 @@ TEST_F(DrivePaths, SearchLooksInCurrentWindowsSystemAndPathDirectories) {
     EXPECT_EQ(drives->SearchFile("PROTOCOL.INI").value_or(""), "C:\\APPS\\PROTOCOL.INI") << "current first";
     EXPECT_EQ(drives->SearchFile("CLIREG16.EXE").value_or(""), drives->DrivePath(onPath / "clireg16.exe"));
     EXPECT_FALSE(drives->SearchFile("RPCREG.DAT"));
-    EXPECT_EQ(drives->SearchFile("C:\\apps\\quantavo\\quantavo.exe").value_or(""),
-              "C:\\apps\\quantavo\\quantavo.exe");
+    EXPECT_EQ(drives->SearchFile("C:\\apps\\quantavo\\quantavo.exe").value_or(""), "C:\\apps\\quantavo\\quantavo.exe");
     EXPECT_FALSE(drives->SearchFile("W:\\VSHARE.386")) << "a directory part is not searched";
     ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(DrivePaths, FileLengthIs64BitAndDatesAreLocalTime) {
     const fs::path big = C("Apps/BIG.DAT");
-    {
-        std::ofstream create(big);
-    }
+    { std::ofstream create(big); }
     fs::resize_file(big, std::uint64_t{5} << 30);  // sparse
     EXPECT_EQ(drives->FileLength("C:\\APPS\\big.dat").value_or(0), std::uint64_t{5} << 30);
     EXPECT_FALSE(drives->FileLength("C:\\APPS"));

@@ -26,10 +26,10 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
     const SplitCase cases[] = {
         {"REGEDIT /S C:\\APPS\\X.REG", {"REGEDIT", "/S", "C:\\APPS\\X.REG"}},
         {"  \"C:\\Program Files\\A.EXE\"  \"b c\"\td ", {"C:\\Program Files\\A.EXE", "b c", "d"}},
-        {"p a\\\\\\\"b", {"p", "a\\\"b"}},           // 3 backslashes + quote: one backslash, literal quote
-        {"p a\\\\\"b c\"", {"p", "a\\b c"}},         // 2 backslashes + quote: one backslash, quote groups
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},    // 3 backslashes + quote: one backslash, literal quote
+        {"p a\\\\\"b c\"", {"p", "a\\b c"}},  // 2 backslashes + quote: one backslash, quote groups
         {"p a\\b \\\\server\\x", {"p", "a\\b", "\\\\server\\x"}},  // backslashes alone are literal
-        {"p \"a\"\"b\"", {"p", "a\"b"}},             // "" inside quotes is one quote
+        {"p \"a\"\"b\"", {"p", "a\"b"}},                           // "" inside quotes is one quote
         {"p \"\" x", {"p", "", "x"}},
         {"C:\\DIR\\\"P\".EXE arg", {"C:\\DIR\\P.EXE", "arg"}},  // the program name keeps its backslashes
         {"CLIREG16.EXE /s \"srv\" /p ncacn_ip_tcp /a 2  /nologo  /t \"C:\\A\\X.TLB\" \"C:\\A\\X.VBR\"",

@@ -17,7 +17,7 @@ TEST(SelfRegister, MapsEveryOutcome) {
         {QV_SELFREG_FAILS, SelfRegisterResult::EntryPointFailed},
         {QV_SELFREG_NO_ENTRY, SelfRegisterResult::NoEntryPoint},
         {QV_SELFREG_DIR "/missing.so", SelfRegisterResult::LoadFailed},
-        {__FILE__, SelfRegisterResult::LoadFailed},  // not a library at all
+        {__FILE__, SelfRegisterResult::LoadFailed},     // not a library at all
         {"libc.so.6", SelfRegisterResult::LoadFailed},  // a bare name is never looked up
     };
     for (const auto& c : cases) {

@@ -108,15 +108,15 @@ const std::vector<std::byte> kNoVersion = {std::byte{'t'}, std::byte{'x'}, std::
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerInstallVersions,
     ::testing::Values(VersionCase{"NewerDestinationKept", Pe(1, 5), Pe(2, 0), 0, VifSourceOld},
-                    VersionCase{"NewerDestinationForced", Pe(1, 5), Pe(2, 0), VIFF_FORCEINSTALL, 0},
-                    VersionCase{"OlderDestinationReplaced", Pe(3, 0), Pe(2, 9), 0, 0},
-                    VersionCase{"EqualVersionsReplaced", Pe(2, 0), Pe(2, 0), 0, 0},
-                    VersionCase{"OtherFileType", Pe(2, 0, 1), Pe(1, 0, 2), 0, VifDiffType | VifMismatch},
-                    VersionCase{"OtherFileTypeForced", Pe(2, 0, 1), Pe(1, 0, 2), VIFF_FORCEINSTALL, 0},
-                    VersionCase{"UnversionedDestinationReplaced", Pe(1, 0), kNoVersion, 0, 0},
-                    VersionCase{"UnversionedSourceReplaces", kNoVersion, Pe(9, 0), 0, 0},
-                    VersionCase{"NewerNeDestinationKept", fixtures::BuildNe({.major = 1, .minor = 5}),
-                                fixtures::BuildNe({.major = 2}), 0, VifSourceOld}),
+                      VersionCase{"NewerDestinationForced", Pe(1, 5), Pe(2, 0), VIFF_FORCEINSTALL, 0},
+                      VersionCase{"OlderDestinationReplaced", Pe(3, 0), Pe(2, 9), 0, 0},
+                      VersionCase{"EqualVersionsReplaced", Pe(2, 0), Pe(2, 0), 0, 0},
+                      VersionCase{"OtherFileType", Pe(2, 0, 1), Pe(1, 0, 2), 0, VifDiffType | VifMismatch},
+                      VersionCase{"OtherFileTypeForced", Pe(2, 0, 1), Pe(1, 0, 2), VIFF_FORCEINSTALL, 0},
+                      VersionCase{"UnversionedDestinationReplaced", Pe(1, 0), kNoVersion, 0, 0},
+                      VersionCase{"UnversionedSourceReplaces", kNoVersion, Pe(9, 0), 0, 0},
+                      VersionCase{"NewerNeDestinationKept", fixtures::BuildNe({.major = 1, .minor = 5}),
+                                  fixtures::BuildNe({.major = 2}), 0, VifSourceOld}),
     [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
 
 // A joined split file: moved over the destination on its own file system, copied from any
@@ -128,7 +128,8 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
         bool moved;
     };
     const fs::path shm = "/dev/shm";
-    struct stat shmInfo {}, mapInfo {};
+    struct stat shmInfo {
+    }, mapInfo{};
     const bool otherFileSystem = ::stat(shm.c_str(), &shmInfo) == 0 && ::stat(dest.c_str(), &mapInfo) == 0 &&
                                  shmInfo.st_dev != mapInfo.st_dev && ::access(shm.c_str(), W_OK) == 0;
     const fs::path elsewhere = shm / ("quantavo-test-" + std::to_string(::getpid()));
@@ -154,8 +155,8 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
             return 0;
         });
 
-        EXPECT_EQ(installer->VerInstallFile(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT", "QUANTAVO.EXE", "T:\\",
-                                            "C:\\APPS", "", tempName, 255),
+        EXPECT_EQ(installer->VerInstallFile(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT", "QUANTAVO.EXE", "T:\\", "C:\\APPS", "",
+                                            tempName, 255),
                   0u);
         EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "joined");
         struct stat info {};
@@ -198,8 +199,8 @@ TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
     int lock = -1;
     const Case cases[] = {
         {"source missing", [] {}, VifCannotReadSource, "C:\\APPS", "NOSUCH.EXE"},
-        {"source is a directory", [&] { fs::create_directories(source / "DIR.EXE"); }, VifCannotReadSource,
-         "C:\\APPS", "DIR.EXE"},
+        {"source is a directory", [&] { fs::create_directories(source / "DIR.EXE"); }, VifCannotReadSource, "C:\\APPS",
+         "DIR.EXE"},
         {"read-only destination", [&] { ::chmod((dest / "QUANTAVO.EXE").c_str(), 0444); }, VifWriteProtected},
         {"destination locked by another program",
          [&] {
@@ -264,8 +265,8 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
         int error;
         std::uint32_t expected;
     };
-    for (const Case c : {Case{ENOSPC, VifOutOfSpace}, Case{ENOMEM, VifOutOfMemory},
-                         Case{ECANCELED, VifCannotCreate}, Case{EACCES, VifAccessViolation}}) {
+    for (const Case c : {Case{ENOSPC, VifOutOfSpace}, Case{ENOMEM, VifOutOfMemory}, Case{ECANCELED, VifCannotCreate},
+                         Case{EACCES, VifAccessViolation}}) {
         SCOPED_TRACE(c.error);
         fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
         std::uint64_t seen = 0;

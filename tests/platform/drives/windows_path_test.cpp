@@ -31,8 +31,7 @@ TEST_P(WindowsPathParse, QualifiesAsTheDriveMapWould) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, WindowsPathParse,
     ::testing::Values(PathCase{"full_path", "D:\\DATA\\SUB", "D:\\DATA\\SUB"},
-                      PathCase{"lower_case_drive", "d:\\x", "D:\\x"},
-                      PathCase{"forward_slashes", "D:/a/b", "D:\\a\\b"},
+                      PathCase{"lower_case_drive", "d:\\x", "D:\\x"}, PathCase{"forward_slashes", "D:/a/b", "D:\\a\\b"},
                       PathCase{"drive_root", "D:\\", "D:\\"},
                       PathCase{"drive_alone_is_its_current_directory", "C:", "C:\\APPS"},
                       PathCase{"relative_below_current_directory", "SUB\\X", "C:\\APPS\\SUB\\X"},
@@ -40,10 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"dots_resolved", "D:\\A\\.\\B\\..\\C", "D:\\A\\C"},
                       PathCase{"never_above_the_root", "D:\\..\\..\\ETC", "D:\\ETC"},
                       PathCase{"doubled_separators_collapse", "D:\\A\\\\B\\", "D:\\A\\B"},
-                      PathCase{"empty", "", nullptr},
-                      PathCase{"network_share", "\\\\server\\share", nullptr},
-                      PathCase{"wildcard", "D:\\*.TXT", nullptr},
-                      PathCase{"colon_inside", "D:\\A:B", nullptr},
+                      PathCase{"empty", "", nullptr}, PathCase{"network_share", "\\\\server\\share", nullptr},
+                      PathCase{"wildcard", "D:\\*.TXT", nullptr}, PathCase{"colon_inside", "D:\\A:B", nullptr},
                       PathCase{"control_character", "D:\\A\tB", nullptr},
                       PathCase{"bad_drive_letter", "1:\\X", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,8 +10,7 @@ TEST(ScriptedMessageBox, RecordsBoxesAndBeepsInOrderAndAnswersFromScript) {
     ScriptedMessageBox box;
     box.Answer(platform::IDNO);
     box.Beep();
-    EXPECT_EQ(box.Show({"Save?", "Save changes?", MessageIcon::Question, MessageButtons::YesNoCancel}),
-              platform::IDNO);
+    EXPECT_EQ(box.Show({"Save?", "Save changes?", MessageIcon::Question, MessageButtons::YesNoCancel}), platform::IDNO);
     // Script exhausted: the default button answers.
     EXPECT_EQ(box.Show({"Setup", "Retry?", MessageIcon::Exclamation, MessageButtons::AbortRetryIgnore, 2}),
               platform::IDRETRY);

@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "[A]\r\nJ=0\r\nK=4\r\n[B]\r\nK=3\r\n"},
         SequenceCase{"BlankRunsAroundKeysStay", "\r\n\r\n[A]\r\n\r\n\r\nK=1\r\n\r\n\r\n",
-                     [](ProfileDocument& d) { d.Set("A", "J", "2"); },
-                     "\r\n\r\n[A]\r\n\r\n\r\nK=1\r\nJ=2\r\n\r\n\r\n"},
+                     [](ProfileDocument& d) { d.Set("A", "J", "2"); }, "\r\n\r\n[A]\r\n\r\n\r\nK=1\r\nJ=2\r\n\r\n\r\n"},
         SequenceCase{"UnendedBlankLineNeedsNoSecondOne", "[A]\r\nK=1\r\n  ",
                      [](ProfileDocument& d) { d.Set("B", "J", "2"); }, "[A]\r\nK=1\r\n  \r\n[B]\r\nJ=2\r\n"},
         SequenceCase{"EmptiedSectionTakesKeysAfterItsHeader", "[A]\nK=1\n[B]\nJ=2\n",
@@ -63,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                          d.Set("C", "M", "6");
                      },
                      "[B]\nk=3\n\n[C]\nM=6\n"},
-        SequenceCase{"RowsRewrittenAfterTheirDeletion", "[U]\r\nUnitCount=3\r\nUnit0=a\r\nUnit1=b\r\nUnit2=c\r\n; end\r\n",
+        SequenceCase{"RowsRewrittenAfterTheirDeletion",
+                     "[U]\r\nUnitCount=3\r\nUnit0=a\r\nUnit1=b\r\nUnit2=c\r\n; end\r\n",
                      [](ProfileDocument& d) {
                          for (int row = 0; row < 3; ++row) {
                              d.RemoveKey("U", "Unit" + std::to_string(row));

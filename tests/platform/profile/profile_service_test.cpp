@@ -33,26 +33,26 @@ TEST_P(ProfileRead, FindsTheValueWindowsWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileRead,
-    ::testing::Values(
-        ReadCase{"SectionAndKeyIgnoreCase", "[Quantavo]\r\nSaveSettings=True\r\n", "QUANTAVO", "savesettings", "True"},
-        ReadCase{"AccentedSectionFoldsToo", "[\xC4rger]\r\nK=1\r\n", "\xC3\xA4RGER", "k", "1"},
-        ReadCase{"BlanksAroundEqualsTrimmed", "[S]\r\n  Top  =  1200 \t\r\n", "S", "Top", "1200"},
-        ReadCase{"IndentedHeaderAndBlanksInBrackets", "  [ S ]  \nK=v\n", "s", "K", "v"},
-        ReadCase{"EmptyValueIsNotMissing", "[S]\r\nTop=\r\n", "S", "Top", ""},
-        ReadCase{"MatchingQuotesStripped", "[S]\r\nK=\" padded \"\r\n", "S", "K", " padded "},
-        ReadCase{"LoneQuoteKept", "[S]\r\nK=\"open\r\n", "S", "K", "\"open"},
-        ReadCase{"OnlyTheFirstEqualsSplits", "[S]\r\nK=a=b\r\n", "S", "K", "a=b"},
-        ReadCase{"FirstDuplicateKeyWins", "[S]\r\nK=first\r\nk=second\r\n", "S", "K", "first"},
-        ReadCase{"FirstDuplicateSectionWins", "[S]\r\nK=first\r\n[s]\r\nK=second\r\n", "S", "K", "first"},
-        ReadCase{"CommentLineIsNoKey", "[S]\r\n;K=commented\r\n", "S", "K", "<missing>"},
-        ReadCase{"IndentedCommentIsNoKey", "[S]\r\n   ;K=commented\r\n", "S", "K", "<missing>"},
-        ReadCase{"LineWithoutEqualsIsNoKey", "[S]\r\nK\r\n", "S", "K", "<missing>"},
-        ReadCase{"KeyBeforeAnySectionBelongsToNone", "K=stray\r\n[S]\r\n", "S", "K", "<missing>"},
-        ReadCase{"KeyOfAnotherSection", "[A]\r\nK=a\r\n[B]\r\nJ=b\r\n", "B", "K", "<missing>"},
-        ReadCase{"LastLineWithoutEnding", "[S]\r\nK=end", "S", "K", "end"},
-        ReadCase{"LoneCarriageReturnAtEnd", "[S]\nK=v\r", "S", "K", "v"},
-        ReadCase{"LoneLineFeedFile", "[S]\nK=lf\n", "S", "K", "lf"},
-        ReadCase{"NulBytesDoNotCut", std::string("[S]\nK=a\0b\n", 10), "S", "K", std::string("a\0b", 3)}),
+    ::testing::Values(ReadCase{"SectionAndKeyIgnoreCase", "[Quantavo]\r\nSaveSettings=True\r\n", "QUANTAVO",
+                               "savesettings", "True"},
+                      ReadCase{"AccentedSectionFoldsToo", "[\xC4rger]\r\nK=1\r\n", "\xC3\xA4RGER", "k", "1"},
+                      ReadCase{"BlanksAroundEqualsTrimmed", "[S]\r\n  Top  =  1200 \t\r\n", "S", "Top", "1200"},
+                      ReadCase{"IndentedHeaderAndBlanksInBrackets", "  [ S ]  \nK=v\n", "s", "K", "v"},
+                      ReadCase{"EmptyValueIsNotMissing", "[S]\r\nTop=\r\n", "S", "Top", ""},
+                      ReadCase{"MatchingQuotesStripped", "[S]\r\nK=\" padded \"\r\n", "S", "K", " padded "},
+                      ReadCase{"LoneQuoteKept", "[S]\r\nK=\"open\r\n", "S", "K", "\"open"},
+                      ReadCase{"OnlyTheFirstEqualsSplits", "[S]\r\nK=a=b\r\n", "S", "K", "a=b"},
+                      ReadCase{"FirstDuplicateKeyWins", "[S]\r\nK=first\r\nk=second\r\n", "S", "K", "first"},
+                      ReadCase{"FirstDuplicateSectionWins", "[S]\r\nK=first\r\n[s]\r\nK=second\r\n", "S", "K", "first"},
+                      ReadCase{"CommentLineIsNoKey", "[S]\r\n;K=commented\r\n", "S", "K", "<missing>"},
+                      ReadCase{"IndentedCommentIsNoKey", "[S]\r\n   ;K=commented\r\n", "S", "K", "<missing>"},
+                      ReadCase{"LineWithoutEqualsIsNoKey", "[S]\r\nK\r\n", "S", "K", "<missing>"},
+                      ReadCase{"KeyBeforeAnySectionBelongsToNone", "K=stray\r\n[S]\r\n", "S", "K", "<missing>"},
+                      ReadCase{"KeyOfAnotherSection", "[A]\r\nK=a\r\n[B]\r\nJ=b\r\n", "B", "K", "<missing>"},
+                      ReadCase{"LastLineWithoutEnding", "[S]\r\nK=end", "S", "K", "end"},
+                      ReadCase{"LoneCarriageReturnAtEnd", "[S]\nK=v\r", "S", "K", "v"},
+                      ReadCase{"LoneLineFeedFile", "[S]\nK=lf\n", "S", "K", "lf"},
+                      ReadCase{"NulBytesDoNotCut", std::string("[S]\nK=a\0b\n", 10), "S", "K", std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileFixture, MissingFileReadsAsAllKeysMissing) {
@@ -127,11 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileFixture, FirstSaveCreatesSectionsInTheOrderWritten) {
-    const std::vector<std::array<std::string, 3>> writes = {
-        {"Application", "AppPath", "/opt/quantavo"}, {"Application", "VerNo", "v3.00"},
-        {"Quantavo", "Top", "1200"},                 {"Quantavo", "Left", "400"},
-        {"Conversions", "LastConvType", "0"},        {"Conversions", "ConvUnitSet0", "0;1"},
-        {"Preferences", "ForeColor", "65280"},       {"Preferences", "AccFormat", "14"}};
+    const std::vector<std::array<std::string, 3>> writes = {{"Application", "AppPath", "/opt/quantavo"},
+                                                            {"Application", "VerNo", "v3.00"},
+                                                            {"Quantavo", "Top", "1200"},
+                                                            {"Quantavo", "Left", "400"},
+                                                            {"Conversions", "LastConvType", "0"},
+                                                            {"Conversions", "ConvUnitSet0", "0;1"},
+                                                            {"Preferences", "ForeColor", "65280"},
+                                                            {"Preferences", "AccFormat", "14"}};
     for (const auto& [section, key, value] : writes) {
         ASSERT_TRUE(profiles_.WriteString(dir_ / "new" / "quantavo.ini", section, key, value));
     }
@@ -204,17 +207,15 @@ TEST_P(ProfileRefusal, InputThatWouldAddLinesIsRefused) {
     EXPECT_EQ(Get(file_), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefusal,
-                         ::testing::Values(RefusedCase{"LineFeedInValue", "S", "K", "1\r\n[Evil]\r\nX=1"},
-                                           RefusedCase{"CarriageReturnInKey", "S", "K\rX", "1"},
-                                           RefusedCase{"LineFeedInSection", "S\nT", "K", "1"},
-                                           RefusedCase{"EqualsInKey", "S", "A=B", "1"},
-                                           RefusedCase{"CommentKey", "S", ";K", "1"},
-                                           RefusedCase{"HeaderKey", "S", "[K]", "1"},
-                                           RefusedCase{"BracketInSection", "S]x", "K", "1"},
-                                           RefusedCase{"EmptyKey", "S", " ", "1"},
-                                           RefusedCase{"EmptySection", "", "K", "1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRefusal,
+    ::testing::Values(RefusedCase{"LineFeedInValue", "S", "K", "1\r\n[Evil]\r\nX=1"},
+                      RefusedCase{"CarriageReturnInKey", "S", "K\rX", "1"},
+                      RefusedCase{"LineFeedInSection", "S\nT", "K", "1"}, RefusedCase{"EqualsInKey", "S", "A=B", "1"},
+                      RefusedCase{"CommentKey", "S", ";K", "1"}, RefusedCase{"HeaderKey", "S", "[K]", "1"},
+                      RefusedCase{"BracketInSection", "S]x", "K", "1"}, RefusedCase{"EmptyKey", "S", " ", "1"},
+                      RefusedCase{"EmptySection", "", "K", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileFixture, CacheNoticesOutsideChanges) {
     Put(file_, "[S]\r\nK=one\r\n");
@@ -285,7 +286,7 @@ TEST_F(ProfileFixture, SymbolicLinkStaysALink) {
 struct DanglingCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> links;  // link name -> where it points, in dir_
-    std::string target;  // the file that must come to hold the write, in dir_
+    std::string target;                                      // the file that must come to hold the write, in dir_
 };
 
 class DanglingLink : public ProfileFixture, public ::testing::WithParamInterface<DanglingCase> {};
@@ -304,10 +305,11 @@ TEST_P(DanglingLink, IsWrittenThroughToItsTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DanglingLink,
-    ::testing::Values(DanglingCase{"Relative", {{"quantavo.ini", "real.ini"}}, "real.ini"},
-                      DanglingCase{"IntoAMissingDirectory", {{"quantavo.ini", "sync/quantavo.ini"}}, "sync/quantavo.ini"},
-                      DanglingCase{"Absolute", {{"quantavo.ini", "<absolute>"}}, "abs.ini"},
-                      DanglingCase{"ChainOfTwo", {{"quantavo.ini", "middle.ini"}, {"middle.ini", "last.ini"}}, "last.ini"}),
+    ::testing::Values(
+        DanglingCase{"Relative", {{"quantavo.ini", "real.ini"}}, "real.ini"},
+        DanglingCase{"IntoAMissingDirectory", {{"quantavo.ini", "sync/quantavo.ini"}}, "sync/quantavo.ini"},
+        DanglingCase{"Absolute", {{"quantavo.ini", "<absolute>"}}, "abs.ini"},
+        DanglingCase{"ChainOfTwo", {{"quantavo.ini", "middle.ini"}, {"middle.ini", "last.ini"}}, "last.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileFixture, ReplacementKeepsPermissions) {
@@ -315,9 +317,9 @@ TEST_F(ProfileFixture, ReplacementKeepsPermissions) {
     std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                             std::filesystem::perms::group_read);
     ASSERT_TRUE(profiles_.WriteString(file_, "S", "K", "2"));
-    EXPECT_EQ(std::filesystem::status(file_).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(
+        std::filesystem::status(file_).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
 }
 
 TEST_F(ProfileFixture, BareNameMeansTheWindowsDirectory) {
@@ -352,9 +354,9 @@ protected:
         using Kind = platform::ProfileEdit::Kind;
         for (const auto& edit : c.edits.Items()) {
             switch (edit.kind) {
-                case Kind::SetValue: profiles_.WriteString(single, edit.section, edit.key, edit.value); break;
-                case Kind::RemoveKey: profiles_.DeleteKey(single, edit.section, edit.key); break;
-                case Kind::RemoveSection: profiles_.DeleteSection(single, edit.section); break;
+            case Kind::SetValue: profiles_.WriteString(single, edit.section, edit.key, edit.value); break;
+            case Kind::RemoveKey: profiles_.DeleteKey(single, edit.section, edit.key); break;
+            case Kind::RemoveSection: profiles_.DeleteSection(single, edit.section); break;
             }
         }
         return Get(single);
@@ -377,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                       .Set("Quantavo", "Top", "1200")
                       .Set("Conversions", "LastConvType", "4")
                       .Set("Quantavo", "Left", "30")},
-        BatchCase{"DeleteThenRewriteRows", "[UserDefConv0]\r\nUnitCount=3\r\nUnit0=a|1|\r\nUnit1=b|2|\r\nUnit2=c|3|\r\n",
+        BatchCase{"DeleteThenRewriteRows",
+                  "[UserDefConv0]\r\nUnitCount=3\r\nUnit0=a|1|\r\nUnit1=b|2|\r\nUnit2=c|3|\r\n",
                   platform::ProfileEdits()
                       .Delete("UserDefConv0", "Unit0")
                       .Delete("UserDefConv0", "Unit1")

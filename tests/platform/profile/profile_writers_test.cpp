@@ -91,9 +91,8 @@ TEST_F(ProfileFixture, LeftoversOfEndedWritersGoOnTheNextWrite) {
     ::kill(live, SIGKILL);
     ExitStatusOf(live);
     ASSERT_TRUE(written);
-    EXPECT_THAT(DirectoryEntries(),
-                UnorderedElementsAre("quantavo.ini", liveName, ".other.ini.tmp-" + dead + "-0",
-                                     ".quantavo.ini.tmp-" + dead, "notes.txt"));
+    EXPECT_THAT(DirectoryEntries(), UnorderedElementsAre("quantavo.ini", liveName, ".other.ini.tmp-" + dead + "-0",
+                                                         ".quantavo.ini.tmp-" + dead, "notes.txt"));
 }
 
 TEST_F(ProfileFixture, AWriterWaitsForTheLockHolder) {
@@ -111,7 +110,8 @@ TEST_F(ProfileFixture, AWriterWaitsForTheLockHolder) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     EXPECT_TRUE(profiles_.WriteString(file_, "Waiter", "K", "2"));
     EXPECT_EQ(ExitStatusOf(holder), 0);
-    EXPECT_EQ(Get(file_), "[Holder]\r\nK=1\r\n\r\n[Waiter]\r\nK=2\r\n") << "the waiter must read the file after the holder";
+    EXPECT_EQ(Get(file_), "[Holder]\r\nK=1\r\n\r\n[Waiter]\r\nK=2\r\n")
+        << "the waiter must read the file after the holder";
     ::close(ready[0]);
     ::close(ready[1]);
 }

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"NoFileKeepsTheNameGiven", {"other.ini"}, {}, "quantavo.ini"},
                       NameCase{"Capitals", {"QUANTAVO.INI"}, {}, "QUANTAVO.INI"},
                       NameCase{"MixedCase", {"Quantavo.Ini", "notes.txt"}, {}, "Quantavo.Ini"},
-                      NameCase{"ExactSpellingFirst", {"QUANTAVO.INI", "quantavo.ini", "Quantavo.ini"}, {}, "quantavo.ini"},
+                      NameCase{
+                          "ExactSpellingFirst", {"QUANTAVO.INI", "quantavo.ini", "Quantavo.ini"}, {}, "quantavo.ini"},
                       NameCase{"OfOtherSpellingsTheFirstInOrder", {"Quantavo.ini", "QUANTAVO.INI"}, {}, "QUANTAVO.INI"},
                       NameCase{"ADirectoryIsNoSettingsFile", {}, {"QUANTAVO.INI"}, "quantavo.ini"},
                       NameCase{"OnlyTheWholeName", {"QUANTAVO.INI.BAK", "XQUANTAVO.INI"}, {}, "quantavo.ini"}),

@@ -38,8 +38,12 @@ int ShowAndAnswer(platform::QtMessageBox& boxes, const MessageRequest& request, 
             return;
         }
         poll.stop();
-        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                box->standardButton(box->defaultButton()), box->parentWidget()};
+        seen = {box->windowTitle(),
+                box->text(),
+                box->icon(),
+                box->standardButtons(),
+                box->standardButton(box->defaultButton()),
+                box->parentWidget()};
         answer(*box);
     });
     poll.start();
@@ -66,8 +70,10 @@ const ButtonCase kButtonCases[] = {
      QMessageBox::Ignore, platform::IDIGNORE},
     {MessageButtons::AbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
      QMessageBox::Abort, platform::IDABORT},
-    {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No, platform::IDNO},
-    {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, platform::IDYES},
+    {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+     platform::IDNO},
+    {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+     platform::IDYES},
     {MessageButtons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, platform::IDNO},
     {MessageButtons::RetryCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, platform::IDRETRY},
 };

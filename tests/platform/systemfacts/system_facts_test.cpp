@@ -18,10 +18,12 @@ constexpr const char* kX86CpuInfo =
     "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\n"
     "model name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\nfpu\t\t: yes\n"
     "flags\t\t: fpu vme de pse tsc msr\n\nprocessor\t: 1\nmodel name\t: second one\n";
-constexpr const char* kArmCpuInfo = "processor\t: 0\nBogoMIPS\t: 108.00\nFeatures\t: half thumb vfpv3 neon\n"
-                                    "Processor\t: ARMv7 Processor rev 4 (v7l)\n";
-constexpr const char* kMemInfo = "MemTotal:       16314456 kB\nMemFree:         1000000 kB\n"
-                                 "MemAvailable:   14532000 kB\nBuffers:          200000 kB\n";
+constexpr const char* kArmCpuInfo =
+    "processor\t: 0\nBogoMIPS\t: 108.00\nFeatures\t: half thumb vfpv3 neon\n"
+    "Processor\t: ARMv7 Processor rev 4 (v7l)\n";
+constexpr const char* kMemInfo =
+    "MemTotal:       16314456 kB\nMemFree:         1000000 kB\n"
+    "MemAvailable:   14532000 kB\nBuffers:          200000 kB\n";
 
 class LinuxFacts : public ::testing::Test {
 protected:
@@ -109,9 +111,7 @@ TEST_F(LinuxFacts, SystemNameFromOsReleaseAndTheKernel) {
     EXPECT_EQ(name.rfind("Debian GNU/Linux 12 (bookworm), Linux ", 0), 0U) << name;
 }
 
-TEST_F(LinuxFacts, SystemNameWithoutOsReleaseIsTheKernel) {
-    EXPECT_EQ(Facts().SystemName().rfind("Linux ", 0), 0U);
-}
+TEST_F(LinuxFacts, SystemNameWithoutOsReleaseIsTheKernel) { EXPECT_EQ(Facts().SystemName().rfind("Linux ", 0), 0U); }
 
 TEST_F(LinuxFacts, VersionWordAllowsTheHeapQuery) {
     EXPECT_GE(static_cast<std::int16_t>(Facts().GetVersion()), 0x0310);

@@ -32,13 +32,13 @@ TEST(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHo
     fs::create_directories(scratch.path() / "c");
     WriteWholeFile(windows / "platform.ini", "[Drives]\nC=" + (scratch.path() / "c").string() + "\n");
     WriteWholeFile(scratch.path() / "answers.ini", "[Answers]\r\n");
-    const auto run = RunProgram(out / "disk1" / "setup", {},
-                                {"QUANTAVO_WINDIR=" + windows.string(),
-                                 "QUANTSET_ANSWERS=" + (scratch.path() / "answers.ini").string(),
-                                 "XDG_DATA_HOME=" + (scratch.path() / "data").string(),
-                                 "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(),
-                                 "XDG_CONFIG_DIRS=" + (scratch.path() / "none").string(), "TMP=", "TEMP="},
-                                "", scratch.path());
+    const auto run = RunProgram(
+        out / "disk1" / "setup", {},
+        {"QUANTAVO_WINDIR=" + windows.string(), "QUANTSET_ANSWERS=" + (scratch.path() / "answers.ini").string(),
+         "XDG_DATA_HOME=" + (scratch.path() / "data").string(),
+         "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(),
+         "XDG_CONFIG_DIRS=" + (scratch.path() / "none").string(), "TMP=", "TEMP="},
+        "", scratch.path());
     ASSERT_EQ(run.status, 6) << run.err;
     EXPECT_EQ(ReadWholeFile(windows / "SETUP.LST"), list);
     const auto installed = scratch.path() / "c" / "QUANTAVO";

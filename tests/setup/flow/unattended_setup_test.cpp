@@ -131,10 +131,10 @@ TEST_F(UnattendedSetupTest, AMissingListEndsFatally) {
 
 TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
     const auto missing = scratch_.path() / "no-such-answers.ini";
-    const auto run = RunProgram(QUANTSET_PATH, {disk_.string()},
-                                {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
-                                 "QUANTSET_ANSWERS=" + missing.string()},
-                                "", scratch_.path());
+    const auto run = RunProgram(
+        QUANTSET_PATH, {disk_.string()},
+        {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=" + missing.string()}, "",
+        scratch_.path());
     EXPECT_EQ(run.status, 5);
     EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + missing.string()));
     EXPECT_THAT(run.err, Not(HasSubstr("completed successfully")));

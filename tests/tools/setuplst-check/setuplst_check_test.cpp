@@ -67,8 +67,7 @@ protected:
             cargv.push_back(a.data());
         }
         cargv.push_back(nullptr);
-        std::vector<std::string> env{"QUANTAVO_WINDIR=" + (root_ / "win").string(),
-                                     "HOME=" + root_.string(),
+        std::vector<std::string> env{"QUANTAVO_WINDIR=" + (root_ / "win").string(), "HOME=" + root_.string(),
                                      "XDG_DATA_HOME=" + (root_ / "data").string(), "PATH=/usr/bin:/bin"};
         std::vector<char*> cenv;
         for (auto& e : env) {
@@ -151,26 +150,20 @@ TEST_F(SetupListCheck, RejectedListsPrintTheSetupProgramsMessage) {
     };
     const std::string header = "Title\tQuantavo\nAppExe\t\nDefaultDir\tC:\\QUANTAVO\n";
     const Case cases[] = {
-        {"NEGSIZE.LST",
-         header + "1\t1\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+        {"NEGSIZE.LST", header + "1\t1\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\NEGSIZE.LST") + kInvalidLine + "1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,-20\n"},
-        {"SPLITNAME.LST",
-         header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+        {"SPLITNAME.LST", header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\SPLITNAME.LST") + kInvalidLine + "2,,BIG.2,OTHER.DLL\n"},
-        {"SPLITDIR.LST",
-         header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+        {"SPLITDIR.LST", header + "1\t1\t1\tBIG.1\tBIG.DLL\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\SPLITDIR.LST") + kInvalidLine + "2,,BIG.2,BIG.DLL,D:\\ELSEWHERE,,,1/2/97,10\n"},
-        {"TRAVERSE.LST",
-         header + "1\t1\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
+        {"TRAVERSE.LST", header + "1\t1\t0\tA.TXT\tA.TXT\tC:\\QUANTAVO\\\t\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\TRAVERSE.LST") + kInvalidLine +
              "1,,V.DLL,..\\VICTIM.DLL,$(AppPath),$(DLLSELFREGISTER),,1/2/97,10\n"},
         {"NOTITLE.LST", "", "The SETUP.LST file is corrupt or could not be found.\n"},
-        {"NOREMOTE.LST",
-         header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(remote)\t0\t0\t1997-01-02\t10\t-\n",
+        {"NOREMOTE.LST", header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(remote)\t0\t0\t1997-01-02\t10\t-\n",
          "Error: 'SETUP.LST' contains no information on how to register the remote component "
          "'R.EXE'.  This information should have been found in a 'Remote1' key in SETUP.LST\n"},
-        {"BADREMOTE.LST",
-         header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(REMOTE)\t0\t0\t1997-01-02\t10\t-\n",
+        {"BADREMOTE.LST", header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(REMOTE)\t0\t0\t1997-01-02\t10\t-\n",
          std::string("A:\\BADREMOTE.LST") + kInvalidLine + "SERVER1,ncacn_ip_tcp,7\n"},
         {"NOPROTOCOL.LST",
          header + "1\t1\t0\tR.EXE\tR.EXE\tC:\\QUANTAVO\\\t$(REMOTE)\t0\t0\t1997-01-02\t10\t-\n"

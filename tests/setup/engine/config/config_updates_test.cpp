@@ -55,9 +55,7 @@ protected:
         fs::create_directories(system_.tempDir);
     }
 
-    static void Put(const fs::path& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
+    static void Put(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
     static std::string Get(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -115,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[drivers]\r\nwave=x.drv\r\n"},
         AddedCase{"SectionLastInTheFile", "[boot]\r\nshell=progman.exe\r\n[386ENH]\r\ndevice=*vpicd\r\n",
                   "[boot]\r\nshell=progman.exe\r\n[386ENH]\r\ndevice=*vpicd\r\nDEVICE=VSHARE.386\r\n"},
-        AddedCase{"LastLineWithoutEnding", "[386enh]\r\ndevice=*vpicd", "[386enh]\r\ndevice=*vpicd\r\nDEVICE=VSHARE.386\r\n"},
+        AddedCase{"LastLineWithoutEnding", "[386enh]\r\ndevice=*vpicd",
+                  "[386enh]\r\ndevice=*vpicd\r\nDEVICE=VSHARE.386\r\n"},
         AddedCase{"OnlyCommentMentionsTheDriver", "[386Enh]\r\ndevice=*vpicd ; vshare.386 later\r\n",
                   "[386Enh]\r\ndevice=*vpicd ; vshare.386 later\r\nDEVICE=VSHARE.386\r\n"},
         AddedCase{"DriverNamedInAnotherSectionOnly", "[386Enh]\r\nx=1\r\n[boot]\r\ndevice=vshare.386\r\n",
@@ -218,7 +217,8 @@ TEST_F(ConfigUpdatesTest, NewerPlatformsLeaveSystemIniAlone) {
 }
 
 TEST(MoveFileAcrossVolumes, CopiesWhenRenameCannot) {
-    struct stat tmpInfo {}, shmInfo {};
+    struct stat tmpInfo {
+    }, shmInfo{};
     const fs::path otherVolume = "/dev/shm";
     if (::stat(otherVolume.c_str(), &shmInfo) != 0 || ::stat(fs::temp_directory_path().c_str(), &tmpInfo) != 0 ||
         shmInfo.st_dev == tmpInfo.st_dev) {
@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BtrieveOptions,
     ::testing::Values(
         BtrieveCase{"NoWinIni", "", "", kWritten, "C:\\QUANTAVO\\BTRIEVE.TRN"},
-        BtrieveCase{"LongValueKept", "[windows]\r\nload=nwpopup.exe\r\n[Btrieve]\r\noptions=/m:32\r\n", "",
-                    "/m:32", "C:\\QUANTAVO\\BTRIEVE.TRN"},
+        BtrieveCase{"LongValueKept", "[windows]\r\nload=nwpopup.exe\r\n[Btrieve]\r\noptions=/m:32\r\n", "", "/m:32",
+                    "C:\\QUANTAVO\\BTRIEVE.TRN"},
         BtrieveCase{"OneCharacterReplaced", "[btrieve]\r\nOPTIONS=x\r\n", "", kWritten, "C:\\QUANTAVO\\BTRIEVE.TRN"},
         BtrieveCase{"OneAccentedCharacterReplaced", "[btrieve]\r\nOPTIONS=\xE9\r\n", "", kWritten,
                     "C:\\QUANTAVO\\BTRIEVE.TRN"},

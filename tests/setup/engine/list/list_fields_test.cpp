@@ -18,9 +18,9 @@ struct LeadingCase {
 
 TEST(LeadingValue, ReadsTheNumberAtTheStart) {
     const LeadingCase cases[] = {
-        {"12", 12},     {"  -12.5x", -12.5}, {"+3", 3},  {"abc", 0}, {"", 0},
-        {".5", 0.5},    {"7.", 7},           {"1e5", 1}, {"- 4", 0}, {"3000000000", 3000000000.0},
-        {"12abc", 12},  {"\t8", 8},
+        {"12", 12},    {"  -12.5x", -12.5}, {"+3", 3},  {"abc", 0}, {"", 0},
+        {".5", 0.5},   {"7.", 7},           {"1e5", 1}, {"- 4", 0}, {"3000000000", 3000000000.0},
+        {"12abc", 12}, {"\t8", 8},
     };
     for (const LeadingCase& c : cases) {
         EXPECT_DOUBLE_EQ(LeadingValue(c.text), c.value) << '"' << c.text << '"';
@@ -43,12 +43,12 @@ TEST(TakeNameField, ReadsPlainAndQuotedNames) {
         {"\"A,B.TXT\",x", 1, "A,B.TXT", false, 10},
         {" \" spaced \"  ,x", 1, "spaced", false, 14},
         {"\"END\"", 1, "END", false, 6},
-        {"\"A\"x,B", 1, "", true, 4},      // text after the closing quote
+        {"\"A\"x,B", 1, "", true, 4},  // text after the closing quote
         {"\"unclosed,B", 1, "", true, 12},
-        {",B", 1, "", true, 1},            // empty
+        {",B", 1, "", true, 1},  // empty
         {"   ,B", 1, "", true, 4},
         {"\"\",B", 1, "", true, 3},
-        {"A", 5, "", true, 2},             // start past the end
+        {"A", 5, "", true, 2},  // start past the end
     };
     for (const NameCase& c : cases) {
         std::size_t position = c.start;
@@ -107,14 +107,9 @@ struct VersionCase {
 
 TEST(ParseVersionText, FillsFourPiecesOfSixteenBits) {
     const VersionCase cases[] = {
-        {"3.0.0.12", 3, 0, 0, 12},
-        {"4.0", 4, 0, 0, 0},
-        {"1.2.3.4.5", 1, 2, 3, 4},
-        {"70000", 0, 0, 0, 0},
-        {"1.70000.2", 0, 0, 0, 0},
-        {"32767.32767.32767.32767", 32767, 32767, 32767, 32767},
-        {"", 0, 0, 0, 0},
-        {"2.x.5", 2, 0, 5, 0},
+        {"3.0.0.12", 3, 0, 0, 12}, {"4.0", 4, 0, 0, 0},       {"1.2.3.4.5", 1, 2, 3, 4},
+        {"70000", 0, 0, 0, 0},     {"1.70000.2", 0, 0, 0, 0}, {"32767.32767.32767.32767", 32767, 32767, 32767, 32767},
+        {"", 0, 0, 0, 0},          {"2.x.5", 2, 0, 5, 0},
     };
     for (const VersionCase& c : cases) {
         VersionStamp stamp;
@@ -145,8 +140,12 @@ struct SeparatorCase {
 
 TEST(AppendSeparator, AddsOneBackslashAfterTrailingBlanksGo) {
     const SeparatorCase cases[] = {
-        {"C:\\APPS", "C:\\APPS\\"}, {"C:\\APPS\\", "C:\\APPS\\"}, {"C:\\APPS  ", "C:\\APPS\\"},
-        {"C:\\APPS\\ ", "C:\\APPS\\ "}, {"", "\\"}, {"C:/APPS/", "C:/APPS/\\"},
+        {"C:\\APPS", "C:\\APPS\\"},
+        {"C:\\APPS\\", "C:\\APPS\\"},
+        {"C:\\APPS  ", "C:\\APPS\\"},
+        {"C:\\APPS\\ ", "C:\\APPS\\ "},
+        {"", "\\"},
+        {"C:/APPS/", "C:/APPS/\\"},
     };
     for (const SeparatorCase& c : cases) {
         std::string path = c.path;

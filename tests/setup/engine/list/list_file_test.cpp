@@ -24,7 +24,6 @@ using testing::TestGlobals;
 
 class ListFileTest : public ::testing::Test {
 protected:
-
     void WriteList(const std::string& text) { std::ofstream(ListFile(), std::ios::binary) << text; }
     fs::path ListFile() const { return directory / "SETUP.LST"; }
 
@@ -58,11 +57,12 @@ TEST_F(ListFileTest, ReadsSetupKeysWithTrailingBlanksRemoved) {
 
 // Consecutive entries that name the same directory have it checked once per reading.
 TEST_F(ListFileTest, ARunOfEntriesSharingADirectoryIsQualifiedOncePerReading) {
-    WriteList("[Files]\r\n"
-              "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
-              "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,10\r\n"
-              "File3=1,,C.TXT,C.TXT,$(WinPath),,,1/2/97,10\r\n"
-              "File4=1,,D.TXT,D.TXT,$(AppPath),,,1/2/97,10\r\n");
+    WriteList(
+        "[Files]\r\n"
+        "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
+        "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,10\r\n"
+        "File3=1,,C.TXT,C.TXT,$(WinPath),,,1/2/97,10\r\n"
+        "File4=1,,D.TXT,D.TXT,$(AppPath),,,1/2/97,10\r\n");
     std::vector<std::string> directories;
     for (const FileEntry& entry : ReadAll()) {
         directories.push_back(entry.DestDir);
@@ -80,8 +80,9 @@ TEST_F(ListFileTest, ARunOfEntriesSharingADirectoryIsQualifiedOncePerReading) {
 
 // A list changed while it is being read: the reading keeps to the entries it started with.
 TEST_F(ListFileTest, AReadingKeepsToTheListAsItWasWhenItBegan) {
-    WriteList("[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
-              "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n");
+    WriteList(
+        "[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
+        "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n");
     FileEntry entry;
     ASSERT_TRUE(list.ParseFileEntry("Files", 1, entry));
     WriteList("[Files]\r\nFile1=1,,NEW.TXT,NEW.TXT,$(AppPath),,,1/2/97,30\r\n");
@@ -102,10 +103,11 @@ TEST_F(ListFileTest, ValuesLongerThanAFixedBufferAreReadWhole) {
 }
 
 TEST_F(ListFileTest, ReadsEntriesInOrderUntilTheFirstMissingKey) {
-    WriteList("[Files]\r\n"
-              "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
-              "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n"
-              "File4=1,,D.TXT,D.TXT,$(AppPath),,,1/2/97,40\r\n");
+    WriteList(
+        "[Files]\r\n"
+        "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
+        "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n"
+        "File4=1,,D.TXT,D.TXT,$(AppPath),,,1/2/97,40\r\n");
     const auto entries = ReadAll();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].DestName, "A.TXT");
@@ -121,7 +123,8 @@ TEST_F(ListFileTest, NoFirstEntryMeansAnEmptyList) {
 }
 
 TEST_F(ListFileTest, InvalidLineShowsTheMessageAndEndsSetupFatally) {
-    WriteList("[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\nFile2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,-20  \r\n");
+    WriteList(
+        "[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\nFile2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,-20  \r\n");
     FileEntry entry;
     ASSERT_TRUE(list.ParseFileEntry("Files", 1, entry));
     try {
@@ -165,7 +168,8 @@ struct ProtocolCase {
 
 TEST_F(ListFileTest, ProtocolList) {
     const ProtocolCase cases[] = {
-        {"Protocol1=ncacn_ip_tcp,TCP/IP\r\nProtocol2=ncacn_nb_nb,NetBIOS over NetBEUI\r\n", true,
+        {"Protocol1=ncacn_ip_tcp,TCP/IP\r\nProtocol2=ncacn_nb_nb,NetBIOS over NetBEUI\r\n",
+         true,
          {{"ncacn_ip_tcp", "TCP/IP"}, {"ncacn_nb_nb", "NetBIOS over NetBEUI"}}},
         {"Protocol1=a,b,c\r\nProtocol3=x,y\r\n", true, {{"a", "b,c"}}},
         {"", true, {}},

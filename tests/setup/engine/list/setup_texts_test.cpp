@@ -15,30 +15,27 @@ struct ExactText {
 // Texts whose blanks, quotes and backslashes are easily lost when the table is edited.
 class SetupTextTable : public ::testing::TestWithParam<ExactText> {};
 
-TEST_P(SetupTextTable, HoldsTheTextExactly) {
-    EXPECT_EQ(LoadText(GetParam().id), GetParam().text);
-}
+TEST_P(SetupTextTable, HoldsTheTextExactly) { EXPECT_EQ(LoadText(GetParam().id), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SetupTextTable,
-    ::testing::Values(
-        ExactText{1, "Setup Message"},
-        ExactText{401, "Cannot read drive "},
-        ExactText{424, "'Disk "},
-        ExactText{425, "' into drive "},
-        ExactText{429, "is invalid, incomplete, or write protected.  Please type a full path with "
-                       "drive letter; for example 'C:\\APPS'."},
-        ExactText{433, "The destination file in in-use.  Please ensure that all other applications "
-                       "are closed."},
-        ExactText{444, "  The file could not be installed."},
-        ExactText{470, "Error: 'SETUP.LST' contains no information on how to register the remote "
-                       "component '|1'.  This information should have been found in a '|2' key in "
-                       "SETUP.LST"},
-        ExactText{505, "|1 Setup"},
-        ExactText{506, "The SETUP.LST file is corrupt or could not be found."},
-        ExactText{600, "Error determining disk space free for drive "},
-        ExactText{903, "E&xit Setup"},
-        ExactText{2205, "DllRegisterServer() in the file '|1' returned failure"}));
+    ::testing::Values(ExactText{1, "Setup Message"}, ExactText{401, "Cannot read drive "}, ExactText{424, "'Disk "},
+                      ExactText{425, "' into drive "},
+                      ExactText{429,
+                                "is invalid, incomplete, or write protected.  Please type a full path with "
+                                "drive letter; for example 'C:\\APPS'."},
+                      ExactText{433,
+                                "The destination file in in-use.  Please ensure that all other applications "
+                                "are closed."},
+                      ExactText{444, "  The file could not be installed."},
+                      ExactText{470,
+                                "Error: 'SETUP.LST' contains no information on how to register the remote "
+                                "component '|1'.  This information should have been found in a '|2' key in "
+                                "SETUP.LST"},
+                      ExactText{505, "|1 Setup"},
+                      ExactText{506, "The SETUP.LST file is corrupt or could not be found."},
+                      ExactText{600, "Error determining disk space free for drive "}, ExactText{903, "E&xit Setup"},
+                      ExactText{2205, "DllRegisterServer() in the file '|1' returned failure"}));
 
 TEST(LoadText, ReplacesEveryOccurrenceOfEachPlaceholder) {
     EXPECT_EQ(LoadText(470, {{"|1", "RSERVER.EXE"}, {"|2", "Remote3"}}),
@@ -61,9 +58,7 @@ TEST(LoadText, MatchesPlaceholdersWithoutRegardToCase) {
     EXPECT_EQ(LoadText(1, {{"MESSAGE", "Note"}}), "Setup Note");
 }
 
-TEST(LoadText, WithoutPlaceholdersLeavesTheMarkersInPlace) {
-    EXPECT_EQ(LoadText(505), "|1 Setup");
-}
+TEST(LoadText, WithoutPlaceholdersLeavesTheMarkersInPlace) { EXPECT_EQ(LoadText(505), "|1 Setup"); }
 
 TEST(LoadText, UnknownNumberIsAnError) {
     EXPECT_THROW(LoadText(0), MissingTextError);

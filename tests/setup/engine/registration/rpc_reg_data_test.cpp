@@ -63,7 +63,8 @@ TEST_F(RpcRegDataTest, AnExistingOrConfiguredDataFileMeansNothingIsWritten) {
     EXPECT_FALSE(fs::exists(Written()));
 
     fs::remove(drives_.WindowsDirectory() / "rpcreg.dat");
-    WriteWholeFile(drives_.WindowsDirectory() / "WIN.INI", "[Rpc Runtime Configuration]\r\nRPC_REG_DATA_FILE=X:\\R\r\n");
+    WriteWholeFile(drives_.WindowsDirectory() / "WIN.INI",
+                   "[Rpc Runtime Configuration]\r\nRPC_REG_DATA_FILE=X:\\R\r\n");
     Write();
     EXPECT_FALSE(fs::exists(Written()));
 
@@ -100,7 +101,8 @@ TEST(SystemRegistrationTest, ReadsServerFilesAndStartsProgramsThroughTheDriveMap
     const auto platform = drives.MakePlatform();
     setup::SupportLibrary support(*platform);
     int redraws = 0;
-    setup::SystemRegistration system(support, *platform, [] {}, [&] { ++redraws; });
+    setup::SystemRegistration system(
+        support, *platform, [] {}, [&] { ++redraws; });
     EXPECT_TRUE(system.FileExists("C:\\Q\\CALC.VBR"));
     EXPECT_FALSE(system.FileExists("C:\\Q"));
     EXPECT_EQ(setup::ServerDescription(system.ReadFileText("c:\\q\\CALC.VBR"), "C:\\Q\\CALC.VBR"), "Remote Calculator");
