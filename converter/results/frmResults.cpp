@@ -210,8 +210,8 @@ void frmResults::CreateControls() {
         button->move(platform::TwipsToPixels(entry.leftTwips), 0);
         buttons_[entry.picture] = button;
         // The command runs whether or not its menu item is enabled.
-        const auto [menu, index] = commandOf.at(entry.picture);
-        connect(button, &ToolbarButton::clicked, this, [this, button, menu, index] {
+        const auto command = commandOf.at(entry.picture);  // a pair: clang 14 captures no bindings
+        connect(button, &ToolbarButton::clicked, this, [this, button, menu = command.first, index = command.second] {
             button->repaint();
             if (menu == ResultsMenu::File) {
                 mnuFile_Click(static_cast<ResultsFileItem>(index));
