@@ -254,12 +254,11 @@ void SetupDriver::ShowPathDialog(PathMode mode) {
 bool SetupDriver::StartInstallation() { return destination_->DestinationClearOfSource(run_.Globals.DestDir); }
 
 bool SetupDriver::ChangeDirectory() {
-    const auto before = run_.Globals.DestDir;
     const auto chosen = services_.windows.ShowPathDialog(PathMode::Destination, *destination_);
     if (chosen) {
         run_.Globals.DestDir = *chosen;
     }
-    return chosen.has_value() && *chosen != before;
+    return chosen.has_value();
 }
 
 void SetupDriver::ShowDestinationFile(const std::string& path) { services_.windows.ShowDestinationFile(path); }
