@@ -77,6 +77,9 @@ public:
     // Makes the names of the files installed so far durable (their bytes already are); false
     // when a directory could not be synced.
     virtual bool MakeInstallsDurable() { return true; }
+    // Watches every copy from now on (an empty observer stops watching); installers that copy
+    // in one step need not call it.
+    virtual void SetCopyObserver(CopyObserver observer) { static_cast<void>(observer); }
 };
 
 class VersionInstaller : public IVersionInstaller {
@@ -104,7 +107,7 @@ public:
     // is called, which the caller does before it reports the installation complete.
     bool MakeInstallsDurable() override;
 
-    void SetCopyObserver(CopyObserver observer);
+    void SetCopyObserver(CopyObserver observer) override;
     // The system error behind the last failing result (empty after success).
     const std::error_code& LastError() const;
 

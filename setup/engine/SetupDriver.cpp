@@ -1,5 +1,7 @@
 #include "setup/engine/SetupDriver.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -26,6 +28,7 @@ using platform::MessageIcon;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kTokenEnds = " \t-/\"";
 constexpr MessageStyle kQuestionYesNoNoDefault{MessageButtons::YesNo, MessageIcon::Question, 2};
+constexpr auto kCopyEventsInterval = std::chrono::milliseconds(50);
 constexpr MessageStyle kRetryCancel{MessageButtons::RetryCancel, MessageIcon::Exclamation, 1};
 
 std::string_view Trimmed(std::string_view text) {
@@ -207,9 +210,29 @@ void SetupDriver::CopyFiles() {
     services_.windows.ShowCopyDialog();
     services_.windows.ShowProgress(0.0, true);
     run_.CurrentDisk = 1;
+    WatchCopies();
     Installer(run_, *list_, services_.drives, services_.installer, *ui_, *this).InstallSection(kFilesSection);
+    services_.installer.SetCopyObserver({});
     services_.windows.ShowProgress(1.0, true);
     services_.windows.CloseCopyDialog();
+}
+
+// Inside a large file the bar moves and the copy dialog's Cancel is heard: an exit confirmed
+// there leaves the copy through the installer, which removes its unfinished file first.
+void SetupDriver::WatchCopies() {
+    using Clock = std::chrono::steady_clock;
+    services_.installer.SetCopyObserver([this, last = Clock::now()](std::uint64_t copied, std::uint64_t) mutable {
+        if (Clock::now() - last < kCopyEventsInterval) {
+            return 0;
+        }
+        last = Clock::now();
+        if (run_.TotalSpace > 0) {
+            const auto done = static_cast<double>(run_.CopiedSpace) + static_cast<double>(copied);
+            services_.windows.ShowProgress(std::min(done / static_cast<double>(run_.TotalSpace), 1.0), false);
+        }
+        ProcessEvents();
+        return 0;
+    });
 }
 
 void SetupDriver::UpdateSystem() {

@@ -118,6 +118,7 @@ private:
     void SettleDestination();
     void BeginUntilSpaceSuffices();
     void CopyFiles();
+    void WatchCopies();
     void UpdateSystem();
     void CreateProgramGroup();
     void ShowPathDialog(PathMode mode);

@@ -94,9 +94,13 @@ void QtSetupWindows::Redraw() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Hidden, not deleted: the end of the run may come from a handler of the copy dialog itself.
 void QtSetupWindows::CloseAll() {
-    message_.reset();
-    copy_.reset();
+    for (QWidget* window : {static_cast<QWidget*>(message_.get()), static_cast<QWidget*>(copy_.get())}) {
+        if (window != nullptr) {
+            window->hide();
+        }
+    }
     main_->hide();
 }
 
