@@ -211,13 +211,31 @@ void Installer::InstallSection(std::string_view section) {
     installer_.MakeInstallsDurable();
 }
 
+std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber) {
+    constexpr std::string_view kDiskFolder = "DISK";
+    if (sourceDir.size() < 2 || sourceDir.back() != '\\') {
+        return sourceDir;
+    }
+    const auto folderStart = sourceDir.find_last_of('\\', sourceDir.size() - 2) + 1;
+    const std::string_view folder(sourceDir.data() + folderStart, sourceDir.size() - 1 - folderStart);
+    const auto digits = folder.substr(std::min(folder.size(), kDiskFolder.size()));
+    const bool isDiskFolder = folder.size() > kDiskFolder.size() && StartsWithIgnoringCase(folder, kDiskFolder) &&
+                              digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!isDiskFolder) {
+        return sourceDir;
+    }
+    std::string sibling = sourceDir.substr(0, folderStart) + std::string(folder.substr(0, kDiskFolder.size())) +
+                          std::to_string(diskNumber) + "\\";
+    return drives.DirectoryExists(sibling) ? sibling : sourceDir;
+}
+
 bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state) {
     bool failed = false;
     bool upToDate = false;
     if (entry.DiskNumber != run_.CurrentDisk || !SourceDirReadable()) {
         RequestSourceDisk(entry.DiskNumber, entry.SourceName);
     }
-    std::string sourceDir = run_.Globals.SourceDir;
+    std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, entry.DiskNumber);
     std::string sourceName = entry.SourceName;
 
     if (!entry.IsContinuation) {
@@ -466,7 +484,7 @@ bool Installer::ConfirmSourceOpens(const std::string& path, OwnedFd& source) {
 }
 
 void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
-    const std::string& sourceDir = run_.Globals.SourceDir;
+    const std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, diskNumber);
     // A network source is named whole: its first two characters are the separators.
     const bool network = StartsWithDoubleSeparator(sourceDir);
     const std::string drive = network ? sourceDir : sourceDir.substr(0, 2);
@@ -575,6 +593,11 @@ bool Installer::AppendPiece(const std::string& sourcePath) {
     OwnedFd source;
     if (!ConfirmSourceOpens(sourcePath, source)) {
         return false;
+    }
+    // The joined file is installed with the first piece's permissions: a split program stays a program.
+    struct stat pieceInfo {};
+    if (run_.JoinFile.Written() == 0 && ::fstat(source.get(), &pieceInfo) == 0) {
+        ::fchmod(run_.JoinFile.Descriptor(), pieceInfo.st_mode & 0777);
     }
     chunk_ = kJoinChunkBytes;
     std::optional<std::uint64_t> size;

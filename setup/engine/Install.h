@@ -46,6 +46,11 @@ inline constexpr std::string_view kJoinFileName = "QSJNTEMP.CCT";
 inline constexpr std::size_t kJoinChunkBytes = 64512;
 inline constexpr std::size_t kJoinChunkMinimum = 4096;
 
+// The folder of disk N beside a source folder named "DISK<k>" (any letter case), as a
+// distribution copied to a hard disk lays its disks out; the source folder itself when it is
+// not such a folder or has no such sibling, so a drive whose disks are swapped is asked for them.
+std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber);
+
 // True when version a is strictly greater than version b.
 bool VersionIsNewer(const VersionStamp& a, const VersionStamp& b);
 

@@ -15,17 +15,25 @@ using ::testing::HasSubstr;
 
 namespace {
 
-TEST(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHome) {
+struct DisksCase {
+    const char* name;
+    const char* disks;
+};
+
+class DistributionTest : public ::testing::TestWithParam<DisksCase> {};
+
+// With two disks the largest file, the converter here, is split over both and joined again.
+TEST_P(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHome) {
     quantavo::testing::TempDirectory scratch("distribution");
     const auto out = scratch.path() / "dist";
     const std::string documents = DOCUMENTS_DIR;
     const auto made = RunProgram(MAKE_DISTRIBUTION_PATH,
-                                 {out.string(), "1", "3.0.0.0", QUANTSET_PATH, LAUNCHER_PATH, "--",
+                                 {out.string(), GetParam().disks, "3.0.0.0", QUANTSET_PATH, LAUNCHER_PATH, "--",
                                   QUANTAVO_CONVERT_PATH, "--", documents + "/README.TXT", documents + "/LICENSE.TXT"},
                                  {}, "", scratch.path());
     ASSERT_EQ(made.status, 0) << made.err;
     const auto list = ReadWholeFile(out / "disk1" / "SETUP.LST");
-    EXPECT_THAT(list, HasSubstr(",quantavo-convert,quantavo-convert,$(AppPath),,,"));
+    EXPECT_THAT(list, HasSubstr(",quantavo-convert,$(AppPath),,,"));
     EXPECT_THAT(list, HasSubstr(",3.0.0.0\r\n"));
 
     const auto windows = scratch.path() / "windows";
@@ -48,5 +56,9 @@ TEST(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHo
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_EQ(converted.out, "0.3048\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DistributionTest,
+                         ::testing::Values(DisksCase{"one_disk", "1"}, DisksCase{"two_disks", "2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

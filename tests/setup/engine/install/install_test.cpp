@@ -463,6 +463,40 @@ TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
 }
 
+TEST_F(DisksTest, DiskFoldersSideBySideOnAFixedDriveAreFoundWithoutAsking) {
+    const auto dist = map.Map('D') / "DIST";
+    WriteWholeFile(dist / "disk1" / "BIG.1", "first-");
+    WriteWholeFile(dist / "disk2" / "BIG.2", "second");
+    WriteWholeFile(dist / "disk2" / "AFTER.TXT", "after");
+    Rebuild();
+    Build();
+    run.Globals.SourceDir = "D:\\DIST\\DISK1\\";
+    WriteList({
+        "1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
+        "2,,BIG.2,BIG.DAT",
+        "2,,AFTER.TXT,AFTER.TXT,C:\\QUANTAVO,,,1/1/97,5",
+    });
+    fs::permissions(dist / "disk1" / "BIG.1", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    InstallFiles();
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "first-second");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/AFTER.TXT")), "after");
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(fs::status(HostFile('C', "QUANTAVO/BIG.DAT")).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec)
+        << "a joined file keeps its first piece's permissions";
+}
+
+TEST(SourceDirOfDiskTest, OnlyAFolderNamedForItsDiskHasSiblings) {
+    platform::testing::TempDriveMap map;
+    fs::create_directories(map.Map('D') / "DIST" / "Disk2");
+    const auto drives = map.MakePlatform();
+    EXPECT_EQ(setup::SourceDirOfDisk(*drives, "D:\\DIST\\DISK1\\", 2), "D:\\DIST\\DISK2\\");
+    EXPECT_EQ(setup::SourceDirOfDisk(*drives, "D:\\DIST\\DISK1\\", 3), "D:\\DIST\\DISK1\\") << "no such disk";
+    EXPECT_EQ(setup::SourceDirOfDisk(*drives, "D:\\DIST\\", 2), "D:\\DIST\\");
+    EXPECT_EQ(setup::SourceDirOfDisk(*drives, "D:\\DISKETTE\\", 2), "D:\\DISKETTE\\");
+    EXPECT_EQ(setup::SourceDirOfDisk(*drives, "A:\\", 2), "A:\\");
+}
+
 // Continuations may stop after their names or carry every field; either way they are
 // pieces of one file, counted once and joined whole.
 struct ContinuationCase {
