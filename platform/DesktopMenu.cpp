@@ -231,9 +231,9 @@ std::string DesktopMenuLink::Category(std::string_view group) const {
 bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
     const std::string directoryName = DirectoryFile(command.group).filename().string();
     const std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EscapeDesktopString(command.group) + "\n";
+    // The desktops' menu readers take the file by its elements; it names no document type.
     const std::string menu =
-        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" +
         XmlEscaped(command.group) +
         "</Name>\n"
