@@ -174,11 +174,18 @@ fixtures::ElfNote Note(std::string json, bool is64 = true, bool bigEndian = fals
     return note;
 }
 
-fixtures::ElfNote ForeignNote() {
+// A note of another owner than "FDO", in the named section.
+fixtures::ElfNote ForeignNote(std::string sectionName = ".note.gnu.build-id") {
     fixtures::ElfNote note;
     note.owner = std::string("GNU\0", 4);
     note.type = 3;
-    note.sectionName = ".note.gnu.build-id";
+    note.sectionName = std::move(sectionName);
+    return note;
+}
+
+fixtures::ElfNote PackageNoteIn(std::string sectionName) {
+    fixtures::ElfNote note;
+    note.sectionName = std::move(sectionName);
     return note;
 }
 
@@ -197,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         ElfCase{"NoVersionMember", Note(R"({"name":"q"})"), std::nullopt},
         ElfCase{"VersionNotText", Note(R"({"version":12})"), std::nullopt},
         ElfCase{"UnterminatedJson", Note(R"({"name":"q)"), std::nullopt},
-        ElfCase{"ForeignNoteOnly", ForeignNote(), std::nullopt}),
+        ElfCase{"ForeignNoteOnly", ForeignNote(), std::nullopt},
+        ElfCase{"ForeignOwnerInPackageSection", ForeignNote(".note.package"), Version4{2, 5, 1, 7}},
+        ElfCase{"PackageNoteInAnotherSection", PackageNoteIn(".note.other"), Version4{2, 5, 1, 7}}),
     CaseName<fixtures::ElfNote>);
 
 TEST(ElfPackageNoteDamage, TruncatedAndScrambledImagesAreSafe) {
