@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/TestFiles.h"
 
 namespace fixtures {
 
@@ -261,14 +262,10 @@ inline std::vector<std::byte> BuildElf(const ElfNote& n) {
     return b.data();
 }
 
+// An image as a file; text files are written with quantavo::testing::WriteWholeFile.
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::byte>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline void WriteFile(const std::filesystem::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
+    quantavo::testing::WriteWholeFile(path,
+                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace fixtures

@@ -7,24 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "platform/Drives.h"
 #include "platform/testing/TempDriveMap.h"
 #include "tests/platform/drives/ImageFixtures.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace platform;
-
-std::string Content(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using quantavo::testing::ReadWholeFile;
+using quantavo::testing::WriteWholeFile;
 
 std::vector<std::byte> Pe(std::uint16_t major, std::uint16_t minor, std::uint32_t type = 1) {
     fixtures::PeVersion v;
@@ -75,7 +69,7 @@ TEST_F(VerInstall, MissingDestinationIsInstalledWithTheSourceDateAndMode) {
     ::utimensat(AT_FDCWD, (source / "QUANTAVO.EXE").c_str(), old, 0);
 
     EXPECT_EQ(Install(), 0u);
-    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
+    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
     EXPECT_TRUE(tempName.empty());
     struct stat info {};
     ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
@@ -99,7 +93,7 @@ TEST_P(VerInstallVersions, DecidesByVersionAndForce) {
     fixtures::WriteFile(source / "QUANTAVO.EXE", c.sourceImage);
     fixtures::WriteFile(dest / "QUANTAVO.EXE", c.destImage);
     EXPECT_EQ(Install(c.flags), c.expected);
-    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(c.expected == 0 ? c.sourceImage : c.destImage));
+    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), AsText(c.expected == 0 ? c.sourceImage : c.destImage));
     ExpectNoLeftovers();
 }
 
@@ -144,11 +138,11 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
         drives = map.MakePlatform();
         installer = std::make_unique<VersionInstaller>(*drives);
         const fs::path joined = c.sourceFolder / "QSJNTEMP.CCT";
-        fixtures::WriteFile(joined, std::string_view("joined"));
+        WriteWholeFile(joined, "joined");
         ::chmod(joined.c_str(), 0640);
         const struct timespec old[2] = {{850000000, 0}, {850000000, 0}};
         ::utimensat(AT_FDCWD, joined.c_str(), old, 0);
-        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        WriteWholeFile(dest / "QUANTAVO.EXE", "old");
         int copies = 0;
         installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
             ++copies;
@@ -158,7 +152,7 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
         EXPECT_EQ(installer->VerInstallFile(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT", "QUANTAVO.EXE", "T:\\", "C:\\APPS", "",
                                             tempName, 255),
                   0u);
-        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "joined");
+        EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "joined");
         struct stat info {};
         ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
         EXPECT_EQ(info.st_mtim.tv_sec, 850000000);
@@ -175,20 +169,20 @@ TEST_F(VerInstall, AThrowAwaySourceRefusedByVersionStaysWhereItIs) {
     fixtures::WriteFile(source / "QSJNTEMP.CCT", Pe(1, 5));
     fixtures::WriteFile(dest / "QUANTAVO.EXE", Pe(2, 0));
     EXPECT_EQ(Install(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT"), VifSourceOld);
-    EXPECT_EQ(Content(source / "QSJNTEMP.CCT"), AsText(Pe(1, 5)));
-    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
+    EXPECT_EQ(ReadWholeFile(source / "QSJNTEMP.CCT"), AsText(Pe(1, 5)));
+    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
 }
 
 TEST_F(VerInstall, ReplacesTheDestinationFoundWithoutRegardToCase) {
-    fixtures::WriteFile(source / "quantavo.exe", std::string_view("new"));
-    fixtures::WriteFile(dest / "Quantavo.Exe", std::string_view("old"));
+    WriteWholeFile(source / "quantavo.exe", "new");
+    WriteWholeFile(dest / "Quantavo.Exe", "old");
     EXPECT_EQ(Install(0, "QUANTAVO.EXE", "QUANTAVO.EXE", "c:/apps"), 0u);
-    EXPECT_EQ(Content(dest / "Quantavo.Exe"), "new");
+    EXPECT_EQ(ReadWholeFile(dest / "Quantavo.Exe"), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
 }
 
 TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
-    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
+    WriteWholeFile(source / "QUANTAVO.EXE", "new");
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -216,13 +210,13 @@ TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        WriteWholeFile(dest / "QUANTAVO.EXE", "old");
         c.arrange();
         EXPECT_EQ(Install(0, c.sourceName, "QUANTAVO.EXE", c.destDir), c.expected);
         EXPECT_TRUE(installer->LastError());
         EXPECT_TRUE(tempName.empty());
         ::chmod((dest / "QUANTAVO.EXE").c_str(), 0644);
-        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+        EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
         ExpectNoLeftovers();
         if (lock >= 0) {
             ::close(lock);
@@ -233,17 +227,17 @@ TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
 
 TEST_F(VerInstall, InstalledFilesAreFoundInAnyCaseRightAway) {
     EXPECT_FALSE(drives->PathOpensAsFile("C:\\APPS\\README.TXT"));
-    fixtures::WriteFile(source / "README.TXT", std::string_view("one"));
+    WriteWholeFile(source / "README.TXT", "one");
     EXPECT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
     EXPECT_TRUE(drives->PathOpensAsFile("c:\\apps\\readme.txt"));
-    fixtures::WriteFile(source / "README.TXT", std::string_view("two"));
+    WriteWholeFile(source / "README.TXT", "two");
     EXPECT_EQ(Install(0, "readme.txt", "Readme.Txt"), 0u);
-    EXPECT_EQ(Content(dest / "README.TXT"), "two");
+    EXPECT_EQ(ReadWholeFile(dest / "README.TXT"), "two");
     EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
 }
 
 TEST_F(VerInstall, DestinationNamesStayInsideTheirDirectory) {
-    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
+    WriteWholeFile(source / "QUANTAVO.EXE", "new");
     for (const char* name : {"..\\QUANTAVO.EXE", "SUB/QUANTAVO.EXE", "..", ".", "", "C:QUANTAVO.EXE"}) {
         EXPECT_EQ(Install(0, "QUANTAVO.EXE", name), VifCannotCreate) << name;
     }
@@ -251,7 +245,7 @@ TEST_F(VerInstall, DestinationNamesStayInsideTheirDirectory) {
 }
 
 TEST_F(VerInstall, DirectoryInTheWayCannotBeDeleted) {
-    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
+    WriteWholeFile(source / "QUANTAVO.EXE", "new");
     fs::create_directories(dest / "QUANTAVO.EXE");
     EXPECT_EQ(Install(), VifCannotDelete);
     EXPECT_TRUE(fs::is_directory(dest / "QUANTAVO.EXE"));
@@ -260,7 +254,7 @@ TEST_F(VerInstall, DirectoryInTheWayCannotBeDeleted) {
 TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     // A source of several chunks, so the failure strikes in the middle of the copy.
     std::string big(40u << 20, 'n');
-    fixtures::WriteFile(source / "QUANTAVO.EXE", big);
+    WriteWholeFile(source / "QUANTAVO.EXE", big);
     struct Case {
         int error;
         std::uint32_t expected;
@@ -268,7 +262,7 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     for (const Case c : {Case{ENOSPC, VifOutOfSpace}, Case{ENOMEM, VifOutOfMemory}, Case{ECANCELED, VifCannotCreate},
                          Case{EACCES, VifAccessViolation}}) {
         SCOPED_TRACE(c.error);
-        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+        WriteWholeFile(dest / "QUANTAVO.EXE", "old");
         std::uint64_t seen = 0;
         installer->SetCopyObserver([&](std::uint64_t copied, std::uint64_t total) {
             EXPECT_EQ(total, big.size());
@@ -279,7 +273,7 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
         EXPECT_EQ(installer->LastError(), std::error_code(c.error, std::generic_category()));
         EXPECT_GT(seen, 0u);
         EXPECT_LT(seen, big.size());
-        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+        EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
         ExpectNoLeftovers();
     }
     // A destination that did not exist is not there after a failed copy either.
@@ -291,20 +285,20 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
 
     installer->SetCopyObserver({});
     EXPECT_EQ(Install(), 0u);
-    EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
+    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE").size(), big.size());
 }
 
 // A copy observer that ends the program by throwing leaves no copy behind: the copy is
 // cleaned away before the exception goes on.
 TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
     struct Ended {};
-    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string(40u << 20, 'n'));
+    WriteWholeFile(source / "QUANTAVO.EXE", std::string(40u << 20, 'n'));
     installer->SetCopyObserver([](std::uint64_t, std::uint64_t) -> int { throw Ended{}; });
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "replacing" : "new");
         fs::remove(dest / "QUANTAVO.EXE");
         if (existing) {
-            fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+            WriteWholeFile(dest / "QUANTAVO.EXE", "old");
         }
         EXPECT_THROW(Install(VIFF_FORCEINSTALL), Ended);
         std::vector<std::string> left;
@@ -313,7 +307,7 @@ TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
         }
         EXPECT_EQ(left, existing ? std::vector<std::string>{"QUANTAVO.EXE"} : std::vector<std::string>{});
         if (existing) {
-            EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+            EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
         }
     }
 }
@@ -321,8 +315,8 @@ TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
 // A source cut short while it is copied is a read error, and the old file stays.
 TEST_F(VerInstall, ASourceThatShrinksDuringTheCopyIsNotInstalled) {
     const std::string big(40u << 20, 'n');
-    fixtures::WriteFile(source / "QUANTAVO.EXE", big);
-    fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
+    WriteWholeFile(source / "QUANTAVO.EXE", big);
+    WriteWholeFile(dest / "QUANTAVO.EXE", "old");
     bool cut = false;
     installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
         if (!cut) {
@@ -333,7 +327,7 @@ TEST_F(VerInstall, ASourceThatShrinksDuringTheCopyIsNotInstalled) {
     });
     EXPECT_EQ(Install(VIFF_FORCEINSTALL), VifCannotReadSource);
     EXPECT_TRUE(cut);
-    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
+    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
     ExpectNoLeftovers();
 }
 
@@ -349,7 +343,7 @@ TEST_F(VerInstall, SourcesBeyondPlainFiles) {
     installer = std::make_unique<VersionInstaller>(*drives);
     ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
     EXPECT_EQ(installer->VerInstallFile(0, "STATUS", "STATUS.TXT", "P:\\", "C:\\APPS", "", tempName, 255), 0u);
-    EXPECT_EQ(Content(dest / "STATUS.TXT").rfind("Name:", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(dest / "STATUS.TXT").rfind("Name:", 0), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 using platform::FixedFileInfo;
 using platform::ParseFixedFileInfo;
+using quantavo::testing::WriteWholeFile;
 
 struct Version4 {
     std::uint16_t major, minor, build, revision;
@@ -241,9 +242,9 @@ TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
         c = static_cast<char>(random());
     }
     garbage.replace(0, 2, "MZ");
-    fixtures::WriteFile(dir / "garbage.exe", garbage);
-    fixtures::WriteFile(dir / "empty.dll", std::string_view());
-    fixtures::WriteFile(dir / "text.txt", std::string_view("Version=1.2.3\n"));
+    WriteWholeFile(dir / "garbage.exe", garbage);
+    WriteWholeFile(dir / "empty.dll", "");
+    WriteWholeFile(dir / "text.txt", "Version=1.2.3\n");
     fixtures::WriteFile(dir / "real.exe", fixtures::BuildPe({5, 6, 7, 8}));
     fixtures::WriteFile(dir / "REAL16.DLL", fixtures::BuildNe({.major = 3, .minor = 1, .fileType = 2, .shift = 16}));
     fixtures::WriteFile(dir / "quantavo", fixtures::BuildElf({}));
