@@ -97,9 +97,9 @@ class ImageReader {
 public:
     explicit ImageReader(const ImageSource& source, bool bigEndian = false) : source_(source), bigEndian_(bigEndian) {}
 
-    bool Has(std::uint64_t offset, std::uint64_t length) const { return source_.Has(offset, length); }
+    [[nodiscard]] bool Has(std::uint64_t offset, std::uint64_t length) const { return source_.Has(offset, length); }
 
-    std::optional<std::uint64_t> Unsigned(std::uint64_t offset, unsigned bytes) const {
+    [[nodiscard]] std::optional<std::uint64_t> Unsigned(std::uint64_t offset, unsigned bytes) const {
         std::array<std::byte, 8> raw{};
         if (bytes > raw.size() || !source_.Read(offset, bytes, raw.data())) {
             return std::nullopt;
@@ -111,12 +111,12 @@ public:
         }
         return value;
     }
-    std::optional<std::uint32_t> U16(std::uint64_t offset) const { return Narrow(Unsigned(offset, 2)); }
-    std::optional<std::uint32_t> U32(std::uint64_t offset) const { return Narrow(Unsigned(offset, 4)); }
-    std::optional<std::uint64_t> U64(std::uint64_t offset) const { return Unsigned(offset, 8); }
+    [[nodiscard]] std::optional<std::uint32_t> U16(std::uint64_t offset) const { return Narrow(Unsigned(offset, 2)); }
+    [[nodiscard]] std::optional<std::uint32_t> U32(std::uint64_t offset) const { return Narrow(Unsigned(offset, 4)); }
+    [[nodiscard]] std::optional<std::uint64_t> U64(std::uint64_t offset) const { return Unsigned(offset, 8); }
 
     // Up to kMaxText bytes; empty when they are not all there.
-    std::string Text(std::uint64_t offset, std::uint64_t length) const {
+    [[nodiscard]] std::string Text(std::uint64_t offset, std::uint64_t length) const {
         std::string text;
         if (length > kMaxText || !Has(offset, length)) {
             return text;
@@ -241,7 +241,7 @@ public:
     }
 
     // The file offset of length bytes at a relative virtual address, all inside one section.
-    std::optional<std::uint64_t> FileOffset(std::uint64_t rva, std::uint64_t length) const {
+    [[nodiscard]] std::optional<std::uint64_t> FileOffset(std::uint64_t rva, std::uint64_t length) const {
         for (const PeSection& section : sections_) {
             if (rva >= section.virtualAddress && rva - section.virtualAddress <= section.rawSize &&
                 length <= section.rawSize - (rva - section.virtualAddress)) {
@@ -254,7 +254,7 @@ public:
         return std::nullopt;
     }
 
-    std::optional<FixedFileInfo> VersionBlock() const {
+    [[nodiscard]] std::optional<FixedFileInfo> VersionBlock() const {
         const auto byType = Child(0, [](std::uint32_t id) { return id == kVersionResourceType; });
         const auto byName = byType ? Child(*byType, AnyEntry) : std::nullopt;
         const auto byLanguage = byName ? DataEntry(*byName) : std::nullopt;
@@ -275,7 +275,8 @@ private:
 
     // The offset (within the resource section) a matching entry of a directory points at.
     template <typename Match>
-    std::optional<std::uint32_t> Entry(std::uint64_t directory, Match match, bool wantSubdirectory) const {
+    [[nodiscard]] std::optional<std::uint32_t> Entry(std::uint64_t directory, Match match,
+                                                     bool wantSubdirectory) const {
         const std::uint64_t at = resourceBase_ + directory;
         const auto named = reader_.U16(at + 12);
         const auto ids = reader_.U16(at + 14);
@@ -298,15 +299,17 @@ private:
     }
 
     template <typename Match>
-    std::optional<std::uint32_t> Child(std::uint64_t directory, Match match) const {
+    [[nodiscard]] std::optional<std::uint32_t> Child(std::uint64_t directory, Match match) const {
         return Entry(directory, match, true);
     }
 
-    std::optional<std::uint32_t> DataEntry(std::uint64_t directory) const { return Entry(directory, AnyEntry, false); }
+    [[nodiscard]] std::optional<std::uint32_t> DataEntry(std::uint64_t directory) const {
+        return Entry(directory, AnyEntry, false);
+    }
 
     // VS_VERSIONINFO: length, value length, type, the UTF-16 key "VS_VERSION_INFO", padding
     // to a 32-bit boundary, then the fixed block.
-    std::optional<FixedFileInfo> VersionInfo(std::uint64_t offset, std::uint64_t size) const {
+    [[nodiscard]] std::optional<FixedFileInfo> VersionInfo(std::uint64_t offset, std::uint64_t size) const {
         static constexpr std::string_view kKey = "VS_VERSION_INFO";
         const std::uint64_t keyOffset = offset + 6;
         const std::uint64_t valueOffset = offset + ((6 + (kKey.size() + 1) * 2 + 3) & ~3ull);
@@ -585,11 +588,11 @@ public:
         return table;
     }
 
-    std::uint64_t count() const { return count_; }
-    const ImageReader& reader() const { return reader_; }
+    [[nodiscard]] std::uint64_t count() const { return count_; }
+    [[nodiscard]] const ImageReader& reader() const { return reader_; }
 
     // The entry with the index, when it is whole and its contents lie within the image.
-    std::optional<ElfSection> Section(std::uint64_t index) const {
+    [[nodiscard]] std::optional<ElfSection> Section(std::uint64_t index) const {
         const std::uint64_t at = table_ + index * entrySize_;
         const auto name = reader_.U32(at);
         const auto type = reader_.U32(at + 4);
@@ -602,7 +605,7 @@ public:
     }
 
     // Whether the section-name table gives the section the name ".note.package".
-    bool IsNamedPackageNote(const ElfSection& section) const {
+    [[nodiscard]] bool IsNamedPackageNote(const ElfSection& section) const {
         constexpr std::string_view kPackageSection(".note.package\0", 14);
         return names_ && section.name < names_->size && section.name + kPackageSection.size() <= names_->size &&
                reader_.Text(names_->offset + section.name, kPackageSection.size()) == kPackageSection;
@@ -612,7 +615,7 @@ private:
     ElfSectionTable(const ImageSource& image, bool is64, bool bigEndian) : reader_(image, bigEndian), is64_(is64) {}
 
     // An address or size field: 8 bytes in a 64-bit image, 4 in a 32-bit one.
-    std::optional<std::uint64_t> Address(std::uint64_t offset) const {
+    [[nodiscard]] std::optional<std::uint64_t> Address(std::uint64_t offset) const {
         if (is64_) {
             return reader_.U64(offset);
         }

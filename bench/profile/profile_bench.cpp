@@ -26,7 +26,8 @@ public:
         std::string text = "[UserDefConv0]\r\n";
         for (int i = 0; i < keys; ++i) {
             const std::string n = std::to_string(i);
-            text += "Unit" + n + "=unit " + n + "|1e-" + std::to_string(i % 300) + "|u" + n + "\r\n";
+            text.append("Unit").append(n).append("=unit ").append(n).append("|1e-").append(std::to_string(i % 300));
+            text.append("|u").append(n).append("\r\n");
         }
         const std::string comment = "; a line of some other program's notes, kept as it is\r\n";
         for (std::size_t written = 0; written < fillerBytes; written += comment.size()) {
@@ -34,7 +35,7 @@ public:
         }
         quantavo::testing::WriteWholeFile(file_, text);
     }
-    const fs::path& file() const { return file_; }
+    [[nodiscard]] const fs::path& file() const { return file_; }
 
 private:
     quantavo::testing::TempDirectory dir_{"quantavo-profile-bench"};

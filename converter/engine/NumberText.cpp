@@ -90,8 +90,8 @@ public:
     }
 
 private:
-    bool At(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
-    bool AtDigit() const { return pos_ < text_.size() && IsDigit(text_[pos_]); }
+    [[nodiscard]] bool At(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+    [[nodiscard]] bool AtDigit() const { return pos_ < text_.size() && IsDigit(text_[pos_]); }
     void SkipBlanks() {
         while (At(' ')) ++pos_;
     }

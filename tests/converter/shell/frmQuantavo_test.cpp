@@ -114,8 +114,8 @@ protected:
         qunsetenv("QUANTAVO_WINDIR");
     }
 
-    const fs::path& Directory() const { return directory_.path(); }
-    fs::path IniFile() const { return Directory() / "quantavo.ini"; }
+    [[nodiscard]] const fs::path& Directory() const { return directory_.path(); }
+    [[nodiscard]] fs::path IniFile() const { return Directory() / "quantavo.ini"; }
     void WriteIni(const std::string& text) { WriteWholeFile(IniFile(), text); }
 
     // As the program's entry does, then the window is brought to the front.
@@ -483,7 +483,7 @@ TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
 // A failure the system gives no reason for still names the file, and reads as a sentence.
 TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
     struct ReasonlessSettings : testing::MemorySettings {
-        std::string LastWriteError() const override { return {}; }
+        [[nodiscard]] std::string LastWriteError() const override { return {}; }
     } settings;
     testing::FakePlatform fakes;
     Application program(testing::ProgramServices(settings, fakes));

@@ -55,8 +55,8 @@ protected:
         fs::create_directory(windir());
         WriteWholeFile(dir_.path() / "stdin", "");
     }
-    fs::path windir() const { return dir_.path() / "windir"; }
-    fs::path ini() const { return windir() / "quantavo.ini"; }
+    [[nodiscard]] fs::path windir() const { return dir_.path() / "windir"; }
+    [[nodiscard]] fs::path ini() const { return windir() / "quantavo.ini"; }
 
     quantavo::testing::TempDirectory dir_{"quantavo-signal"};
 };

@@ -252,7 +252,7 @@ protected:
     static void Click(QWidget& dialog, const char* name) {
         dialog.findChild<QPushButton*>(QLatin1String(name))->click();
     }
-    std::filesystem::path IniFile() const { return directory.path() / "quantavo.ini"; }
+    [[nodiscard]] std::filesystem::path IniFile() const { return directory.path() / "quantavo.ini"; }
 
     quantavo::testing::TempDirectory directory{"quantavo-uddata"};
     platform::ProfileService profiles;

@@ -18,7 +18,7 @@ class Bytes {
 public:
     explicit Bytes(bool bigEndian = false) : bigEndian_(bigEndian) {}
 
-    std::size_t size() const { return data_.size(); }
+    [[nodiscard]] std::size_t size() const { return data_.size(); }
     void Resize(std::size_t size) { data_.resize(size); }
     void Put(std::size_t offset, std::uint64_t value, unsigned width) {
         if (data_.size() < offset + width) {
@@ -37,7 +37,7 @@ public:
             Put(offset + i, static_cast<unsigned char>(text[i]), 1);
         }
     }
-    const std::vector<std::byte>& data() const { return data_; }
+    [[nodiscard]] const std::vector<std::byte>& data() const { return data_; }
 
 private:
     bool bigEndian_;

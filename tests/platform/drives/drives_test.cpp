@@ -34,7 +34,7 @@ protected:
         Touch(map.HostDirectory('A') / "Disk1" / "SETUP.LST");
         drives = map.MakePlatform();
     }
-    fs::path C(const fs::path& relative) const { return map.HostDirectory('C') / relative; }
+    [[nodiscard]] fs::path C(const fs::path& relative) const { return map.HostDirectory('C') / relative; }
 
     TempDriveMap map;
     std::unique_ptr<platform::DrivePlatform> drives;

@@ -57,7 +57,7 @@ protected:
         WriteWholeFile(path, text);
         fs::permissions(path, fs::perms::owner_all);
     }
-    std::string RecordedArgs() const { return ReadWholeFile(tools / "ARGS.TXT"); }
+    [[nodiscard]] std::string RecordedArgs() const { return ReadWholeFile(tools / "ARGS.TXT"); }
 
     platform::testing::TempDriveMap map;
     fs::path tools;
