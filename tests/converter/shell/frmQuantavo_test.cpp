@@ -400,16 +400,17 @@ TEST_P(UnwritableSettings, AFailedSaveIsReportedAndKeepsTheProgramRunning) {
     }
     platform::ProfileService profiles;
     platform::ProfileSettings unwritable(profiles, file);
-    testing::FakePlatform quiet;
+    testing::FakePlatform quiet;  // boxes that leave the activation alone
     Application program(testing::ProgramServices(unwritable, quiet));
     program.Start();
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
     EXPECT_TRUE(program.Window().isVisible());
     ASSERT_EQ(quiet.messages.shown.size(), 1U);
-    EXPECT_NE(quiet.messages.Last().text.find(file.string()), std::string::npos) << quiet.messages.Last().text;
-    const std::string reason = quiet.messages.Last().text.substr(quiet.messages.Last().text.find("\":\n") + 3);
-    EXPECT_FALSE(reason.empty()) << quiet.messages.Last().text;
+    const std::string& text = quiet.messages.Last().text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    const std::string reason = text.substr(text.find("\":\n") + 3);
+    EXPECT_FALSE(reason.empty()) << text;
     if (GetParam().reason != 0) {
         EXPECT_EQ(reason, std::error_code(GetParam().reason, std::generic_category()).message());
     }
