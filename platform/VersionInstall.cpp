@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t{16} << 20;  // per kernel copy call
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // for plain reads and writes
+constexpr std::uint64_t kEarlyWritebackSize = std::uint64_t{256} << 10;
 constexpr std::string_view kTempStem = "~VI";
 constexpr std::string_view kTempSuffix = ".TMP";
 constexpr std::size_t kLargestSyncBatch = 1024;  // new files named before they are synced
@@ -127,9 +128,12 @@ public:
                 }
                 return std::nullopt;
             }
-            // Writeback of what is copied starts at once, so the sync before the file is named
-            // waits for little more than the last chunk.
-            ::sync_file_range(out_, static_cast<off64_t>(copied_), copied, SYNC_FILE_RANGE_WRITE);
+            // Writeback of a large file starts chunk by chunk, so its sync waits for little more
+            // than the last chunk. Small files are written back together when their batch is
+            // synced: starting each on its own costs more than the copy.
+            if (total_ >= kEarlyWritebackSize) {
+                ::sync_file_range(out_, static_cast<off64_t>(copied_), copied, SYNC_FILE_RANGE_WRITE);
+            }
             copied_ += static_cast<std::uint64_t>(copied);
             if (observer_) {
                 if (const int stop = observer_(copied_, total_); stop != 0) {
