@@ -262,10 +262,14 @@ inline std::vector<std::byte> BuildElf(const ElfNote& n) {
     return b.data();
 }
 
-// An image as a file; text files are written with quantavo::testing::WriteWholeFile.
+// An image or a text as a file, through the test kit's WriteWholeFile.
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::byte>& bytes) {
     quantavo::testing::WriteWholeFile(path,
                                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+inline void WriteFile(const std::filesystem::path& path, std::string_view text) {
+    quantavo::testing::WriteWholeFile(path, text);
 }
 
 }  // namespace fixtures

@@ -8,18 +8,24 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 
 #include "platform/Drives.h"
 #include "platform/testing/TempDriveMap.h"
 #include "tests/platform/drives/ImageFixtures.h"
-#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace platform;
-using quantavo::testing::ReadWholeFile;
-using quantavo::testing::WriteWholeFile;
+
+std::string Content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::vector<std::byte> Pe(std::uint16_t major, std::uint16_t minor, std::uint32_t type = 1) {
     fixtures::PeVersion v;
@@ -70,7 +76,7 @@ TEST_F(VerInstall, MissingDestinationIsInstalledWithTheSourceDateAndMode) {
     ::utimensat(AT_FDCWD, (source / "QUANTAVO.EXE").c_str(), old, 0);
 
     EXPECT_EQ(Install(), 0u);
-    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
     EXPECT_TRUE(tempName.empty());
     struct stat info {};
     ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
@@ -94,7 +100,7 @@ TEST_P(VerInstallVersions, DecidesByVersionAndForce) {
     fixtures::WriteFile(source / "QUANTAVO.EXE", c.sourceImage);
     fixtures::WriteFile(dest / "QUANTAVO.EXE", c.destImage);
     EXPECT_EQ(Install(c.flags), c.expected);
-    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), AsText(c.expected == 0 ? c.sourceImage : c.destImage));
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(c.expected == 0 ? c.sourceImage : c.destImage));
     ExpectNoLeftovers();
 }
 
@@ -139,11 +145,11 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
         drives = map.MakePlatform();
         installer = std::make_unique<VersionInstaller>(*drives);
         const fs::path joined = c.sourceFolder / "QSJNTEMP.CCT";
-        WriteWholeFile(joined, "joined");
+        fixtures::WriteFile(joined, std::string_view("joined"));
         ::chmod(joined.c_str(), 0640);
         const struct timespec old[2] = {{850000000, 0}, {850000000, 0}};
         ::utimensat(AT_FDCWD, joined.c_str(), old, 0);
-        WriteWholeFile(dest / "QUANTAVO.EXE", "old");
+        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
         int copies = 0;
         installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
             ++copies;
@@ -153,7 +159,7 @@ TEST_F(VerInstall, AThrowAwaySourceIsMovedIntoPlaceOrCopied) {
         EXPECT_EQ(installer->VerInstallFile(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT", "QUANTAVO.EXE", "T:\\", "C:\\APPS", "",
                                             tempName, 255),
                   0u);
-        EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "joined");
+        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "joined");
         struct stat info {};
         ASSERT_EQ(::stat((dest / "QUANTAVO.EXE").c_str(), &info), 0);
         EXPECT_EQ(info.st_mtim.tv_sec, 850000000);
@@ -170,20 +176,20 @@ TEST_F(VerInstall, AThrowAwaySourceRefusedByVersionStaysWhereItIs) {
     fixtures::WriteFile(source / "QSJNTEMP.CCT", Pe(1, 5));
     fixtures::WriteFile(dest / "QUANTAVO.EXE", Pe(2, 0));
     EXPECT_EQ(Install(VIFF_CONSUMESOURCE, "QSJNTEMP.CCT"), VifSourceOld);
-    EXPECT_EQ(ReadWholeFile(source / "QSJNTEMP.CCT"), AsText(Pe(1, 5)));
-    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
+    EXPECT_EQ(Content(source / "QSJNTEMP.CCT"), AsText(Pe(1, 5)));
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), AsText(Pe(2, 0)));
 }
 
 TEST_F(VerInstall, ReplacesTheDestinationFoundWithoutRegardToCase) {
-    WriteWholeFile(source / "quantavo.exe", "new");
-    WriteWholeFile(dest / "Quantavo.Exe", "old");
+    fixtures::WriteFile(source / "quantavo.exe", std::string_view("new"));
+    fixtures::WriteFile(dest / "Quantavo.Exe", std::string_view("old"));
     EXPECT_EQ(Install(0, "QUANTAVO.EXE", "QUANTAVO.EXE", "c:/apps"), 0u);
-    EXPECT_EQ(ReadWholeFile(dest / "Quantavo.Exe"), "new");
+    EXPECT_EQ(Content(dest / "Quantavo.Exe"), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
 }
 
 TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
-    WriteWholeFile(source / "QUANTAVO.EXE", "new");
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -211,13 +217,13 @@ TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteWholeFile(dest / "QUANTAVO.EXE", "old");
+        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
         c.arrange();
         EXPECT_EQ(Install(0, c.sourceName, "QUANTAVO.EXE", c.destDir), c.expected);
         EXPECT_TRUE(installer->LastError());
         EXPECT_TRUE(tempName.empty());
         ::chmod((dest / "QUANTAVO.EXE").c_str(), 0644);
-        EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
+        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
         ExpectNoLeftovers();
         if (lock >= 0) {
             ::close(lock);
@@ -228,12 +234,12 @@ TEST_F(VerInstall, FailuresLeaveTheOldFileAsItWas) {
 
 TEST_F(VerInstall, InstalledFilesAreFoundInAnyCaseRightAway) {
     EXPECT_FALSE(drives->PathOpensAsFile("C:\\APPS\\README.TXT"));
-    WriteWholeFile(source / "README.TXT", "one");
+    fixtures::WriteFile(source / "README.TXT", std::string_view("one"));
     EXPECT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
     EXPECT_TRUE(drives->PathOpensAsFile("c:\\apps\\readme.txt"));
-    WriteWholeFile(source / "README.TXT", "two");
+    fixtures::WriteFile(source / "README.TXT", std::string_view("two"));
     EXPECT_EQ(Install(0, "readme.txt", "Readme.Txt"), 0u);
-    EXPECT_EQ(ReadWholeFile(dest / "README.TXT"), "two");
+    EXPECT_EQ(Content(dest / "README.TXT"), "two");
     EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
 }
 
@@ -283,7 +289,7 @@ TEST_F(VerInstall, ReplacementsAndLinkedSourcesAreMadeDurable) {
 }
 
 TEST_F(VerInstall, DestinationNamesStayInsideTheirDirectory) {
-    WriteWholeFile(source / "QUANTAVO.EXE", "new");
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
     for (const char* name : {"..\\QUANTAVO.EXE", "SUB/QUANTAVO.EXE", "..", ".", "", "C:QUANTAVO.EXE"}) {
         EXPECT_EQ(Install(0, "QUANTAVO.EXE", name), VifCannotCreate) << name;
     }
@@ -291,7 +297,7 @@ TEST_F(VerInstall, DestinationNamesStayInsideTheirDirectory) {
 }
 
 TEST_F(VerInstall, DirectoryInTheWayCannotBeDeleted) {
-    WriteWholeFile(source / "QUANTAVO.EXE", "new");
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string_view("new"));
     fs::create_directories(dest / "QUANTAVO.EXE");
     EXPECT_EQ(Install(), VifCannotDelete);
     EXPECT_TRUE(fs::is_directory(dest / "QUANTAVO.EXE"));
@@ -300,7 +306,7 @@ TEST_F(VerInstall, DirectoryInTheWayCannotBeDeleted) {
 TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     // A source of several chunks, so the failure strikes in the middle of the copy.
     std::string big(40u << 20, 'n');
-    WriteWholeFile(source / "QUANTAVO.EXE", big);
+    fixtures::WriteFile(source / "QUANTAVO.EXE", big);
     struct Case {
         int error;
         std::uint32_t expected;
@@ -308,7 +314,7 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
     for (const Case c : {Case{ENOSPC, VifOutOfSpace}, Case{ENOMEM, VifOutOfMemory}, Case{ECANCELED, VifCannotCreate},
                          Case{EACCES, VifAccessViolation}}) {
         SCOPED_TRACE(c.error);
-        WriteWholeFile(dest / "QUANTAVO.EXE", "old");
+        fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
         std::uint64_t seen = 0;
         installer->SetCopyObserver([&](std::uint64_t copied, std::uint64_t total) {
             EXPECT_EQ(total, big.size());
@@ -319,7 +325,7 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
         EXPECT_EQ(installer->LastError(), std::error_code(c.error, std::generic_category()));
         EXPECT_GT(seen, 0u);
         EXPECT_LT(seen, big.size());
-        EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
+        EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
         ExpectNoLeftovers();
     }
     // A destination that did not exist is not there after a failed copy either.
@@ -331,20 +337,20 @@ TEST_F(VerInstall, InjectedCopyFailuresKeepTheOldFileAndRemoveTheCopy) {
 
     installer->SetCopyObserver({});
     EXPECT_EQ(Install(), 0u);
-    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE").size(), big.size());
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE").size(), big.size());
 }
 
 // A copy observer that ends the program by throwing leaves no copy behind: the copy is
 // cleaned away before the exception goes on.
 TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
     struct Ended {};
-    WriteWholeFile(source / "QUANTAVO.EXE", std::string(40u << 20, 'n'));
+    fixtures::WriteFile(source / "QUANTAVO.EXE", std::string(40u << 20, 'n'));
     installer->SetCopyObserver([](std::uint64_t, std::uint64_t) -> int { throw Ended{}; });
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "replacing" : "new");
         fs::remove(dest / "QUANTAVO.EXE");
         if (existing) {
-            WriteWholeFile(dest / "QUANTAVO.EXE", "old");
+            fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
         }
         EXPECT_THROW(Install(VIFF_FORCEINSTALL), Ended);
         std::vector<std::string> left;
@@ -353,7 +359,7 @@ TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
         }
         EXPECT_EQ(left, existing ? std::vector<std::string>{"QUANTAVO.EXE"} : std::vector<std::string>{});
         if (existing) {
-            EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
+            EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
         }
     }
 }
@@ -361,8 +367,8 @@ TEST_F(VerInstall, AnObserverThatThrowsLeavesNoTemporaryCopy) {
 // A source cut short while it is copied is a read error, and the old file stays.
 TEST_F(VerInstall, ASourceThatShrinksDuringTheCopyIsNotInstalled) {
     const std::string big(40u << 20, 'n');
-    WriteWholeFile(source / "QUANTAVO.EXE", big);
-    WriteWholeFile(dest / "QUANTAVO.EXE", "old");
+    fixtures::WriteFile(source / "QUANTAVO.EXE", big);
+    fixtures::WriteFile(dest / "QUANTAVO.EXE", std::string_view("old"));
     bool cut = false;
     installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
         if (!cut) {
@@ -373,7 +379,7 @@ TEST_F(VerInstall, ASourceThatShrinksDuringTheCopyIsNotInstalled) {
     });
     EXPECT_EQ(Install(VIFF_FORCEINSTALL), VifCannotReadSource);
     EXPECT_TRUE(cut);
-    EXPECT_EQ(ReadWholeFile(dest / "QUANTAVO.EXE"), "old");
+    EXPECT_EQ(Content(dest / "QUANTAVO.EXE"), "old");
     ExpectNoLeftovers();
 }
 
@@ -389,7 +395,7 @@ TEST_F(VerInstall, SourcesBeyondPlainFiles) {
     installer = std::make_unique<VersionInstaller>(*drives);
     ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
     EXPECT_EQ(installer->VerInstallFile(0, "STATUS", "STATUS.TXT", "P:\\", "C:\\APPS", "", tempName, 255), 0u);
-    EXPECT_EQ(ReadWholeFile(dest / "STATUS.TXT").rfind("Name:", 0), 0u);
+    EXPECT_EQ(Content(dest / "STATUS.TXT").rfind("Name:", 0), 0u);
 }
 
 }  // namespace
