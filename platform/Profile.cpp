@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -90,7 +91,7 @@ bool ReadAll(int fd, std::size_t expected, std::string& bytes) {
     }
 }
 
-void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
+void Load(const fs::path& file, CachedFile& cached, FileStamp stamp, ProfileLineEnds lineEnds) {
     cached = {true, stamp, FileState::Unreadable, EmptyDocument()};
     const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
@@ -100,7 +101,7 @@ void Load(const fs::path& file, CachedFile& cached, FileStamp stamp) {
     try {
         std::string bytes;
         if (ReadAll(fd.get(), static_cast<std::size_t>(info.st_size), bytes)) {
-            cached.document = std::make_shared<const ProfileDocument>(std::move(bytes));
+            cached.document = std::make_shared<const ProfileDocument>(std::move(bytes), lineEnds);
             cached.stamp = StampOf(info);
             cached.state = FileState::Loaded;
         }
@@ -118,13 +119,24 @@ fs::path Resolve(const fs::path& file) { return file.has_parent_path() ? file : 
 
 struct ProfileService::Impl {
     // Keyed by the path as given: two spellings of one file are two entries, each checked
-    // against the disk before use, so they cannot disagree.
-    std::unordered_map<std::string, CachedFile> files;
+    // against the disk before use, so they cannot disagree. A file read with other line ends
+    // is another document, cached apart: a reading never gets one parsed the other way.
+    using Files = std::unordered_map<std::string, CachedFile>;
+    std::array<Files, 2> readings;
     std::error_code lastWriteError;
 
-    CachedFile& Current(const fs::path& given) {
+    Files& Reading(ProfileLineEnds lineEnds) { return readings[lineEnds == ProfileLineEnds::LfOrCrLf ? 0 : 1]; }
+
+    // Every reading of the file is read again next time.
+    void Forget(const fs::path& file) {
+        for (auto& reading : readings) {
+            reading.erase(file.native());
+        }
+    }
+
+    CachedFile& Current(const fs::path& given, ProfileLineEnds lineEnds = ProfileLineEnds::LfOrCrLf) {
         const auto file = Resolve(given);
-        auto& cached = files[file.native()];
+        auto& cached = Reading(lineEnds)[file.native()];
         struct stat info {};
         if (::stat(file.c_str(), &info) != 0) {
             const bool absent = errno == ENOENT || errno == ENOTDIR;
@@ -133,13 +145,13 @@ struct ProfileService::Impl {
                 cached = {true, missing, absent ? FileState::Missing : FileState::Unreadable, EmptyDocument()};
             }
         } else if (!cached.known || cached.stamp != StampOf(info)) {
-            Load(file, cached, StampOf(info));
+            Load(file, cached, StampOf(info), lineEnds);
         }
         return cached;
     }
 
-    SharedDocument Readable(const fs::path& file) {
-        auto& cached = Current(file);
+    SharedDocument Readable(const fs::path& file, ProfileLineEnds lineEnds = ProfileLineEnds::LfOrCrLf) {
+        auto& cached = Current(file, lineEnds);
         return cached.state == FileState::Loaded ? cached.document : nullptr;
     }
 
@@ -163,9 +175,8 @@ struct ProfileService::Impl {
             lastWriteError = std::make_error_code(std::errc::file_too_large);  // known without reading it
             return false;
         }
-        auto& cached = files[file.native()];
-        cached.known = false;  // the stamp of a file can repeat; only its bytes are certain
-        Current(file);
+        Forget(file);  // the stamp of a file can repeat; only its bytes are certain
+        auto& cached = Current(file);
         if (cached.state == FileState::Unreadable) {
             lastWriteError = std::make_error_code(std::errc::io_error);
             return false;
@@ -206,6 +217,16 @@ std::string ReadValue(const ProfileDocument* document, std::string_view section,
     return value ? Cp1252ToUtf8(*value) : std::string(defaultValue);
 }
 
+std::vector<std::string> KeysOf(const ProfileDocument* document, std::string_view section) {
+    std::vector<std::string> keys;
+    if (document) {
+        for (const auto& key : document->Keys(Utf8ToCp1252(section))) {
+            keys.push_back(Cp1252ToUtf8(key));
+        }
+    }
+    return keys;
+}
+
 }  // namespace
 
 ProfileSnapshot::ProfileSnapshot(std::shared_ptr<const ProfileDocument> document) : document_(std::move(document)) {}
@@ -215,21 +236,23 @@ std::string ProfileSnapshot::ReadString(std::string_view section, std::string_vi
     return ReadValue(document_.get(), section, key, defaultValue);
 }
 
+std::vector<std::string> ProfileSnapshot::ReadKeys(std::string_view section) const {
+    return KeysOf(document_.get(), section);
+}
+
 std::string ProfileService::ReadString(const fs::path& file, std::string_view section, std::string_view key,
                                        std::string_view defaultValue) {
     return ReadValue(impl_->Readable(file).get(), section, key, defaultValue);
 }
 
-ProfileSnapshot ProfileService::Snapshot(const fs::path& file) { return ProfileSnapshot(impl_->Readable(file)); }
+ProfileSnapshot ProfileService::Snapshot(const fs::path& file) { return Snapshot(file, ProfileLineEnds::LfOrCrLf); }
+
+ProfileSnapshot ProfileService::Snapshot(const fs::path& file, ProfileLineEnds lineEnds) {
+    return ProfileSnapshot(impl_->Readable(file, lineEnds));
+}
 
 std::vector<std::string> ProfileService::ReadKeys(const fs::path& file, std::string_view section) {
-    std::vector<std::string> keys;
-    if (const auto document = impl_->Readable(file)) {
-        for (const auto& key : document->Keys(Utf8ToCp1252(section))) {
-            keys.push_back(Cp1252ToUtf8(key));
-        }
-    }
-    return keys;
+    return KeysOf(impl_->Readable(file).get(), section);
 }
 
 std::vector<std::string> ProfileService::ReadSections(const fs::path& file) {
@@ -316,7 +339,7 @@ bool ProfileService::DeleteSection(const fs::path& file, std::string_view sectio
 
 bool ProfileService::DeleteFile(const fs::path& given) {
     const auto file = Resolve(given);
-    impl_->files.erase(file.native());
+    impl_->Forget(file);
     return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
 

@@ -17,6 +17,7 @@
 namespace platform {
 
 class ProfileDocument;
+enum class ProfileLineEnds;
 
 // One change to a profile file, as WriteString, DeleteKey or DeleteSection would make it.
 struct ProfileEdit {
@@ -46,6 +47,7 @@ class ProfileSnapshot {
 public:
     ProfileSnapshot() = default;
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::vector<std::string> ReadKeys(std::string_view section) const;
 
 private:
     friend class ProfileService;
@@ -65,8 +67,10 @@ public:
     // Keys of a section in file order (empty when the section is missing).
     std::vector<std::string> ReadKeys(const std::filesystem::path& file, std::string_view section);
     std::vector<std::string> ReadSections(const std::filesystem::path& file);
-    // The file as it is now, for many reads that belong together.
+    // The file as it is now, for many reads that belong together. The other reads and the
+    // writes take lines as ProfileLineEnds::LfOrCrLf ends them.
     ProfileSnapshot Snapshot(const std::filesystem::path& file);
+    ProfileSnapshot Snapshot(const std::filesystem::path& file, ProfileLineEnds lineEnds);
 
     // Each returns false when the file could not be written; the old file is then untouched.
     bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,

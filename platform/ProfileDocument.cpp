@@ -45,7 +45,28 @@ bool IsBlank(std::string_view text) { return text::TrimBlanks(text).empty(); }
 
 bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A line without its ending: "\r\n", "\n", or (only on the last line) "\r".
+// One past the end of the line that starts at pos, its ending included.
+std::size_t LineEnd(std::string_view bytes, std::size_t pos, ProfileLineEnds lineEnds) {
+    if (lineEnds == ProfileLineEnds::LfOrCrLf) {
+        const auto newline = bytes.find('\n', pos);
+        return newline == std::string_view::npos ? bytes.size() : newline + 1;
+    }
+    // A plain loop: find_first_of costs a call per byte, a quarter more on reading a whole list.
+    const auto ending = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end(),
+                                     [](char c) { return c == '\r' || c == '\n'; });
+    if (ending == bytes.end()) {
+        return bytes.size();
+    }
+    const auto at = static_cast<std::size_t>(ending - bytes.begin());
+    return at + (bytes.substr(at, 2) == "\r\n" ? 2 : 1);
+}
+
+// The last byte at or before pos that ends a line; npos when there is none.
+std::size_t LastLineEnding(std::string_view bytes, std::size_t pos, ProfileLineEnds lineEnds) {
+    return lineEnds == ProfileLineEnds::LfOrCrLf ? bytes.rfind('\n', pos) : bytes.find_last_of("\r\n", pos);
+}
+
+// A line without its ending: "\r\n", "\n", or "\r" (where it ends lines, or on the last line).
 std::string_view LineText(std::string_view line) {
     if (line.ends_with("\r\n")) {
         return line.substr(0, line.size() - 2);
@@ -163,10 +184,18 @@ const std::string& EmptySource() {
 
 ProfileDocument::ProfileDocument() : source_(std::shared_ptr<const std::string>(), &EmptySource()) {}
 
-ProfileDocument::ProfileDocument(std::string_view bytes) : ProfileDocument(std::string(bytes)) {}
+ProfileDocument::ProfileDocument(std::string_view bytes, ProfileLineEnds lineEnds)
+    : ProfileDocument(std::string(bytes), lineEnds) {}
 
-ProfileDocument::ProfileDocument(std::string&& bytes) : source_(std::make_shared<const std::string>(std::move(bytes))) {
+ProfileDocument::ProfileDocument(std::string&& bytes, ProfileLineEnds lineEnds)
+    : source_(std::make_shared<const std::string>(std::move(bytes))), lineEnds_(lineEnds) {
     Parse();
+}
+
+void ProfileDocument::RequireEditable() const {
+    if (lineEnds_ != ProfileLineEnds::LfOrCrLf) {
+        throw std::logic_error("a profile read with lone carriage returns as line ends is only read");
+    }
 }
 
 void ProfileDocument::Parse() {
@@ -191,7 +220,7 @@ void ProfileDocument::Parse() {
         while (blank < bytes.size() && IsSpaceByte(bytes[blank])) {
             ++blank;
         }
-        const std::size_t lineEnd = bytes.rfind('\n', blank);
+        const std::size_t lineEnd = LastLineEnding(bytes, blank, lineEnds_);
         const std::size_t blankEnd = blank == bytes.size() ? blank
                                                            : (lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
         if (blankEnd > pos) {
@@ -199,8 +228,7 @@ void ProfileDocument::Parse() {
             pos = blankEnd;
             continue;
         }
-        const auto newline = bytes.find('\n', pos);
-        const auto end = newline == std::string_view::npos ? bytes.size() : newline + 1;
+        const auto end = LineEnd(bytes, pos, lineEnds_);
         const auto text = LineText(bytes.substr(pos, end - pos));
         if (HeaderName(text)) {
             if (!blocks_.empty()) {
@@ -403,6 +431,7 @@ void ProfileDocument::InsertKey(Block& block, std::string keyLine) {
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    RequireEditable();
     std::string keyLine = std::string(text::TrimBlanks(key)) + "=" + std::string(value);
     const auto found = FirstBlock(section);
     if (!found) {
@@ -429,6 +458,7 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
 }
 
 bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key) {
+    RequireEditable();
     const auto found = FirstBlock(section);
     const auto first = found ? FirstKey(blocks_[*found], key) : std::nullopt;
     if (!first) {
@@ -451,6 +481,7 @@ bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key) 
 }
 
 bool ProfileDocument::RemoveSection(std::string_view section) {
+    RequireEditable();
     if (!FirstBlock(section)) {
         return false;
     }

@@ -16,6 +16,12 @@
 
 namespace platform {
 
+// Where lines end. LF and CR LF end a line in every file. A lone CR belongs to its line in files
+// that are written (a stored value keeps a CR it holds) and ends it in lists that are only read.
+// A document read the second way takes no edits: removing a line could join the lone CR before
+// it and the LF after it into one CR LF.
+enum class ProfileLineEnds { LfOrCrLf, AlsoLoneCr };
+
 // Slots of an open-addressing table of entry numbers looked up by folded name; the names
 // themselves stay in the document's bytes.
 struct ProfileNameSlots {
@@ -28,9 +34,10 @@ struct ProfileNameSlots {
 class ProfileDocument {
 public:
     ProfileDocument();
-    explicit ProfileDocument(std::string_view bytes);
-    explicit ProfileDocument(std::string&& bytes);
-    explicit ProfileDocument(const char* bytes) : ProfileDocument(std::string_view(bytes)) {}
+    explicit ProfileDocument(std::string_view bytes, ProfileLineEnds lineEnds = ProfileLineEnds::LfOrCrLf);
+    explicit ProfileDocument(std::string&& bytes, ProfileLineEnds lineEnds = ProfileLineEnds::LfOrCrLf);
+    explicit ProfileDocument(const char* bytes, ProfileLineEnds lineEnds = ProfileLineEnds::LfOrCrLf)
+        : ProfileDocument(std::string_view(bytes), lineEnds) {}
 
     // The value after the first "=", without surrounding blanks or one pair of enclosing
     // double quotes; the first of duplicated sections or keys counts.
@@ -42,7 +49,8 @@ public:
     // "]" in a section name, empty names) cannot be stored.
     static bool CanStore(std::string_view section, std::string_view key, std::string_view value);
 
-    // Each returns whether the document changed. Set expects CanStore to hold.
+    // Each returns whether the document changed. Set expects CanStore to hold. A document read
+    // with ProfileLineEnds::AlsoLoneCr throws std::logic_error instead.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
     bool RemoveKey(std::string_view section, std::string_view key);
     bool RemoveSection(std::string_view section);
@@ -67,6 +75,7 @@ private:
     };
 
     void Parse();
+    void RequireEditable() const;
     std::string_view View(const Piece& piece) const;
     Piece Own(std::string text, bool isKey);
     std::string_view KeyNameOf(const Piece& piece) const;
@@ -87,6 +96,7 @@ private:
     std::vector<Piece> prefix_;                  // lines before the first header
     std::vector<Block> blocks_;                  // every section header in file order, duplicates included
     ProfileNameSlots sections_;                  // folded name -> index in blocks_
+    ProfileLineEnds lineEnds_ = ProfileLineEnds::LfOrCrLf;
     // New lines follow the document's first line ending, as it is after earlier edits: the
     // same edits then leave the same bytes whether the document was read afresh between them.
     const std::string& Newline();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/DriveText.h"
+#include "platform/ProfileDocument.h"
 #include "platform/TextCase.h"
 
 namespace setup {
@@ -383,9 +384,13 @@ std::string ListValue(std::string_view value) {
 
 }  // namespace
 
+platform::ProfileSnapshot ReadList(platform::ProfileService& profiles, const std::filesystem::path& file) {
+    return profiles.Snapshot(file, platform::ProfileLineEnds::AlsoLoneCr);
+}
+
 std::string ReadListValue(platform::ProfileService& profiles, const std::filesystem::path& file,
                           std::string_view section, std::string_view key) {
-    return ListValue(profiles.ReadString(file, section, key, ""));
+    return ListValue(ReadList(profiles, file).ReadString(section, key, ""));
 }
 
 bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file, std::string_view section,
@@ -479,7 +484,7 @@ bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& e
     if (index == 1 || !listSnapshot_) {
         // A reading of the list from its start takes the file as it is now and keeps to that
         // state, so its entries belong together; its destinations are checked afresh.
-        listSnapshot_ = profiles_.Snapshot(listFile_);
+        listSnapshot_ = ReadList(profiles_, listFile_);
         qualifiedText_.clear();
         qualifiedDirectory_.clear();
     }

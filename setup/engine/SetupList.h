@@ -147,7 +147,11 @@ std::string FirstFixedDriveRoot(IDriveTypes& drives);
 // The text shown for an invalid file or remote line (line feeds as "\n").
 std::string InvalidLineMessage(std::string_view listPath, std::string_view section, std::string_view rawValue);
 
-// One value of a profile file; "" when missing. Trailing blanks removed.
+// A list the setup program reads (SETUP.LST, the answer file) as it is now. Lists are only
+// read, never written, so a lone CR ends a line there as CR LF and LF do.
+platform::ProfileSnapshot ReadList(platform::ProfileService& profiles, const std::filesystem::path& file);
+
+// One value of a list; "" when missing. Trailing blanks removed.
 std::string ReadListValue(platform::ProfileService& profiles, const std::filesystem::path& file,
                           std::string_view section, std::string_view key);
 

@@ -8,6 +8,7 @@
 #include "platform/TextCase.h"
 #include "platform/MessageButtons.h"
 #include "platform/Profile.h"
+#include "setup/engine/SetupList.h"
 #include "setup/engine/SetupTexts.h"
 
 namespace setup {
@@ -91,12 +92,12 @@ std::optional<int> TextNumberOf(std::string_view message) {
 
 SetupAnswers SetupAnswers::Read(platform::ProfileService& profiles, const std::filesystem::path& file) {
     SetupAnswers answers;
-    const auto snapshot = profiles.Snapshot(file);
+    const auto snapshot = ReadList(profiles, file);
     answers.destDir = NonEmpty(snapshot.ReadString(kAnswersSection, "DestDir", ""));
     answers.installWhenShort = EqualsIgnoringCase(snapshot.ReadString(kAnswersSection, "DiskSpace", ""), "Install");
     answers.networkAddress = NonEmpty(snapshot.ReadString(kAnswersSection, "NetworkAddress", ""));
     answers.networkProtocol = NonEmpty(snapshot.ReadString(kAnswersSection, "NetworkProtocol", ""));
-    for (const auto& key : profiles.ReadKeys(file, kAnswersSection)) {
+    for (const auto& key : snapshot.ReadKeys(kAnswersSection)) {
         int number = 0;
         const std::string_view digits = std::string_view(key).substr(std::min<std::size_t>(4, key.size()));
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);

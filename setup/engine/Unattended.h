@@ -22,6 +22,7 @@ inline constexpr std::string_view kAnswersSection = "Answers";
 
 // The [Answers] section: DestDir=, TextNNN= (Yes, No, OK, Cancel, Retry, Abort, Ignore),
 // DiskSpace= (Install or Exit), NetworkAddress= and NetworkProtocol= (a protocol's name).
+// Read as the setup list is (ReadList): a lone CR ends a line.
 struct SetupAnswers {
     std::optional<std::string> destDir;
     std::map<int, int> messages;  // text number -> the platform::MessageResult to give

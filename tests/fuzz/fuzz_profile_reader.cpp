@@ -2,10 +2,12 @@
 // changes nothing, every listed key can be read, and an edit touches only what it names and
 // leaves a document that reads back the same after a round trip through its bytes. A series
 // of edits on one document leaves the bytes that the same edits leave when the document is
-// read afresh from its bytes before each of them.
+// read afresh from its bytes before each of them. Read as a list, a file gives what its bytes
+// give as a settings file once every lone CR is an LF, and that reading takes no edits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@
 namespace {
 
 using platform::ProfileDocument;
+using platform::ProfileLineEnds;
 
 void Require(bool condition) {
     if (!condition) {
@@ -99,6 +102,33 @@ void CheckEditSeries(std::string_view file, std::string_view names) {
     }
 }
 
+// The bytes with every CR that no LF follows made an LF.
+std::string LoneCrsAsLf(std::string_view bytes) {
+    std::string lf(bytes);
+    for (std::size_t i = 0; i < lf.size(); ++i) {
+        if (lf[i] == '\r' && (i + 1 == lf.size() || lf[i + 1] != '\n')) {
+            lf[i] = '\n';
+        }
+    }
+    return lf;
+}
+
+void CheckListReading(const Input& input) {
+    const ProfileDocument list(input.file, ProfileLineEnds::AlsoLoneCr);
+    Require(list.Bytes() == input.file);
+    const ProfileDocument lf(LoneCrsAsLf(input.file));
+    RequireSameContent(list, lf);
+    Require(list.Keys(input.section) == lf.Keys(input.section));
+    Require(list.Value(input.section, input.key) == lf.Value(input.section, input.key));
+    ProfileDocument edited = list;
+    try {
+        edited.RemoveKey(input.section, input.key);
+        std::abort();
+    } catch (const std::logic_error&) {
+        Require(edited.Bytes() == input.file);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -135,5 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckOthersUntouched(original, withoutSection, input.section);
 
     CheckEditSeries(input.file, input.value);
+    CheckListReading(input);
     return 0;
 }

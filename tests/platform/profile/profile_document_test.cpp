@@ -1,15 +1,19 @@
 // Series of edits on one document leave the bytes a line-by-line editor would, also where
-// removed lines, duplicates and long runs of blank lines meet later insertions.
+// removed lines, duplicates and long runs of blank lines meet later insertions; lines end where
+// each reading says.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/ProfileDocument.h"
 
 namespace {
 
 using platform::ProfileDocument;
+using platform::ProfileLineEnds;
 
 struct SequenceCase {
     const char* name;
@@ -74,6 +78,73 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "[U]\r\nUnitCount=2\r\nUnit0=x\r\nUnit1=y\r\n; end\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every section as "[name]" and every key after it as "section|key=value", in file order.
+std::vector<std::string> Entries(const ProfileDocument& document) {
+    std::vector<std::string> entries;
+    for (const auto& section : document.Sections()) {
+        entries.push_back("[" + section + "]");
+        for (const auto& key : document.Keys(section)) {
+            entries.push_back(section + "|" + key + "=" + document.Value(section, key).value_or("<missing>"));
+        }
+    }
+    return entries;
+}
+
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> asList;     // ProfileLineEnds::AlsoLoneCr
+    std::vector<std::string> asWritten;  // ProfileLineEnds::LfOrCrLf
+};
+
+class DocumentLineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(DocumentLineEnds, EndWhereTheReadingSays) {
+    const auto& c = GetParam();
+    const ProfileDocument list(c.bytes, ProfileLineEnds::AlsoLoneCr);
+    EXPECT_EQ(Entries(list), c.asList);
+    EXPECT_EQ(list.Bytes(), c.bytes);
+    EXPECT_EQ(Entries(ProfileDocument(c.bytes)), c.asWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentLineEnds,
+    ::testing::Values(
+        LineEndCase{"LoneCrBetweenKeys",
+                    "[Files]\r\nFile1=a\rFile2=b\r\n",
+                    {"[Files]", "Files|File1=a", "Files|File2=b"},
+                    {"[Files]", "Files|File1=a\rFile2=b"}},
+        LineEndCase{"CrCrLf", "[S]\r\r\nK=1\r\r\nJ=2\r\r\n", {"[S]", "S|K=1", "S|J=2"}, {"[S]", "S|K=1\r", "S|J=2\r"}},
+        LineEndCase{"LfCr", "[S]\n\rK=1\n\rJ=2\n", {"[S]", "S|K=1", "S|J=2"}, {"[S]", "S|\rK=1", "S|\rJ=2"}},
+        LineEndCase{"CrAtTheVeryEnd", "[S]\nK=1\rJ=2\r", {"[S]", "S|K=1", "S|J=2"}, {"[S]", "S|K=1\rJ=2"}},
+        LineEndCase{"CrAfterTheHeader",
+                    "[Files]\rFile1=a\nFile2=b\n",
+                    {"[Files]", "Files|File1=a", "Files|File2=b"},
+                    {"[Files]", "Files|File2=b"}},
+        LineEndCase{"CrInsideTheBrackets", "[Fi\rles]\nK=1\n", {"[Fi]", "Fi|K=1"}, {"[Fi\rles]", "Fi\rles|K=1"}},
+        LineEndCase{"LinesOfCrsOnlyAreBlank", "\r\r[S]\r\r\rK=1\r\r", {"[S]", "S|K=1"}, {}},
+        LineEndCase{
+            "MixedEndings",
+            "[Setup]\r\nTitle=Q\n[Files]\rFile1=a\r\nFile2=b\nFile3=c\rFile4=d",
+            {"[Setup]", "Setup|Title=Q", "[Files]", "Files|File1=a", "Files|File2=b", "Files|File3=c", "Files|File4=d"},
+            {"[Setup]", "Setup|Title=Q", "[Files]", "Files|File2=b", "Files|File3=c\rFile4=d"}},
+        // What a settings file stored with a CR in it keeps meaning there.
+        LineEndCase{"SettingsValueWithACr",
+                    "[U]\nUnit1=broken|1\r\x1b[2J|b\n",
+                    {"[U]", "U|Unit1=broken|1"},
+                    {"[U]", "U|Unit1=broken|1\r\x1b[2J|b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Removing a line between "a\r" and a blank "\n" would make them one CR LF, so a list reading
+// takes no edits at all.
+TEST(DocumentLineEnds, AListReadingTakesNoEdits) {
+    ProfileDocument list("[S]\rK=1\rL=2\n\nM=3\n", ProfileLineEnds::AlsoLoneCr);
+    EXPECT_THROW(list.Set("S", "K", "2"), std::logic_error);
+    EXPECT_THROW(list.RemoveKey("S", "L"), std::logic_error);
+    EXPECT_THROW(list.RemoveSection("S"), std::logic_error);
+    EXPECT_EQ(list.Bytes(), "[S]\rK=1\rL=2\n\nM=3\n");
+}
 
 TEST(DocumentSize, MillionsOfBlankLinesRoundTripAndTakeEdits) {
     const std::string blanks(8 << 20, '\n');

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "ProfileFixture.h"
+#include "platform/ProfileDocument.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -251,6 +252,45 @@ TEST_F(ProfileFixture, SnapshotsKeepTheFileAsItWas) {
     EXPECT_EQ(second.ReadString("S", "K", ""), "two");
     EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "three");
     EXPECT_EQ(profiles_.Snapshot(file_).ReadString("S", "K", ""), "three");
+}
+
+// A file read as a list and as written by one service: each reading gets the file parsed its
+// own way, whichever came first and however often, and a write reaches both.
+TEST_F(ProfileFixture, ListAndWrittenReadingsOfOneFileAreCachedApart) {
+    Put(file_, "[S]\r\nK=a\rJ=b\r\n");
+    const auto expectBothReadings = [&](platform::ProfileService& profiles, bool listFirst) {
+        const auto asList = [&] {
+            const auto list = profiles.Snapshot(file_, platform::ProfileLineEnds::AlsoLoneCr);
+            EXPECT_EQ(list.ReadString("S", "K", ""), "a");
+            EXPECT_EQ(list.ReadString("S", "J", "<missing>"), "b");
+            EXPECT_THAT(list.ReadKeys("S"), ElementsAre("K", "J"));
+        };
+        const auto asWritten = [&] {
+            EXPECT_EQ(profiles.ReadString(file_, "S", "K", ""), "a\rJ=b");
+            EXPECT_EQ(profiles.Snapshot(file_).ReadString("S", "J", "<missing>"), "<missing>");
+            EXPECT_THAT(profiles.ReadKeys(file_, "S"), ElementsAre("K"));
+        };
+        for (int round = 0; round < 2; ++round) {
+            if (listFirst) {
+                asList();
+            }
+            asWritten();
+            if (!listFirst) {
+                asList();
+            }
+        }
+    };
+    expectBothReadings(profiles_, true);
+    platform::ProfileService other;
+    expectBothReadings(other, false);
+
+    ASSERT_TRUE(profiles_.WriteString(file_, "S", "L", "c"));
+    EXPECT_EQ(Get(file_), "[S]\r\nK=a\rJ=b\r\nL=c\r\n");
+    const auto list = profiles_.Snapshot(file_, platform::ProfileLineEnds::AlsoLoneCr);
+    EXPECT_THAT(list.ReadKeys("S"), ElementsAre("K", "J", "L"));
+    EXPECT_EQ(profiles_.ReadString(file_, "S", "K", ""), "a\rJ=b");
+    EXPECT_TRUE(profiles_.DeleteFile(file_));
+    EXPECT_THAT(profiles_.Snapshot(file_, platform::ProfileLineEnds::AlsoLoneCr).ReadKeys("S"), IsEmpty());
 }
 
 TEST_F(ProfileFixture, WritesOfAnotherServiceAreSeen) {

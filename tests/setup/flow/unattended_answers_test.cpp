@@ -83,6 +83,18 @@ TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving
 
 namespace {
 
+// The answer file is read as the setup list is: a lone CR ends a line.
+TEST(SetupAnswersTest, ALoneCrEndsAnAnswer) {
+    quantavo::testing::TempDirectory scratch("answers");
+    quantavo::testing::WriteWholeFile(scratch.path() / "a.ini",
+                                      "[Answers]\r\nDestDir=C:\\Q\rText500=Cancel\rDiskSpace=Install\r");
+    platform::ProfileService profiles;
+    const auto answers = setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini");
+    EXPECT_THAT(answers.destDir, Optional(std::string("C:\\Q")));
+    EXPECT_THAT(answers.messages, ElementsAre(std::pair(500, platform::IDCANCEL)));
+    EXPECT_TRUE(answers.installWhenShort);
+}
+
 TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
     const setup::SetupAnswers answers;
     std::ostringstream log;

@@ -122,6 +122,23 @@ TEST_F(UnattendedSetupTest, ADefaultDirectoryThatIsAFileAsksForAnother) {
     EXPECT_THAT(run.err, HasSubstr("Quantavo Setup was interrupted"));
 }
 
+// Lines that end at a lone CR, in the list and in the answer file, end as CR LF lines do.
+TEST_F(UnattendedSetupTest, AListAndAnswersEndedByLoneCrsInstallEveryFile) {
+    std::string list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
+    for (auto at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at)) {
+        list.erase(++at, 1);
+    }
+    WriteList(list);
+    answers_ = "[Answers]\rDestDir=C:\\Elsewhere\r";
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 6) << run.err;
+    for (const auto& file : kFiles) {
+        const auto installed = drives_.HostDirectory('C') / "Elsewhere" / file.name;
+        ASSERT_TRUE(fs::exists(installed)) << file.name << "\n" << run.err;
+        EXPECT_EQ(ReadWholeFile(installed), ReadWholeFile(disk_ / file.name)) << file.name;
+    }
+}
+
 TEST_F(UnattendedSetupTest, AMissingListEndsFatally) {
     fs::remove(drives_.WindowsDirectory() / "SETUP.LST");
     const auto run = Setup({disk_.string()});

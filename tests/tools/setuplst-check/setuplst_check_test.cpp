@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
+
 extern char** environ;
 
 namespace {
@@ -215,6 +217,48 @@ TEST_F(SetupListCheck, DestinationOnADriveThatCannotBeReadIsAnInvalidLine) {
               std::string::npos)
         << result.err;
 }
+
+// Line ends given as endings separated by "|", taken in turn for the lines of a list.
+class SetupListCheckLineEnds : public SetupListCheck,
+                               public ::testing::WithParamInterface<quantavo::testing::NamedText> {};
+
+std::string WithLineEnds(const std::string& lfList, std::string_view endings) {
+    std::vector<std::string> cycle;
+    for (std::size_t at = 0;; at = endings.find('|', at) + 1) {
+        cycle.emplace_back(endings.substr(at, endings.find('|', at) - at));
+        if (endings.find('|', at) == std::string_view::npos) {
+            break;
+        }
+    }
+    std::string bytes;
+    std::size_t line = 0;
+    for (const char c : lfList) {
+        bytes += c == '\n' ? cycle[line++ % cycle.size()] : std::string(1, c);
+    }
+    return bytes;
+}
+
+// The checker reads a list as the setup program does: whatever ends its lines, it reports the
+// entries and errors of the list's LF form.
+TEST_P(SetupListCheckLineEnds, ReportWhatTheLfListGives) {
+    for (const char* name : {"GOOD.LST", "FULLSPLIT.LST", "NEGSIZE.LST", "SPLITNAME.LST"}) {
+        const Outputs lf = Check(name);
+        const fs::path list = root_ / "dist" / name;
+        const std::string ended = WithLineEnds(ReadFile(list), GetParam().text);
+        std::ofstream(list, std::ios::binary | std::ios::trunc) << ended;
+        const Outputs result = Run({list.string()});
+        EXPECT_EQ(result.status, lf.status) << name;
+        EXPECT_EQ(result.out, lf.out) << name;
+        EXPECT_EQ(result.err, lf.err) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SetupListCheckLineEnds,
+                         ::testing::Values(quantavo::testing::NamedText{"LoneCr", "\r"},
+                                           quantavo::testing::NamedText{"CrCrLf", "\r\r\n"},
+                                           quantavo::testing::NamedText{"LfCr", "\n\r"},
+                                           quantavo::testing::NamedText{"Mixed", "\r|\r\n|\n|\r\r\n|\n\r"}),
+                         quantavo::testing::CaseName());
 
 TEST_F(SetupListCheck, UsageErrors) {
     const std::vector<std::vector<std::string>> cases{

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Profile.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
@@ -188,6 +189,74 @@ TEST_F(ListFileTest, ProtocolList) {
         }
     }
 }
+
+// The same list over every kind of line end: a lone CR ends a line as CR LF and LF do, so
+// each reads as the LF list would (today's lists lose every key after a lone CR).
+constexpr std::string_view kLineEndedList[] = {"[Setup]",
+                                               "Title=Quantavo",
+                                               "Protocol1=ncacn_ip_tcp,TCP/IP",
+                                               "[Files]",
+                                               "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10",
+                                               "File2=1,,R.EXE,R.EXE,$(AppPath),$(REMOTE),,1/2/97,20",
+                                               "Remote2=SERVER1,ncacn_ip_tcp,2",
+                                               "File3=1,,C.TXT,C.TXT,$(AppPath),,,1/2/97,30"};
+
+std::string Joined(std::string_view ending, std::string_view last) {
+    std::string bytes;
+    for (const auto line : kLineEndedList) {
+        bytes += std::string(line) + std::string(ending);
+    }
+    bytes.resize(bytes.size() - ending.size());
+    return bytes + std::string(last);
+}
+
+class ListLineEnds : public ListFileTest, public ::testing::WithParamInterface<quantavo::testing::NamedText> {};
+
+TEST_P(ListLineEnds, EndLinesAsCrLfAndLfDo) {
+    WriteList(std::string(GetParam().text));
+    EXPECT_EQ(list.ReadListValue("Setup", "Title"), "Quantavo");
+    std::vector<ProtocolEntry> protocols;
+    EXPECT_TRUE(list.LoadProtocolList("Setup", protocols));
+    ASSERT_EQ(protocols.size(), 1u);
+    EXPECT_EQ(protocols[0].FriendlyName, "TCP/IP");
+    std::vector<std::pair<std::string, std::int64_t>> entries;
+    for (const FileEntry& entry : ReadAll()) {
+        entries.emplace_back(entry.DestName, entry.FileSize);
+    }
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<std::string, std::int64_t>>{{"A.TXT", 10}, {"R.EXE", 20}, {"C.TXT", 30}}));
+    RemoteDetails details;
+    ASSERT_TRUE(list.ParseRemoteEntry("Files", 2, details));
+    EXPECT_EQ(details.NetworkAddress, "SERVER1");
+    EXPECT_EQ(details.AuthLevel, 2);
+    EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
+std::string WithCrAfterEachHeader(std::string bytes) {
+    for (auto at = bytes.find("]\r\n"); at != std::string::npos; at = bytes.find("]\r\n", at)) {
+        bytes.erase(at + 2, 1);
+    }
+    return bytes;
+}
+
+const std::string kLoneCr = Joined("\r", "");
+const std::string kCrCrLf = Joined("\r\r\n", "\r\r\n");
+const std::string kLfCr = Joined("\n\r", "\n\r");
+const std::string kCrAtTheVeryEnd = Joined("\r", "\r");
+const std::string kCrAfterTheHeaders = WithCrAfterEachHeader(Joined("\r\n", "\r\n"));
+const std::string kMixed =
+    "[Setup]\r\nTitle=Quantavo\nProtocol1=ncacn_ip_tcp,TCP/IP\r[Files]\r\n"
+    "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\rFile2=1,,R.EXE,R.EXE,$(AppPath),$(REMOTE),,1/2/97,20\n\r"
+    "Remote2=SERVER1,ncacn_ip_tcp,2\r\r\nFile3=1,,C.TXT,C.TXT,$(AppPath),,,1/2/97,30\r";
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListLineEnds,
+                         ::testing::Values(quantavo::testing::NamedText{"LoneCr", kLoneCr},
+                                           quantavo::testing::NamedText{"CrCrLf", kCrCrLf},
+                                           quantavo::testing::NamedText{"LfCr", kLfCr},
+                                           quantavo::testing::NamedText{"CrAtTheVeryEnd", kCrAtTheVeryEnd},
+                                           quantavo::testing::NamedText{"CrAfterTheHeader", kCrAfterTheHeaders},
+                                           quantavo::testing::NamedText{"MixedInOneFile", kMixed}),
+                         quantavo::testing::CaseName());
 
 }  // namespace
 }  // namespace setup
