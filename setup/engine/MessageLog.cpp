@@ -7,7 +7,8 @@ namespace setup {
 
 int LoggedMessageBox::Show(const platform::MessageRequest& request) {
     std::string line = request.title + ": " + request.text;
-    std::ranges::replace_if(line, [](char c) { return c == '\n' || c == '\r'; }, ' ');  // one line per message
+    const auto lineBreak = [](char c) { return c == '\n' || c == '\r'; };
+    std::ranges::replace_if(line, lineBreak, ' ');  // one line per message
     log_ << line << '\n' << std::flush;
     return shown_.Show(request);
 }
