@@ -12,6 +12,7 @@
 
 #include "platform/Drives.h"
 #include "platform/Profile.h"
+#include "platform/RunLock.h"
 #include "platform/VersionInstall.h"
 #include "platform/testing/RecordingShellLink.h"
 #include "platform/testing/ScriptedMessageBox.h"
@@ -124,8 +125,8 @@ protected:
     // A file on A:\ and its line in [Files], installed to the destination given by a macro.
     void Distribute(const std::string& name, std::size_t size, const std::string& destination) {
         WriteWholeFile(map_.HostDirectory('A') / name, std::string(size, 'q'));
-        files_ += "File" + std::to_string(++fileCount_) + "=1,," + name + "," + name + "," + destination + ",,,1/1/97," +
-                  std::to_string(size) + "\r\n";
+        files_ += "File" + std::to_string(++fileCount_) + "=1,," + name + "," + name + "," + destination +
+                  ",,,1/1/97," + std::to_string(size) + "\r\n";
     }
 
     int Run() {
@@ -204,6 +205,43 @@ TEST_F(SetupDriverTest, ChangeDriveToADriveWithRoomInstallsWithoutAnotherDialog)
     EXPECT_EQ(windows.spaceDialogs.size(), 1U);
     EXPECT_TRUE(fs::exists(HostFile('D', "QUANTAVO/BIG.DAT")));
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO")));
+}
+
+TEST_F(SetupDriverTest, ASecondSetupOverTheSameWindowsDirectoryChangesNothing) {
+    SetVolume('C', 4096, 1 << 20);
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    platform::RunLock first;
+    ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
+              platform::RunLock::Outcome::Taken);
+
+    EXPECT_EQ(Run(), setup::kExitFatal);
+
+    ASSERT_EQ(boxes.shown.size(), 2U);
+    EXPECT_EQ(boxes.shown[0].title, "Setup Message");
+    EXPECT_EQ(boxes.shown[0].text,
+              "Another Quantavo Setup is already running.  Complete or exit it before you start Setup again.");
+    EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::OK);
+    EXPECT_EQ(boxes.shown[1].text, setup::LoadText(setup::text::NotCompleted, "Quantavo"));
+    EXPECT_EQ(windows.beginRounds, 0);
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO")));
+}
+
+TEST_F(SetupDriverTest, ALockFileThatCannotBeUsedIsAnErrorToRetryOrCancel) {
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    const auto lockFile = map_.WindowsDirectory() / std::string(setup::kRunLockFileName);
+    fs::create_symlink(map_.Root() / "elsewhere", lockFile);
+    boxes.Answer(platform::IDCANCEL);
+    boxes.Answer(platform::IDYES);  // quit the setup of this product
+
+    EXPECT_EQ(Run(), setup::kExitAbort);
+
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::RetryCancel);
+    EXPECT_THAT(boxes.shown[0].text, ::testing::StartsWith(lockFile.string() + ": "));
+    EXPECT_THAT(boxes.shown[0].text, ::testing::EndsWith(setup::LoadText(setup::text::UnexpectedError)));
+    EXPECT_FALSE(fs::exists(map_.Root() / "elsewhere"));
+    EXPECT_EQ(windows.beginRounds, 0);
 }
 
 }  // namespace
