@@ -53,6 +53,10 @@ int main() {
     setup::AppendSeparator(windowsList);
     windowsList += setup::kListFileName;
     const auto target = drives.HostPath(windowsList).value_or(drives.WindowsDirectoryHost() / setup::kListFileName);
+    // A user who never ran either program has no Windows directory yet.
+    if (fs::create_directories(drives.WindowsDirectoryHost(), error); error) {
+        return Fail("cannot make " + drives.WindowsDirectoryHost().string(), error.message());
+    }
     const auto lockFile = drives.WindowsDirectoryHost() / setup::kRunLockFileName;
     platform::RunLock lock;
     switch (lock.Take(lockFile)) {
