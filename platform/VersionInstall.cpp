@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,8 +31,10 @@ namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t{16} << 20;  // per kernel copy call
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // for plain reads and writes
+constexpr std::uint64_t kEarlyWritebackSize = std::uint64_t{256} << 10;
 constexpr std::string_view kTempStem = "~VI";
 constexpr std::string_view kTempSuffix = ".TMP";
+constexpr std::size_t kLargestSyncBatch = 1024;  // new files named before they are synced
 
 std::string Joined(std::string_view directory, std::string_view name) {
     std::string path(directory);
@@ -121,9 +128,12 @@ public:
                 }
                 return std::nullopt;
             }
-            // Writeback of what is copied starts at once, so the sync before the file is named
-            // waits for little more than the last chunk.
-            ::sync_file_range(out_, static_cast<off64_t>(copied_), copied, SYNC_FILE_RANGE_WRITE);
+            // Writeback of a large file starts chunk by chunk, so its sync waits for little more
+            // than the last chunk. Small files are written back together when their batch is
+            // synced: starting each on its own costs more than the copy.
+            if (total_ >= kEarlyWritebackSize) {
+                ::sync_file_range(out_, static_cast<off64_t>(copied_), copied, SYNC_FILE_RANGE_WRITE);
+            }
             copied_ += static_cast<std::uint64_t>(copied);
             if (observer_) {
                 if (const int stop = observer_(copied_, total_); stop != 0) {
@@ -218,9 +228,9 @@ std::uint32_t DestinationObstacle(const DirectoryEntry& destination, bool force,
     return force ? 0 : VersionConflict(sourceFd, destination.entry);
 }
 
-// The file's bytes are on the disk before it gets its name or replaces the old one, so a
-// power cut after the install leaves the old file or the new one, never an empty one.
-// Writeback is started first (it overlaps with the system's other work), then waited for.
+// The file's bytes are on the disk before it replaces the old one, so a power cut leaves the
+// old file or the new one, never an empty one. Writeback is started first (it overlaps with
+// the system's other work), then waited for.
 std::uint32_t MakeDurable(int fd, int& error) {
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::fsync(fd) != 0) {
@@ -230,8 +240,8 @@ std::uint32_t MakeDurable(int fd, int& error) {
     return 0;
 }
 
-// Fills a new file with the source's bytes, permissions and dates, durably; 0 or the result
-// bits, with the errno behind them.
+// Fills a new file with the source's bytes, permissions and dates; 0 or the result bits, with
+// the errno behind them.
 std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const CopyObserver& observer, int& error) {
     const auto total = static_cast<std::uint64_t>(sourceInfo.st_size);
     if (auto failure = ContentCopier(source, out, total, observer).Run()) {
@@ -243,7 +253,7 @@ std::uint32_t FillCopy(int source, const struct stat& sourceInfo, int out, const
         error = errno;
         return VifAccessViolation;
     }
-    return MakeDurable(out, error);
+    return 0;
 }
 
 // Gives the unnamed file a name in a directory: by the descriptor itself where the kernel
@@ -268,10 +278,12 @@ bool LinkUnnamedFile(int fd, int directoryFd, const fs::path& name) {
 // meanwhile does not move the writes outside the drive's folder.
 
 // A destination that does not exist yet is written as an unnamed file of its directory and
-// linked under its name once complete, so no partial file is ever visible. nullopt when
-// that way is not open here (no O_TMPFILE, no /proc, or the name was taken meanwhile).
+// linked under its name once complete, so no partial file is ever visible; unsynced gets the
+// file, whose sync is left to the caller. nullopt when that way is not open here (no
+// O_TMPFILE, no /proc, or the name was taken meanwhile).
 std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& sourceInfo, int directoryFd,
-                                           const fs::path& name, const CopyObserver& observer, int& error) {
+                                           const fs::path& name, const CopyObserver& observer, OwnedFd& unsynced,
+                                           int& error) {
     OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
         return std::nullopt;
@@ -282,6 +294,7 @@ std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& source
     if (!LinkUnnamedFile(out.get(), directoryFd, name)) {
         return std::nullopt;
     }
+    unsynced = std::move(out);
     return 0u;
 }
 
@@ -307,6 +320,9 @@ std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int direct
     if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
         return discard(bits);
     }
+    if (const std::uint32_t bits = MakeDurable(out.get(), error)) {
+        return discard(bits);
+    }
     if (::close(out.Release()) != 0) {
         error = errno;
         return discard(CopyFailureBits(CopyFailure{error, CopyStage::Write}));
@@ -319,9 +335,9 @@ std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int direct
 }
 
 std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
-                            bool destinationExists, const CopyObserver& observer, int& error) {
+                            bool destinationExists, const CopyObserver& observer, OwnedFd& unsynced, int& error) {
     if (!destinationExists) {
-        if (const auto bits = CopyAsNewFile(source, sourceInfo, directoryFd, name, observer, error)) {
+        if (const auto bits = CopyAsNewFile(source, sourceInfo, directoryFd, name, observer, unsynced, error)) {
             return *bits;
         }
     }
@@ -330,17 +346,25 @@ std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int direc
 
 // A throw-away source on the destination's file system becomes the destination by a new
 // link to its open file, never by its name (which someone else may have replaced): as whole
-// a replacement as a finished copy, without writing the bytes again. False when it lives
-// elsewhere or could not be linked; it is then copied.
+// a replacement as a finished copy, without writing the bytes again. Under a new name,
+// unsynced gets the file, whose sync is left to the caller. False when it lives elsewhere or
+// could not be linked; it is then copied.
 bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination, int directoryFd,
-                     const fs::path& name) {
-    int ignored = 0;
-    if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev ||
-        MakeDurable(sourceFd, ignored) != 0) {
+                     const fs::path& name, OwnedFd& unsynced) {
+    if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev) {
         return false;
     }
     if (!destination.entryStatus) {
-        return LinkUnnamedFile(sourceFd, directoryFd, name);
+        OwnedFd own(::fcntl(sourceFd, F_DUPFD_CLOEXEC, 0));
+        if (!own.valid() || !LinkUnnamedFile(sourceFd, directoryFd, name)) {
+            return false;
+        }
+        unsynced = std::move(own);
+        return true;
+    }
+    int ignored = 0;
+    if (MakeDurable(sourceFd, ignored) != 0) {
+        return false;
     }
     const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
         return LinkUnnamedFile(sourceFd, directoryFd, tempName);
@@ -362,20 +386,66 @@ std::uint32_t DirectoryFailureBits(int error) {
                                                                 : std::uint32_t{VifCannotCreate};
 }
 
+// A quarter of the descriptors the process may open, so a batch never starves the copies.
+std::size_t SyncBatch() {
+    constexpr std::size_t kSmallestSyncBatch = 16;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return kLargestSyncBatch;
+    }
+    return std::clamp(static_cast<std::size_t>(limit.rlim_cur / 4), kSmallestSyncBatch, kLargestSyncBatch);
+}
+
 }  // namespace
 
 VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives) {}
 
 void VersionInstaller::SetCopyObserver(CopyObserver observer) { observer_ = std::move(observer); }
 
-bool VersionInstaller::MakeInstallsDurable() {
-    bool durable = true;
-    for (const fs::path& directory : touchedDirectories_) {
-        OwnedFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        durable = fd.valid() && ::fsync(fd.get()) == 0 && durable;
+// The file systems holding a batch of files that one sync of each made durable as a whole:
+// one journal commit in all, where a sync before each name costs a commit per file and even
+// syncing the files one by one costs a call each. The first file of the batch was opened
+// before the others were written, so its file system's sync reports a writeback failure of
+// any of them. A few files are synced on their own instead: a whole file system may hold
+// much more that is not ours to wait for.
+std::set<dev_t> VersionInstaller::SyncedFileSystems(const std::vector<UnsyncedFile>& files) {
+    constexpr std::size_t kFewFiles = 16;
+    std::set<dev_t> synced;
+    if (files.size() < kFewFiles) {
+        return synced;
+    }
+    std::map<dev_t, int> firstOnDevice;
+    for (const auto& file : files) {
+        firstOnDevice.emplace(file.device, file.fd.get());
+    }
+    for (const auto& [device, fd] : firstOnDevice) {
+        if (::syncfs(fd) == 0) {
+            synced.insert(device);
+        }
+    }
+    return synced;
+}
+
+// Files on a file system whose sync failed are synced one by one to tell which failed.
+void VersionInstaller::SyncNewFiles() {
+    const std::set<dev_t> synced = SyncedFileSystems(unsynced_);
+    for (UnsyncedFile& file : unsynced_) {
+        if (!synced.contains(file.device) && ::fsync(file.fd.get()) != 0 && !syncFailure_) {
+            syncFailure_ = SyncFailure{std::move(file.path), std::error_code(errno, std::generic_category())};
+        }
+    }
+    unsynced_.clear();
+}
+
+std::optional<SyncFailure> VersionInstaller::MakeInstallsDurable() {
+    SyncNewFiles();
+    for (auto& [host, directory] : touchedDirectories_) {
+        if (::fsync(directory.fd.get()) != 0 && !syncFailure_) {
+            syncFailure_ = SyncFailure{std::move(directory.path), std::error_code(errno, std::generic_category())};
+        }
     }
     touchedDirectories_.clear();
-    return durable;
+    return std::exchange(syncFailure_, std::nullopt);
 }
 
 const std::error_code& VersionInstaller::LastError() const { return lastError_; }
@@ -450,12 +520,13 @@ std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::
         return fail(DirectoryFailureBits(errno), errno);
     }
     const fs::path name = destination->entry.filename();
+    OwnedFd unsynced;
     const auto change = [&] {
-        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name)) {
+        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name, unsynced)) {
             return true;
         }
         bits = CopyIntoPlace(sourceFd, sourceInfo, directoryFd.get(), name, destination->entryStatus.has_value(),
-                             observer, error);
+                             observer, unsynced, error);
         return bits == 0;
     };
     drives_.ChangeEntries(destination->directory, destination->entry.filename().string(), change,
@@ -463,10 +534,30 @@ std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::
     if (observerFailure) {
         std::rethrow_exception(observerFailure);
     }
-    if (bits == 0) {
-        touchedDirectories_.insert(destination->directory);
+    if (bits != 0) {
+        return fail(bits, error);
     }
-    return bits == 0 ? 0 : fail(bits, error);
+    NoteInstalled(std::move(unsynced), Joined(destDir, destName), destination->directory,
+                  destination->directoryStatus ? destination->directoryStatus->st_dev : dev_t{}, std::move(directoryFd),
+                  destDir);
+    return 0;
+}
+
+void VersionInstaller::NoteInstalled(OwnedFd unsynced, std::string path, const fs::path& hostDirectory, dev_t device,
+                                     OwnedFd directoryFd, std::string_view directory) {
+    if (!touchedDirectories_.contains(hostDirectory)) {
+        // A descriptor that only names the directory cannot sync it.
+        OwnedFd readable(::openat(directoryFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        touchedDirectories_.emplace(hostDirectory,
+                                    UnsyncedFile{readable.valid() ? std::move(readable) : std::move(directoryFd),
+                                                 std::string(directory), device});
+    }
+    if (unsynced.valid()) {
+        unsynced_.push_back(UnsyncedFile{std::move(unsynced), std::move(path), device});
+        if (unsynced_.size() >= SyncBatch()) {
+            SyncNewFiles();
+        }
+    }
 }
 
 }  // namespace platform

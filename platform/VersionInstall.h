@@ -6,13 +6,20 @@
 // and linked under its name once complete); the destination is never half-written,
 // and a failed or cancelled install leaves the old file as it was. Versions come
 // from the files' version blocks (platform/VersionResource.h).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "platform/OwnedFd.h"
 
 namespace platform {
 
@@ -54,6 +61,12 @@ enum VerInstallBit : std::uint32_t {
 // to cancel); the temporary file is removed and the destination is untouched.
 using CopyObserver = std::function<int(std::uint64_t copied, std::uint64_t total)>;
 
+// An installed file, or the directory of one, that could not be made durable.
+struct SyncFailure {
+    std::string path;  // Windows path
+    std::error_code error;
+};
+
 class IVersionInstaller {
 public:
     virtual ~IVersionInstaller() = default;
@@ -74,9 +87,9 @@ public:
         static_cast<void>(sourceFd);
         return VerInstallFile(flags, sourceName, destName, sourceDir, destDir, currentDir, tempName, tempNameCapacity);
     }
-    // Makes the names of the files installed so far durable (their bytes already are); false
-    // when a directory could not be synced.
-    virtual bool MakeInstallsDurable() { return true; }
+    // Makes the files installed so far durable, with their names; the first that could not be
+    // made so, if any.
+    virtual std::optional<SyncFailure> MakeInstallsDurable() { return std::nullopt; }
     // Watches every copy from now on (an empty observer stops watching); installers that copy
     // in one step need not call it.
     virtual void SetCopyObserver(CopyObserver observer) { static_cast<void>(observer); }
@@ -103,21 +116,36 @@ public:
                                      std::string_view currentDir, std::string& tempName,
                                      std::size_t tempNameCapacity) override;
 
-    // Every installed file is synced to the disk before it is named; its directory when this
-    // is called, which the caller does before it reports the installation complete.
-    bool MakeInstallsDurable() override;
+    // A file that replaces another is synced to the disk before it takes the old one's place,
+    // so the old file is never lost. A file under a new name is named at once and synced with
+    // the others in batches, at the latest when this is called, which the caller does before
+    // it reports the installation complete; then every directory that gained a name.
+    std::optional<SyncFailure> MakeInstallsDurable() override;
 
     void SetCopyObserver(CopyObserver observer) override;
     // The system error behind the last failing result (empty after success).
     const std::error_code& LastError() const;
 
 private:
+    struct UnsyncedFile {
+        OwnedFd fd;
+        std::string path;  // Windows path
+        dev_t device;
+    };
+
     std::uint32_t Install(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
+    void NoteInstalled(OwnedFd unsynced, std::string path, const std::filesystem::path& hostDirectory, dev_t device,
+                       OwnedFd directoryFd, std::string_view directory);
+    void SyncNewFiles();
+    static std::set<dev_t> SyncedFileSystems(const std::vector<UnsyncedFile>& files);
 
     DrivePlatform& drives_;
     CopyObserver observer_;
     std::error_code lastError_;
-    std::set<std::filesystem::path> touchedDirectories_;  // hold files installed since the last sync
+    std::vector<UnsyncedFile> unsynced_;  // named, not yet synced
+    // Gained names since the last sync, by host path.
+    std::map<std::filesystem::path, UnsyncedFile> touchedDirectories_;
+    std::optional<SyncFailure> syncFailure_;  // the first since the last report
 };
 
 }  // namespace platform

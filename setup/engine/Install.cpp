@@ -207,8 +207,14 @@ void Installer::InstallSection(std::string_view section) {
         }
         host_.ProcessEvents();
     }
-    // The installed files' names reach the disk before setup can report success.
-    installer_.MakeInstallsDurable();
+    // The installed files reach the disk before setup can report success; one that did not
+    // may be lost, so the run cannot succeed.
+    if (const auto failure = installer_.MakeInstallsDurable()) {
+        ui_.ShowMessage(platform::ErrorDescription(failure->error) + std::string(LS) + LoadText(text::CannotWriteFile) +
+                            std::string(LF) + failure->path + std::string(LS) + LoadText(text::VerifySpace),
+                        kExclamationOk, run_.Globals.SetupTitle);
+        EndSetupFatally(ui_);
+    }
 }
 
 std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <fstream>
@@ -240,6 +241,51 @@ TEST_F(VerInstall, InstalledFilesAreFoundInAnyCaseRightAway) {
     EXPECT_EQ(Install(0, "readme.txt", "Readme.Txt"), 0u);
     EXPECT_EQ(Content(dest / "README.TXT"), "two");
     EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
+}
+
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// New files are named at once and synced in batches: however many there are, the process
+// never runs out of descriptors, and none is left open once they are durable.
+TEST_F(VerInstall, ManyNewFilesAreMadeDurableWithinTheDescriptorLimit) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const std::size_t before = OpenDescriptors();
+    rlimit low = saved;
+    low.rlim_cur = before + 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    constexpr int kFiles = 300;
+    int installed = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".DAT";
+        fixtures::WriteFile(source / name, std::string_view(name));
+        installed += Install(0, name, name) == 0 ? 1 : 0;
+    }
+    const auto failure = installer->MakeInstallsDurable();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(installed, kFiles);
+    EXPECT_FALSE(failure) << failure->path << ": " << failure->error.message();
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Content(dest / "F299.DAT"), "F299.DAT");
+}
+
+// A replacement and a throw-away source linked into place are made durable too.
+TEST_F(VerInstall, ReplacementsAndLinkedSourcesAreMadeDurable) {
+    fixtures::WriteFile(source / "README.TXT", std::string_view("one"));
+    ASSERT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    fixtures::WriteFile(source / "README.TXT", std::string_view("two"));
+    ASSERT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    fixtures::WriteFile(dest / "JOINED.TMP", std::string_view("joined"));
+    ASSERT_EQ(installer->VerInstallFile(VIFF_CONSUMESOURCE, "JOINED.TMP", "JOINED.DAT", "C:\\APPS\\", "C:\\APPS\\", "",
+                                        tempName, 255),
+              0u);
+    const auto failure = installer->MakeInstallsDurable();
+    EXPECT_FALSE(failure) << failure->path << ": " << failure->error.message();
+    EXPECT_EQ(Content(dest / "README.TXT"), "two");
+    EXPECT_EQ(Content(dest / "JOINED.DAT"), "joined");
+    EXPECT_FALSE(installer->MakeInstallsDurable());
 }
 
 TEST_F(VerInstall, DestinationNamesStayInsideTheirDirectory) {

@@ -54,14 +54,15 @@ public:
         results.pop_front();
         return result;
     }
-    bool MakeInstallsDurable() override {
+    std::optional<platform::SyncFailure> MakeInstallsDurable() override {
         durableAfter.push_back(flags_.size());
-        return true;
+        return std::exchange(syncFailure, std::nullopt);
     }
     std::deque<std::uint32_t> results;
     std::vector<std::uint32_t> flags_;
     std::string tempToReport;
     std::vector<std::size_t> durableAfter;  // the installs done at each request to make them durable
+    std::optional<platform::SyncFailure> syncFailure;
 };
 
 class InstallTest : public SetupRunFixture {
@@ -216,6 +217,20 @@ TEST_F(InstallResultTest, TheInstalledFilesAreMadeDurableAtTheEndOfTheSection) {
     InstallFiles();
     EXPECT_EQ(scripted.flags_.size(), 2u);
     EXPECT_EQ(scripted.durableAfter, (std::vector<std::size_t>{2}));
+}
+
+// A file that could not be made durable may be lost at the next power cut: the run says which
+// and ends without success.
+TEST_F(InstallResultTest, AFileThatCouldNotBeMadeDurableEndsSetupUnsuccessfully) {
+    WriteList({"1,,SRC.DAT,ONE.DAT,C:\\QUANTAVO,,,1/1/97,3"});
+    scripted.syncFailure = platform::SyncFailure{"C:\\QUANTAVO\\ONE.DAT", std::make_error_code(std::errc::io_error)};
+    EXPECT_EQ(InstallFilesUntilEnded(), kExitFatal);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(Box(0).text,
+              "Device I/O error\n\nCould not write to the file named:\nC:\\QUANTAVO\\ONE.DAT\n\n"
+              "Please verify that the destination drive has enough disk space.");
+    EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
+    EXPECT_EQ(Box(0).title, "Quantavo Setup");
 }
 
 TEST_F(InstallResultTest, ANewerDestinationIsKeptWithoutAWord) {
