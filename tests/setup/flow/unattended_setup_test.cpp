@@ -149,35 +149,40 @@ TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
 // one is killed.
 class TwoSetupsTest : public UnattendedSetupTest {
 protected:
-    pid_t StartHolder() {
+    ~TwoSetupsTest() override { KillHolder(); }
+
+    void StartHolder() {
         const auto place = scratch_.path() / "holder";
         fs::create_directories(place);
         WriteWholeFile(place / "stdin", "");
-        const pid_t holder = quantavo::testing::StartProgram(
-            QUANTSET_PATH, {disk_.string()},
-            {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=", "QT_QPA_PLATFORM=offscreen",
-             "TMP=", "TEMP="},
-            place);
+        holder_ = quantavo::testing::StartProgram(QUANTSET_PATH, {disk_.string()},
+                                                  {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                                   "QUANTSET_ANSWERS=", "QT_QPA_PLATFORM=offscreen", "TMP=", "TEMP="},
+                                                  place);
         for (int tries = 0; tries < 1000 && !LockHeld(); ++tries) {
             ::usleep(10'000);
         }
-        return holder;
     }
     bool LockHeld() const {
         platform::RunLock probe;
         return probe.Take(drives_.WindowsDirectory() / ".quantset.lock") == platform::RunLock::Outcome::HeldByAnother;
     }
-    static void Kill(pid_t holder) {
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
+    void KillHolder() {
+        if (holder_ > 0) {
+            ::kill(holder_, SIGKILL);
+            ::waitpid(holder_, nullptr, 0);
+        }
+        holder_ = -1;
     }
     static constexpr const char* kAlreadyRunning =
         "Setup Message: Another Quantavo Setup is already running.  Complete or exit it before you start Setup "
         "again.\n";
+
+    pid_t holder_ = -1;
 };
 
 TEST_F(TwoSetupsTest, TheSecondEndsWithoutInstallingUntilTheFirstIsKilled) {
-    const pid_t holder = StartHolder();
+    StartHolder();
     ASSERT_TRUE(LockHeld()) << "the first setup never took the lock";
     const auto list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
 
@@ -188,7 +193,7 @@ TEST_F(TwoSetupsTest, TheSecondEndsWithoutInstallingUntilTheFirstIsKilled) {
     EXPECT_FALSE(fs::exists(Entries()));
     EXPECT_EQ(ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST"), list);
 
-    Kill(holder);
+    KillHolder();
     const auto third = Setup({disk_.string()});
     EXPECT_EQ(third.status, 6) << third.err;
     EXPECT_TRUE(fs::exists(Installed("README.TXT")));
@@ -199,7 +204,7 @@ TEST_F(TwoSetupsTest, ASecondLauncherLeavesTheRunningSetupsListAlone) {
         fs::copy_file(from, disk_ / to);
     }
     WriteWholeFile(disk_ / "SETUP.LST", "[Setup]\r\nTitle=Another Product\r\n");
-    const pid_t holder = StartHolder();
+    StartHolder();
     ASSERT_TRUE(LockHeld()) << "the first setup never took the lock";
     const auto list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
     WriteWholeFile(scratch_.path() / "answers.ini", answers_);
@@ -208,7 +213,7 @@ TEST_F(TwoSetupsTest, ASecondLauncherLeavesTheRunningSetupsListAlone) {
                                    {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
                                     "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string()},
                                    "", scratch_.path());
-    Kill(holder);
+    KillHolder();
     EXPECT_EQ(second.status, 5) << second.err;
     EXPECT_THAT(second.err, HasSubstr(kAlreadyRunning));
     EXPECT_EQ(ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST"), list);
