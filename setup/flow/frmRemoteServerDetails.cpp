@@ -30,6 +30,7 @@ frmRemoteServerDetails::frmRemoteServerDetails(ISetupUi& ui, const ServerDetails
     auto* lblServerName = new QLabel(Q(request.description), this);
     lblServerName->setObjectName("lblServerName");
     lblServerName->setTextFormat(Qt::PlainText);
+    lblServerName->setWordWrap(true);
 
     txtNetworkAddress_ = new QLineEdit(this);
     txtNetworkAddress_->setObjectName("txtNetworkAddress");

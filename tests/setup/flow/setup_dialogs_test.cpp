@@ -172,6 +172,17 @@ TEST_F(SetupDialogsTest, RemoteDetailsKeepTheirWidthWhicheverRowIsHidden) {
     EXPECT_EQ(sizes[1].height(), sizes[2].height());
 }
 
+TEST_F(SetupDialogsTest, ALongServerDescriptionWrapsInsteadOfWideningTheWindow) {
+    std::string description = "Quantavo";
+    for (int word = 0; word < 30; ++word) {
+        description += " conversion";
+    }
+    frmRemoteServerDetails dialog(ui_, {description, true, true, {"TCP/IP"}}, nullptr);
+    dialog.adjustSize();
+    EXPECT_LE(dialog.width(), 640);
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblServerName")->text().toStdString(), description);
+}
+
 TEST_F(SetupDialogsTest, DiskSpaceRowsAndItsChoices) {
     const std::vector<setup::DiskSpaceRow> rows{{"C:", "2048 K", "1024 K", "1024 K"}, {"D:", "4 K", "9 K", "0 K"}};
     frmDskSpace dialog(ui_, "Quantavo Setup", rows, nullptr);
