@@ -298,10 +298,31 @@ std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& source
     return 0u;
 }
 
+// Puts an open file in the destination's place: linked under a temporary name only for the
+// moment of the rename, so a run killed meanwhile leaves nothing behind. 0, or the result
+// bits with the errno behind them; nullopt when this system cannot link the file.
+std::optional<std::uint32_t> ReplaceWithOpenFile(int fd, int directoryFd, const fs::path& name, int& error) {
+    const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
+        return LinkUnnamedFile(fd, directoryFd, tempName);
+    });
+    if (!temp) {
+        error = errno;
+        const std::uint32_t bits = CreateFailureBits(error);
+        return bits == VifCannotCreate ? std::nullopt : std::optional<std::uint32_t>(bits);
+    }
+    if (::renameat(directoryFd, temp->path.c_str(), directoryFd, name.c_str()) != 0) {
+        error = errno;
+        ::unlinkat(directoryFd, temp->path.c_str(), 0);
+        return VifCannotRename;
+    }
+    return 0;
+}
+
 // Copies beside the destination under a temporary name, then renames over it: the old
-// file stays whole until then, and a failed copy is removed.
-std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
-                           const CopyObserver& observer, int& error) {
+// file stays whole until then, and a failed copy is removed. For file systems without
+// unnamed files.
+std::uint32_t CopyOverFileByName(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
+                                 const CopyObserver& observer, int& error) {
     int fd = -1;
     const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
         fd = ::openat(directoryFd, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -334,6 +355,26 @@ std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int direct
     return 0;
 }
 
+// Copies into an unnamed file beside the destination and puts it in the destination's place
+// once it is complete and on the disk: the old file stays whole until then.
+std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
+                           const CopyObserver& observer, int& error) {
+    OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!out.valid()) {
+        return CopyOverFileByName(source, sourceInfo, directoryFd, name, observer, error);
+    }
+    if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
+        return bits;
+    }
+    if (const std::uint32_t bits = MakeDurable(out.get(), error)) {
+        return bits;
+    }
+    if (const auto bits = ReplaceWithOpenFile(out.get(), directoryFd, name, error)) {
+        return *bits;
+    }
+    return CopyOverFileByName(source, sourceInfo, directoryFd, name, observer, error);
+}
+
 std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
                             bool destinationExists, const CopyObserver& observer, OwnedFd& unsynced, int& error) {
     if (!destinationExists) {
@@ -363,20 +404,7 @@ bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const Director
         return true;
     }
     int ignored = 0;
-    if (MakeDurable(sourceFd, ignored) != 0) {
-        return false;
-    }
-    const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
-        return LinkUnnamedFile(sourceFd, directoryFd, tempName);
-    });
-    if (!temp) {
-        return false;
-    }
-    if (::renameat(directoryFd, temp->path.c_str(), directoryFd, name.c_str()) != 0) {
-        ::unlinkat(directoryFd, temp->path.c_str(), 0);
-        return false;
-    }
-    return true;
+    return MakeDurable(sourceFd, ignored) == 0 && ReplaceWithOpenFile(sourceFd, directoryFd, name, ignored) == 0u;
 }
 
 // Why the destination directory could not be opened from its drive root: a way out of the

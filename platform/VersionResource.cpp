@@ -97,9 +97,9 @@ class ImageReader {
 public:
     explicit ImageReader(const ImageSource& source, bool bigEndian = false) : source_(source), bigEndian_(bigEndian) {}
 
-    bool Has(std::uint64_t offset, std::uint64_t length) const { return source_.Has(offset, length); }
+    [[nodiscard]] bool Has(std::uint64_t offset, std::uint64_t length) const { return source_.Has(offset, length); }
 
-    std::optional<std::uint64_t> Unsigned(std::uint64_t offset, unsigned bytes) const {
+    [[nodiscard]] std::optional<std::uint64_t> Unsigned(std::uint64_t offset, unsigned bytes) const {
         std::array<std::byte, 8> raw{};
         if (bytes > raw.size() || !source_.Read(offset, bytes, raw.data())) {
             return std::nullopt;
@@ -111,12 +111,12 @@ public:
         }
         return value;
     }
-    std::optional<std::uint32_t> U16(std::uint64_t offset) const { return Narrow(Unsigned(offset, 2)); }
-    std::optional<std::uint32_t> U32(std::uint64_t offset) const { return Narrow(Unsigned(offset, 4)); }
-    std::optional<std::uint64_t> U64(std::uint64_t offset) const { return Unsigned(offset, 8); }
+    [[nodiscard]] std::optional<std::uint32_t> U16(std::uint64_t offset) const { return Narrow(Unsigned(offset, 2)); }
+    [[nodiscard]] std::optional<std::uint32_t> U32(std::uint64_t offset) const { return Narrow(Unsigned(offset, 4)); }
+    [[nodiscard]] std::optional<std::uint64_t> U64(std::uint64_t offset) const { return Unsigned(offset, 8); }
 
     // Up to kMaxText bytes; empty when they are not all there.
-    std::string Text(std::uint64_t offset, std::uint64_t length) const {
+    [[nodiscard]] std::string Text(std::uint64_t offset, std::uint64_t length) const {
         std::string text;
         if (length > kMaxText || !Has(offset, length)) {
             return text;
@@ -241,7 +241,7 @@ public:
     }
 
     // The file offset of length bytes at a relative virtual address, all inside one section.
-    std::optional<std::uint64_t> FileOffset(std::uint64_t rva, std::uint64_t length) const {
+    [[nodiscard]] std::optional<std::uint64_t> FileOffset(std::uint64_t rva, std::uint64_t length) const {
         for (const PeSection& section : sections_) {
             if (rva >= section.virtualAddress && rva - section.virtualAddress <= section.rawSize &&
                 length <= section.rawSize - (rva - section.virtualAddress)) {
@@ -254,7 +254,7 @@ public:
         return std::nullopt;
     }
 
-    std::optional<FixedFileInfo> VersionBlock() const {
+    [[nodiscard]] std::optional<FixedFileInfo> VersionBlock() const {
         const auto byType = Child(0, [](std::uint32_t id) { return id == kVersionResourceType; });
         const auto byName = byType ? Child(*byType, AnyEntry) : std::nullopt;
         const auto byLanguage = byName ? DataEntry(*byName) : std::nullopt;
@@ -275,7 +275,8 @@ private:
 
     // The offset (within the resource section) a matching entry of a directory points at.
     template <typename Match>
-    std::optional<std::uint32_t> Entry(std::uint64_t directory, Match match, bool wantSubdirectory) const {
+    [[nodiscard]] std::optional<std::uint32_t> Entry(std::uint64_t directory, Match match,
+                                                     bool wantSubdirectory) const {
         const std::uint64_t at = resourceBase_ + directory;
         const auto named = reader_.U16(at + 12);
         const auto ids = reader_.U16(at + 14);
@@ -298,15 +299,17 @@ private:
     }
 
     template <typename Match>
-    std::optional<std::uint32_t> Child(std::uint64_t directory, Match match) const {
+    [[nodiscard]] std::optional<std::uint32_t> Child(std::uint64_t directory, Match match) const {
         return Entry(directory, match, true);
     }
 
-    std::optional<std::uint32_t> DataEntry(std::uint64_t directory) const { return Entry(directory, AnyEntry, false); }
+    [[nodiscard]] std::optional<std::uint32_t> DataEntry(std::uint64_t directory) const {
+        return Entry(directory, AnyEntry, false);
+    }
 
     // VS_VERSIONINFO: length, value length, type, the UTF-16 key "VS_VERSION_INFO", padding
     // to a 32-bit boundary, then the fixed block.
-    std::optional<FixedFileInfo> VersionInfo(std::uint64_t offset, std::uint64_t size) const {
+    [[nodiscard]] std::optional<FixedFileInfo> VersionInfo(std::uint64_t offset, std::uint64_t size) const {
         static constexpr std::string_view kKey = "VS_VERSION_INFO";
         const std::uint64_t keyOffset = offset + 6;
         const std::uint64_t valueOffset = offset + ((6 + (kKey.size() + 1) * 2 + 3) & ~3ull);
@@ -556,64 +559,107 @@ std::optional<FixedFileInfo> PackageNoteVersion(const ImageReader& reader, std::
     return std::nullopt;
 }
 
-std::optional<FixedFileInfo> ElfPackageVersion(const ImageSource& image) {
-    const ImageReader probe(image);
-    if (probe.Text(0, 4) !=
-        "\x7f"
-        "ELF") {
-        return std::nullopt;
-    }
-    const auto elfClass = probe.Unsigned(4, 1);
-    const auto encoding = probe.Unsigned(5, 1);
-    if (!elfClass || !encoding || (*elfClass != 1 && *elfClass != 2) || (*encoding != 1 && *encoding != 2)) {
-        return std::nullopt;
-    }
-    const bool is64 = *elfClass == 2;
-    const ImageReader reader(image, *encoding == 2);
-    const auto address = [&](std::uint64_t offset) -> std::optional<std::uint64_t> {
-        if (is64) {
-            return reader.U64(offset);
-        }
-        return reader.U32(offset);
-    };
-    const auto sectionTable = address(is64 ? 0x28 : 0x20);
-    const auto entrySize = reader.U16(is64 ? 0x3A : 0x2E);
-    const auto sectionCount = reader.U16(is64 ? 0x3C : 0x30);
-    const auto namesIndex = reader.U16(is64 ? 0x3E : 0x32);
-    if (!sectionTable || !entrySize || !sectionCount || !namesIndex || *entrySize < (is64 ? 0x40u : 0x28u) ||
-        !reader.Has(*sectionTable, std::uint64_t{*sectionCount} * *entrySize)) {
-        return std::nullopt;
-    }
-    struct Section {
-        std::uint32_t name = 0;
-        std::uint32_t type = 0;
-        std::uint64_t offset = 0;
-        std::uint64_t size = 0;
-    };
-    const auto section = [&](std::uint64_t index) -> std::optional<Section> {
-        const std::uint64_t at = *sectionTable + index * *entrySize;
-        const auto name = reader.U32(at);
-        const auto type = reader.U32(at + 4);
-        const auto offset = address(at + (is64 ? 0x18 : 0x10));
-        const auto size = address(at + (is64 ? 0x20 : 0x14));
-        if (!name || !type || !offset || !size || !reader.Has(*offset, *size)) {
+struct ElfSection {
+    std::uint32_t name = 0;  // offset in the section-name table
+    std::uint32_t type = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The section table of an ELF image of either class (32 or 64 bits) and byte order.
+class ElfSectionTable {
+public:
+    // None when the image is not ELF or its section table does not lie whole within it.
+    static std::optional<ElfSectionTable> Open(const ImageSource& image) {
+        const ImageReader probe(image);
+        if (probe.Text(0, 4) != std::string_view("\x7f"
+                                                 "ELF")) {
             return std::nullopt;
         }
-        return Section{*name, *type, *offset, *size};
-    };
-    const auto names = section(*namesIndex);
-    for (std::uint64_t index = 0; index < *sectionCount; ++index) {
-        const auto current = section(index);
-        if (!current || current->type != kNoteSectionType) {
+        const auto elfClass = probe.Unsigned(4, 1);
+        const auto encoding = probe.Unsigned(5, 1);
+        if (!elfClass || !encoding || (*elfClass != 1 && *elfClass != 2) || (*encoding != 1 && *encoding != 2)) {
+            return std::nullopt;
+        }
+        ElfSectionTable table(image, *elfClass == 2, *encoding == 2);
+        if (!table.ReadHeader()) {
+            return std::nullopt;
+        }
+        return table;
+    }
+
+    [[nodiscard]] std::uint64_t count() const { return count_; }
+    [[nodiscard]] const ImageReader& reader() const { return reader_; }
+
+    // The entry with the index, when it is whole and its contents lie within the image.
+    [[nodiscard]] std::optional<ElfSection> Section(std::uint64_t index) const {
+        const std::uint64_t at = table_ + index * entrySize_;
+        const auto name = reader_.U32(at);
+        const auto type = reader_.U32(at + 4);
+        const auto offset = Address(at + (is64_ ? 0x18 : 0x10));
+        const auto size = Address(at + (is64_ ? 0x20 : 0x14));
+        if (!name || !type || !offset || !size || !reader_.Has(*offset, *size)) {
+            return std::nullopt;
+        }
+        return ElfSection{*name, *type, *offset, *size};
+    }
+
+    // Whether the section-name table gives the section the name ".note.package".
+    [[nodiscard]] bool IsNamedPackageNote(const ElfSection& section) const {
+        constexpr std::string_view kPackageSection(".note.package\0", 14);
+        return names_ && section.name < names_->size && section.name + kPackageSection.size() <= names_->size &&
+               reader_.Text(names_->offset + section.name, kPackageSection.size()) == kPackageSection;
+    }
+
+private:
+    ElfSectionTable(const ImageSource& image, bool is64, bool bigEndian) : reader_(image, bigEndian), is64_(is64) {}
+
+    // An address or size field: 8 bytes in a 64-bit image, 4 in a 32-bit one.
+    [[nodiscard]] std::optional<std::uint64_t> Address(std::uint64_t offset) const {
+        if (is64_) {
+            return reader_.U64(offset);
+        }
+        return reader_.U32(offset);
+    }
+
+    bool ReadHeader() {
+        const auto table = Address(is64_ ? 0x28 : 0x20);
+        const auto entrySize = reader_.U16(is64_ ? 0x3A : 0x2E);
+        const auto count = reader_.U16(is64_ ? 0x3C : 0x30);
+        const auto namesIndex = reader_.U16(is64_ ? 0x3E : 0x32);
+        if (!table || !entrySize || !count || !namesIndex || *entrySize < (is64_ ? 0x40U : 0x28U) ||
+            !reader_.Has(*table, std::uint64_t{*count} * *entrySize)) {
+            return false;
+        }
+        table_ = *table;
+        entrySize_ = *entrySize;
+        count_ = *count;
+        names_ = Section(*namesIndex);
+        return true;
+    }
+
+    ImageReader reader_;
+    bool is64_;
+    std::uint64_t table_ = 0;
+    std::uint64_t entrySize_ = 0;
+    std::uint64_t count_ = 0;
+    std::optional<ElfSection> names_;
+};
+
+// The version of the first package-metadata note: any note of a section named ".note.package"
+// may hold it, in other note sections only the "FDO" owner's package note.
+std::optional<FixedFileInfo> ElfPackageVersion(const ImageSource& image) {
+    const auto table = ElfSectionTable::Open(image);
+    if (!table) {
+        return std::nullopt;
+    }
+    for (std::uint64_t index = 0; index < table->count(); ++index) {
+        const auto section = table->Section(index);
+        if (!section || section->type != kNoteSectionType) {
             continue;
         }
-        bool namedPackage = false;
-        if (names && current->name < names->size) {
-            constexpr std::string_view kPackageSection(".note.package\0", 14);
-            namedPackage = current->name + kPackageSection.size() <= names->size &&
-                           reader.Text(names->offset + current->name, kPackageSection.size()) == kPackageSection;
-        }
-        if (const auto version = PackageNoteVersion(reader, current->offset, current->size, namedPackage)) {
+        const bool namedPackage = table->IsNamedPackageNote(*section);
+        if (const auto version = PackageNoteVersion(table->reader(), section->offset, section->size, namedPackage)) {
             return version;
         }
     }

@@ -5,11 +5,8 @@
 // the same save costs as one replacement per key.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/Settings.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -25,30 +23,23 @@ namespace fs = std::filesystem;
 class ProfileOnDisk {
 public:
     explicit ProfileOnDisk(int keys, std::size_t fillerBytes = 0) {
-        std::string pattern = (fs::temp_directory_path() / "quantavo-profile-bench-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
-        file_ = dir_ / "quantavo.ini";
-        std::ofstream out(file_, std::ios::binary);
-        out << "[UserDefConv0]\r\n";
+        std::string text = "[UserDefConv0]\r\n";
         for (int i = 0; i < keys; ++i) {
-            out << "Unit" << i << "=unit " << i << "|1e-" << i % 300 << "|u" << i << "\r\n";
+            const std::string n = std::to_string(i);
+            text.append("Unit").append(n).append("=unit ").append(n).append("|1e-").append(std::to_string(i % 300));
+            text.append("|u").append(n).append("\r\n");
         }
         const std::string comment = "; a line of some other program's notes, kept as it is\r\n";
         for (std::size_t written = 0; written < fillerBytes; written += comment.size()) {
-            out << comment;
+            text += comment;
         }
+        quantavo::testing::WriteWholeFile(file_, text);
     }
-    ~ProfileOnDisk() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    ProfileOnDisk(const ProfileOnDisk&) = delete;
-    ProfileOnDisk& operator=(const ProfileOnDisk&) = delete;
-    const fs::path& file() const { return file_; }
+    [[nodiscard]] const fs::path& file() const { return file_; }
 
 private:
-    fs::path dir_;
-    fs::path file_;
+    quantavo::testing::TempDirectory dir_{"quantavo-profile-bench"};
+    fs::path file_ = dir_.path() / "quantavo.ini";
 };
 
 void BM_ReadEveryKey(benchmark::State& state) {

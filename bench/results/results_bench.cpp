@@ -7,19 +7,15 @@
 #include <QPrinter>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "converter/results/ResultsFile.h"
 #include "converter/results/ResultsPrinting.h"
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsWindow.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/RecordingHelp.h"
-#include "platform/testing/ScriptedFileDialog.h"
-#include "platform/testing/ScriptedMessageBox.h"
-#include "platform/testing/ScriptedPrintDialog.h"
+#include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -36,21 +32,16 @@ std::string LogOf(std::size_t characters) {
     return text;
 }
 
-fs::path WorkDirectory() {
-    const char* chosen = std::getenv("QUANTAVO_BENCH_DIR");
-    fs::path dir = chosen != nullptr ? fs::path(chosen) : fs::temp_directory_path() / "quantavo-results-bench";
-    fs::create_directories(dir);
-    return dir;
+// The run's files, in a folder of its own that goes at the end of the run.
+const fs::path& WorkDirectory() {
+    static const quantavo::testing::TempDirectory directory("quantavo-results-bench");
+    return directory.path();
 }
 
 struct Fixture {
     quantavo::testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::ScriptedFileDialog files;
-    platform::testing::ScriptedPrintDialog printing;
-    ResultsWindow results{{settings, messages, help, clipboard, files, printing}};
+    quantavo::testing::FakePlatform fakes;
+    ResultsWindow results{fakes.ResultsServicesOver(settings)};
 };
 
 void BM_AppendToA29900CharacterLog(benchmark::State& state) {
@@ -74,7 +65,7 @@ void BM_OpenAFull30002ByteFile(benchmark::State& state) {
     WriteResultsFile(file, LogOf(kResultsCapacity), error);
     f.results.ShowResultsWindow();
     for (auto _ : state) {
-        f.files.Answer(file.string());
+        f.fakes.files.Answer(file.string());
         f.results.Window()->mnuFile_Click(ResultsFileItem::Open);
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(file));

@@ -62,71 +62,114 @@ std::optional<double> ExactlyRoundedValue(const NumberSyntax& syntax) {
     return syntax.negative ? -value : value;
 }
 
-// Checks the text against the number rule and locates the part from_chars can read.
-std::optional<NumberSyntax> ScanNumber(std::string_view text) {
-    NumberSyntax syntax;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
+// Reads a text against the number rule from left to right and locates the part from_chars
+// can read.
+class NumberScanner {
+public:
+    explicit NumberScanner(std::string_view text) : text_(text) {}
+
+    std::optional<NumberSyntax> Scan() {
+        SkipBlanks();
+        ScanSign();
+        if (!ScanMantissa()) {
+            return std::nullopt;
+        }
+        const auto exponent = ScanExponent();
+        if (!exponent) {
+            return std::nullopt;
+        }
+        syntax_.scale += *exponent;
+        syntax_.end = pos_;
+        SkipBlanks();
+        if (pos_ != text_.size()) {
+            return std::nullopt;
+        }
+        syntax_.magnitude = static_cast<int>(*exponent) +
+                            (integerDigits_ > 0 ? integerDigits_ : -leadingFractionZeros_);
+        return syntax_;
+    }
+
+private:
+    [[nodiscard]] bool At(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+    [[nodiscard]] bool AtDigit() const { return pos_ < text_.size() && IsDigit(text_[pos_]); }
+    void SkipBlanks() {
+        while (At(' ')) ++pos_;
+    }
+
     // from_chars takes a minus sign but no plus sign.
-    if (i < n && text[i] == '+') {
-        syntax.begin = ++i;
-    } else {
-        syntax.begin = i;
-        syntax.negative = i < n && text[i] == '-';
-        if (syntax.negative) ++i;
+    void ScanSign() {
+        if (At('+')) {
+            syntax_.begin = ++pos_;
+            return;
+        }
+        syntax_.begin = pos_;
+        syntax_.negative = At('-');
+        if (syntax_.negative) ++pos_;
     }
-    int integerDigits = 0;
-    int leadingFractionZeros = 0;
-    bool sawDigit = false;
-    for (; i < n && IsDigit(text[i]); ++i) {
-        sawDigit = true;
-        AddDigit(syntax, text[i]);
-        if (text[i] != '0') syntax.allZero = false;
-        if (!syntax.allZero) ++integerDigits;
+
+    // Integer digits, then an optional "." and fraction; false when there is no digit at all.
+    bool ScanMantissa() {
+        const std::size_t first = pos_;
+        ScanIntegerDigits();
+        bool sawDigit = pos_ != first;
+        if (At('.')) {
+            const std::size_t fraction = ++pos_;
+            ScanFractionDigits();
+            sawDigit = sawDigit || pos_ != fraction;
+        }
+        return sawDigit;
     }
-    if (i < n && text[i] == '.') {
-        for (++i; i < n && IsDigit(text[i]); ++i) {
-            sawDigit = true;
-            AddDigit(syntax, text[i]);
-            --syntax.scale;
-            if (syntax.allZero) {
-                if (text[i] == '0') {
-                    ++leadingFractionZeros;
-                } else {
-                    syntax.allZero = false;
-                }
+
+    void ScanIntegerDigits() {
+        for (; AtDigit(); ++pos_) {
+            AddDigit(syntax_, text_[pos_]);
+            if (text_[pos_] != '0') syntax_.allZero = false;
+            if (!syntax_.allZero) ++integerDigits_;
+        }
+    }
+
+    void ScanFractionDigits() {
+        for (; AtDigit(); ++pos_) {
+            AddDigit(syntax_, text_[pos_]);
+            --syntax_.scale;
+            if (!syntax_.allZero) continue;
+            if (text_[pos_] == '0') {
+                ++leadingFractionZeros_;
+            } else {
+                syntax_.allZero = false;
             }
         }
     }
-    if (!sawDigit) {
-        return std::nullopt;
-    }
-    long long exponent = 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
+
+    // The exponent after "e" or "E" (0 without one); nothing when the exponent has no digit.
+    // Its value stops growing once past any exponent a double can use.
+    std::optional<long long> ScanExponent() {
+        if (!At('e') && !At('E')) {
+            return 0;
         }
-        if (i == n || !IsDigit(text[i])) {
+        ++pos_;
+        const bool negative = At('-');
+        if (negative || At('+')) ++pos_;
+        if (!AtDigit()) {
             return std::nullopt;
         }
-        for (; i < n && IsDigit(text[i]); ++i) {
-            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        constexpr long long kExponentCap = 100000;
+        long long exponent = 0;
+        for (; AtDigit(); ++pos_) {
+            if (exponent < kExponentCap) exponent = exponent * 10 + (text_[pos_] - '0');
         }
-        if (negativeExponent) exponent = -exponent;
+        return negative ? -exponent : exponent;
     }
-    syntax.scale += exponent;
-    syntax.end = i;
-    while (i < n && text[i] == ' ') ++i;
-    if (i != n) {
-        return std::nullopt;
-    }
-    syntax.magnitude = static_cast<int>(exponent) + (integerDigits > 0 ? integerDigits : -leadingFractionZeros);
-    return syntax;
-}
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    NumberSyntax syntax_;
+    int integerDigits_ = 0;         // from the first digit other than zero on
+    int leadingFractionZeros_ = 0;  // zeros after the point while every digit so far is a zero
+};
+
+// Checks the text against the number rule and locates the part from_chars can read.
+std::optional<NumberSyntax> ScanNumber(std::string_view text) { return NumberScanner(text).Scan(); }
 
 // Both forms are built in a buffer and copied once: a result text is short enough for the
 // string's own storage, so no allocation either. "-0.0000ddddddddddddddd" is the longest.

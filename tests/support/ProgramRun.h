@@ -67,7 +67,7 @@ inline pid_t StartProgram(const std::filesystem::path& program, const std::vecto
 inline ProgramOutputs RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                                  const std::vector<std::string>& environment, const std::string& input,
                                  const std::filesystem::path& scratch) {
-    std::ofstream(scratch / "stdin", std::ios::binary) << input;
+    WriteWholeFile(scratch / "stdin", input);
     const pid_t pid = StartProgram(program, args, environment, scratch);
     ProgramOutputs outputs;
     int wstatus = 0;

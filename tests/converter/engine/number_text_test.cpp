@@ -131,6 +131,10 @@ struct ReadingCase {
 
 class ReadNumberTextTest : public ::testing::TestWithParam<ReadingCase> {};
 
+// Beyond the range for from_chars only through the count of digits before the exponent.
+const std::string kZerosBeforeTheFraction = "0." + std::string(400, '0') + "1e50";
+const std::string kIntegerOf401Digits = "1" + std::string(400, '0') + "e-50";
+
 TEST_P(ReadNumberTextTest, TellsValuesNearerZeroThanTheSmallestNormalDouble) {
     const ReadingCase& c = GetParam();
     const auto reading = ReadNumberText(c.text);
@@ -148,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingCase{"subnormal", "1e-320", 1e-320, true},
                       ReadingCase{"smallest_subnormal", "4.9e-324", 5e-324, true},
                       ReadingCase{"smallest_normal", "2.2250738585072014e-308", 2.2250738585072014e-308, false},
-                      ReadingCase{"ordinary", "0.3048", 0.3048, false}),
+                      ReadingCase{"ordinary", "0.3048", 0.3048, false},
+                      ReadingCase{"fraction_zeros_outweigh_the_exponent", kZerosBeforeTheFraction, 0.0, true},
+                      ReadingCase{"integer_digits_outweigh_the_exponent", kIntegerOf401Digits, kInfinity, false}),
     testing::CaseName());
 
 struct RangeCase {

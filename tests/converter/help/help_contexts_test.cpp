@@ -19,12 +19,9 @@
 #include "converter/shell/MenuTree.h"
 #include "platform/qt/AccessKeys.h"
 #include "platform/qt/HelpFile.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/FakeDesktopCalculator.h"
-#include "platform/testing/FakeSystemFacts.h"
-#include "platform/testing/RecordingHelp.h"
-#include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/converter/support/ProgramServices.h"
 
 namespace quantavo {
 namespace {
@@ -39,11 +36,10 @@ bool IsHelpCommand(const QAction& action) {
     return text.startsWith(QLatin1String("Help on")) || text == QLatin1String("Contents");
 }
 
-class ProgramHelpContexts : public ::testing::Test {
+class ProgramHelpContexts : public ::testing::Test, protected testing::FakePlatform {
 protected:
     void SetUp() override {
-        program = std::make_unique<Application>(
-            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
+        program = std::make_unique<Application>(testing::ProgramServices(settings, *this));
         program->Start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->Window()));
         program->Window().activateWindow();
@@ -105,11 +101,6 @@ protected:
     }
 
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::FakeDesktopCalculator calculator;
-    platform::testing::FakeSystemFacts systemFacts;
     std::unique_ptr<Application> program;
     std::set<int> asked;
 };

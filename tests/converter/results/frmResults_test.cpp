@@ -26,11 +26,7 @@
 #include "converter/results/ResultsWindow.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/Twips.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/RecordingHelp.h"
-#include "platform/testing/ScriptedFileDialog.h"
-#include "platform/testing/ScriptedMessageBox.h"
-#include "platform/testing/ScriptedPrintDialog.h"
+#include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
@@ -43,7 +39,7 @@ namespace fs = std::filesystem;
 const ConversionEntry kFootToMeter{"1", "foot", "0.30", "meter"};
 const std::string kFootToMeterText = "Input: 1 foot\r\nResult: 0.30 meter\r\n\r\n";
 
-class ResultsWindowTest : public ::testing::Test {
+class ResultsWindowTest : public ::testing::Test, protected testing::FakePlatform {
 protected:
     frmResults& Shown() {
         results.ShowResultsWindow();
@@ -89,12 +85,7 @@ protected:
     void OpenEditMenu() { emit results.Window()->Menu(ResultsMenu::Edit)->aboutToShow(); }
 
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::ScriptedFileDialog files;
-    platform::testing::ScriptedPrintDialog printing;
-    ResultsWindow results{{settings, messages, help, clipboard, files, printing}};
+    ResultsWindow results{ResultsServicesOver(settings)};
 };
 
 // ---- loading and the append ----
@@ -243,14 +234,10 @@ TEST_F(ResultsWindowTest, AWindowReopenedBeforeTheClosedOneIsGoneStillShowsTheLo
 
 TEST(ResultsWindowLifetime, TheLogMayEndWhileAClosedWindowAwaitsItsDeletion) {
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::ScriptedFileDialog files;
-    platform::testing::ScriptedPrintDialog printing;
+    testing::FakePlatform fakes;
     QPointer<frmResults> closed;
     {
-        ResultsWindow results({settings, messages, help, clipboard, files, printing});
+        ResultsWindow results(fakes.ResultsServicesOver(settings));
         results.ShowResultsWindow();
         closed = results.Window();
         closed->close();

@@ -20,13 +20,8 @@
 #include "converter/shell/Application.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/FakeDesktopCalculator.h"
-#include "platform/testing/FakeSystemFacts.h"
-#include "platform/testing/RecordingHelp.h"
-#include "platform/testing/ScriptedFileDialog.h"
-#include "platform/testing/ScriptedMessageBox.h"
-#include "platform/testing/ScriptedPrintDialog.h"
+#include "tests/converter/support/FakePlatform.h"
+#include "tests/converter/support/ProgramServices.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {
@@ -37,12 +32,11 @@ using testing::ReadWholeFile;
 
 constexpr int kLinear = 0;
 
-class ResultsProgramTest : public ::testing::Test {
+class ResultsProgramTest : public ::testing::Test, protected testing::FakePlatform {
 protected:
     ResultsProgramTest() {
         qputenv("QUANTAVO_WINDIR", QByteArray::fromStdString(dir.path().string()));
-        program = std::make_unique<Application>(
-            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}, &files, &printing});
+        program = std::make_unique<Application>(testing::ProgramServices(settings, *this));
         program->Start();
         Activate(program->Window());
     }
@@ -86,13 +80,6 @@ protected:
     testing::TempDirectory dir{"results-program"};
     platform::ProfileService profiles;
     platform::ProfileSettings settings{profiles, dir.path() / "quantavo.ini"};
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::FakeDesktopCalculator calculator;
-    platform::testing::FakeSystemFacts systemFacts;
-    platform::testing::ScriptedFileDialog files;
-    platform::testing::ScriptedPrintDialog printing;
     std::unique_ptr<Application> program;
 };
 

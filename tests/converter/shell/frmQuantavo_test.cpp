@@ -20,13 +20,11 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,17 +38,19 @@
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowBand.h"
 #include "platform/testing/FakeClipboard.h"
-#include "platform/testing/FakeDesktopCalculator.h"
-#include "platform/testing/FakeSystemFacts.h"
-#include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TestFiles.h"
 
 namespace quantavo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 // Boxes that take the activation while they are up and give it back once closed, as real ones
 // do under a window manager; answered and recorded as the scripted ones are.
@@ -88,16 +88,9 @@ public:
     int writes = 0;
 };
 
-std::string FileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // "[Section]" and "key=value" lines in file order, blank lines left out.
 std::vector<std::string> FileLines(const fs::path& file) {
-    std::istringstream in(FileText(file));
+    std::istringstream in(ReadWholeFile(file));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') {
@@ -112,25 +105,23 @@ std::vector<std::string> FileLines(const fs::path& file) {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-class ConverterProgram : public ::testing::Test {
+class ConverterProgram : public ::testing::Test,
+                         protected testing::FakePlatformWith<ActivatingMessageBox, CountingClipboard> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(directory_.isValid());
-        qputenv("QUANTAVO_WINDIR", directory_.path().toUtf8());
-    }
+    void SetUp() override { qputenv("QUANTAVO_WINDIR", QByteArray::fromStdString(Directory().string())); }
     void TearDown() override {
         program_.reset();
         qunsetenv("QUANTAVO_WINDIR");
     }
 
-    fs::path Directory() const { return fs::path(directory_.path().toStdString()); }
-    fs::path IniFile() const { return Directory() / "quantavo.ini"; }
-    void WriteIni(const std::string& text) { std::ofstream(IniFile(), std::ios::binary) << text; }
+    [[nodiscard]] const fs::path& Directory() const { return directory_.path(); }
+    [[nodiscard]] fs::path IniFile() const { return Directory() / "quantavo.ini"; }
+    void WriteIni(const std::string& text) { WriteWholeFile(IniFile(), text); }
 
     // As the program's entry does, then the window is brought to the front.
     void StartProgram() {
-        program_ = std::make_unique<Application>(PlatformServices{settings_, messages, help, clipboard, calculator,
-                                                                  systemFacts, [this](QWidget&) { helpBound = true; }});
+        program_ = std::make_unique<Application>(
+            testing::ProgramServices(settings_, *this, [this](QWidget&) { helpBound = true; }));
         program_->Start();
         ActivateWindow();
     }
@@ -186,15 +177,10 @@ protected:
         return std::abs(offset.x()) <= kFrameAllowance && std::abs(offset.y()) <= kFrameAllowance;
     }
 
-    ActivatingMessageBox messages;
-    platform::testing::RecordingHelp help;
-    CountingClipboard clipboard;
-    platform::testing::FakeDesktopCalculator calculator;
-    platform::testing::FakeSystemFacts systemFacts;
     bool helpBound = false;
 
 private:
-    QTemporaryDir directory_;
+    testing::TempDirectory directory_{"quantavo-window"};
     platform::ProfileService profiles_;
     platform::ProfileSettings settings_{profiles_, IniFile()};
     std::unique_ptr<Application> program_;
@@ -259,20 +245,20 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
     const std::string original = std::string("[Quantavo]\n") + GetParam().quantavoSection +
                                  "Top=1500\nLeft=3000\n[Preferences]\nAccFormat=0\n[Conversions]\nLastConvType=4\n";
     WriteIni(original);
-    std::ofstream(Directory() / "QUANTAVO.OLD") << "an older copy\n";
+    WriteWholeFile(Directory() / "QUANTAVO.OLD", "an older copy\n");
     StartProgram();
 
     EXPECT_EQ(Window().pos(), QPoint(platform::TwipsToPixels(3000), platform::TwipsToPixels(1500)));
     EXPECT_EQ(Program().Converter().ResultFormat, "0.00");
     EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Temperature);
     if (GetParam().fileKept) {
-        EXPECT_EQ(FileText(IniFile()), original);
-        EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "an older copy\n");
+        EXPECT_EQ(ReadWholeFile(IniFile()), original);
+        EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OLD"), "an older copy\n");
         return;
     }
     EXPECT_FALSE(fs::exists(IniFile()));
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL1"), original) << "the user's data can be recovered";
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "an older copy\n") << "an earlier backup is kept";
+    EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OL1"), original) << "the user's data can be recovered";
+    EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OLD"), "an older copy\n") << "an earlier backup is kept";
     EXPECT_EQ(Settings().ReadSetting("Quantavo", "Top", "none"), "none") << "later reads find no file";
 
     Item(OptionItem::SaveSettingsNow)->trigger();
@@ -291,15 +277,15 @@ INSTANTIATE_TEST_SUITE_P(Versions, StaleSettingsFile,
                          testing::CaseName());
 
 TEST_F(ConverterProgram, EachStaleFileGetsTheFirstFreeBackupName) {
-    std::ofstream(Directory() / "QUANTAVO.OLD") << "first\n";
-    std::ofstream(Directory() / "QUANTAVO.OL1") << "second\n";
-    std::ofstream(Directory() / "QUANTAVO.OL3") << "fourth\n";
+    WriteWholeFile(Directory() / "QUANTAVO.OLD", "first\n");
+    WriteWholeFile(Directory() / "QUANTAVO.OL1", "second\n");
+    WriteWholeFile(Directory() / "QUANTAVO.OL3", "fourth\n");
     WriteIni("[Quantavo]\nVerNo=v2.00\n");
     StartProgram();
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL2"), "[Quantavo]\nVerNo=v2.00\n");
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OLD"), "first\n");
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL1"), "second\n");
-    EXPECT_EQ(FileText(Directory() / "QUANTAVO.OL3"), "fourth\n");
+    EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OL2"), "[Quantavo]\nVerNo=v2.00\n");
+    EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OLD"), "first\n");
+    EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OL1"), "second\n");
+    EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OL3"), "fourth\n");
 }
 
 struct MalformedCase {
@@ -408,27 +394,28 @@ TEST_P(UnwritableSettings, AFailedSaveIsReportedAndKeepsTheProgramRunning) {
     const fs::path blocked = Directory() / "blocked";
     const fs::path file = GetParam().directoryIsAFile ? blocked / "quantavo.ini" : blocked;
     if (GetParam().directoryIsAFile) {
-        std::ofstream(blocked) << "x";
+        WriteWholeFile(blocked, "x");
     } else {
         fs::create_directory(blocked);
     }
     platform::ProfileService profiles;
     platform::ProfileSettings unwritable(profiles, file);
-    platform::testing::ScriptedMessageBox quiet;
-    Application program({unwritable, quiet, help, clipboard, calculator, systemFacts, {}});
+    testing::FakePlatform quiet;  // boxes that leave the activation alone
+    Application program(testing::ProgramServices(unwritable, quiet));
     program.Start();
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
     EXPECT_TRUE(program.Window().isVisible());
-    ASSERT_EQ(quiet.shown.size(), 1U);
-    EXPECT_NE(quiet.Last().text.find(file.string()), std::string::npos) << quiet.Last().text;
-    const std::string reason = quiet.Last().text.substr(quiet.Last().text.find("\":\n") + 3);
-    EXPECT_FALSE(reason.empty()) << quiet.Last().text;
+    ASSERT_EQ(quiet.messages.shown.size(), 1U);
+    const std::string& text = quiet.messages.Last().text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    const std::string reason = text.substr(text.find("\":\n") + 3);
+    EXPECT_FALSE(reason.empty()) << text;
     if (GetParam().reason != 0) {
         EXPECT_EQ(reason, std::error_code(GetParam().reason, std::generic_category()).message());
     }
     if (GetParam().directoryIsAFile) {
-        EXPECT_EQ(FileText(blocked), "x");
+        EXPECT_EQ(ReadWholeFile(blocked), "x");
     } else {
         EXPECT_TRUE(fs::is_directory(blocked));
         EXPECT_TRUE(fs::is_empty(blocked));
@@ -451,11 +438,10 @@ struct SaveCase {
     bool failing;
 };
 
-class SavingTheSettings : public ::testing::TestWithParam<SaveCase> {
+class SavingTheSettings : public ::testing::TestWithParam<SaveCase>, protected testing::FakePlatform {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Application>(
-            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
+        program_ = std::make_unique<Application>(testing::ProgramServices(settings, *this));
         program_->Start();
     }
     void Save() {
@@ -470,11 +456,6 @@ protected:
     }
 
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::FakeDesktopCalculator calculator;
-    platform::testing::FakeSystemFacts systemFacts;
     std::unique_ptr<Application> program_;
 };
 
@@ -503,20 +484,16 @@ TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
 // A failure the system gives no reason for still names the file, and reads as a sentence.
 TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
     struct ReasonlessSettings : testing::MemorySettings {
-        std::string LastWriteError() const override { return {}; }
+        [[nodiscard]] std::string LastWriteError() const override { return {}; }
     } settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::FakeDesktopCalculator calculator;
-    platform::testing::FakeSystemFacts systemFacts;
-    Application program({settings, messages, help, clipboard, calculator, systemFacts, {}});
+    testing::FakePlatform fakes;
+    Application program(testing::ProgramServices(settings, fakes));
     program.Start();
     settings.failWrites = true;
 
     EXPECT_FALSE(program.Window().PrivINIWrite());
-    ASSERT_EQ(messages.shown.size(), 1U);
-    EXPECT_EQ(messages.Last().text, "Quantavo could not save its settings in the file \"memory.ini\".");
+    ASSERT_EQ(fakes.messages.shown.size(), 1U);
+    EXPECT_EQ(fakes.messages.Last().text, "Quantavo could not save its settings in the file \"memory.ini\".");
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, SavingTheSettings,

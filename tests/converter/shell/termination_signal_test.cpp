@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,17 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using quantavo::testing::ReadWholeFile;
+using quantavo::testing::WriteWholeFile;
 
 // Whether the process has a handler for `signal` (the SigCgt mask of /proc/PID/status).
 bool Catches(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("SigCgt:")) {
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1U) != 0;
-        }
+    constexpr std::string_view kCaughtMask = "\nSigCgt:";
+    const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t mask = status.find(kCaughtMask);
+    if (mask == std::string::npos) {
+        return false;
     }
-    return false;
+    return (std::stoull(status.substr(mask + kCaughtMask.size()), nullptr, 16) >> (signal - 1) & 1U) != 0;
 }
 
 template <typename Condition>
@@ -53,10 +53,10 @@ class TerminationSignal : public ::testing::TestWithParam<SignalCase> {
 protected:
     void SetUp() override {
         fs::create_directory(windir());
-        std::ofstream(dir_.path() / "stdin");
+        WriteWholeFile(dir_.path() / "stdin", "");
     }
-    fs::path windir() const { return dir_.path() / "windir"; }
-    fs::path ini() const { return windir() / "quantavo.ini"; }
+    [[nodiscard]] fs::path windir() const { return dir_.path() / "windir"; }
+    [[nodiscard]] fs::path ini() const { return windir() / "quantavo.ini"; }
 
     quantavo::testing::TempDirectory dir_{"quantavo-signal"};
 };
@@ -65,7 +65,7 @@ TEST_P(TerminationSignal, EndsAsTheDesktopSessionDoes) {
     const SignalCase& c = GetParam();
     const std::string before = std::string("[Quantavo]\r\nSaveSettings=") + (c.saveOnExit ? "True" : "False") +
                                "\r\n[Conversions]\r\nLastConvType=3\r\n";
-    std::ofstream(ini(), std::ios::binary) << before;
+    WriteWholeFile(ini(), before);
 
     const pid_t pid = quantavo::testing::StartProgram(
         QUANTAVO_PATH, {}, {"QUANTAVO_WINDIR=" + windir().string(), "QT_QPA_PLATFORM=offscreen"}, dir_.path());

@@ -9,20 +9,15 @@
 #include <memory>
 
 #include "converter/shell/Application.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/FakeDesktopCalculator.h"
-#include "platform/testing/FakeSystemFacts.h"
-#include "platform/testing/RecordingHelp.h"
-#include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/converter/support/ProgramServices.h"
 
 namespace quantavo::testing {
 
-class RunningConverter : public ::testing::Test {
+class RunningConverter : public ::testing::Test, protected FakePlatform {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Application>(
-            PlatformServices{settings, messages, help, clipboard, desktopCalculator, systemFacts, {}});
+        program_ = std::make_unique<Application>(ProgramServices(settings, *this));
         program_->Start();
         ActivateWindow(Window());
     }
@@ -43,11 +38,6 @@ protected:
     QString ResultText() { return Box("txtResult")->text(); }
 
     MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::FakeDesktopCalculator desktopCalculator;
-    platform::testing::FakeSystemFacts systemFacts;
 
 private:
     std::unique_ptr<Application> program_;

@@ -21,12 +21,11 @@
 #include "converter/shell/Application.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/FakeDesktopCalculator.h"
-#include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
+#include "tests/converter/support/ProgramServices.h"
 #include "tests/support/ConverterDialogTesting.h"
 #include "tests/support/TestFiles.h"
 
@@ -210,12 +209,11 @@ TEST_F(UDDataWindow, ClosingReturnsTheTopmostBandToTheConverter) {
 
 // ---- opened from the converter window ----
 
-class UDDataFromConverter : public ::testing::Test {
+class UDDataFromConverter : public ::testing::Test, protected quantavo::testing::FakePlatform {
 protected:
     void SetUp() override {
         qputenv("QUANTAVO_WINDIR", QByteArray::fromStdString(directory.path().string()));
-        program = std::make_unique<Application>(
-            PlatformServices{settings, messages, help, clipboard, calculator, systemFacts, {}});
+        program = std::make_unique<Application>(quantavo::testing::ProgramServices(settings, *this));
         program->Start();
         ActivateConverter();
     }
@@ -254,16 +252,11 @@ protected:
     static void Click(QWidget& dialog, const char* name) {
         dialog.findChild<QPushButton*>(QLatin1String(name))->click();
     }
-    std::filesystem::path IniFile() const { return directory.path() / "quantavo.ini"; }
+    [[nodiscard]] std::filesystem::path IniFile() const { return directory.path() / "quantavo.ini"; }
 
     quantavo::testing::TempDirectory directory{"quantavo-uddata"};
     platform::ProfileService profiles;
     platform::ProfileSettings settings{profiles, IniFile()};
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
-    platform::testing::FakeDesktopCalculator calculator;
-    platform::testing::FakeSystemFacts systemFacts;
     std::unique_ptr<Application> program;
 };
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,7 +122,7 @@ TEST_F(DesktopCalculatorLauncherTest, StartsWithoutWaitingSeesItRunningAndLeaves
     EXPECT_FALSE(launcher.IsRunning());
     ASSERT_EQ(launcher.Start(), CalculatorStart::Started) << "returns while the program runs";
     ASSERT_TRUE(Eventually([&] { return fs::exists(dir_ / "started"); }));
-    std::ifstream started(dir_ / "started");
+    std::istringstream started(quantavo::testing::ReadWholeFile(dir_ / "started"));
     std::string pid;
     std::string arguments;
     started >> pid;
@@ -131,7 +131,7 @@ TEST_F(DesktopCalculatorLauncherTest, StartsWithoutWaitingSeesItRunningAndLeaves
     EXPECT_TRUE(launcher.IsRunning());
 
     // Let it end; the launcher must reap it, or it would linger in /proc as a zombie.
-    { std::ofstream(dir_ / "quit") << "quit\n"; }
+    quantavo::testing::WriteWholeFile(dir_ / "quit", "quit\n");
     EXPECT_TRUE(Eventually([&] { return !fs::exists("/proc/" + pid); })) << "pid " << pid << " not reaped";
     EXPECT_FALSE(launcher.IsRunning());
 }

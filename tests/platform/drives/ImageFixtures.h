@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/TestFiles.h"
 
 namespace fixtures {
 
@@ -17,7 +18,7 @@ class Bytes {
 public:
     explicit Bytes(bool bigEndian = false) : bigEndian_(bigEndian) {}
 
-    std::size_t size() const { return data_.size(); }
+    [[nodiscard]] std::size_t size() const { return data_.size(); }
     void Resize(std::size_t size) { data_.resize(size); }
     void Put(std::size_t offset, std::uint64_t value, unsigned width) {
         if (data_.size() < offset + width) {
@@ -36,7 +37,7 @@ public:
             Put(offset + i, static_cast<unsigned char>(text[i]), 1);
         }
     }
-    const std::vector<std::byte>& data() const { return data_; }
+    [[nodiscard]] const std::vector<std::byte>& data() const { return data_; }
 
 private:
     bool bigEndian_;
@@ -261,14 +262,14 @@ inline std::vector<std::byte> BuildElf(const ElfNote& n) {
     return b.data();
 }
 
+// An image or a text as a file, through the test kit's WriteWholeFile.
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::byte>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    quantavo::testing::WriteWholeFile(path,
+                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
+    quantavo::testing::WriteWholeFile(path, text);
 }
 
 }  // namespace fixtures

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/Drives.h"
 #include "platform/testing/TempDriveMap.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST(DriveTextCase, AccentedNamesResolveToTheFileOnDisk) {
     platform::testing::TempDriveMap map;
     const fs::path folder = map.HostDirectory('C') / "Übungen";
     fs::create_directories(folder);
-    std::ofstream(folder / "größe.txt") << "x";
+    quantavo::testing::WriteWholeFile(folder / "größe.txt", "x");
     const auto drives = map.MakePlatform();
     EXPECT_EQ(*drives->HostPath("C:\\ÜBUNGEN\\GRÖßE.TXT"), folder / "größe.txt");
     EXPECT_TRUE(drives->PathOpensAsFile("c:\\übungen\\Größe.txt"));

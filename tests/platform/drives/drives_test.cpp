@@ -10,11 +10,11 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <set>
 
 #include "platform/testing/TempDriveMap.h"
 #include "tests/platform/drives/ImageFixtures.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -22,11 +22,10 @@ namespace fs = std::filesystem;
 using platform::DriveType;
 using platform::PlatformKind;
 using platform::testing::TempDriveMap;
+using quantavo::testing::ReadWholeFile;
+using quantavo::testing::WriteWholeFile;
 
-void Touch(const fs::path& path, std::string_view text = "x") {
-    fs::create_directories(path.parent_path());
-    fixtures::WriteFile(path, text);
-}
+void Touch(const fs::path& path, std::string_view text = "x") { WriteWholeFile(path, text); }
 
 class DrivePaths : public testing::Test {
 protected:
@@ -35,7 +34,7 @@ protected:
         Touch(map.HostDirectory('A') / "Disk1" / "SETUP.LST");
         drives = map.MakePlatform();
     }
-    fs::path C(const fs::path& relative) const { return map.HostDirectory('C') / relative; }
+    [[nodiscard]] fs::path C(const fs::path& relative) const { return map.HostDirectory('C') / relative; }
 
     TempDriveMap map;
     std::unique_ptr<platform::DrivePlatform> drives;
@@ -248,11 +247,9 @@ TEST(DriveMapFile, HandWrittenEntriesOverrideDefaultsAndUnknownTypesAreFixed) {
     TempDriveMap map;
     const fs::path elsewhere = map.Root() / "elsewhere";
     fs::create_directories(elsewhere);
-    {
-        std::ofstream ini(map.WindowsDirectory() / "platform.ini", std::ios::trunc);
-        ini << "; hand-written\r\n[drives]\r\nw = " << elsewhere.string() << "\r\nx=relative\r\nLONG=/tmp\r\n"
-            << "[DRIVETYPES]\r\nW=Removable\r\nX=floppy\r\nZ=remote\r\n[Platform]\r\nKind=3.1\r\n";
-    }
+    WriteWholeFile(map.WindowsDirectory() / "platform.ini",
+                   "; hand-written\r\n[drives]\r\nw = " + elsewhere.string() + "\r\nx=relative\r\nLONG=/tmp\r\n" +
+                       "[DRIVETYPES]\r\nW=Removable\r\nX=floppy\r\nZ=remote\r\n[Platform]\r\nKind=3.1\r\n");
     fs::create_directories(map.WindowsDirectory() / "relative");
     const auto drives = map.MakePlatform();
     ASSERT_NE(drives->Mapping('W'), nullptr);
@@ -332,10 +329,7 @@ TEST_F(DrivePaths, WritableProbeLeavesNothingAndSparesAnExistingProbeFile) {
     EXPECT_FALSE(fs::exists(C("Apps/QSJNTEMP.CCT")));
     Touch(C("Apps/qsjntemp.cct"), "join in progress");
     EXPECT_TRUE(drives->DirectoryWritable("C:\\APPS\\", "QSJNTEMP.CCT"));
-    std::ifstream kept(C("Apps/qsjntemp.cct"));
-    std::string content;
-    std::getline(kept, content);
-    EXPECT_EQ(content, "join in progress");
+    EXPECT_EQ(ReadWholeFile(C("Apps/qsjntemp.cct")), "join in progress");
     EXPECT_EQ(std::distance(fs::directory_iterator(C("Apps")), fs::directory_iterator()), 2);
     EXPECT_FALSE(drives->DirectoryWritable("C:\\MISSING", "QSJNTEMP.CCT"));
 }
@@ -363,7 +357,7 @@ TEST_F(DrivePaths, SearchLooksInCurrentWindowsSystemAndPathDirectories) {
 
 TEST_F(DrivePaths, FileLengthIs64BitAndDatesAreLocalTime) {
     const fs::path big = C("Apps/BIG.DAT");
-    { std::ofstream create(big); }
+    WriteWholeFile(big, "");
     fs::resize_file(big, std::uint64_t{5} << 30);  // sparse
     EXPECT_EQ(drives->FileLength("C:\\APPS\\big.dat").value_or(0), std::uint64_t{5} << 30);
     EXPECT_FALSE(drives->FileLength("C:\\APPS"));

@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/Drives.h"
 #include "platform/testing/TempDriveMap.h"
 #include "tests/platform/drives/ImageFixtures.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::SplitCommandLine;
 using Args = std::vector<std::string>;
+using quantavo::testing::ReadWholeFile;
+using quantavo::testing::WriteWholeFile;
 
 struct SplitCase {
     const char* line;
@@ -54,15 +54,10 @@ protected:
         drives = map.MakePlatform();
     }
     static void WriteScript(const fs::path& path, std::string_view text) {
-        fixtures::WriteFile(path, text);
+        WriteWholeFile(path, text);
         fs::permissions(path, fs::perms::owner_all);
     }
-    std::string RecordedArgs() const {
-        std::ifstream in(tools / "ARGS.TXT");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    [[nodiscard]] std::string RecordedArgs() const { return ReadWholeFile(tools / "ARGS.TXT"); }
 
     platform::testing::TempDriveMap map;
     fs::path tools;
@@ -97,7 +92,7 @@ TEST_F(ProgramStart, FindsBareWindowsNamesInTheSystemDirectoryAndOnPath) {
 }
 
 TEST_F(ProgramStart, ProgramsThatCannotStartAreReported) {
-    fixtures::WriteFile(tools / "PLAIN.TXT", std::string_view("not a program"));
+    WriteWholeFile(tools / "PLAIN.TXT", "not a program");
     fixtures::WriteFile(tools / "WIN16.EXE", fixtures::BuildPe({}));
     fs::permissions(tools / "WIN16.EXE", fs::perms::owner_all);
     platform::ProgramStarter starter(*drives);

@@ -13,6 +13,7 @@ namespace {
 
 using platform::FixedFileInfo;
 using platform::ParseFixedFileInfo;
+using quantavo::testing::WriteWholeFile;
 
 struct Version4 {
     std::uint16_t major, minor, build, revision;
@@ -174,11 +175,18 @@ fixtures::ElfNote Note(std::string json, bool is64 = true, bool bigEndian = fals
     return note;
 }
 
-fixtures::ElfNote ForeignNote() {
+// A note of another owner than "FDO", in the named section.
+fixtures::ElfNote ForeignNote(std::string sectionName = ".note.gnu.build-id") {
     fixtures::ElfNote note;
     note.owner = std::string("GNU\0", 4);
     note.type = 3;
-    note.sectionName = ".note.gnu.build-id";
+    note.sectionName = std::move(sectionName);
+    return note;
+}
+
+fixtures::ElfNote PackageNoteIn(std::string sectionName) {
+    fixtures::ElfNote note;
+    note.sectionName = std::move(sectionName);
     return note;
 }
 
@@ -197,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         ElfCase{"NoVersionMember", Note(R"({"name":"q"})"), std::nullopt},
         ElfCase{"VersionNotText", Note(R"({"version":12})"), std::nullopt},
         ElfCase{"UnterminatedJson", Note(R"({"name":"q)"), std::nullopt},
-        ElfCase{"ForeignNoteOnly", ForeignNote(), std::nullopt}),
+        ElfCase{"ForeignNoteOnly", ForeignNote(), std::nullopt},
+        ElfCase{"ForeignOwnerInPackageSection", ForeignNote(".note.package"), Version4{2, 5, 1, 7}},
+        ElfCase{"PackageNoteInAnotherSection", PackageNoteIn(".note.other"), Version4{2, 5, 1, 7}}),
     CaseName<fixtures::ElfNote>);
 
 TEST(ElfPackageNoteDamage, TruncatedAndScrambledImagesAreSafe) {
@@ -232,9 +242,9 @@ TEST(VersionResourceFiles, GarbageEmptyAndMissingFilesHaveNoVersion) {
         c = static_cast<char>(random());
     }
     garbage.replace(0, 2, "MZ");
-    fixtures::WriteFile(dir / "garbage.exe", garbage);
-    fixtures::WriteFile(dir / "empty.dll", std::string_view());
-    fixtures::WriteFile(dir / "text.txt", std::string_view("Version=1.2.3\n"));
+    WriteWholeFile(dir / "garbage.exe", garbage);
+    WriteWholeFile(dir / "empty.dll", "");
+    WriteWholeFile(dir / "text.txt", "Version=1.2.3\n");
     fixtures::WriteFile(dir / "real.exe", fixtures::BuildPe({5, 6, 7, 8}));
     fixtures::WriteFile(dir / "REAL16.DLL", fixtures::BuildNe({.major = 3, .minor = 1, .fileType = 2, .shift = 16}));
     fixtures::WriteFile(dir / "quantavo", fixtures::BuildElf({}));

@@ -1,0 +1,37 @@
+#pragma once
+// The desktop services the converter's windows talk to, as test doubles that record every call
+// and answer from a script: one set per test, handed to a window as its services.
+#include "converter/results/ResultsWindow.h"
+#include "platform/Settings.h"
+#include "platform/testing/FakeClipboard.h"
+#include "platform/testing/FakeDesktopCalculator.h"
+#include "platform/testing/FakeSystemFacts.h"
+#include "platform/testing/RecordingHelp.h"
+#include "platform/testing/ScriptedFileDialog.h"
+#include "platform/testing/ScriptedMessageBox.h"
+#include "platform/testing/ScriptedPrintDialog.h"
+
+namespace quantavo::testing {
+
+// A test that needs more of a message box or the clipboard (one that takes the activation, one
+// that counts) names its own double of the double.
+template <typename MessageBox = platform::testing::ScriptedMessageBox,
+          typename Clipboard = platform::testing::FakeClipboard>
+struct FakePlatformWith {
+    // The results window's services over the settings given.
+    ResultsServices ResultsServicesOver(platform::ISettings& settings) {
+        return {settings, messages, help, clipboard, files, printing};
+    }
+
+    MessageBox messages;
+    platform::testing::RecordingHelp help;
+    Clipboard clipboard;
+    platform::testing::FakeDesktopCalculator calculator;
+    platform::testing::FakeSystemFacts systemFacts;
+    platform::testing::ScriptedFileDialog files;
+    platform::testing::ScriptedPrintDialog printing;
+};
+
+using FakePlatform = FakePlatformWith<>;
+
+}  // namespace quantavo::testing
