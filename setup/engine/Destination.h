@@ -26,6 +26,8 @@ struct DiskSpaceRow {
     std::string SpaceRequired;
     std::string SpaceAvailable;
     std::string SpaceNeeded;
+
+    bool operator==(const DiskSpaceRow&) const = default;
 };
 
 // The disk-space dialog (frmDskSpace), shown modally when a drive is short.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "platform/Drives.h"
@@ -116,6 +117,7 @@ void SetupDriver::MainSequence(std::string_view commandLine) {
     Step([&] { DetermineWindowsDirs(services_.drives, run_.Globals); });
     Step([&] { ReadCommandLine(commandLine); });
     Step([&] { OpenList(); });
+    Step([&] { TakeRunLock(); });
     Step([&] { services_.windows.ShowMainWindow(kMainWindowCaption); });
     Step([&] { usesBtrieve_ = LeadingValue(list_->ReadListValue(kSetupSection, "Btrieve")) != 0; });
     Step([&] { services_.windows.ShowWelcome(); });
@@ -171,6 +173,16 @@ void SetupDriver::OpenList() {
         EndWithMessage(LoadText(text::ListMissing), MessageIcon::Stop, defaultTitle_);
     }
     globals.SetupTitle = LoadText(text::SetupTitle, appName_);
+}
+
+void SetupDriver::TakeRunLock() {
+    const auto lockFile = services_.drives.WindowsDirectoryHost() / std::string(kRunLockFileName);
+    switch (runLock_.Take(lockFile)) {
+    case platform::RunLock::Outcome::Taken: return;
+    case platform::RunLock::Outcome::HeldByAnother:
+        EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_);
+    case platform::RunLock::Outcome::Failed: throw std::system_error(runLock_.Error(), lockFile.string());
+    }
 }
 
 void SetupDriver::SettleDestination() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/RunLock.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/Install.h"
 #include "setup/engine/Registration.h"
@@ -27,6 +28,8 @@ inline constexpr std::string_view kMainWindowTagline = "  The Units of Measure C
 inline constexpr std::string_view kStringTableError =
     "An error occurred while initializing string resources used by Setup.";
 inline constexpr std::string_view kListFileName = "SETUP.LST";
+// In the Windows directory: one setup at a time installs from it.
+inline constexpr std::string_view kRunLockFileName = ".quantset.lock";
 
 // The source directory of a command line, with a trailing "\"; nullopt when the line is not
 // exactly one path (quoted when it holds blanks).
@@ -115,6 +118,8 @@ private:
     void LoadStringTable();
     void ReadCommandLine(std::string_view commandLine);
     void OpenList();
+    // A second setup over the same Windows directory ends before it changes anything.
+    void TakeRunLock();
     void SettleDestination();
     void BeginUntilSpaceSuffices();
     void CopyFiles();
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<SupportLibrary> support_;
     std::unique_ptr<Destination> destination_;
     std::unique_ptr<SetupList> list_;
+    platform::RunLock runLock_;
     std::string defaultTitle_;
     std::string appName_;
     bool useDefaultDirOnly_ = false;

@@ -91,6 +91,7 @@ constexpr std::array kTexts = std::to_array<NumberedText>({
     {text::SetupTitle, "|1 Setup"},
     {text::ListMissing, "The SETUP.LST file is corrupt or could not be found."},
     {text::UnexpectedError, "An unexpected setup error has occurred!"},
+    {text::AlreadyRunning, "Another |1 Setup is already running.  Complete or exit it before you start Setup again."},
     {text::FreeSpaceError, "Error determining disk space free for drive "},
     {text::DirectoryFrame, "Directory:"},
     {text::ChangeDirectoryButton, "&Change Directory"},

@@ -79,6 +79,7 @@ inline constexpr int UpdatingSystem = 503;
 inline constexpr int SetupTitle = 505;
 inline constexpr int ListMissing = 506;
 inline constexpr int UnexpectedError = 507;
+inline constexpr int AlreadyRunning = 508;
 inline constexpr int FreeSpaceError = 600;
 inline constexpr int DirectoryFrame = 701;
 inline constexpr int ChangeDirectoryButton = 702;

@@ -112,11 +112,6 @@ SetupAnswers SetupAnswers::Read(platform::ProfileService& profiles, const std::f
 }
 
 int AnsweringMessageBox::Show(const platform::MessageRequest& request) {
-    std::string line = request.title + ": " + request.text;
-    for (auto& c : line) {
-        if (c == '\n' || c == '\r') c = ' ';  // one line per message
-    }
-    log_ << line << '\n' << std::flush;
     repeats_ = request.text == lastText_ ? repeats_ + 1 : 0;
     lastText_ = request.text;
     if (repeats_ >= kMostRepeats) {

@@ -1,7 +1,8 @@
 #pragma once
-// A setup run with nobody at the screen: every message is written to a log as
-// "Title: text" and answered from an answer file, every dialog takes its answer or its
-// default. Where a dialog would have to wait for a person, the run ends instead of looping.
+// A setup run with nobody at the screen: every message is answered from an answer file,
+// every dialog takes its answer or its default, and what a dialog would have shown is
+// written to a log. Where a dialog would have to wait for a person, the run ends instead
+// of looping.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -41,7 +42,7 @@ std::optional<int> TextNumberOf(std::string_view message);
 
 class AnsweringMessageBox : public platform::IMessageBox {
 public:
-    AnsweringMessageBox(const SetupAnswers& answers, std::ostream& log) : answers_(answers), log_(log) {}
+    explicit AnsweringMessageBox(const SetupAnswers& answers) : answers_(answers) {}
 
     // The answer for the text the box shows, if it is one of its buttons; else Yes to an
     // exit question (nobody is there to carry on), else the box's default. The same box
@@ -55,7 +56,6 @@ private:
     int Answer(const platform::MessageRequest& request) const;
 
     const SetupAnswers& answers_;
-    std::ostream& log_;
     std::string lastText_;
     int repeats_ = 0;
 };

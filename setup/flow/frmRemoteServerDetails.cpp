@@ -7,11 +7,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "setup/flow/SetupText.h"
 #include "setup/flow/frmWelcome.h"
 
 namespace setup::flow {
+
+namespace {
+
+constexpr int kAddressCharacters = 32;  // a host name shows whole
+
+}  // namespace
 
 frmRemoteServerDetails::frmRemoteServerDetails(ISetupUi& ui, const ServerDetailsRequest& request, QWidget* parent)
     : SetupDialog(ui, parent), request_(request) {
@@ -23,6 +30,7 @@ frmRemoteServerDetails::frmRemoteServerDetails(ISetupUi& ui, const ServerDetails
     auto* lblServerName = new QLabel(Q(request.description), this);
     lblServerName->setObjectName("lblServerName");
     lblServerName->setTextFormat(Qt::PlainText);
+    lblServerName->setWordWrap(true);
 
     txtNetworkAddress_ = new QLineEdit(this);
     txtNetworkAddress_->setObjectName("txtNetworkAddress");
@@ -39,7 +47,17 @@ frmRemoteServerDetails::frmRemoteServerDetails(ISetupUi& ui, const ServerDetails
     lblNetworkProtocol->setObjectName("lblNetworkProtocol");
     lblNetworkProtocol->setBuddy(cboNetworkProtocol_);
 
-    // A known detail's row is left out, and the window is the shorter for it.
+    // Both rows take the room of the wider label and of a host name, so that a known detail's
+    // row, left out, takes only its height away.
+    const int labelWidth = std::max(lblNetworkAddress->sizeHint().width(), lblNetworkProtocol->sizeHint().width());
+    const int fieldWidth = std::max(txtNetworkAddress_->fontMetrics().averageCharWidth() * kAddressCharacters,
+                                    cboNetworkProtocol_->sizeHint().width());
+    for (QLabel* label : {lblNetworkAddress, lblNetworkProtocol}) {
+        label->setMinimumWidth(labelWidth);
+    }
+    for (QWidget* field : {static_cast<QWidget*>(txtNetworkAddress_), static_cast<QWidget*>(cboNetworkProtocol_)}) {
+        field->setMinimumWidth(fieldWidth);
+    }
     auto* form = new QFormLayout;
     if (request.askAddress) {
         form->addRow(lblNetworkAddress, txtNetworkAddress_);

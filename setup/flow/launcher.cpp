@@ -1,6 +1,8 @@
 // setup: the first stage on a distribution's first disk. It puts the disk's SETUP.LST into
 // the Windows directory, where the setup program reads it, and starts the setup program with
-// the disk's folder as the source directory.
+// the disk's folder as the source directory. The list is only put there under the lock that
+// keeps a second setup from installing, and the setup program is handed that lock; while
+// another setup holds it, the list is left alone and the setup program says so.
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include "platform/Drives.h"
 #include "platform/Profile.h"
 #include "platform/ProfileFiles.h"
+#include "platform/RunLock.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupUi.h"
 
@@ -50,8 +53,23 @@ int main() {
     setup::AppendSeparator(windowsList);
     windowsList += setup::kListFileName;
     const auto target = drives.HostPath(windowsList).value_or(drives.WindowsDirectoryHost() / setup::kListFileName);
-    if (!platform::ReplaceFileAtomically(target, bytes.str(), error)) {
-        return Fail("cannot write " + target.string(), error.message());
+    // A user who never ran either program has no Windows directory yet.
+    if (fs::create_directories(drives.WindowsDirectoryHost(), error); error) {
+        return Fail("cannot make " + drives.WindowsDirectoryHost().string(), error.message());
+    }
+    const auto lockFile = drives.WindowsDirectoryHost() / setup::kRunLockFileName;
+    platform::RunLock lock;
+    switch (lock.Take(lockFile)) {
+    case platform::RunLock::Outcome::Taken:
+        if (!platform::ReplaceFileAtomically(target, bytes.str(), error)) {
+            return Fail("cannot write " + target.string(), error.message());
+        }
+        if (!lock.HandDown()) {
+            return Fail("cannot hand on the lock " + lockFile.string(), std::strerror(errno));
+        }
+        break;
+    case platform::RunLock::Outcome::HeldByAnother: break;
+    case platform::RunLock::Outcome::Failed: return Fail("cannot lock " + lockFile.string(), lock.Error().message());
     }
     const auto program = disk / kSetupProgram;
     const std::string source = disk.string();

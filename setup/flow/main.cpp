@@ -14,6 +14,7 @@
 #include "platform/VersionInstall.h"
 #include "platform/qt/QtMessageBox.h"
 #include "setup/flow/QtSetupWindows.h"
+#include "setup/engine/MessageLog.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/Unattended.h"
 
@@ -49,7 +50,8 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
     }
     platform::VersionInstaller installer(drives);
     const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
-    setup::AnsweringMessageBox boxes(answers, std::cerr);
+    setup::AnsweringMessageBox answering(answers);
+    setup::LoggedMessageBox boxes(answering, std::cerr);
     setup::UnattendedWindows windows(answers, std::cerr);
     const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
     setup::SetupDriver driver(services, {answers.destDir});
@@ -64,8 +66,9 @@ int RunWithWindows(int argc, char** argv, const std::string& commandLine, platfo
     platform::VersionInstaller installer(drives);
     const auto programDirectory = drives.DrivePath(QCoreApplication::applicationDirPath().toStdString());
     setup::flow::QtSetupWindows windows(drives, programDirectory);
-    platform::QtMessageBox boxes;
-    boxes.SetOwner(windows.MainWindow());
+    platform::QtMessageBox shown;
+    shown.SetOwner(windows.MainWindow());
+    setup::LoggedMessageBox boxes(shown, std::cerr);
     const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
     setup::SetupDriver driver(services);
     windows.Attach(driver);

@@ -22,16 +22,34 @@ struct DisksCase {
 
 class DistributionTest : public ::testing::TestWithParam<DisksCase> {};
 
+const std::string kDocuments = DOCUMENTS_DIR;
+
+// The distribution of the converter and two documents over the given number of disks.
+fs::path MakeDistribution(const fs::path& scratch, const char* disks) {
+    const auto out = scratch / "dist";
+    const auto made = RunProgram(MAKE_DISTRIBUTION_PATH,
+                                 {out.string(), disks, "3.0.0.0", QUANTSET_PATH, LAUNCHER_PATH, "--",
+                                  QUANTAVO_CONVERT_PATH, "--", kDocuments + "/README.TXT", kDocuments + "/LICENSE.TXT"},
+                                 {}, "", scratch);
+    EXPECT_EQ(made.status, 0) << made.err;
+    return out;
+}
+
+// The first disk's launcher, unattended, on the machine of that Windows directory.
+quantavo::testing::ProgramOutputs Install(const fs::path& out, const fs::path& windows, const fs::path& scratch) {
+    WriteWholeFile(scratch / "answers.ini", "[Answers]\r\n");
+    return RunProgram(
+        out / "disk1" / "setup", {},
+        {"QUANTAVO_WINDIR=" + windows.string(), "QUANTSET_ANSWERS=" + (scratch / "answers.ini").string(),
+         "XDG_DATA_HOME=" + (scratch / "data").string(), "XDG_CONFIG_HOME=" + (scratch / "config").string(),
+         "XDG_CONFIG_DIRS=" + (scratch / "none").string(), "TMP=", "TEMP="},
+        "", scratch);
+}
+
 // With two disks the largest file, the converter here, is split over both and joined again.
 TEST_P(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNewHome) {
     quantavo::testing::TempDirectory scratch("distribution");
-    const auto out = scratch.path() / "dist";
-    const std::string documents = DOCUMENTS_DIR;
-    const auto made = RunProgram(MAKE_DISTRIBUTION_PATH,
-                                 {out.string(), GetParam().disks, "3.0.0.0", QUANTSET_PATH, LAUNCHER_PATH, "--",
-                                  QUANTAVO_CONVERT_PATH, "--", documents + "/README.TXT", documents + "/LICENSE.TXT"},
-                                 {}, "", scratch.path());
-    ASSERT_EQ(made.status, 0) << made.err;
+    const auto out = MakeDistribution(scratch.path(), GetParam().disks);
     const auto list = ReadWholeFile(out / "disk1" / "SETUP.LST");
     EXPECT_THAT(list, HasSubstr(",quantavo-convert,$(AppPath),,,"));
     EXPECT_THAT(list, HasSubstr(",3.0.0.0\r\n"));
@@ -39,22 +57,26 @@ TEST_P(DistributionTest, InstallsThroughItsLauncherAndTheConverterRunsFromItsNew
     const auto windows = scratch.path() / "windows";
     fs::create_directories(scratch.path() / "c");
     WriteWholeFile(windows / "platform.ini", "[Drives]\nC=" + (scratch.path() / "c").string() + "\n");
-    WriteWholeFile(scratch.path() / "answers.ini", "[Answers]\r\n");
-    const auto run = RunProgram(
-        out / "disk1" / "setup", {},
-        {"QUANTAVO_WINDIR=" + windows.string(), "QUANTSET_ANSWERS=" + (scratch.path() / "answers.ini").string(),
-         "XDG_DATA_HOME=" + (scratch.path() / "data").string(),
-         "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(),
-         "XDG_CONFIG_DIRS=" + (scratch.path() / "none").string(), "TMP=", "TEMP="},
-        "", scratch.path());
+    const auto run = Install(out, windows, scratch.path());
     ASSERT_EQ(run.status, 6) << run.err;
     EXPECT_EQ(ReadWholeFile(windows / "SETUP.LST"), list);
     const auto installed = scratch.path() / "c" / "QUANTAVO";
-    EXPECT_EQ(ReadWholeFile(installed / "LICENSE.TXT"), ReadWholeFile(documents + "/LICENSE.TXT"));
+    EXPECT_EQ(ReadWholeFile(installed / "LICENSE.TXT"), ReadWholeFile(kDocuments + "/LICENSE.TXT"));
     const auto converted = RunProgram(installed / "quantavo-convert", {"1", "foot", "meter"},
                                       {"QUANTAVO_WINDIR=" + windows.string()}, "", scratch.path());
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_EQ(converted.out, "0.3048\n");
+}
+
+// A user who never ran either program has no Windows directory yet: the launcher makes it.
+TEST(FreshMachineTest, InstallsWhereNoWindowsDirectoryIsYet) {
+    quantavo::testing::TempDirectory scratch("distribution");
+    const auto out = MakeDistribution(scratch.path(), "1");
+    const auto windows = scratch.path() / "config" / "quantavo";
+    const auto run = Install(out, windows, scratch.path());
+    ASSERT_EQ(run.status, 6) << run.err;
+    EXPECT_EQ(ReadWholeFile(windows / "SETUP.LST"), ReadWholeFile(out / "disk1" / "SETUP.LST"));
+    EXPECT_TRUE(fs::exists(scratch.path() / "data" / "quantavo" / "drive_c" / "QUANTAVO" / "LICENSE.TXT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DistributionTest,

@@ -151,6 +151,38 @@ TEST_F(SetupDialogsTest, RemoteDetailsAskOnlyWhatIsMissingAndContinueOnlyWhenFil
     EXPECT_EQ(dialog.Answer().address, "srv");
 }
 
+// A hidden row takes its height away and nothing else; the address box shows a host name whole.
+TEST_F(SetupDialogsTest, RemoteDetailsKeepTheirWidthWhicheverRowIsHidden) {
+    const std::vector<std::string> protocols{"TCP/IP", "IPX/SPX", "NetBEUI", "Named Pipes"};
+    QSize sizes[3];
+    const bool rows[3][2] = {{true, true}, {true, false}, {false, true}};
+    for (int i = 0; i < 3; ++i) {
+        frmRemoteServerDetails dialog(ui_, {"Quantavo Units Server", rows[i][0], rows[i][1], protocols}, nullptr);
+        dialog.adjustSize();
+        sizes[i] = dialog.size();
+        if (rows[i][0]) {
+            auto* address = dialog.findChild<QLineEdit*>("txtNetworkAddress");
+            const QString host = "quantavo-units.example.org";
+            EXPECT_GE(address->width() - 12, address->fontMetrics().horizontalAdvance(host));
+        }
+    }
+    EXPECT_EQ(sizes[1].width(), sizes[0].width());
+    EXPECT_EQ(sizes[2].width(), sizes[0].width());
+    EXPECT_LT(sizes[1].height(), sizes[0].height());
+    EXPECT_EQ(sizes[1].height(), sizes[2].height());
+}
+
+TEST_F(SetupDialogsTest, ALongServerDescriptionWrapsInsteadOfWideningTheWindow) {
+    std::string description = "Quantavo";
+    for (int word = 0; word < 30; ++word) {
+        description += " conversion";
+    }
+    frmRemoteServerDetails dialog(ui_, {description, true, true, {"TCP/IP"}}, nullptr);
+    dialog.adjustSize();
+    EXPECT_LE(dialog.width(), 640);
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblServerName")->text().toStdString(), description);
+}
+
 TEST_F(SetupDialogsTest, DiskSpaceRowsAndItsChoices) {
     const std::vector<setup::DiskSpaceRow> rows{{"C:", "2048 K", "1024 K", "1024 K"}, {"D:", "4 K", "9 K", "0 K"}};
     frmDskSpace dialog(ui_, "Quantavo Setup", rows, nullptr);

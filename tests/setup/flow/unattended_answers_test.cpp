@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/Profile.h"
+#include "setup/engine/MessageLog.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/Unattended.h"
@@ -68,7 +69,8 @@ TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving
     const auto answers = setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini");
     EXPECT_THAT(answers.destDir, Optional(std::string("C:\\Q")));
     std::ostringstream log;
-    setup::AnsweringMessageBox boxes(answers, log);
+    setup::AnsweringMessageBox answering(answers);
+    setup::LoggedMessageBox boxes(answering, log);
     using platform::MessageButtons;
     EXPECT_EQ(boxes.Show({"Setup Message", setup::LoadText(500), {}, MessageButtons::OKCancel, 1}), platform::IDCANCEL);
     EXPECT_EQ(boxes.Show({"T", setup::LoadText(452), {}, MessageButtons::OK, 1}), platform::IDOK)
@@ -97,8 +99,7 @@ TEST(SetupAnswersTest, ALoneCrEndsAnAnswer) {
 
 TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
     const setup::SetupAnswers answers;
-    std::ostringstream log;
-    setup::AnsweringMessageBox boxes(answers, log);
+    setup::AnsweringMessageBox boxes(answers);
     const platform::MessageRequest prompt{
         "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {

@@ -1,11 +1,15 @@
 // The setup program run as an administrator would run it: a distribution on a removable
 // drive, an answer file, no window.
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <filesystem>
 
 #include <gmock/gmock.h>
 
+#include "platform/RunLock.h"
 #include "platform/testing/TempDriveMap.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
@@ -155,6 +159,81 @@ TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
     EXPECT_EQ(run.status, 5);
     EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + missing.string()));
     EXPECT_THAT(run.err, Not(HasSubstr("completed successfully")));
+}
+
+// A setup left open at its welcome dialog (nobody at the offscreen screen) holds the Windows
+// directory; the next setup over it ends with a message and changes nothing, until the first
+// one is killed.
+class TwoSetupsTest : public UnattendedSetupTest {
+protected:
+    ~TwoSetupsTest() override { KillHolder(); }
+
+    void StartHolder() {
+        const auto place = scratch_.path() / "holder";
+        fs::create_directories(place);
+        WriteWholeFile(place / "stdin", "");
+        holder_ = quantavo::testing::StartProgram(QUANTSET_PATH, {disk_.string()},
+                                                  {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                                   "QUANTSET_ANSWERS=", "QT_QPA_PLATFORM=offscreen", "TMP=", "TEMP="},
+                                                  place);
+        for (int tries = 0; tries < 1000 && !LockHeld(); ++tries) {
+            ::usleep(10'000);
+        }
+    }
+    bool LockHeld() const {
+        platform::RunLock probe;
+        return probe.Take(drives_.WindowsDirectory() / ".quantset.lock") == platform::RunLock::Outcome::HeldByAnother;
+    }
+    void KillHolder() {
+        if (holder_ > 0) {
+            ::kill(holder_, SIGKILL);
+            ::waitpid(holder_, nullptr, 0);
+        }
+        holder_ = -1;
+    }
+    static constexpr const char* kAlreadyRunning =
+        "Setup Message: Another Quantavo Setup is already running.  Complete or exit it before you start Setup "
+        "again.\n";
+
+    pid_t holder_ = -1;
+};
+
+TEST_F(TwoSetupsTest, TheSecondEndsWithoutInstallingUntilTheFirstIsKilled) {
+    StartHolder();
+    ASSERT_TRUE(LockHeld()) << "the first setup never took the lock";
+    const auto list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
+
+    const auto second = Setup({disk_.string()});
+    EXPECT_EQ(second.status, 5) << second.err;
+    EXPECT_THAT(second.err, HasSubstr(kAlreadyRunning));
+    EXPECT_FALSE(fs::exists(Installed("README.TXT")));
+    EXPECT_FALSE(fs::exists(Entries()));
+    EXPECT_EQ(ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST"), list);
+
+    KillHolder();
+    const auto third = Setup({disk_.string()});
+    EXPECT_EQ(third.status, 6) << third.err;
+    EXPECT_TRUE(fs::exists(Installed("README.TXT")));
+}
+
+TEST_F(TwoSetupsTest, ASecondLauncherLeavesTheRunningSetupsListAlone) {
+    for (const auto& [from, to] : {std::pair{QUANTSET_PATH, "quantset"}, std::pair{LAUNCHER_PATH, "setup"}}) {
+        fs::copy_file(from, disk_ / to);
+    }
+    WriteWholeFile(disk_ / "SETUP.LST", "[Setup]\r\nTitle=Another Product\r\n");
+    StartHolder();
+    ASSERT_TRUE(LockHeld()) << "the first setup never took the lock";
+    const auto list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
+    WriteWholeFile(scratch_.path() / "answers.ini", answers_);
+
+    const auto second = RunProgram(disk_ / "setup", {},
+                                   {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                    "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string()},
+                                   "", scratch_.path());
+    KillHolder();
+    EXPECT_EQ(second.status, 5) << second.err;
+    EXPECT_THAT(second.err, HasSubstr(kAlreadyRunning));
+    EXPECT_EQ(ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST"), list);
 }
 
 }  // namespace

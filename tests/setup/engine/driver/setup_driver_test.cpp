@@ -1,0 +1,247 @@
+// The whole run through the driver with windows that act as a user would, on a drive map
+// whose volumes answer from a table.
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "platform/Drives.h"
+#include "platform/Profile.h"
+#include "platform/RunLock.h"
+#include "platform/VersionInstall.h"
+#include "platform/testing/RecordingShellLink.h"
+#include "platform/testing/ScriptedMessageBox.h"
+#include "platform/testing/TempDriveMap.h"
+#include "setup/engine/Destination.h"
+#include "setup/engine/SetupDriver.h"
+#include "setup/engine/SetupTexts.h"
+#include "tests/support/TestFiles.h"
+
+namespace fs = std::filesystem;
+using quantavo::testing::WriteWholeFile;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace setup {
+
+void PrintTo(const DiskSpaceRow& row, std::ostream* out) {
+    *out << row.Drive << " required " << row.SpaceRequired << " available " << row.SpaceAvailable << " needed "
+         << row.SpaceNeeded;
+}
+
+}  // namespace setup
+
+namespace {
+
+constexpr int kChangeDrive = 2;
+
+// The windows of a user who starts the installation, and on each later round of the begin
+// dialog first changes the directory to the next one of a list.
+class UserWindows : public setup::ISetupWindows,
+                    public setup::IDiskSpaceDialog,
+                    public setup::IServerDetailsDialog,
+                    public setup::IPointerDisplay {
+public:
+    void ShowMainWindow(std::string_view) override {}
+    void ShowWelcome() override {}
+    void ShowBegin(setup::IBeginActions& actions) override {
+        ++beginRounds;
+        if (beginRounds > 1 && !directories.empty()) {
+            actions.ChangeDirectory();
+        }
+        ASSERT_TRUE(actions.StartInstallation());
+    }
+    std::optional<std::string> ShowPathDialog(setup::PathMode mode, setup::Destination& destination) override {
+        const std::string typed = directories.front();
+        directories.pop_front();
+        return destination.ChooseDirectory(typed, mode);
+    }
+    void ShowStatus(std::string_view) override {}
+    void RemoveStatus() override {}
+    void ShowCopyDialog() override {}
+    void ShowDestinationFile(const std::string&) override {}
+    void ShowProgress(double, bool) override {}
+    void CloseCopyDialog() override {}
+    void ProcessEvents() override {}
+    void Beep() override {}
+    void Redraw() override {}
+    void BringShellToFront() override {}
+    void CloseAll() override {}
+
+    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
+        spaceDialogs.push_back(rows);
+        const int answer = spaceAnswers.front();
+        spaceAnswers.pop_front();
+        return answer;
+    }
+    setup::ServerDetailsAnswer Ask(const setup::ServerDetailsRequest&) override { return {}; }
+    void ShowPointer(int) override {}
+
+    std::deque<std::string> directories;  // typed in the directory dialog, in order
+    std::deque<int> spaceAnswers;         // the disk-space dialog's buttons, in order
+    std::vector<std::vector<setup::DiskSpaceRow>> spaceDialogs;
+    int beginRounds = 0;
+};
+
+// TMP and TEMP unset for the test's time, so no temporary drive enters the table.
+class NoTemporaryDirectory {
+public:
+    NoTemporaryDirectory() {
+        for (const char* name : kNames) {
+            if (const char* value = std::getenv(name)) {
+                saved_[name] = value;
+            }
+            ::unsetenv(name);
+        }
+    }
+    ~NoTemporaryDirectory() {
+        for (const auto& [name, value] : saved_) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"TMP", "TEMP"};
+    std::map<std::string, std::string> saved_;
+};
+
+class SetupDriverTest : public ::testing::Test {
+protected:
+    SetupDriverTest() { map_.Map('A', platform::DriveType::Removable); }
+
+    // A drive whose volume has the given unit and free bytes.
+    void SetVolume(char letter, std::uint64_t unit, std::uint64_t freeBytes) {
+        if (map_.HostDirectory(letter).empty()) {
+            map_.Map(letter);
+        }
+        volumes_[map_.HostDirectory(letter)] = platform::VolumeStats{unit, unit, freeBytes / unit};
+    }
+
+    // A file on A:\ and its line in [Files], installed to the destination given by a macro.
+    void Distribute(const std::string& name, std::size_t size, const std::string& destination) {
+        WriteWholeFile(map_.HostDirectory('A') / name, std::string(size, 'q'));
+        files_ += "File" + std::to_string(++fileCount_) + "=1,," + name + "," + name + "," + destination +
+                  ",,,1/1/97," + std::to_string(size) + "\r\n";
+    }
+
+    int Run() {
+        WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST",
+                       "[Setup]\r\nTitle=Quantavo\r\nDefaultDir=C:\\QUANTAVO\r\n\r\n[Files]\r\n" + files_);
+        platform::DrivePlatform drives(
+            map_.Config(), map_.WindowsDirectory(),
+            [this](const fs::path& directory, platform::VolumeStats& stats, std::error_code&) {
+                stats = platform::VolumeStats{4096, 4096, 1ULL << 28};
+                for (fs::path at = directory;; at = at.parent_path()) {
+                    if (const auto found = volumes_.find(at); found != volumes_.end()) {
+                        stats = found->second;
+                        return true;
+                    }
+                    if (at == at.parent_path()) {
+                        return true;
+                    }
+                }
+            });
+        platform::ProfileService profiles;
+        platform::VersionInstaller installer(drives);
+        platform::testing::RecordingShellLink shell;
+        const setup::SetupServices services{drives,  profiles, installer, boxes, windows,
+                                            windows, windows,  windows,   shell};
+        setup::SetupDriver driver(services);
+        return driver.Run("A:\\");
+    }
+
+    fs::path HostFile(char letter, const std::string& relative) const { return map_.HostDirectory(letter) / relative; }
+
+    NoTemporaryDirectory noTemp_;
+    platform::testing::TempDriveMap map_;
+    std::map<fs::path, platform::VolumeStats> volumes_;
+    std::string files_;
+    int fileCount_ = 0;
+
+    UserWindows windows;
+    platform::testing::ScriptedMessageBox boxes;
+};
+
+TEST_F(SetupDriverTest, ChangeDriveTalliesTheNewDriveFromScratch) {
+    SetVolume('C', 4096, 8192);
+    SetVolume('D', 16384, 16384);
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    Distribute("SMALL.TXT", 1000, "$(AppPath)");
+    Distribute("QUANTAVO.INI", 3000, "$(WinPath)");
+    windows.spaceAnswers = {kChangeDrive, setup::kDialogInstallNow};
+    windows.directories = {"D:\\QUANTAVO"};
+
+    EXPECT_EQ(Run(), setup::kExitSuccess);
+
+    EXPECT_EQ(windows.beginRounds, 2);
+    ASSERT_EQ(windows.spaceDialogs.size(), 2U);
+    // 20000 and 1000 bytes in 4096-byte units on C:, in 16384-byte units on D:; the Windows
+    // drive's file counted once in each round.
+    const setup::DiskSpaceRow windowsDrive{"W:", "4 K", "1073741824 K", "0 K"};
+    EXPECT_THAT(windows.spaceDialogs[0], ElementsAre(setup::DiskSpaceRow{"C:", "24 K", "8 K", "16 K"}, windowsDrive));
+    EXPECT_THAT(windows.spaceDialogs[1], ElementsAre(setup::DiskSpaceRow{"D:", "48 K", "16 K", "32 K"}, windowsDrive));
+    EXPECT_TRUE(fs::exists(HostFile('D', "QUANTAVO/BIG.DAT")));
+    EXPECT_TRUE(fs::exists(HostFile('D', "QUANTAVO/SMALL.TXT")));
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO")));
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.Last().text, setup::LoadText(setup::text::Completed, "Quantavo"));
+}
+
+TEST_F(SetupDriverTest, ChangeDriveToADriveWithRoomInstallsWithoutAnotherDialog) {
+    SetVolume('C', 4096, 8192);
+    SetVolume('D', 4096, 1 << 20);
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    windows.spaceAnswers = {kChangeDrive};
+    windows.directories = {"D:\\QUANTAVO"};
+
+    EXPECT_EQ(Run(), setup::kExitSuccess);
+
+    EXPECT_EQ(windows.beginRounds, 2);
+    EXPECT_EQ(windows.spaceDialogs.size(), 1U);
+    EXPECT_TRUE(fs::exists(HostFile('D', "QUANTAVO/BIG.DAT")));
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO")));
+}
+
+TEST_F(SetupDriverTest, ASecondSetupOverTheSameWindowsDirectoryChangesNothing) {
+    SetVolume('C', 4096, 1 << 20);
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    platform::RunLock first;
+    ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
+              platform::RunLock::Outcome::Taken);
+
+    EXPECT_EQ(Run(), setup::kExitFatal);
+
+    ASSERT_EQ(boxes.shown.size(), 2U);
+    EXPECT_EQ(boxes.shown[0].title, "Setup Message");
+    EXPECT_EQ(boxes.shown[0].text,
+              "Another Quantavo Setup is already running.  Complete or exit it before you start Setup again.");
+    EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::OK);
+    EXPECT_EQ(boxes.shown[1].text, setup::LoadText(setup::text::NotCompleted, "Quantavo"));
+    EXPECT_EQ(windows.beginRounds, 0);
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO")));
+}
+
+TEST_F(SetupDriverTest, ALockFileThatCannotBeUsedIsAnErrorToRetryOrCancel) {
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    const auto lockFile = map_.WindowsDirectory() / std::string(setup::kRunLockFileName);
+    fs::create_symlink(map_.Root() / "elsewhere", lockFile);
+    boxes.Answer(platform::IDCANCEL);
+    boxes.Answer(platform::IDYES);  // quit the setup of this product
+
+    EXPECT_EQ(Run(), setup::kExitAbort);
+
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::RetryCancel);
+    EXPECT_THAT(boxes.shown[0].text, ::testing::StartsWith(lockFile.string() + ": "));
+    EXPECT_THAT(boxes.shown[0].text, ::testing::EndsWith(setup::LoadText(setup::text::UnexpectedError)));
+    EXPECT_FALSE(fs::exists(map_.Root() / "elsewhere"));
+    EXPECT_EQ(windows.beginRounds, 0);
+}
+
+}  // namespace
