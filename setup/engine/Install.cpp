@@ -171,7 +171,9 @@ void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
         RemoveWindowsFile(drives, run.LastTempFile);
         run.LastTempFile.clear();
     }
-    RemoveOwnJoinName(drives, run.TempDir + std::string(kJoinFileName));
+    if (!run.TempDir.empty()) {
+        RemoveOwnJoinName(drives, run.TempDir + std::string(kJoinFileName));
+    }
 }
 
 Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& drives,

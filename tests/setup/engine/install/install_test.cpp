@@ -819,6 +819,18 @@ TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
 }
 
 // Setup ended from inside a copy (the copy dialog's Cancel, say) leaves no temporary copy.
+// Without a temporary folder no join file was ever made: a file of that name wherever the
+// drive's current directory is stays the user's.
+TEST_F(InstallTest, WithoutATemporaryFolderNoJoinFileNameIsRemoved) {
+    fs::create_directories(HostFile('C', "WORK"));
+    WriteWholeFile(HostFile('C', "WORK/QSJNTEMP.CCT"), "the user's");
+    ASSERT_TRUE(drives->SetCurrentDrive('C'));
+    ASSERT_TRUE(drives->ChangeDirectory("C:\\WORK"));
+    run.TempDir.clear();
+    DiscardInstallLeftovers(run, *drives);
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "WORK/QSJNTEMP.CCT")), "the user's");
+}
+
 TEST_F(InstallTest, SetupEndedDuringACopyLeavesNoTemporaryCopy) {
     WriteWholeFile(HostFile('A', "DATA.BIN"), std::string(40u << 20, 'n'));
     WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
