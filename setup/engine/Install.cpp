@@ -238,71 +238,76 @@ std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::st
 }
 
 bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state) {
-    bool failed = false;
-    bool upToDate = false;
     if (entry.DiskNumber != run_.CurrentDisk || !SourceDirReadable()) {
         RequestSourceDisk(entry.DiskNumber, entry.SourceName);
     }
-    std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, entry.DiskNumber);
-    std::string sourceName = entry.SourceName;
-
+    const std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, entry.DiskNumber);
+    const std::string sourcePath = sourceDir + entry.SourceName;
+    EntryOutcome outcome;
     if (!entry.IsContinuation) {
-        state.rememberSplit = entry.IsSplit;
-        state.destinationDir = entry.DestDir;
-        state.previousDestName = entry.DestName;
-        if (!EnsureDirectory(entry.DestDir)) {
-            failed = true;
-        } else {
-            host_.ShowDestinationFile(entry.DestDir + entry.DestName);
-        }
-        if (EqualsIgnoringCase(entry.DestName, run_.AppExe)) {
-            run_.AppExeDir = entry.DestDir;
-        }
-        if (EqualsIgnoringCase(entry.DestName, kRpcRegData)) {
-            host_.WriteRpcRegData();
-            failed = true;
-        }
-        state.roundedSize = RoundedSize(run_, entry.FileSize, entry.DestDir);
-        if (!failed && DestinationIsCurrent(entry, sourceDir + sourceName)) {
-            failed = true;
-            upToDate = true;
-        }
-    }
-
-    if (!failed && state.rememberSplit && !run_.JoinFile.IsOpen() && !OpenJoinFile()) {
-        failed = true;
+        outcome = BeginFile(entry, sourcePath, state);
     }
     if (state.rememberSplit) {
-        if (!failed) {
-            failed = !AppendPiece(sourceDir + sourceName);
-        }
-        if (failed && run_.JoinFile.IsOpen()) {
-            ForgetJoinFile();
-        }
-        state.rememberSplit = entry.IsSplit;
+        outcome.failed = !JoinPiece(sourcePath, outcome.failed, entry.IsSplit, state);
     }
-
     if (!state.rememberSplit) {
-        const bool joined = run_.JoinFile.IsOpen();
-        if (joined) {
-            sourceDir = run_.TempDir;
-            sourceName = std::string(kJoinFileName);
-        }
-        if (!failed) {
-            // The joined copy is installed from the file this run wrote, never by its name, and
-            // is ours to use up: linked into place where it can be.
-            failed = joined ? !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName,
-                                           platform::VIFF_CONSUMESOURCE, run_.JoinFile.Descriptor())
-                            : !InstallFile(sourceDir, state.destinationDir, sourceName, state.previousDestName, 0);
-        }
-        if ((!failed || upToDate) && !entry.RegisterAs.empty()) {
-            QueueRegistration(section, index, entry, state.destinationDir);
-        }
-        if (joined) {
-            ForgetJoinFile();
-        }
+        outcome.failed = !FinishFile(section, index, entry, state, sourceDir, outcome);
     }
-    return failed;
+    return outcome.failed;
+}
+
+Installer::EntryOutcome Installer::BeginFile(const FileEntry& entry, const std::string& sourcePath,
+                                             SectionState& state) {
+    EntryOutcome outcome;
+    state.rememberSplit = entry.IsSplit;
+    state.destinationDir = entry.DestDir;
+    state.previousDestName = entry.DestName;
+    if (!EnsureDirectory(entry.DestDir)) {
+        outcome.failed = true;
+    } else {
+        host_.ShowDestinationFile(entry.DestDir + entry.DestName);
+    }
+    if (EqualsIgnoringCase(entry.DestName, run_.AppExe)) {
+        run_.AppExeDir = entry.DestDir;
+    }
+    if (EqualsIgnoringCase(entry.DestName, kRpcRegData)) {
+        host_.WriteRpcRegData();
+        outcome.failed = true;
+    }
+    state.roundedSize = RoundedSize(run_, entry.FileSize, entry.DestDir);
+    if (!outcome.failed && DestinationIsCurrent(entry, sourcePath)) {
+        outcome = {.failed = true, .upToDate = true};
+    }
+    return outcome;
+}
+
+bool Installer::JoinPiece(const std::string& sourcePath, bool failed, bool morePieces, SectionState& state) {
+    const bool joined = !failed && (run_.JoinFile.IsOpen() || OpenJoinFile()) && AppendPiece(sourcePath);
+    if (!joined && run_.JoinFile.IsOpen()) {
+        ForgetJoinFile();
+    }
+    state.rememberSplit = morePieces;
+    return joined;
+}
+
+bool Installer::FinishFile(std::string_view section, int index, const FileEntry& entry, const SectionState& state,
+                           const std::string& sourceDir, const EntryOutcome& outcome) {
+    bool failed = outcome.failed;
+    const bool joined = run_.JoinFile.IsOpen();
+    if (!failed) {
+        // The joined copy is installed from the file this run wrote, never by its name, and
+        // is ours to use up: linked into place where it can be.
+        failed = joined ? !InstallFile(run_.TempDir, state.destinationDir, std::string(kJoinFileName),
+                                       state.previousDestName, platform::VIFF_CONSUMESOURCE, run_.JoinFile.Descriptor())
+                        : !InstallFile(sourceDir, state.destinationDir, entry.SourceName, state.previousDestName, 0);
+    }
+    if ((!failed || outcome.upToDate) && !entry.RegisterAs.empty()) {
+        QueueRegistration(section, index, entry, state.destinationDir);
+    }
+    if (joined) {
+        ForgetJoinFile();
+    }
+    return !failed;
 }
 
 bool Installer::SourceDirReadable() const {

@@ -109,8 +109,22 @@ private:
         std::int64_t roundedSize = 0;
     };
 
+    struct EntryOutcome {
+        bool failed = false;    // not installed (or not to be)
+        bool upToDate = false;  // because the destination is current
+    };
+
     // Returns true when the entry was not installed.
     bool InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state);
+    // The first (or only) piece of a file: its destination settled and compared.
+    EntryOutcome BeginFile(const FileEntry& entry, const std::string& sourcePath, SectionState& state);
+    // A piece of a split file appended to the join file; false (the join given up) when it was
+    // not, or when the file had already failed.
+    bool JoinPiece(const std::string& sourcePath, bool failed, bool morePieces, SectionState& state);
+    // The whole file installed, from its source or from the pieces joined, and its registration
+    // queued; false when it was not installed.
+    bool FinishFile(std::string_view section, int index, const FileEntry& entry, const SectionState& state,
+                    const std::string& sourceDir, const EntryOutcome& outcome);
     // InstallOneFile with extra flags for the installer call; a source already open is read
     // from its descriptor instead of being looked for by name.
     bool InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
