@@ -6,7 +6,7 @@ namespace platform {
 class IClipboard {
 public:
     virtual ~IClipboard() = default;
-    virtual std::string Text() const = 0;  // UTF-8; empty when the clipboard holds no text
+    [[nodiscard]] virtual std::string Text() const = 0;  // UTF-8; empty when the clipboard holds no text
     virtual void SetText(const std::string& text) = 0;
 };
 

@@ -8,7 +8,7 @@ class IDesktopCalculator {
 public:
     virtual ~IDesktopCalculator() = default;
     // A process of the calculator program runs for this user.
-    virtual bool IsRunning() const = 0;
+    [[nodiscard]] virtual bool IsRunning() const = 0;
     // Started with an argument vector, never through a shell; does not wait for it.
     virtual CalculatorStart Start() = 0;
 };

@@ -19,7 +19,7 @@ public:
     static std::filesystem::path FindProgram();
 
     // A live process of this user runs that program.
-    bool IsRunning() const override;
+    [[nodiscard]] bool IsRunning() const override;
     // Started in a session of its own, with the program's name as its only argument; a
     // thread reaps it when it ends so that no zombie stays behind.
     CalculatorStart Start() override;

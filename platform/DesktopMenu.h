@@ -42,17 +42,17 @@ public:
     // Refreshes the desktop's cache of entries when something was written.
     void EndLink() override;
 
-    std::filesystem::path DirectoryFile(std::string_view group) const;
-    std::filesystem::path MergedMenuFile(std::string_view group) const;
-    std::filesystem::path EntryFile(std::string_view group, std::string_view title) const;
+    [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
+    [[nodiscard]] std::filesystem::path MergedMenuFile(std::string_view group) const;
+    [[nodiscard]] std::filesystem::path EntryFile(std::string_view group, std::string_view title) const;
 
 private:
-    bool HasApplicationsMenu() const;
+    [[nodiscard]] bool HasApplicationsMenu() const;
     bool CreateGroup(const ShellCommand& command);
     bool ShowGroup(const ShellCommand& command);
     bool AddItem(const ShellCommand& command);
-    std::vector<std::string> ItemArguments(const ShellCommand& command) const;
-    std::string Category(std::string_view group) const;
+    [[nodiscard]] std::vector<std::string> ItemArguments(const ShellCommand& command) const;
+    [[nodiscard]] std::string Category(std::string_view group) const;
     void RefreshDesktopDatabase() const;
 
     const DrivePlatform& drives_;

@@ -170,7 +170,7 @@ struct Located {
         const bool found = ::stat(path.c_str(), &info) == 0;
         return {std::move(path), found ? std::optional<struct stat>(info) : std::nullopt};
     }
-    bool IsDirectory() const { return info && S_ISDIR(info->st_mode); }
+    [[nodiscard]] bool IsDirectory() const { return info && S_ISDIR(info->st_mode); }
 };
 
 struct DrivePlatform::Impl {

@@ -132,19 +132,19 @@ public:
 
     // --- The drive map ---
     // Letter in either case; nullptr when unmapped or not a letter.
-    const DriveMapping* Mapping(char letter) const;
-    PlatformKind Kind() const;
-    const std::filesystem::path& WindowsDirectoryHost() const;
+    [[nodiscard]] const DriveMapping* Mapping(char letter) const;
+    [[nodiscard]] PlatformKind Kind() const;
+    [[nodiscard]] const std::filesystem::path& WindowsDirectoryHost() const;
     // GetWindowsDirectory / GetSystemDirectory in Windows form: "W:\" and "W:\SYSTEM".
-    std::string WindowsDirectoryPath() const;
-    std::string SystemDirectoryPath() const;
+    [[nodiscard]] std::string WindowsDirectoryPath() const;
+    [[nodiscard]] std::string SystemDirectoryPath() const;
 
     // --- Paths ---
     // OpenFile with OF_PARSE: the fully qualified Windows path ("C:\APPS\SUB"; a root keeps
     // its "\"), with the drive letter in upper case and "." and ".." resolved; nothing is
     // opened. nullopt for text that is no valid path (empty, "\\server\share", wildcards,
     // a misplaced ":").
-    std::optional<std::string> QualifyPath(std::string_view windowsPath) const;
+    [[nodiscard]] std::optional<std::string> QualifyPath(std::string_view windowsPath) const;
     // The host path a Windows path stands for (case-insensitive match per component).
     // nullopt when the path is invalid or its drive is not mapped.
     std::optional<std::filesystem::path> HostPath(std::string_view windowsPath, std::error_code* error = nullptr) const;
@@ -156,15 +156,15 @@ public:
     // The Windows path of a host path: the mapped root that is the longest prefix wins;
     // relative host paths are taken against the process's working directory. Empty when
     // no mapped root contains it.
-    std::string DrivePath(const std::filesystem::path& hostPath) const;
+    [[nodiscard]] std::string DrivePath(const std::filesystem::path& hostPath) const;
 
     // --- Current drive and directories ---
-    char CurrentDrive() const;  // upper-case letter; initially that of the Windows directory
+    [[nodiscard]] char CurrentDrive() const;  // upper-case letter; initially that of the Windows directory
     // ChDrive: fails (current drive unchanged) when the letter is unmapped or its root missing.
     bool SetCurrentDrive(char letter, std::error_code* error = nullptr);
     // CurDir: "C:\" or "C:\APPS" - of the current drive, or of the given drive.
-    std::string CurrentDirectory() const;
-    std::string CurrentDirectory(char letter) const;
+    [[nodiscard]] std::string CurrentDirectory() const;
+    [[nodiscard]] std::string CurrentDirectory(char letter) const;
     // ChDir: makes an existing directory current on its drive (the current drive stays).
     bool ChangeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
     // A directory reached from its drive root without leaving the drive's folder, as an O_PATH
@@ -176,7 +176,7 @@ public:
 
     // --- Drive queries ---
     // GetDriveType for drive number 0 (A:) to 25 (Z:).
-    DriveType GetDriveType(int driveNumber) const;
+    [[nodiscard]] DriveType GetDriveType(int driveNumber) const;
     // Free bytes and bytes per allocation unit (64-bit) of the file system that holds the
     // drive's current directory: a folder below the drive root may be a volume of its own.
     std::optional<std::uint64_t> FreeSpace(char letter, std::error_code* error = nullptr) const;
@@ -189,23 +189,23 @@ public:
     int OpenForReading(std::string_view windowsPath, std::string& hostPath) const;
     // OpenFile for reading: the descriptor of the file the path (one trailing "\" removed)
     // names, or -1 when it does not open for reading as a file (directories do not).
-    int OpenAsFile(std::string_view windowsPath) const;
+    [[nodiscard]] int OpenAsFile(std::string_view windowsPath) const;
     // OpenFile with OF_EXIST: true when the path (one trailing "\" removed) opens for
     // reading as a file (directories do not).
-    bool PathOpensAsFile(std::string_view windowsPath) const;
+    [[nodiscard]] bool PathOpensAsFile(std::string_view windowsPath) const;
     // The path names an existing directory (links followed).
-    bool DirectoryExists(std::string_view windowsPath) const;
+    [[nodiscard]] bool DirectoryExists(std::string_view windowsPath) const;
     // The directory can be listed ("*.*", directories included).
     bool DirectoryListable(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
     // A file of the probe name can be created in the directory; it is deleted again. An
     // existing file of that name is never touched (a uniquely named probe is used then).
-    bool DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const;
+    [[nodiscard]] bool DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const;
     // OpenFile with OF_SEARCH | OF_EXIST: a bare name is looked for in the current
     // directory, the Windows directory, the system directory and the directories of PATH;
     // a name with a directory part is only checked where it points. The Windows path found.
-    std::optional<std::string> SearchFile(std::string_view name) const;
-    std::optional<std::uint64_t> FileLength(std::string_view windowsPath) const;
-    std::optional<LocalDateTime> FileDateTime(std::string_view windowsPath) const;
+    [[nodiscard]] std::optional<std::string> SearchFile(std::string_view name) const;
+    [[nodiscard]] std::optional<std::uint64_t> FileLength(std::string_view windowsPath) const;
+    [[nodiscard]] std::optional<LocalDateTime> FileDateTime(std::string_view windowsPath) const;
 
     // Runs a change to a host directory that adds or replaces the entry addedName (empty:
     // no entry is left behind), keeping the listing this object caches for case-insensitive
@@ -219,11 +219,12 @@ public:
     // characters + four hex digits + ".TMP". With unique 0 a fresh number is chosen and the
     // file is created empty so the name stays taken; otherwise the name is only formed.
     // nullopt when no name could be made (the Windows call's result 0).
-    std::optional<TempFileName> GetTempFileName(unsigned char drive, std::string_view prefix, unsigned unique) const;
+    [[nodiscard]] std::optional<TempFileName> GetTempFileName(unsigned char drive, std::string_view prefix,
+                                                              unsigned unique) const;
 
 private:
     // The host directory whose volume the drive queries answer for.
-    std::optional<std::filesystem::path> VolumeDirectory(char letter) const;
+    [[nodiscard]] std::optional<std::filesystem::path> VolumeDirectory(char letter) const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -18,8 +18,8 @@ public:
         }
         return *this;
     }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool valid() const { return fd_ >= 0; }
     int Release() {
         const int fd = fd_;
         fd_ = -1;

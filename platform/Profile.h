@@ -34,8 +34,8 @@ public:
     ProfileEdits& Set(std::string_view section, std::string_view key, std::string_view value);
     ProfileEdits& Delete(std::string_view section, std::string_view key);
     ProfileEdits& DeleteSection(std::string_view section);
-    const std::vector<ProfileEdit>& Items() const { return items_; }
-    bool empty() const { return items_.empty(); }
+    [[nodiscard]] const std::vector<ProfileEdit>& Items() const { return items_; }
+    [[nodiscard]] bool empty() const { return items_.empty(); }
 
 private:
     std::vector<ProfileEdit> items_;
@@ -46,8 +46,9 @@ private:
 class ProfileSnapshot {
 public:
     ProfileSnapshot() = default;
-    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
-    std::vector<std::string> ReadKeys(std::string_view section) const;
+    [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
+                                         std::string_view defaultValue) const;
+    [[nodiscard]] std::vector<std::string> ReadKeys(std::string_view section) const;
 
 private:
     friend class ProfileService;
@@ -83,7 +84,7 @@ public:
     // or the file cannot be written.
     bool Apply(const std::filesystem::path& file, const ProfileEdits& edits);
     // Why the last write, delete or Apply that returned false failed (empty after a success).
-    std::error_code LastWriteError() const;
+    [[nodiscard]] std::error_code LastWriteError() const;
 
 private:
     struct Impl;

@@ -41,9 +41,9 @@ public:
 
     // The value after the first "=", without surrounding blanks or one pair of enclosing
     // double quotes; the first of duplicated sections or keys counts.
-    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
-    std::vector<std::string> Keys(std::string_view section) const;
-    std::vector<std::string> Sections() const;
+    [[nodiscard]] std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::vector<std::string> Keys(std::string_view section) const;
+    [[nodiscard]] std::vector<std::string> Sections() const;
 
     // Names and values that would change the file's structure (line breaks, "=" in a key,
     // "]" in a section name, empty names) cannot be stored.
@@ -55,8 +55,8 @@ public:
     bool RemoveKey(std::string_view section, std::string_view key);
     bool RemoveSection(std::string_view section);
 
-    std::string Bytes() const;
-    std::size_t Size() const;
+    [[nodiscard]] std::string Bytes() const;
+    [[nodiscard]] std::size_t Size() const;
 
 private:
     // Bytes of one header line, one key line or a run of other lines, endings included.
@@ -76,14 +76,14 @@ private:
 
     void Parse();
     void RequireEditable() const;
-    std::string_view View(const Piece& piece) const;
+    [[nodiscard]] std::string_view View(const Piece& piece) const;
     Piece Own(std::string text, bool isKey);
-    std::string_view KeyNameOf(const Piece& piece) const;
-    std::string_view SectionNameOf(const Block& block) const;
+    [[nodiscard]] std::string_view KeyNameOf(const Piece& piece) const;
+    [[nodiscard]] std::string_view SectionNameOf(const Block& block) const;
 
-    const ProfileNameSlots& KeyIndex(const Block& block) const;
-    std::optional<std::size_t> FirstKey(const Block& block, std::string_view key) const;
-    std::optional<std::size_t> FirstBlock(std::string_view section) const;
+    [[nodiscard]] const ProfileNameSlots& KeyIndex(const Block& block) const;
+    [[nodiscard]] std::optional<std::size_t> FirstKey(const Block& block, std::string_view key) const;
+    [[nodiscard]] std::optional<std::size_t> FirstBlock(std::string_view section) const;
     void IndexSections();
 
     Piece* LastPiece();
@@ -100,7 +100,7 @@ private:
     // New lines follow the document's first line ending, as it is after earlier edits: the
     // same edits then leave the same bytes whether the document was read afresh between them.
     const std::string& Newline();
-    std::string FirstLineEnding() const;
+    [[nodiscard]] std::string FirstLineEnding() const;
     std::string newline_;
     bool newlineKnown_ = false;
 };

@@ -32,8 +32,8 @@ public:
     ~WriterLock();
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
-    bool held() const { return fd_.valid(); }
-    const std::error_code& error() const { return error_; }
+    [[nodiscard]] bool held() const { return fd_.valid(); }
+    [[nodiscard]] const std::error_code& error() const { return error_; }
 
 private:
     std::filesystem::path lockFile_;

@@ -40,7 +40,7 @@ public:
     bool RunAndWait(std::string_view commandLine, const std::function<void()>& letEventsRun) const;
 
 private:
-    std::optional<std::filesystem::path> Find(const std::string& program) const;
+    [[nodiscard]] std::optional<std::filesystem::path> Find(const std::string& program) const;
 
     const DrivePlatform& drives_;
 };

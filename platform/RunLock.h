@@ -22,7 +22,7 @@ public:
     // that programs started later do not see it.
     Outcome Take(const std::filesystem::path& lockFile);
     // Why Take failed.
-    const std::error_code& Error() const { return error_; }
+    [[nodiscard]] const std::error_code& Error() const { return error_; }
 
     // Keeps the held lock open across exec and names it in the environment, for the program
     // this process becomes.

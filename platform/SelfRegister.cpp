@@ -21,7 +21,7 @@ public:
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;
 
-    bool loaded() const { return handle_ != nullptr; }
+    [[nodiscard]] bool loaded() const { return handle_ != nullptr; }
     void* Symbol(const char* name) const { return ::dlsym(handle_, name); }
 
 private:

@@ -18,9 +18,9 @@ public:
     // A logical save of many keys: all of them or none, in one replacement of the file.
     virtual bool WriteSettings(const ProfileEdits& edits) = 0;
     // The system's reason for the last failed write, for the user (empty after a success).
-    virtual std::string LastWriteError() const = 0;
+    [[nodiscard]] virtual std::string LastWriteError() const = 0;
     virtual bool DeleteSettingsFile() = 0;
-    virtual std::filesystem::path SettingsPath() const = 0;
+    [[nodiscard]] virtual std::filesystem::path SettingsPath() const = 0;
 };
 
 // ISettings over one profile file.
@@ -39,12 +39,12 @@ public:
         return profiles_.DeleteKey(file_, section, key);
     }
     bool WriteSettings(const ProfileEdits& edits) override { return profiles_.Apply(file_, edits); }
-    std::string LastWriteError() const override {
+    [[nodiscard]] std::string LastWriteError() const override {
         const auto error = profiles_.LastWriteError();
         return error ? error.message() : std::string();
     }
     bool DeleteSettingsFile() override { return profiles_.DeleteFile(file_); }
-    std::filesystem::path SettingsPath() const override { return file_; }
+    [[nodiscard]] std::filesystem::path SettingsPath() const override { return file_; }
 
 private:
     ProfileService& profiles_;

@@ -59,7 +59,7 @@ public:
     std::string ProcessorName() override;
 
 private:
-    std::string ReadText(const std::filesystem::path& relative) const;
+    [[nodiscard]] std::string ReadText(const std::filesystem::path& relative) const;
     std::filesystem::path root_;
 };
 

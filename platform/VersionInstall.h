@@ -124,7 +124,7 @@ public:
 
     void SetCopyObserver(CopyObserver observer) override;
     // The system error behind the last failing result (empty after success).
-    const std::error_code& LastError() const;
+    [[nodiscard]] const std::error_code& LastError() const;
 
 private:
     struct UnsyncedFile {

@@ -30,15 +30,15 @@ public:
     // Runs the handler of the current state with the key, then refreshes the display.
     void Press(CalcKey key);
 
-    const std::string& DisplayText() const { return display_; }
+    [[nodiscard]] const std::string& DisplayText() const { return display_; }
     // The operation key drawn with a white caption; the others are black.
-    std::optional<CalcKey> WhiteOperationKey() const { return whiteKey_; }
+    [[nodiscard]] std::optional<CalcKey> WhiteOperationKey() const { return whiteKey_; }
 
-    CalcState State() const { return mnState; }
-    PendingOp Pending() const { return mnPendingOp; }
-    const std::string& Entry() const { return msEntry; }
-    double Value() const { return mdValue; }
-    double Operand() const { return mdOperand; }
+    [[nodiscard]] CalcState State() const { return mnState; }
+    [[nodiscard]] PendingOp Pending() const { return mnPendingOp; }
+    [[nodiscard]] const std::string& Entry() const { return msEntry; }
+    [[nodiscard]] double Value() const { return mdValue; }
+    [[nodiscard]] double Operand() const { return mdOperand; }
 
 private:
     void HandleEntering(CalcKey key);

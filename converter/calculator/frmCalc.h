@@ -35,8 +35,8 @@ public:
     // The key dispatcher: clicks and keyboard keys alike.
     void TCButton_Click(CalcKey key);
 
-    QPushButton* TCButton(CalcKey key) const { return keys_.at(static_cast<std::size_t>(IndexOf(key))); }
-    QString DisplayText() const;
+    [[nodiscard]] QPushButton* TCButton(CalcKey key) const { return keys_.at(static_cast<std::size_t>(IndexOf(key))); }
+    [[nodiscard]] QString DisplayText() const;
     // The text and background colours of the display (the converter's read-out colours).
     void SetDisplayColors(const QColor& fore, const QColor& back);
 

@@ -9,12 +9,12 @@ public:
     virtual ~IConverterHost() = default;
     // Puts the converter window into the topmost band or takes it out.
     virtual void SetTopmost(bool on) = 0;
-    virtual QColor ReadoutForeColor() const = 0;
-    virtual QColor ReadoutBackColor() const = 0;
+    [[nodiscard]] virtual QColor ReadoutForeColor() const = 0;
+    [[nodiscard]] virtual QColor ReadoutBackColor() const = 0;
     // Colours and boldness of the input and result boxes (bold only shows in the normal
     // layout), and the colours of the calculator's display when there is one.
     virtual void ApplyReadout(const QColor& fore, const QColor& back, bool bold) = 0;
-    virtual bool ResultIsEmpty() const = 0;
+    [[nodiscard]] virtual bool ResultIsEmpty() const = 0;
     // DoCalc with the current conversion type.
     virtual void Convert() = 0;
 };

@@ -27,7 +27,7 @@ public:
     virtual void ClearBoxes() = 0;  // empty the input and the result box
     virtual void ClearUnitList(int list) = 0;
     virtual void AppendUnitName(int list, const std::string& name) = 0;
-    virtual int UnitListCount(int list) const = 0;
+    [[nodiscard]] virtual int UnitListCount(int list) const = 0;
     // Must run the window's unit-selection handling synchronously, as a user's selection does.
     virtual void SelectUnit(int list, int position) = 0;
     virtual void SetCaption(const std::string& caption) = 0;
@@ -58,7 +58,7 @@ public:
     void LoadUDTypeNames(platform::ISettings& settings);
 
     // The display name of any type index: the built-in name or UDTypeNames[index - 15].
-    std::string TypeNameOf(int index) const;
+    [[nodiscard]] std::string TypeNameOf(int index) const;
 
     // Fills UnitTable from unit records, splitting each with SplitFields at "|".
     void SetUnitRecords(const std::string& typeName, const std::vector<std::string>& records);

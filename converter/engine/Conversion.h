@@ -14,18 +14,18 @@ namespace quantavo {
 class IConverterView {
 public:
     virtual ~IConverterView() = default;
-    virtual std::string InputText() const = 0;
-    virtual std::string ResultText() const = 0;
+    [[nodiscard]] virtual std::string InputText() const = 0;
+    [[nodiscard]] virtual std::string ResultText() const = 0;
     virtual void SetResultText(const std::string& text) = 0;
     virtual void SetRawResultText(const std::string& text) = 0;  // the result box's hidden tag
     // Selected position of the From (0) or To (1) list, -1 when none.
-    virtual int SelectedUnit(int list) const = 0;
-    virtual std::string SelectedUnitName(int list) const = 0;
+    [[nodiscard]] virtual int SelectedUnit(int list) const = 0;
+    [[nodiscard]] virtual std::string SelectedUnitName(int list) const = 0;
     // Enable both boxes and empty them.
     virtual void EnableAndEmptyBoxes() = 0;
     // Focus to the input box; the window ignores it until it has been activated.
     virtual void FocusInput() = 0;
-    virtual bool IsCompactLayout() const = 0;
+    [[nodiscard]] virtual bool IsCompactLayout() const = 0;
     virtual void SetBoxesBold(bool bold) = 0;
 };
 
@@ -59,7 +59,7 @@ private:
         double value;
         bool tooSmall;  // other than zero but read as zero or a subnormal
     };
-    std::optional<Request> ReadRequest() const;
+    [[nodiscard]] std::optional<Request> ReadRequest() const;
     void ConvertByFactors(const Request& request);
     void ConvertTemperature(const Request& request);
     // The factor of a row as a usable number (finite and greater than zero); refuses the result

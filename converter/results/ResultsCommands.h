@@ -13,7 +13,7 @@ namespace quantavo {
 class IResultsView {
 public:
     virtual ~IResultsView() = default;
-    virtual std::string AreaText() const = 0;  // CR LF line breaks
+    [[nodiscard]] virtual std::string AreaText() const = 0;  // CR LF line breaks
     virtual void SetAreaText(const std::string& text) = 0;
     virtual void SetTitle(const std::string& title) = 0;
 };
@@ -51,11 +51,11 @@ public:
     bool SaveResultsAs();
 
 private:
-    std::string AreaText() const;
+    [[nodiscard]] std::string AreaText() const;
     void SetAreaText(const std::string& text);
     void SetTitle();
     bool WriteTo(const std::string& path);
-    platform::FileDialogRequest DialogRequest(std::string_view title, std::string fileName) const;
+    [[nodiscard]] platform::FileDialogRequest DialogRequest(std::string_view title, std::string fileName) const;
     void ShowExclamation(std::string_view title, const std::string& text);
 
     ResultsLog& log_;

@@ -27,7 +27,7 @@ struct ResultsLog {
     bool gbMainWindowAsked = false;
     NormalGeometry normal;
 
-    bool Untitled() const { return gsResultsFileName.empty() || gsResultsFileName == kUntitled; }
+    [[nodiscard]] bool Untitled() const { return gsResultsFileName.empty() || gsResultsFileName == kUntitled; }
 };
 
 // What the main window hands over for one entry: the boxes and the unit names as shown.

@@ -23,14 +23,14 @@ class ResultsTextArea : public QPlainTextEdit {
 public:
     ResultsTextArea(platform::IMessageBox& beeper, QWidget* parent);
 
-    std::string LogText() const;  // UTF-8 with CR LF
+    [[nodiscard]] std::string LogText() const;  // UTF-8 with CR LF
     void SetLogText(const std::string& text);
-    QString PlainText() const;  // "\n" between lines
-    QString SelectedPlainText() const;
-    qsizetype LogLength() const;
-    qsizetype SelectionLogLength() const;
+    [[nodiscard]] QString PlainText() const;  // "\n" between lines
+    [[nodiscard]] QString SelectedPlainText() const;
+    [[nodiscard]] qsizetype LogLength() const;
+    [[nodiscard]] qsizetype SelectionLogLength() const;
     // Whether `text` ("\n" breaks) fits in place of the selection.
-    bool Fits(const QString& text) const;
+    [[nodiscard]] bool Fits(const QString& text) const;
     // Keys that belong to the window's menu commands rather than to the editor.
     void SetMenuKeyTest(std::function<bool(const QKeyEvent&)> isMenuKey) { isMenuKey_ = std::move(isMenuKey); }
 
@@ -47,7 +47,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool IsEditingShortcut(const QKeyEvent& key) const;
+    [[nodiscard]] bool IsEditingShortcut(const QKeyEvent& key) const;
     void NoteEdit(int revisionBefore);
 
     platform::IMessageBox& beeper_;

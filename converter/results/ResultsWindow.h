@@ -37,7 +37,7 @@ public:
 
     ResultsLog& Log() { return log_; }
     // The loaded window, or nullptr.
-    frmResults* Window() const { return window_.data(); }
+    [[nodiscard]] frmResults* Window() const { return window_.data(); }
     // The printer settings that Print Setup changes, kept for the run.
     QPrinter& Printer();
 

@@ -12,8 +12,8 @@ class ToolbarButton : public QAbstractButton {
 public:
     ToolbarButton(ToolbarPicture picture, QWidget* parent);
     // The pressed picture shows while the button is held with the pointer over it.
-    bool ShowsPressedPicture() const { return isDown(); }
-    QSize sizeHint() const override;
+    [[nodiscard]] bool ShowsPressedPicture() const { return isDown(); }
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

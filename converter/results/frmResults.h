@@ -73,16 +73,16 @@ public:
     // Undoes the control's last change, or says that it cannot.
     void UndoTextEdit(QPlainTextEdit& control);
 
-    QAction* MenuItem(ResultsMenu menu, int index) const;
-    QMenu* Menu(ResultsMenu menu) const { return menus_.at(menu); }
-    ResultsTextArea& TextArea() const { return *txtResults_; }
-    QWidget& ToolBar() const { return *picToolBar_; }
-    ToolbarButton& Button(ToolbarPicture picture) const;
+    [[nodiscard]] QAction* MenuItem(ResultsMenu menu, int index) const;
+    [[nodiscard]] QMenu* Menu(ResultsMenu menu) const { return menus_.at(menu); }
+    [[nodiscard]] ResultsTextArea& TextArea() const { return *txtResults_; }
+    [[nodiscard]] QWidget& ToolBar() const { return *picToolBar_; }
+    [[nodiscard]] ToolbarButton& Button(ToolbarPicture picture) const;
     // The text area's font size in points as it reports it.
-    double EffectiveFontSize() const;
+    [[nodiscard]] double EffectiveFontSize() const;
 
     // IResultsView
-    std::string AreaText() const override;
+    [[nodiscard]] std::string AreaText() const override;
     void SetAreaText(const std::string& text) override;
     void SetTitle(const std::string& title) override;
 
@@ -102,7 +102,7 @@ private:
     void CreateMenus();
     void LayoutControls();
     void RecordNormalGeometry();
-    bool IsNormalState() const;
+    [[nodiscard]] bool IsNormalState() const;
     void PlaceFromSettings();
     void RefreshEditMenu();
     void ApplyToolbar();
@@ -111,9 +111,9 @@ private:
     void Paste();
     void Delete();
     void Print();
-    bool IsMenuKey(const QKeyEvent& key) const;
+    [[nodiscard]] bool IsMenuKey(const QKeyEvent& key) const;
     void MarkChanged() { log_.gbResultsChanged = true; }
-    std::string Read(std::string_view key, std::string_view fallback) const;
+    [[nodiscard]] std::string Read(std::string_view key, std::string_view fallback) const;
 
     ResultsCommands& commands_;
     ResultsLog& log_;

@@ -13,11 +13,11 @@ struct CommittedPreferences {
     std::string ClrSwapChg{DefaultOf(Setting::ClrSwapChg)};
     std::string AccFormat{DefaultOf(Setting::AccFormat)};
 
-    bool Bold() const;
-    bool ClearOnUnitChange() const;
-    bool ClearOnUnitSwap() const;
+    [[nodiscard]] bool Bold() const;
+    [[nodiscard]] bool ClearOnUnitChange() const;
+    [[nodiscard]] bool ClearOnUnitSwap() const;
     // 0-14; a stored text that is not a valid index reads as Floating Decimal.
-    int AccuracyIndex() const;
+    [[nodiscard]] int AccuracyIndex() const;
 };
 
 // "True" or "False", as the file stores a Boolean.

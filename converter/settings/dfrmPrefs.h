@@ -41,11 +41,11 @@ public:
     // Sets ResultFormat to the selected pattern and shows the sample in it.
     void cboFormat_Click();
 
-    int SelectedFormat() const;
+    [[nodiscard]] int SelectedFormat() const;
 
-    QColor SampleForeColor() const;
-    QColor SampleBackColor() const;
-    bool SampleBold() const;
+    [[nodiscard]] QColor SampleForeColor() const;
+    [[nodiscard]] QColor SampleBackColor() const;
+    [[nodiscard]] bool SampleBold() const;
 
 protected:
     // The steps of each showing; not on activation, which also follows the colour dialog.

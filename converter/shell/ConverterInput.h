@@ -34,7 +34,7 @@ public:
     virtual void RunKeyCommand(const KeyShortcut& shortcut) = 0;
     // Enter in the input box.
     virtual void ConvertFromInput() = 0;
-    virtual bool TemperatureIsCurrent() const = 0;
+    [[nodiscard]] virtual bool TemperatureIsCurrent() const = 0;
     virtual void EnableBoxes() = 0;
     virtual void Beep() = 0;
     virtual void ShowHelpContext(int context) = 0;
@@ -62,7 +62,7 @@ protected:
 
 private:
     bool HandleKey(QObject* watched, QKeyEvent& key, bool shortcutOverride);
-    bool IsMenuItemKey(const QKeyEvent& key) const;
+    [[nodiscard]] bool IsMenuItemKey(const QKeyEvent& key) const;
     bool HandleMenuHelpKey(QMenu& menu, const QKeyEvent& key);
     bool FilterInputKey(QKeyEvent& key);
     bool HandleMousePress(QObject* watched, const QMouseEvent& press);

@@ -76,16 +76,16 @@ public:
 
     // The action of an item (separators included).
     template <MenuItemOfArray ItemOfArray>
-    QAction* Item(ItemOfArray item) const {
+    [[nodiscard]] QAction* Item(ItemOfArray item) const {
         return Action(ArrayOf(item), static_cast<int>(item));
     }
-    QMenu* PopInput() const { return popInput_; }
-    QMenu* PopResult() const { return popResult_; }
+    [[nodiscard]] QMenu* PopInput() const { return popInput_; }
+    [[nodiscard]] QMenu* PopResult() const { return popResult_; }
     // The top menus of the bar, hidden together in the compact layout.
     void SetBarMenusVisible(bool visible);
 
 private:
-    QAction* Action(MenuArray menu, int index) const;
+    [[nodiscard]] QAction* Action(MenuArray menu, int index) const;
     QMenu* BuildMenu(MenuArray array, QWidget& parent);
 
     std::map<std::pair<MenuArray, int>, QAction*> items_;

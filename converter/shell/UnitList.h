@@ -12,7 +12,7 @@ public:
     explicit UnitList(QWidget* parent);
 
     // The text the closed list shows: the selected name, cut with "…" when it does not fit.
-    QString DisplayedText() const;
+    [[nodiscard]] QString DisplayedText() const;
 
 signals:
     // The selection changed and is final: at once for the mouse, the arrow keys and the program;
@@ -28,7 +28,7 @@ protected:
 private:
     void IndexChanged();
     void Settle();
-    QRect NameField() const;
+    [[nodiscard]] QRect NameField() const;
 
     QTimer typingPause_;
     bool typing_ = false;   // a typed key is being handled

@@ -18,7 +18,9 @@ public:
     dfrmConvType(Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
                  QWidget* parent = nullptr);
 
-    QRadioButton* optConvType(int index) const { return optConvType_.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] QRadioButton* optConvType(int index) const {
+        return optConvType_.at(static_cast<std::size_t>(index));
+    }
 
 protected:
     void changeEvent(QEvent* event) override;  // activation: ConvTypeDialogOpen, selection, captions

@@ -93,39 +93,39 @@ public:
     void mnuPopResult_Click(PopResultItem item);
 
     template <MenuItemOfArray Item>
-    QAction* MenuItem(Item item) const {
+    [[nodiscard]] QAction* MenuItem(Item item) const {
         return menus_->Item(item);
     }
-    bool SaveSettingsOnExit() const;
-    bool AlwaysOnTop() const;
-    std::string RawResultText() const { return rawResult_; }
+    [[nodiscard]] bool SaveSettingsOnExit() const;
+    [[nodiscard]] bool AlwaysOnTop() const;
+    [[nodiscard]] std::string RawResultText() const { return rawResult_; }
 
     // ICatalogueView
     void ClearBoxes() override;
     void ClearUnitList(int list) override;
     void AppendUnitName(int list, const std::string& name) override;
-    int UnitListCount(int list) const override;
+    [[nodiscard]] int UnitListCount(int list) const override;
     void SelectUnit(int list, int position) override;
     void SetCaption(const std::string& caption) override;
 
     // IConverterView
-    std::string InputText() const override;
-    std::string ResultText() const override;
+    [[nodiscard]] std::string InputText() const override;
+    [[nodiscard]] std::string ResultText() const override;
     void SetResultText(const std::string& text) override;
     void SetRawResultText(const std::string& text) override { rawResult_ = text; }
-    int SelectedUnit(int list) const override;
-    std::string SelectedUnitName(int list) const override;
+    [[nodiscard]] int SelectedUnit(int list) const override;
+    [[nodiscard]] std::string SelectedUnitName(int list) const override;
     void EnableAndEmptyBoxes() override;
     void FocusInput() override;
-    bool IsCompactLayout() const override { return compact_; }
+    [[nodiscard]] bool IsCompactLayout() const override { return compact_; }
     void SetBoxesBold(bool bold) override;
 
     // IConverterHost
     void SetTopmost(bool on) override;
-    QColor ReadoutForeColor() const override;
-    QColor ReadoutBackColor() const override;
+    [[nodiscard]] QColor ReadoutForeColor() const override;
+    [[nodiscard]] QColor ReadoutBackColor() const override;
     void ApplyReadout(const QColor& fore, const QColor& back, bool bold) override;
-    bool ResultIsEmpty() const override;
+    [[nodiscard]] bool ResultIsEmpty() const override;
     void Convert() override { DoCalc(); }
 
     // ICalcConverter
@@ -133,7 +133,7 @@ public:
     void ClearForCalculator() override;
 
     // The calculator window while it is open.
-    frmCalc* Calculator() const;
+    [[nodiscard]] frmCalc* Calculator() const;
 
 signals:
     // The close is certain and the settings are saved: the program ends.
@@ -153,7 +153,7 @@ private:
     void LoadSettings();
     void PlaceWindow(std::optional<int> top, int left);
     // What the writer stores: the window's position, colours, marks and committed preferences.
-    ConverterSettings CurrentSettings() const;
+    [[nodiscard]] ConverterSettings CurrentSettings() const;
 
     void UnitSelected(int list);
     void EmptyBoxes();
@@ -183,7 +183,7 @@ private:
     // IConverterInputHost
     void RunKeyCommand(const KeyShortcut& shortcut) override;
     void ConvertFromInput() override;  // also the Convert button
-    bool TemperatureIsCurrent() const override;
+    [[nodiscard]] bool TemperatureIsCurrent() const override;
     void EnableBoxes() override;
     void Beep() override;
     void ShowHelpContext(int context) override;

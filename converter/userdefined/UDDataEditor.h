@@ -64,26 +64,30 @@ public:
     void Open();
 
     // ---- slots and names ----
-    int CurrentSlot() const { return slot_; }
+    [[nodiscard]] int CurrentSlot() const { return slot_; }
     // The option buttons: asks about unsaved changes, then shows the rows of `slot`.
     // A failed save keeps the current slot.
     void SelectSlot(int slot);
-    const std::string& Name(int slot) const { return names_.at(static_cast<std::size_t>(slot)); }
+    [[nodiscard]] const std::string& Name(int slot) const { return names_.at(static_cast<std::size_t>(slot)); }
     // A name typed by the user; leading blanks are dropped.
     void NameEdited(int slot, std::string_view text);
 
     // ---- rows ----
-    const std::vector<std::string>& Rows() const { return rows_; }
+    [[nodiscard]] const std::vector<std::string>& Rows() const { return rows_; }
     // Grows with every change of the rows, so a view can tell when to show them again.
-    std::uint64_t RowsRevision() const { return rowsRevision_; }
-    int SelectedRow() const { return selected_; }
+    [[nodiscard]] std::uint64_t RowsRevision() const { return rowsRevision_; }
+    [[nodiscard]] int SelectedRow() const { return selected_; }
     // The user moves to `row` (mouse or keyboard): a pending row edit is asked about first.
     void MoveToRow(int row);
-    const std::string& Field(EditField field) const { return fields_.at(static_cast<std::size_t>(field)); }
+    [[nodiscard]] const std::string& Field(EditField field) const {
+        return fields_.at(static_cast<std::size_t>(field));
+    }
     // A row field typed by the user; leading blanks are dropped, a factor typed with a leading
     // "0" is emptied.
     void FieldEdited(EditField field, std::string_view text);
-    bool RowButtonEnabled(RowButton button) const { return rowButtons_.at(static_cast<std::size_t>(button)); }
+    [[nodiscard]] bool RowButtonEnabled(RowButton button) const {
+        return rowButtons_.at(static_cast<std::size_t>(button));
+    }
     void cmdUpdate_Click(RowButton button);
 
     // ---- commands ----
@@ -96,9 +100,9 @@ public:
     // the dialog stays open.
     bool PrepareClose();
 
-    bool NameChanged() const { return nameChanged_; }
-    bool RowChanged() const { return rowChanged_; }
-    bool ListChanged() const { return listChanged_; }
+    [[nodiscard]] bool NameChanged() const { return nameChanged_; }
+    [[nodiscard]] bool RowChanged() const { return rowChanged_; }
+    [[nodiscard]] bool ListChanged() const { return listChanged_; }
 
 private:
     void ShowSelectedRow();
@@ -110,13 +114,13 @@ private:
     void Select(int row);
     // A row edit that Update would refuse is dropped like an empty one.
     void DropUnusableRowEdit();
-    bool FieldsApplicable() const;
-    std::string EntryOfFields(const std::array<std::string, kEditFieldCount>& fields) const;
+    [[nodiscard]] bool FieldsApplicable() const;
+    [[nodiscard]] std::string EntryOfFields(const std::array<std::string, kEditFieldCount>& fields) const;
     void ReplaceEditedRow(const std::array<std::string, kEditFieldCount>& fields);
     void UpdateRowChanged();
     void SetRowEditButtons();
     void RowsChanged() { ++rowsRevision_; }
-    bool AnyFlag() const { return nameChanged_ || rowChanged_ || listChanged_; }
+    [[nodiscard]] bool AnyFlag() const { return nameChanged_ || rowChanged_ || listChanged_; }
     void ClearFlags();
 
     UserDefinedStorage& storage_;

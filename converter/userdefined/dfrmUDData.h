@@ -33,9 +33,9 @@ public:
     void cmdSave_Click(SaveButton button);
     void cmdUpdate_Click(RowButton button);
 
-    const UDDataEditor& Editor() const { return editor_; }
+    [[nodiscard]] const UDDataEditor& Editor() const { return editor_; }
     // The list's tab stops in pixels, from the left of an entry.
-    const std::array<int, 3>& TabStops() const { return tabStops_; }
+    [[nodiscard]] const std::array<int, 3>& TabStops() const { return tabStops_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,7 +11,7 @@ namespace platform {
 // nothing behind and never sees a stale registration of an older help file.
 struct HelpFile::Collection {
     QTemporaryDir directory;
-    QString file() const { return directory.filePath(QStringLiteral("help.qhc")); }
+    [[nodiscard]] QString file() const { return directory.filePath(QStringLiteral("help.qhc")); }
 };
 
 namespace {

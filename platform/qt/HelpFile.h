@@ -24,18 +24,18 @@ public:
     HelpFile(const HelpFile&) = delete;
     HelpFile& operator=(const HelpFile&) = delete;
 
-    State state() const { return state_; }
-    const QString& path() const { return path_; }
+    [[nodiscard]] State state() const { return state_; }
+    [[nodiscard]] const QString& path() const { return path_; }
     // Why the file could not be read (empty when it is open).
-    const QString& problem() const { return problem_; }
+    [[nodiscard]] const QString& problem() const { return problem_; }
 
     // Topics carry their context number as the keyword identifier "context.<number>".
-    QList<HelpTopic> TopicsForContext(int contextNumber) const;
-    QList<HelpTopic> TopicsForKeyword(const QString& keyword) const;
-    QByteArray PageData(const QUrl& url) const;
+    [[nodiscard]] QList<HelpTopic> TopicsForContext(int contextNumber) const;
+    [[nodiscard]] QList<HelpTopic> TopicsForKeyword(const QString& keyword) const;
+    [[nodiscard]] QByteArray PageData(const QUrl& url) const;
 
     // The engine behind the keyword index; null unless the file is open.
-    QHelpEngine* engine() const { return engine_.get(); }
+    [[nodiscard]] QHelpEngine* engine() const { return engine_.get(); }
 
 private:
     struct Collection;

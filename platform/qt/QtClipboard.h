@@ -6,7 +6,7 @@ namespace platform {
 // The desktop clipboard through QClipboard (needs a QGuiApplication).
 class QtClipboard : public IClipboard {
 public:
-    std::string Text() const override;
+    [[nodiscard]] std::string Text() const override;
     void SetText(const std::string& text) override;
 };
 

@@ -7,7 +7,7 @@ namespace platform::testing {
 
 class FakeClipboard : public IClipboard {
 public:
-    std::string Text() const override { return text; }
+    [[nodiscard]] std::string Text() const override { return text; }
     void SetText(const std::string& value) override { text = value; }
     std::string text;
 };

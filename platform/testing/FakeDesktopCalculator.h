@@ -6,7 +6,7 @@ namespace platform::testing {
 // Not installed unless `installed`; once started it counts as running.
 class FakeDesktopCalculator : public IDesktopCalculator {
 public:
-    bool IsRunning() const override { return running; }
+    [[nodiscard]] bool IsRunning() const override { return running; }
     CalculatorStart Start() override {
         if (!installed) return CalculatorStart::NotFound;
         ++starts;

@@ -26,7 +26,7 @@ public:
     // "box:<title>" and "beep" in the order they happened.
     std::vector<std::string> events;
 
-    const MessageRequest& Last() const { return shown.back(); }
+    [[nodiscard]] const MessageRequest& Last() const { return shown.back(); }
     void Reset() {
         shown.clear();
         events.clear();

@@ -24,15 +24,15 @@ public:
     void MapTo(char letter, const std::filesystem::path& hostDirectory, DriveType type = DriveType::Fixed);
     void SetKind(PlatformKind kind);
 
-    const std::filesystem::path& Root() const;
-    const std::filesystem::path& WindowsDirectory() const;
+    [[nodiscard]] const std::filesystem::path& Root() const;
+    [[nodiscard]] const std::filesystem::path& WindowsDirectory() const;
     // The folder a letter is mapped to here (empty when unmapped).
-    std::filesystem::path HostDirectory(char letter) const;
+    [[nodiscard]] std::filesystem::path HostDirectory(char letter) const;
 
     // The drive configuration as written, for a DrivePlatform built without a profile.
-    DriveConfig Config() const;
+    [[nodiscard]] DriveConfig Config() const;
     // A platform over this map (reads platform.ini through a profile service of its own).
-    std::unique_ptr<DrivePlatform> MakePlatform() const;
+    [[nodiscard]] std::unique_ptr<DrivePlatform> MakePlatform() const;
 
 private:
     struct Impl;

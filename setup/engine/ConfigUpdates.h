@@ -23,9 +23,9 @@ class IConfigPlatform {
 public:
     virtual ~IConfigPlatform() = default;
     // GetWinPlatform: kWinPlatform95 and kWinPlatformNT bits; neither means Windows 3.x.
-    virtual std::int32_t GetWinPlatform() const = 0;
+    [[nodiscard]] virtual std::int32_t GetWinPlatform() const = 0;
     // The host path of a file of the Windows directory ("SYSTEM.INI", "SYSTEM.000").
-    virtual std::filesystem::path WindowsFile(std::string_view name) const = 0;
+    [[nodiscard]] virtual std::filesystem::path WindowsFile(std::string_view name) const = 0;
     // GetTempFileName with drive 0, no prefix and number 0: a new empty file; nullopt when
     // none can be made.
     virtual std::optional<std::filesystem::path> GetTempFileName() = 0;
@@ -69,8 +69,8 @@ public:
     SystemConfigPlatform(const SupportLibrary& support, const platform::DrivePlatform& drives)
         : support_(support), drives_(drives) {}
 
-    std::int32_t GetWinPlatform() const override { return support_.GetWinPlatform(); }
-    std::filesystem::path WindowsFile(std::string_view name) const override;
+    [[nodiscard]] std::int32_t GetWinPlatform() const override { return support_.GetWinPlatform(); }
+    [[nodiscard]] std::filesystem::path WindowsFile(std::string_view name) const override;
     std::optional<std::filesystem::path> GetTempFileName() override;
     bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
         return MoveFileAcrossVolumes(from, to);

@@ -94,7 +94,7 @@ public:
     bool ReadVersionStamp(const std::string& path, VersionStamp& stamp, bool serverFile = false);
     bool ReadServerFileVersion(const std::string& path, VersionStamp& stamp);
 
-    std::string JoinFilePath() const;
+    [[nodiscard]] std::string JoinFilePath() const;
 
 private:
     enum class Outcome { Undecided, Installed, Skipped, KeptNewer };
@@ -129,7 +129,7 @@ private:
     // from its descriptor instead of being looked for by name.
     bool InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
                      const std::string& destName, std::uint32_t installFlags, int openSource = -1);
-    bool SourceDirReadable() const;
+    [[nodiscard]] bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
     bool ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);

@@ -38,11 +38,11 @@ public:
     void WriteRpcRegData();
 
 private:
-    bool DataFileExistsOrIsConfigured() const;
+    [[nodiscard]] bool DataFileExistsOrIsConfigured() const;
     bool CreateDataFile(std::error_code& reason);
-    std::string NetworkConfigFile() const;
+    [[nodiscard]] std::string NetworkConfigFile() const;
     std::vector<std::string> LanaValues(const std::string& configFile);
-    bool FileExists(std::string_view windowsPath) const;
+    [[nodiscard]] bool FileExists(std::string_view windowsPath) const;
 
     const platform::DrivePlatform& drives_;
     platform::ProfileService& profiles_;

@@ -39,8 +39,8 @@ std::optional<std::string> ParseSourceDirectory(std::string_view commandLine);
 class IBeginActions {
 public:
     virtual ~IBeginActions() = default;
-    virtual const std::string& DestDir() const = 0;
-    virtual bool UseDefaultDirOnly() const = 0;
+    [[nodiscard]] virtual const std::string& DestDir() const = 0;
+    [[nodiscard]] virtual bool UseDefaultDirOnly() const = 0;
     // True when the installation may start (the destination is clear of the source).
     virtual bool StartInstallation() = 0;
     // The directory dialog in destination mode; true when a new DestDir was chosen.
@@ -103,8 +103,8 @@ public:
     int Run(std::string_view commandLine);
 
     ISetupUi& Ui();
-    const SetupRun& RunState() const { return run_; }
-    const std::string& AppName() const { return appName_; }
+    [[nodiscard]] const SetupRun& RunState() const { return run_; }
+    [[nodiscard]] const std::string& AppName() const { return appName_; }
 
     // EndSetup of the run; returns only when the user takes an exit back.
     void EndSetup(int exitCode);
@@ -131,8 +131,8 @@ private:
     void ShowFinalMessage(int exitCode);
 
     // IBeginActions
-    const std::string& DestDir() const override { return run_.Globals.DestDir; }
-    bool UseDefaultDirOnly() const override { return useDefaultDirOnly_; }
+    [[nodiscard]] const std::string& DestDir() const override { return run_.Globals.DestDir; }
+    [[nodiscard]] bool UseDefaultDirOnly() const override { return useDefaultDirOnly_; }
     bool StartInstallation() override;
     bool ChangeDirectory() override;
 

@@ -30,15 +30,15 @@ struct VersionStamp {
 
     std::array<std::uint32_t, kWordCount> words{};
 
-    std::uint16_t Major() const { return static_cast<std::uint16_t>(words[kFileVersionHigh] >> 16); }
-    std::uint16_t Minor() const { return static_cast<std::uint16_t>(words[kFileVersionHigh]); }
-    std::uint16_t Build() const { return static_cast<std::uint16_t>(words[kFileVersionLow] >> 16); }
-    std::uint16_t Revision() const { return static_cast<std::uint16_t>(words[kFileVersionLow]); }
+    [[nodiscard]] std::uint16_t Major() const { return static_cast<std::uint16_t>(words[kFileVersionHigh] >> 16); }
+    [[nodiscard]] std::uint16_t Minor() const { return static_cast<std::uint16_t>(words[kFileVersionHigh]); }
+    [[nodiscard]] std::uint16_t Build() const { return static_cast<std::uint16_t>(words[kFileVersionLow] >> 16); }
+    [[nodiscard]] std::uint16_t Revision() const { return static_cast<std::uint16_t>(words[kFileVersionLow]); }
 
     void SetFileVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t build, std::uint16_t revision);
     void SetMajor(std::uint16_t major);
     // No version is marked by Major = 32767.
-    bool HasVersion() const { return Major() != kAbsentMajor; }
+    [[nodiscard]] bool HasVersion() const { return Major() != kAbsentMajor; }
 };
 static_assert(sizeof(VersionStamp) == 52);
 
@@ -179,10 +179,10 @@ public:
     SetupList(platform::ProfileService& profiles, std::filesystem::path listFile, const InstallGlobals& globals,
               IDriveTypes& drives, IDirectoryQualifier& qualifier, ISetupUi& ui);
 
-    const std::filesystem::path& ListFile() const { return listFile_; }
+    [[nodiscard]] const std::filesystem::path& ListFile() const { return listFile_; }
 
     std::string ReadListValue(std::string_view section, std::string_view key);
-    std::string ExpandPathMacro(std::string_view text) const;
+    [[nodiscard]] std::string ExpandPathMacro(std::string_view text) const;
 
     // Fills the entry from "File<index>" of the section; false when the key is missing or
     // empty (end of the list). An invalid line shows the invalid-line message and ends
@@ -201,7 +201,7 @@ public:
     bool ParseFileLine(std::string_view line, FileEntry& entry);
 
     // DestName of the split file in progress; "" when none.
-    const std::string& SplitInProgress() const { return splitName_; }
+    [[nodiscard]] const std::string& SplitInProgress() const { return splitName_; }
 
 private:
     // False when the value is empty; an invalid value is reported and ends setup.

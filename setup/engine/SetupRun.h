@@ -46,9 +46,9 @@ public:
     JoinFileHandle(const JoinFileHandle&) = delete;
     JoinFileHandle& operator=(const JoinFileHandle&) = delete;
 
-    bool IsOpen() const { return fd_.valid(); }
-    int Descriptor() const { return fd_.get(); }
-    std::uint64_t Written() const { return written_; }
+    [[nodiscard]] bool IsOpen() const { return fd_.valid(); }
+    [[nodiscard]] int Descriptor() const { return fd_.get(); }
+    [[nodiscard]] std::uint64_t Written() const { return written_; }
     // hostName: the host path of a named join file; empty for an unnamed one.
     void Adopt(int fd, std::filesystem::path hostName = {});
     void Advance(std::uint64_t bytes) { written_ += bytes; }

@@ -123,7 +123,7 @@ struct Placeholder {
 class MissingTextError : public std::runtime_error {
 public:
     explicit MissingTextError(int id);
-    int id() const { return id_; }
+    [[nodiscard]] int id() const { return id_; }
 
 private:
     int id_;

@@ -61,7 +61,7 @@ class BusyPointerCount {
 public:
     // Applies one request; returns the pointer kind to show now.
     int Apply(int kind);
-    int BusyCount() const { return busyCount_; }
+    [[nodiscard]] int BusyCount() const { return busyCount_; }
 
 private:
     int busyCount_ = 0;

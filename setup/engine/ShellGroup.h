@@ -41,9 +41,9 @@ public:
     void MakeShellItem(std::string_view programPath, std::string_view arguments, std::string_view title);
 
     // The group made last; empty until one is.
-    const std::string& CurrentGroup() const { return currentGroup_; }
+    [[nodiscard]] const std::string& CurrentGroup() const { return currentGroup_; }
     // Every command text sent, in order, whether the shell took it or not.
-    const std::vector<std::string>& SentCommands() const { return sent_; }
+    [[nodiscard]] const std::vector<std::string>& SentCommands() const { return sent_; }
 
 private:
     void SendShellCommands(const std::vector<platform::ShellCommand>& commands);

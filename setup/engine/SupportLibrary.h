@@ -32,13 +32,13 @@ public:
     // Free bytes on the current drive; -1 on failure.
     std::int64_t DiskSpaceFree();
     // kWinPlatform95, kWinPlatformNT or 0, from the [Platform] Kind of platform.ini.
-    std::int32_t GetWinPlatform() const;
+    [[nodiscard]] std::int32_t GetWinPlatform() const;
     // Loads the library (a Windows path) and calls its DllRegisterServer. A path that does
     // not resolve through the drive map counts as a library that failed to load.
     std::int16_t DLLSelfRegister(std::string_view filePath);
 
     // Why the last AllocUnit or DiskSpaceFree call failed (empty after success).
-    const std::error_code& LastError() const;
+    [[nodiscard]] const std::error_code& LastError() const;
 
 private:
     platform::DrivePlatform& drives_;

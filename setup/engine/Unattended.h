@@ -53,7 +53,7 @@ public:
     static constexpr int kMostRepeats = 3;
 
 private:
-    int Answer(const platform::MessageRequest& request) const;
+    [[nodiscard]] int Answer(const platform::MessageRequest& request) const;
 
     const SetupAnswers& answers_;
     std::string lastText_;

@@ -49,11 +49,11 @@ public:
     ServerDetailsAnswer Ask(const ServerDetailsRequest& request) override;
     void ShowPointer(int kind) override;
 
-    QWidget* MainWindow() const;
+    [[nodiscard]] QWidget* MainWindow() const;
 
 private:
-    ISetupUi& Ui() const;
-    const std::string& Title() const;
+    [[nodiscard]] ISetupUi& Ui() const;
+    [[nodiscard]] const std::string& Title() const;
 
     platform::DrivePlatform& drives_;
     std::string programDirectory_;

@@ -16,7 +16,7 @@ namespace setup::flow {
 class InstallButton : public QWidget {
 public:
     explicit InstallButton(QWidget* parent);
-    bool IsPressed() const { return pressed_; }
+    [[nodiscard]] bool IsPressed() const { return pressed_; }
     void ShowFocusMark() {
         setFocus(Qt::OtherFocusReason);
         update();
@@ -32,7 +32,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    QSize sizeHint() const override { return {64, 64}; }
+    [[nodiscard]] QSize sizeHint() const override { return {64, 64}; }
 
 private:
     void SetPressed(bool pressed);

@@ -18,12 +18,12 @@ class ProgressPicture : public QWidget {
 public:
     explicit ProgressPicture(QWidget* parent);
     void ShowProgress(double fraction, bool exact);
-    double Fraction() const { return fraction_; }
-    const QString& PercentText() const { return text_; }
+    [[nodiscard]] double Fraction() const { return fraction_; }
+    [[nodiscard]] const QString& PercentText() const { return text_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    QSize sizeHint() const override { return {320, 24}; }
+    [[nodiscard]] QSize sizeHint() const override { return {320, 24}; }
 
 private:
     double fraction_ = 0;

@@ -10,7 +10,7 @@ class frmMessage : public QDialog {
 public:
     explicit frmMessage(QWidget* parent);
     void ShowText(const QString& text);
-    QString Text() const;
+    [[nodiscard]] QString Text() const;
 
 private:
     QLabel* imgMsg_;

@@ -24,15 +24,15 @@ public:
             QWidget* parent);
 
     // The directory chosen with OK; nullopt after Cancel.
-    const std::optional<std::string>& Chosen() const { return chosen_; }
+    [[nodiscard]] const std::optional<std::string>& Chosen() const { return chosen_; }
     // The Windows path the directory list shows.
-    const std::string& ListPath() const { return listPath_; }
+    [[nodiscard]] const std::string& ListPath() const { return listPath_; }
 
 protected:
     void OnCloseRequest() override;
 
 private:
-    std::string StartDirectory(const InstallGlobals& globals, const std::string& programDirectory) const;
+    [[nodiscard]] std::string StartDirectory(const InstallGlobals& globals, const std::string& programDirectory) const;
     void FillDrives();
     void ShowDirectory(const std::string& path);
     void DriveChosen(int index);

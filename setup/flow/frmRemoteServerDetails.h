@@ -13,7 +13,7 @@ namespace setup::flow {
 class frmRemoteServerDetails : public SetupDialog {
 public:
     frmRemoteServerDetails(ISetupUi& ui, const ServerDetailsRequest& request, QWidget* parent);
-    ServerDetailsAnswer Answer() const;
+    [[nodiscard]] ServerDetailsAnswer Answer() const;
 
 private:
     void EnableContinue();

@@ -19,15 +19,15 @@ namespace quantavo::testing {
 class RecordingConverterHost : public IConverterHost {
 public:
     void SetTopmost(bool on) override { calls.push_back(on ? "topmost:on" : "topmost:off"); }
-    QColor ReadoutForeColor() const override { return fore; }
-    QColor ReadoutBackColor() const override { return back; }
+    [[nodiscard]] QColor ReadoutForeColor() const override { return fore; }
+    [[nodiscard]] QColor ReadoutBackColor() const override { return back; }
     void ApplyReadout(const QColor& f, const QColor& b, bool bold) override {
         fore = f;
         back = b;
         boxesBold = bold;
         calls.push_back("readout");
     }
-    bool ResultIsEmpty() const override { return resultEmpty; }
+    [[nodiscard]] bool ResultIsEmpty() const override { return resultEmpty; }
     void Convert() override { calls.push_back("convert"); }
 
     QColor fore = QColor(0, 255, 0);

@@ -79,7 +79,7 @@ public:
         }
     }
 
-    bool Failed() const { return failed_; }
+    [[nodiscard]] bool Failed() const { return failed_; }
 
 private:
     static std::string_view WithoutCarriageReturn(std::string_view line) {

@@ -19,7 +19,7 @@ public:
     // A terminal bell would only disturb scripts.
     void Beep() override {}
 
-    long MessagesShown() const { return shown_; }
+    [[nodiscard]] long MessagesShown() const { return shown_; }
 
 private:
     std::FILE* out_;

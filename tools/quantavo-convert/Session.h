@@ -19,25 +19,25 @@ public:
 
     // Puts VALUE in the input box, empties the result box and selects the two rows.
     void Prepare(std::string_view value, int fromRow, int toRow);
-    const std::string& Result() const { return result_; }
+    [[nodiscard]] const std::string& Result() const { return result_; }
 
     void ClearBoxes() override;
     void ClearUnitList(int list) override { counts_[list] = 0; }
     void AppendUnitName(int list, const std::string&) override { ++counts_[list]; }
-    int UnitListCount(int list) const override { return counts_[list]; }
+    [[nodiscard]] int UnitListCount(int list) const override { return counts_[list]; }
     void SelectUnit(int list, int position) override { selected_[list] = position; }
     void SetCaption(const std::string&) override {}
 
-    std::string InputText() const override { return input_; }
-    std::string ResultText() const override { return result_; }
+    [[nodiscard]] std::string InputText() const override { return input_; }
+    [[nodiscard]] std::string ResultText() const override { return result_; }
     void SetResultText(const std::string& text) override { result_ = text; }
     // Nothing here shows or swaps the unformatted result.
     void SetRawResultText(const std::string&) override {}
-    int SelectedUnit(int list) const override { return selected_[list]; }
-    std::string SelectedUnitName(int list) const override;
+    [[nodiscard]] int SelectedUnit(int list) const override { return selected_[list]; }
+    [[nodiscard]] std::string SelectedUnitName(int list) const override;
     void EnableAndEmptyBoxes() override { ClearBoxes(); }
     void FocusInput() override {}
-    bool IsCompactLayout() const override { return false; }
+    [[nodiscard]] bool IsCompactLayout() const override { return false; }
     void SetBoxesBold(bool) override {}
 
 private:

@@ -36,7 +36,7 @@ public:
     void AppendUnitName(int list, const std::string& name) override {
         names.at(static_cast<std::size_t>(list)).push_back(name);
     }
-    int UnitListCount(int list) const override {
+    [[nodiscard]] int UnitListCount(int list) const override {
         return static_cast<int>(names.at(static_cast<std::size_t>(list)).size());
     }
     void SelectUnit(int, int) override {}

@@ -36,7 +36,7 @@ protected:
         conversion.SelectAccuracyFormat(kFloatingDecimalFormat);
     }
 
-    int PositionOf(std::string_view name) const {
+    [[nodiscard]] int PositionOf(std::string_view name) const {
         const auto& table = catalogue.UnitTable;
         const auto it = std::find_if(table.begin(), table.end(), [&](const UnitRow& row) { return row.name == name; });
         EXPECT_NE(it, table.end()) << name;

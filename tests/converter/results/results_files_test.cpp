@@ -28,7 +28,7 @@ const ConversionEntry kFootToMeter{"1", "foot", "0.30", "meter"};
 // A window stand-in: the area's text and the title.
 class FakeView : public IResultsView {
 public:
-    std::string AreaText() const override { return text; }
+    [[nodiscard]] std::string AreaText() const override { return text; }
     void SetAreaText(const std::string& value) override { text = value; }
     void SetTitle(const std::string& value) override { title = value; }
     std::string text;
@@ -39,7 +39,7 @@ class ResultsCommandsTest : public ::testing::Test {
 protected:
     ResultsCommandsTest() { commands.AttachView(&view); }
 
-    fs::path File(const std::string& name) const { return dir.path() / name; }
+    [[nodiscard]] fs::path File(const std::string& name) const { return dir.path() / name; }
     void Type(const std::string& text) {
         view.text = text;
         log.gbResultsChanged = true;

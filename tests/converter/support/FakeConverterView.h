@@ -26,7 +26,7 @@ public:
     void AppendUnitName(int list, const std::string& name) override {
         lists[static_cast<std::size_t>(list)].push_back(name);
     }
-    int UnitListCount(int list) const override {
+    [[nodiscard]] int UnitListCount(int list) const override {
         return static_cast<int>(lists[static_cast<std::size_t>(list)].size());
     }
     void SelectUnit(int list, int position) override {
@@ -37,12 +37,12 @@ public:
     void SetCaption(const std::string& text) override { caption = text; }
 
     // IConverterView
-    std::string InputText() const override { return input; }
-    std::string ResultText() const override { return result; }
+    [[nodiscard]] std::string InputText() const override { return input; }
+    [[nodiscard]] std::string ResultText() const override { return result; }
     void SetResultText(const std::string& text) override { result = text; }
     void SetRawResultText(const std::string& text) override { raw = text; }
-    int SelectedUnit(int list) const override { return selected[static_cast<std::size_t>(list)]; }
-    std::string SelectedUnitName(int list) const override {
+    [[nodiscard]] int SelectedUnit(int list) const override { return selected[static_cast<std::size_t>(list)]; }
+    [[nodiscard]] std::string SelectedUnitName(int list) const override {
         const int position = SelectedUnit(list);
         const auto& names = lists[static_cast<std::size_t>(list)];
         return position >= 0 && position < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(position)]
@@ -53,7 +53,7 @@ public:
         ClearBoxes();
     }
     void FocusInput() override { ++inputFocusRequests; }
-    bool IsCompactLayout() const override { return compact; }
+    [[nodiscard]] bool IsCompactLayout() const override { return compact; }
     void SetBoxesBold(bool on) override { bold = on; }
 
     // Stores every selection into the catalogue's remembered pair, as the window does.

@@ -38,22 +38,24 @@ public:
         for (const auto& edit : edits.Items()) ApplyEdit(edit);
         return true;
     }
-    std::string LastWriteError() const override {
+    [[nodiscard]] std::string LastWriteError() const override {
         return failWrites || lastWriteFailed_ ? "Read-only file system" : "";
     }
     bool DeleteSettingsFile() override {
         values_.clear();
         return true;
     }
-    std::filesystem::path SettingsPath() const override { return "memory.ini"; }
+    [[nodiscard]] std::filesystem::path SettingsPath() const override { return "memory.ini"; }
 
     // Sets a value without logging it (the file as it was before the test).
     void Preset(std::string_view section, std::string_view key, std::string_view value) {
         values_[Key(section, key)] = std::string(value);
     }
-    bool Has(std::string_view section, std::string_view key) const { return values_.count(Key(section, key)) != 0; }
+    [[nodiscard]] bool Has(std::string_view section, std::string_view key) const {
+        return values_.count(Key(section, key)) != 0;
+    }
     // The keys present in a section, lower case, sorted.
-    std::vector<std::string> KeysOf(std::string_view section) const {
+    [[nodiscard]] std::vector<std::string> KeysOf(std::string_view section) const {
         std::vector<std::string> keys;
         const std::string prefix = Lower(section) + "/";
         for (const auto& [key, value] : values_) {

@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(directory); }
 
-    std::string FileText() const {
+    [[nodiscard]] std::string FileText() const {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

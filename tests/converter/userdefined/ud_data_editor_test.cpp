@@ -39,7 +39,7 @@ protected:
     std::string Stored(int slot, const std::string& key) {
         return settings.ReadSetting("UserDefConv" + std::to_string(slot), key, "<none>");
     }
-    std::vector<bool> RowButtons() const {
+    [[nodiscard]] std::vector<bool> RowButtons() const {
         std::vector<bool> enabled;
         for (int button = 0; button < kRowButtonCount; ++button) {
             enabled.push_back(editor.RowButtonEnabled(static_cast<RowButton>(button)));

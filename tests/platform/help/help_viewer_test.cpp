@@ -23,7 +23,7 @@ class HelpViewerWindow : public ::testing::Test {
 protected:
     void Init(const QString& helpFile) { viewer.HelpInit(nullptr, helpFile); }
 
-    QWidget* Window() const {
+    [[nodiscard]] QWidget* Window() const {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QLatin1String("HelpWindow") && widget->isVisible()) {
                 return widget;
@@ -36,7 +36,7 @@ protected:
         QWidget* window = Window();
         return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
-    QTextBrowser* Topic() const { return Control<QTextBrowser>("txtHelpTopic"); }
+    [[nodiscard]] QTextBrowser* Topic() const { return Control<QTextBrowser>("txtHelpTopic"); }
 
     HelpViewer viewer{kContentsContext};
 };

@@ -15,7 +15,7 @@ protected:
         quantavo::testing::WriteWholeFile(file, bytes);
     }
     static std::string Get(const std::filesystem::path& file) { return quantavo::testing::ReadWholeFile(file); }
-    std::vector<std::string> DirectoryEntries() const {
+    [[nodiscard]] std::vector<std::string> DirectoryEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
             names.push_back(entry.path().filename().string());

@@ -27,7 +27,7 @@ protected:
     ~RunLockTest() override { ::unsetenv(platform::kRunLockDescriptorVariable); }
 
     // Whether a process of its own can take the lock now.
-    bool FreeForAnotherProcess() const {
+    [[nodiscard]] bool FreeForAnotherProcess() const {
         const pid_t child = ::fork();
         if (child == 0) {
             RunLock lock;

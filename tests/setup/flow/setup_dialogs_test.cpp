@@ -60,8 +60,8 @@ TEST(SetupGeometryTest, GradientFallsFromBlueToBlackAndDialogsSitAboveTheMiddle)
 
 class FakeBegin : public setup::IBeginActions {
 public:
-    const std::string& DestDir() const override { return dest; }
-    bool UseDefaultDirOnly() const override { return defaultOnly; }
+    [[nodiscard]] const std::string& DestDir() const override { return dest; }
+    [[nodiscard]] bool UseDefaultDirOnly() const override { return defaultOnly; }
     bool StartInstallation() override { return ++starts, allowStart; }
     bool ChangeDirectory() override { return dest = "C:\\ELSEWHERE\\", true; }
     std::string dest = "C:\\QUANTAVO\\";

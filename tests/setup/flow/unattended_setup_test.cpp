@@ -71,7 +71,7 @@ protected:
                           "", scratch_.path());
     }
     fs::path Installed(const char* name) const { return drives_.HostDirectory('C') / "QUANTAVO" / name; }
-    fs::path Entries() const { return scratch_.path() / "data" / "applications"; }
+    [[nodiscard]] fs::path Entries() const { return scratch_.path() / "data" / "applications"; }
 
     platform::testing::TempDriveMap drives_;
     quantavo::testing::TempDirectory scratch_{"unattended-setup"};
@@ -180,7 +180,7 @@ protected:
             ::usleep(10'000);
         }
     }
-    bool LockHeld() const {
+    [[nodiscard]] bool LockHeld() const {
         platform::RunLock probe;
         return probe.Take(drives_.WindowsDirectory() / ".quantset.lock") == platform::RunLock::Outcome::HeldByAnother;
     }

@@ -105,11 +105,11 @@ protected:
     }
 
     // The host file behind a drive letter and a relative name.
-    std::filesystem::path HostFile(char letter, const std::string& relative) const {
+    [[nodiscard]] std::filesystem::path HostFile(char letter, const std::string& relative) const {
         return map.HostDirectory(letter) / relative;
     }
 
-    const platform::MessageRequest& Box(std::size_t index) const { return ui.boxes.shown.at(index); }
+    [[nodiscard]] const platform::MessageRequest& Box(std::size_t index) const { return ui.boxes.shown.at(index); }
 
     platform::testing::TempDriveMap map;
     std::map<std::filesystem::path, platform::VolumeStats> volumes;

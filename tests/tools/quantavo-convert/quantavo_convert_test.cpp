@@ -35,7 +35,7 @@ class QuantavoConvert : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directory(windir()); }
 
-    fs::path windir() const { return dir_.path() / "windir"; }
+    [[nodiscard]] fs::path windir() const { return dir_.path() / "windir"; }
     void WriteSettings(const std::string& text) { quantavo::testing::WriteWholeFile(windir() / "quantavo.ini", text); }
 
     Outputs Convert(const std::vector<std::string>& args, const std::string& input = "") {

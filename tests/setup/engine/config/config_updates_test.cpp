@@ -23,8 +23,8 @@ const std::string kTitle = "Quantavo Setup";
 // to fail on request.
 class FakeConfigPlatform : public setup::IConfigPlatform {
 public:
-    std::int32_t GetWinPlatform() const override { return winPlatform; }
-    fs::path WindowsFile(std::string_view name) const override { return windowsDir / std::string(name); }
+    [[nodiscard]] std::int32_t GetWinPlatform() const override { return winPlatform; }
+    [[nodiscard]] fs::path WindowsFile(std::string_view name) const override { return windowsDir / std::string(name); }
     std::optional<fs::path> GetTempFileName() override {
         ++tempNamesTaken;
         if (!tempAvailable) {
@@ -60,7 +60,7 @@ protected:
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::vector<std::string> WindowsDirFiles() const { return Files(system_.windowsDir); }
+    [[nodiscard]] std::vector<std::string> WindowsDirFiles() const { return Files(system_.windowsDir); }
     static std::vector<std::string> Files(const fs::path& dir) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -77,7 +77,7 @@ protected:
         EXPECT_EQ(box.buttons, platform::MessageButtons::OK);
     }
 
-    fs::path SystemIni() const { return system_.windowsDir / "SYSTEM.INI"; }
+    [[nodiscard]] fs::path SystemIni() const { return system_.windowsDir / "SYSTEM.INI"; }
 
     quantavo::testing::TempDirectory scratch_{"quantavo-config"};
     fs::path root_ = scratch_.path();

@@ -155,7 +155,9 @@ protected:
         return driver.Run("A:\\");
     }
 
-    fs::path HostFile(char letter, const std::string& relative) const { return map_.HostDirectory(letter) / relative; }
+    [[nodiscard]] fs::path HostFile(char letter, const std::string& relative) const {
+        return map_.HostDirectory(letter) / relative;
+    }
 
     NoTemporaryDirectory noTemp_;
     platform::testing::TempDriveMap map_;

@@ -117,14 +117,14 @@ protected:
     }
 
     // What this run has joined so far, read from its own join file.
-    std::string JoinContents() const {
+    [[nodiscard]] std::string JoinContents() const {
         std::string content(run.JoinFile.Written(), '\0');
         const ssize_t got = ::pread(run.JoinFile.Descriptor(), content.data(), content.size(), 0);
         content.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
         return content;
     }
 
-    std::vector<std::string> BoxTexts() const {
+    [[nodiscard]] std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
         for (const auto& box : ui.boxes.shown) {
             texts.push_back(box.text);
@@ -445,7 +445,7 @@ protected:
     void InsertNextDiskOnBeep() {
         host.onBeep = [this] { Insert(inserted + 1); };
     }
-    std::string Prompt(int disk) const {
+    [[nodiscard]] std::string Prompt(int disk) const {
         return "Please insert the disk labeled:\n'Disk " + std::to_string(disk) + "' into drive A:";
     }
     int inserted = 0;

@@ -26,7 +26,7 @@ using testing::TestGlobals;
 class ListFileTest : public ::testing::Test {
 protected:
     void WriteList(const std::string& text) { std::ofstream(ListFile(), std::ios::binary) << text; }
-    fs::path ListFile() const { return directory / "SETUP.LST"; }
+    [[nodiscard]] fs::path ListFile() const { return directory / "SETUP.LST"; }
 
     // Parses every File<n> until the end of the list.
     std::vector<FileEntry> ReadAll() {

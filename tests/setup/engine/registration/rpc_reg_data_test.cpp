@@ -23,7 +23,7 @@ protected:
         setup::DetermineWindowsDirs(*platform_, globals_);
         globals_.SetupTitle = "Quantavo Setup";
     }
-    fs::path Written() const { return drives_.HostDirectory('C') / "RPCREG.DAT"; }
+    [[nodiscard]] fs::path Written() const { return drives_.HostDirectory('C') / "RPCREG.DAT"; }
     void Write() { setup::RpcRegDataWriter(*platform_, profiles_, globals_, ui_).WriteRpcRegData(); }
 
     platform::testing::TempDriveMap drives_;
