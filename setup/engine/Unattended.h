@@ -12,6 +12,7 @@
 
 #include "platform/MessageBox.h"
 #include "setup/engine/SetupDriver.h"
+#include "setup/engine/SilentWindows.h"
 
 namespace platform {
 class ProfileService;
@@ -61,7 +62,7 @@ private:
 };
 
 // The dialogs of an unattended run. SetUi must be called before the run starts.
-class UnattendedWindows : public ISetupWindows,
+class UnattendedWindows : public SilentWindows,
                           public IDiskSpaceDialog,
                           public IServerDetailsDialog,
                           public IPointerDisplay {
@@ -69,21 +70,8 @@ public:
     UnattendedWindows(const SetupAnswers& answers, std::ostream& log) : answers_(answers), log_(log) {}
     void SetUi(ISetupUi& ui) { ui_ = &ui; }
 
-    void ShowMainWindow(std::string_view) override {}
-    void ShowWelcome() override {}
     void ShowBegin(IBeginActions& actions) override;
     std::optional<std::string> ShowPathDialog(PathMode mode, Destination& destination) override;
-    void ShowStatus(std::string_view) override {}
-    void RemoveStatus() override {}
-    void ShowCopyDialog() override {}
-    void ShowDestinationFile(const std::string&) override {}
-    void ShowProgress(double, bool) override {}
-    void CloseCopyDialog() override {}
-    void ProcessEvents() override {}
-    void Beep() override {}
-    void Redraw() override {}
-    void BringShellToFront() override {}
-    void CloseAll() override {}
 
     int ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override;
     ServerDetailsAnswer Ask(const ServerDetailsRequest& request) override;

@@ -20,6 +20,7 @@
 #include "setup/engine/Destination.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupTexts.h"
+#include "setup/engine/SilentWindows.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -42,13 +43,11 @@ constexpr int kChangeDrive = 2;
 
 // The windows of a user who starts the installation, and on each later round of the begin
 // dialog first changes the directory to the next one of a list.
-class UserWindows : public setup::ISetupWindows,
+class UserWindows : public setup::SilentWindows,
                     public setup::IDiskSpaceDialog,
                     public setup::IServerDetailsDialog,
                     public setup::IPointerDisplay {
 public:
-    void ShowMainWindow(std::string_view) override {}
-    void ShowWelcome() override {}
     void ShowBegin(setup::IBeginActions& actions) override {
         ++beginRounds;
         if (beginRounds > 1 && !directories.empty()) {
@@ -61,17 +60,6 @@ public:
         directories.pop_front();
         return destination.ChooseDirectory(typed, mode);
     }
-    void ShowStatus(std::string_view) override {}
-    void RemoveStatus() override {}
-    void ShowCopyDialog() override {}
-    void ShowDestinationFile(const std::string&) override {}
-    void ShowProgress(double, bool) override {}
-    void CloseCopyDialog() override {}
-    void ProcessEvents() override {}
-    void Beep() override {}
-    void Redraw() override {}
-    void BringShellToFront() override {}
-    void CloseAll() override {}
 
     int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
         spaceDialogs.push_back(rows);
