@@ -1,5 +1,6 @@
 #include "platform/DesktopCalculatorLauncher.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,11 +9,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/OwnedFd.h"
 
 extern char** environ;
 
@@ -47,9 +48,20 @@ std::vector<fs::path> SearchPath() {
     return directories;
 }
 
+// What could be read of a file of /proc: a process that ends meanwhile makes the read fail
+// (ESRCH), which a file stream reports by throwing.
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return text;
+    }
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd.get(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        text.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    return got < 0 ? std::string() : text;
 }
 
 struct ProcessFacts {
