@@ -1,6 +1,5 @@
 #include "platform/DesktopCalculatorLauncher.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/OwnedFd.h"
+#include "platform/FileBytes.h"
 
 extern char** environ;
 
@@ -48,20 +47,10 @@ std::vector<fs::path> SearchPath() {
     return directories;
 }
 
-// What could be read of a file of /proc: a process that ends meanwhile makes the read fail
-// (ESRCH), which a file stream reports by throwing.
+// What could be read of a file of /proc; empty for a process that has ended meanwhile.
 std::string ReadAll(const fs::path& path) {
-    std::string text;
-    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return text;
-    }
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd.get(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        text.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    return got < 0 ? std::string() : text;
+    std::error_code ignored;
+    return ReadFileBytes(path, ignored).value_or(std::string());
 }
 
 struct ProcessFacts {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "platform/FileBytes.h"
 
 namespace platform {
 
@@ -110,10 +110,8 @@ std::optional<std::uint16_t> FreePercent(std::uint64_t used, std::uint64_t size)
 LinuxSystemFacts::LinuxSystemFacts(std::filesystem::path root) : root_(std::move(root)) {}
 
 std::string LinuxSystemFacts::ReadText(const std::filesystem::path& relative) const {
-    std::ifstream in(root_ / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::error_code ignored;
+    return ReadFileBytes(root_ / relative, ignored).value_or(std::string());
 }
 
 std::uint16_t LinuxSystemFacts::GetVersion() { return kVersion310; }

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "converter/results/ResultsLog.h"
 #include "platform/Cp1252.h"
+#include "platform/FileBytes.h"
 
 namespace quantavo {
 
@@ -102,16 +103,14 @@ ResultsFileRead ReadResultsFile(const fs::path& file) {
         read.status = ResultsFileRead::Status::TooLarge;
         return read;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes;
-    if (in.is_open()) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in.is_open() || in.bad()) {
+    std::error_code readError;
+    std::optional<std::string> content = platform::ReadFileBytes(file, readError);
+    if (!content) {
         read.status = ResultsFileRead::Status::Unreadable;
-        read.error = SystemReason(errno);
+        read.error = SystemReason(readError.value());
         return read;
     }
+    std::string bytes = std::move(*content);
     // Every save ends the text with one CR LF; it is not part of the text.
     if (bytes.ends_with(kLineEnd)) {
         bytes.resize(bytes.size() - kLineEnd.size());

@@ -8,13 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "platform/Drives.h"
+#include "platform/FileBytes.h"
 #include "platform/Profile.h"
 #include "platform/ProfileFiles.h"
 #include "platform/RunLock.h"
@@ -40,11 +39,10 @@ int main() {
     if (error) {
         return Fail("cannot find the distribution folder", error.message());
     }
-    std::ifstream list(disk / setup::kListFileName, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << list.rdbuf();
-    if (!list) {
-        return Fail("cannot read " + (disk / setup::kListFileName).string(), std::strerror(errno));
+    // A list cut short by a failing read would install part of the product as if it were all.
+    const auto bytes = platform::ReadFileBytes(disk / setup::kListFileName, error);
+    if (!bytes) {
+        return Fail("cannot read " + (disk / setup::kListFileName).string(), error.message());
     }
     platform::ProfileService profiles;
     const platform::DrivePlatform drives(profiles);
@@ -61,7 +59,7 @@ int main() {
     platform::RunLock lock;
     switch (lock.Take(lockFile)) {
     case platform::RunLock::Outcome::Taken:
-        if (!platform::ReplaceFileAtomically(target, bytes.str(), error)) {
+        if (!platform::ReplaceFileAtomically(target, *bytes, error)) {
             return Fail("cannot write " + target.string(), error.message());
         }
         if (!lock.HandDown()) {

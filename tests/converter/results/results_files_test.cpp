@@ -272,6 +272,18 @@ TEST_F(ResultsCommandsTest, AnUnreadableFileChangesNothingAndSaysWhy) {
     EXPECT_TRUE(log.Untitled());
 }
 
+// A file that opens but cannot be read (a failing disk; here the process's own memory file,
+// whose first page is never mapped) changes nothing and says why.
+TEST_F(ResultsCommandsTest, AFileWhoseReadFailsChangesNothingAndSaysWhy) {
+    Type("old");
+    files.Answer("/proc/self/mem");
+    commands.OpenResults();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.Last().text.find("Input/output error"), std::string::npos) << messages.Last().text;
+    EXPECT_EQ(view.text, "old");
+    EXPECT_TRUE(log.Untitled());
+}
+
 TEST_F(ResultsCommandsTest, AFailedSaveKeepsTheOldFileAndTheFlagAndSaysWhy) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";

@@ -1,0 +1,34 @@
+#include "platform/FileBytes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/OwnedFd.h"
+
+namespace platform {
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std::error_code& error) {
+    error.clear();
+    OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        error.assign(errno, std::generic_category());
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return bytes;
+        } else if (errno != EINTR) {
+            error.assign(errno, std::generic_category());
+            return std::nullopt;
+        }
+    }
+}
+
+}  // namespace platform
