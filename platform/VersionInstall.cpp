@@ -414,7 +414,8 @@ std::uint32_t DirectoryFailureBits(int error) {
                                                                 : std::uint32_t{VifCannotCreate};
 }
 
-// A quarter of the descriptors the process may open, so a batch never starves the copies.
+// Files and folders held open until they are synced: a quarter of the descriptors the process
+// may open, so a batch never starves the copies.
 std::size_t SyncBatch() {
     constexpr std::size_t kSmallestSyncBatch = 16;
     struct rlimit limit {};
@@ -426,7 +427,7 @@ std::size_t SyncBatch() {
 
 }  // namespace
 
-VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives) {}
+VersionInstaller::VersionInstaller(DrivePlatform& drives) : drives_(drives), syncBatch_(SyncBatch()) {}
 
 void VersionInstaller::SetCopyObserver(CopyObserver observer) { observer_ = std::move(observer); }
 
@@ -465,7 +466,7 @@ void VersionInstaller::SyncNewFiles() {
     unsynced_.clear();
 }
 
-std::optional<SyncFailure> VersionInstaller::MakeInstallsDurable() {
+void VersionInstaller::SyncInstalls() {
     SyncNewFiles();
     for (auto& [host, directory] : touchedDirectories_) {
         if (::fsync(directory.fd.get()) != 0 && !syncFailure_) {
@@ -473,6 +474,10 @@ std::optional<SyncFailure> VersionInstaller::MakeInstallsDurable() {
         }
     }
     touchedDirectories_.clear();
+}
+
+std::optional<SyncFailure> VersionInstaller::MakeInstallsDurable() {
+    SyncInstalls();
     return std::exchange(syncFailure_, std::nullopt);
 }
 
@@ -582,9 +587,9 @@ void VersionInstaller::NoteInstalled(OwnedFd unsynced, std::string path, const f
     }
     if (unsynced.valid()) {
         unsynced_.push_back(UnsyncedFile{std::move(unsynced), std::move(path), device});
-        if (unsynced_.size() >= SyncBatch()) {
-            SyncNewFiles();
-        }
+    }
+    if (unsynced_.size() + touchedDirectories_.size() >= syncBatch_) {
+        SyncInstalls();
     }
 }
 

@@ -137,9 +137,11 @@ private:
     void NoteInstalled(OwnedFd unsynced, std::string path, const std::filesystem::path& hostDirectory, dev_t device,
                        OwnedFd directoryFd, std::string_view directory);
     void SyncNewFiles();
+    void SyncInstalls();  // the files, then the folders that gained names
     static std::set<dev_t> SyncedFileSystems(const std::vector<UnsyncedFile>& files);
 
     DrivePlatform& drives_;
+    std::size_t syncBatch_;
     CopyObserver observer_;
     std::error_code lastError_;
     std::vector<UnsyncedFile> unsynced_;  // named, not yet synced

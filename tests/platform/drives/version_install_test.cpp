@@ -256,19 +256,25 @@ TEST_F(VerInstall, ManyNewFilesAreMadeDurableWithinTheDescriptorLimit) {
     rlimit low = saved;
     low.rlim_cur = before + 64;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    installer = std::make_unique<VersionInstaller>(*drives);  // it sizes its batches when made
     constexpr int kFiles = 300;
     int installed = 0;
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = "F" + std::to_string(i) + ".DAT";
         fixtures::WriteFile(source / name, std::string_view(name));
         installed += Install(0, name, name) == 0 ? 1 : 0;
+        // As many folders again, each holding one file.
+        const std::string folder = "D" + std::to_string(i);
+        fs::create_directory(dest / folder);
+        installed += Install(0, name, name, "C:\\APPS\\" + folder) == 0 ? 1 : 0;
     }
     const auto failure = installer->MakeInstallsDurable();
     ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(installed, kFiles);
+    EXPECT_EQ(installed, 2 * kFiles);
     EXPECT_FALSE(failure) << failure->path << ": " << failure->error.message();
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(Content(dest / "F299.DAT"), "F299.DAT");
+    EXPECT_EQ(Content(dest / "D299" / "F299.DAT"), "F299.DAT");
 }
 
 // A replacement and a throw-away source linked into place are made durable too.
