@@ -162,7 +162,13 @@ struct ProfileService::Impl {
         const auto file = Resolve(given);
         lastWriteError.clear();
         const auto target = ReplacementTarget(file);
-        if (ProfileDocument nothing; !fs::exists(target.parent_path()) && !edit(nothing)) {
+        std::error_code lookError;
+        const bool directoryThere = fs::exists(target.parent_path(), lookError);
+        if (lookError) {
+            lastWriteError = lookError;  // a link that loops, a name too long
+            return false;
+        }
+        if (ProfileDocument nothing; !directoryThere && !edit(nothing)) {
             return true;  // no directory, so no file: an edit that changes nothing makes neither
         }
         const WriterLock lock(target);

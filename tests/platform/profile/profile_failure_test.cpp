@@ -64,6 +64,19 @@ TEST_F(ProfileFixture, DirectoryThatCannotBeMadeFailsTheWrite) {
     EXPECT_EQ(Get(dir_ / "blocker"), kOld);
 }
 
+// A folder on the way that cannot even be looked at (a link that loops, a name too long)
+// fails the write with its reason; it never throws out of the caller.
+TEST_F(ProfileFixture, AFolderThatCannotBeLookedAtFailsTheWrite) {
+    std::filesystem::create_symlink("loop", dir_ / "loop");
+    const std::string tooLong(300, 'n');
+    for (const auto& file : {dir_ / "loop" / "sub" / "quantavo.ini", dir_ / tooLong / "quantavo.ini"}) {
+        bool written = true;
+        EXPECT_NO_THROW(written = profiles_.WriteString(file, "S", "K", "v")) << file;
+        EXPECT_FALSE(written) << file;
+        EXPECT_TRUE(profiles_.LastWriteError()) << file;
+    }
+}
+
 TEST_F(ProfileFixture, MissingDirectoriesAreMade) {
     const auto nested = dir_ / "a" / "b" / "quantavo.ini";
     ASSERT_TRUE(profiles_.WriteString(nested, "S", "K", "v"));
