@@ -32,6 +32,13 @@ fs::path EnvironmentPath(const char* name) {
     return value && *value == '/' ? fs::path(value) : fs::path();
 }
 
+// A menu file that cannot even be looked at (a link that loops) counts as missing: menu
+// commands fail quietly.
+bool Exists(const fs::path& file) {
+    std::error_code ignored;
+    return fs::exists(file, ignored);
+}
+
 fs::path HomeBelow(std::string_view below) {
     const char* home = std::getenv("HOME");
     return fs::path(home ? home : "") / below;
@@ -183,7 +190,7 @@ bool DesktopMenuLink::Execute(const ShellCommand& command) {
     switch (command.verb) {
     case ShellVerb::CreateGroup: return CreateGroup(command);
     case ShellVerb::ShowGroup: return ShowGroup(command);
-    case ShellVerb::ReplaceItem: return fs::exists(EntryFile(shownGroup_, command.title));
+    case ShellVerb::ReplaceItem: return Exists(EntryFile(shownGroup_, command.title));
     case ShellVerb::AddItem: return AddItem(command);
     }
     return false;
@@ -253,7 +260,7 @@ bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
 }
 
 bool DesktopMenuLink::ShowGroup(const ShellCommand& command) {
-    if (!fs::exists(DirectoryFile(command.group))) {
+    if (!Exists(DirectoryFile(command.group))) {
         return false;
     }
     shownGroup_ = command.group;

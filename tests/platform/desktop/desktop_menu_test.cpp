@@ -144,6 +144,20 @@ TEST_F(DesktopMenuTest, AnItemOutsideTheMappedDrivesIsRefused) {
     EXPECT_FALSE(Send(platform::ShellVerb::ShowGroup, "Never Made", "", ""));
 }
 
+// Menu folders that cannot even be looked at (links that loop) fail the commands quietly,
+// as a desktop without a menu would; nothing throws out to setup.
+TEST_F(DesktopMenuTest, MenuFoldersThatLoopFailQuietly) {
+    ASSERT_TRUE(Open());
+    fs::create_directories(places_.dataHome);
+    fs::create_symlink("desktop-directories", places_.dataHome / "desktop-directories");
+    fs::create_symlink("applications", places_.dataHome / "applications");
+    bool answered = true;
+    EXPECT_NO_THROW(answered = Send(platform::ShellVerb::ShowGroup, "Quantavo", "", ""));
+    EXPECT_FALSE(answered);
+    EXPECT_NO_THROW(answered = Send(platform::ShellVerb::ReplaceItem, "", "", "Read Me"));
+    EXPECT_FALSE(answered);
+}
+
 TEST(MenuFileStemTest, TitlesBecomeSafeFileNames) {
     EXPECT_EQ(platform::MenuFileStem("What's New"), "what-s-new");
     EXPECT_EQ(platform::MenuFileStem("../../etc/passwd"), "etc-passwd");
