@@ -22,6 +22,7 @@
 #include "converter/results/ResultsTexts.h"
 #include "platform/Profile.h"
 #include "platform/qt/DesktopFont.h"
+#include "platform/qt/MenuItems.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/Twips.h"
 
@@ -235,20 +236,15 @@ void frmResults::CreateMenus() {
         menu->setObjectName(QLatin1String(entry.itemName));
         menus_[entry.menu] = menu;
         for (const ItemEntry& item : entry.items) {
+            const QString name = QStringLiteral("%1%2").arg(QLatin1String(entry.itemName)).arg(item.index);
             QAction* action = nullptr;
-            if (std::string_view(item.caption) == "-") {
-                action = menu->addSeparator();
-            } else if (entry.menu == ResultsMenu::Options &&
-                       item.index == static_cast<int>(ResultsOptionsItem::FontSize)) {
+            if (entry.menu == ResultsMenu::Options && item.index == static_cast<int>(ResultsOptionsItem::FontSize)) {
                 action = menus_.at(ResultsMenu::FontSize)->menuAction();
                 menu->addAction(action);
+                action->setObjectName(name);
             } else {
-                action = menu->addAction(Text(item.caption));
-                action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
-                action->setShortcutContext(Qt::WindowShortcut);
-                action->setCheckable(item.checkable);
+                action = platform::AddMenuTableItem(*menu, item.caption, item.shortcut, item.checkable, name);
             }
-            action->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(entry.itemName)).arg(item.index));
             items_[{entry.menu, item.index}] = action;
             const int index = item.index;
             const ResultsMenu which = entry.menu;

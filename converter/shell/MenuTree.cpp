@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/qt/MenuItems.h"
+
 namespace quantavo {
 
 namespace {
@@ -159,18 +161,12 @@ QMenu* MenuTree::BuildMenu(MenuArray array, QWidget& parent) {
         if (item.array != array) {
             throw std::logic_error("a menu item listed under another menu array");
         }
-        const QString name = QString::fromLatin1(entry.itemName) + QString::number(item.index);
-        QAction* action = nullptr;
-        if (QString::fromLatin1(item.caption) == QLatin1String("-")) {
-            action = menu->addSeparator();
-        } else {
-            action = menu->addAction(QString::fromUtf8(item.caption));
-            action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-            action->setCheckable(item.checkable);
+        QAction* action = platform::AddMenuTableItem(*menu, item.caption, item.shortcut, item.checkable,
+                                                     QString::fromLatin1(entry.itemName) + QString::number(item.index));
+        if (!action->isSeparator()) {
             const int index = item.index;
             QObject::connect(action, &QAction::triggered, menu, [this, array, index] { command_(array, index); });
         }
-        action->setObjectName(name);
         items_[{array, item.index}] = action;
     }
     menus_[array] = menu;
