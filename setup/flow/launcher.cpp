@@ -12,11 +12,11 @@
 #include <string>
 #include <system_error>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/FileBytes.h"
 #include "platform/Profile.h"
 #include "platform/ProfileFiles.h"
-#include "platform/RunLock.h"
+#include "setup/system/RunLock.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupUi.h"
 
