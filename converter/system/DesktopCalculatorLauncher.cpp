@@ -48,10 +48,7 @@ std::vector<fs::path> SearchPath() {
 }
 
 // What could be read of a file of /proc; empty for a process that has ended meanwhile.
-std::string ReadAll(const fs::path& path) {
-    std::error_code ignored;
-    return ReadFileBytes(path, ignored).value_or(std::string());
-}
+std::string ReadAll(const fs::path& path) { return ReadFileBytes(path).value_or(std::string()); }
 
 struct ProcessFacts {
     std::string commandName;

@@ -110,8 +110,7 @@ std::optional<std::uint16_t> FreePercent(std::uint64_t used, std::uint64_t size)
 LinuxSystemFacts::LinuxSystemFacts(std::filesystem::path root) : root_(std::move(root)) {}
 
 std::string LinuxSystemFacts::ReadText(const std::filesystem::path& relative) const {
-    std::error_code ignored;
-    return ReadFileBytes(root_ / relative, ignored).value_or(std::string());
+    return ReadFileBytes(root_ / relative).value_or(std::string());
 }
 
 std::uint16_t LinuxSystemFacts::GetVersion() { return kVersion310; }

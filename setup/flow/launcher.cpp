@@ -40,9 +40,9 @@ int main() {
         return Fail("cannot find the distribution folder", error.message());
     }
     // A list cut short by a failing read would install part of the product as if it were all.
-    const auto bytes = platform::ReadFileBytes(disk / setup::kListFileName, error);
+    const auto bytes = platform::ReadFileBytes(disk / setup::kListFileName);
     if (!bytes) {
-        return Fail("cannot read " + (disk / setup::kListFileName).string(), error.message());
+        return Fail("cannot read " + bytes.error().subject, bytes.error().code.message());
     }
     platform::ProfileService profiles;
     const platform::DrivePlatform drives(profiles);

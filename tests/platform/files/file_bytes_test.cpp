@@ -30,10 +30,11 @@ TEST_P(ReadFileBytesTest, ReadsOrSaysWhy) {
     quantavo::testing::WriteWholeFile(scratch_.path() / "empty.bin", "");
     const fs::path file = fs::path(GetParam().file).is_absolute() ? fs::path(GetParam().file)
                                                                   : scratch_.path() / GetParam().file;
-    std::error_code error;
-    const auto read = platform::ReadFileBytes(file, error);
-    EXPECT_EQ(error.value(), GetParam().error) << error.message();
-    EXPECT_EQ(read.has_value(), GetParam().error == 0);
+    const auto read = platform::ReadFileBytes(file);
+    EXPECT_EQ(read ? 0 : read.error().code.value(), GetParam().error) << (read ? "" : read.error().Describe());
+    if (!read) {
+        EXPECT_EQ(read.error().subject, file.string());
+    }
     if (read && GetParam().file == "full.bin") {
         EXPECT_EQ(*read, bytes);
     }
