@@ -221,7 +221,7 @@ void SetupDriver::CopyFiles() {
     BusyPointerScope busy(*ui_);
     services_.windows.ShowCopyDialog();
     services_.windows.ShowProgress(0.0, true);
-    run_.CurrentDisk = 1;
+    run_.Copy.CurrentDisk = 1;
     WatchCopies();
     Installer(run_, *list_, services_.drives, services_.installer, *ui_, *this).InstallSection(kFilesSection);
     services_.installer.SetCopyObserver({});
@@ -239,7 +239,7 @@ void SetupDriver::WatchCopies() {
         }
         last = Clock::now();
         if (run_.TotalSpace > 0) {
-            const auto done = static_cast<double>(run_.CopiedSpace) + static_cast<double>(copied);
+            const auto done = static_cast<double>(run_.Copy.CopiedSpace) + static_cast<double>(copied);
             services_.windows.ShowProgress(std::min(done / static_cast<double>(run_.TotalSpace), 1.0), false);
         }
         ProcessEvents();
@@ -252,7 +252,7 @@ void SetupDriver::UpdateSystem() {
     SystemConfigPlatform system(*support_, services_.drives);
     ConfigUpdates updates(services_.profiles, system, *ui_);
     if (usesBtrieve_) {
-        updates.WriteBtrieveOptions(run_.BtrieveTrnPath, run_.Globals.DestDir);
+        updates.WriteBtrieveOptions(run_.Copy.BtrieveTrnPath, run_.Globals.DestDir);
     }
     updates.EnsureShareDriver(run_.Globals.SetupTitle);
     SystemRegistration registrationSystem(
@@ -270,7 +270,7 @@ void SetupDriver::CreateProgramGroup() {
         shell.MakeShellGroup(appName_, GroupFileName(run_.AppExe));
         groupCreated_ = true;
     }
-    for (const auto& item : StandardShellItems(run_.AppExeDir, run_.AppExe, appName_)) {
+    for (const auto& item : StandardShellItems(run_.Copy.AppExeDir, run_.AppExe, appName_)) {
         shell.MakeShellItem(item.program, "", item.title);
     }
     services_.windows.RemoveStatus();

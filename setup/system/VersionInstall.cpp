@@ -697,21 +697,56 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
 
 void VersionInstaller::NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination,
                                      OwnedFd directoryFd, std::string_view directory) {
-    const dev_t device = destination.directoryStatus ? destination.directoryStatus->st_dev : dev_t{};
-    if (!touchedDirectories_.contains(destination.directory)) {
-        // A descriptor that only names the directory cannot sync it.
-        OwnedFd readable(::openat(directoryFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        touchedDirectories_.emplace(
-            destination.directory,
-            HeldDirectory{readable.valid() ? std::move(readable) : std::move(directoryFd), std::string(directory)});
-    }
+    HoldDirectory(destination.directory, directoryFd.get(), directory);
     if (unnamed.valid()) {
+        const dev_t device = destination.directoryStatus ? destination.directoryStatus->st_dev : dev_t{};
         unnamed_.push_back(UnnamedFile{std::move(unnamed), std::move(path), device, destination.directory,
                                        destination.entry.filename()});
     }
+    SyncIfBatchFull();
+}
+
+void VersionInstaller::HoldDirectory(const fs::path& host, int directoryFd, std::string_view directory) {
+    if (touchedDirectories_.contains(host)) {
+        return;
+    }
+    // A descriptor that only names the directory can neither sync it nor name files in it.
+    OwnedFd readable(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.valid() && OutOfDescriptors(errno) && HoldsDescriptors()) {
+        SyncInstalls();
+        readable.Reset(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (!readable.valid()) {
+        NoteFailure(std::string(directory), errno);
+        return;
+    }
+    touchedDirectories_.emplace(host, HeldDirectory{std::move(readable), std::string(directory)});
+}
+
+void VersionInstaller::SyncIfBatchFull() {
     if (unnamed_.size() + touchedDirectories_.size() >= syncBatch_) {
         SyncInstalls();
     }
+}
+
+void VersionInstaller::NoteNewDirectory(std::string_view directory) {
+    std::string parent(directory);
+    while (!parent.empty() && IsSeparator(parent.back())) {
+        parent.pop_back();
+    }
+    const auto cut = parent.find_last_of("\\/");
+    if (cut == std::string::npos) {
+        return;
+    }
+    parent.resize(cut + 1);
+    const auto host = drives_.HostPath(parent);
+    OwnedFd parentFd(drives_.OpenDirectoryBeneath(parent));
+    if (!host || !parentFd.valid()) {
+        NoteFailure(parent, parentFd.valid() ? ENOENT : errno);
+        return;
+    }
+    HoldDirectory(host->lexically_normal(), parentFd.get(), parent);
+    SyncIfBatchFull();
 }
 
 }  // namespace platform

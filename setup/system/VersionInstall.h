@@ -94,6 +94,9 @@ public:
     virtual std::optional<SyncFailure> MakeInstallsDurable() { return std::nullopt; }
     // Removes the temporary copies that dead runs left in the directory (never a live run's).
     virtual void RemoveDeadLeftovers(std::string_view directory) { static_cast<void>(directory); }
+    // A directory the caller has made: the entry its parent gained is made durable with the
+    // installed files.
+    virtual void NoteNewDirectory(std::string_view directory) { static_cast<void>(directory); }
     // Watches every copy from now on (an empty observer stops watching); installers that copy
     // in one step need not call it.
     virtual void SetCopyObserver(CopyObserver observer) { static_cast<void>(observer); }
@@ -129,6 +132,7 @@ public:
     // Temporary copies of this user that no live run holds; a directory that a copy goes to
     // is cleared so the first time it is used.
     void RemoveDeadLeftovers(std::string_view directory) override;
+    void NoteNewDirectory(std::string_view directory) override;
 
     void SetCopyObserver(CopyObserver observer) override;
     // The system error behind the last failing result (empty after success).
@@ -152,6 +156,9 @@ private:
     void NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination, OwnedFd directoryFd,
                        std::string_view directory);
     void NoteFailure(std::string path, int error);
+    // Keeps the directory open to be synced with the batch.
+    void HoldDirectory(const std::filesystem::path& host, int directoryFd, std::string_view directory);
+    void SyncIfBatchFull();
     void NameNewFiles();
     void SyncInstalls();  // the files, their names, then the folders that gained names
     [[nodiscard]] bool HoldsDescriptors() const;

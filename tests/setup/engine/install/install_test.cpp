@@ -118,8 +118,8 @@ protected:
 
     // What this run has joined so far, read from its own join file.
     [[nodiscard]] std::string JoinContents() const {
-        std::string content(run.JoinFile.Written(), '\0');
-        const ssize_t got = ::pread(run.JoinFile.Descriptor(), content.data(), content.size(), 0);
+        std::string content(run.Copy.JoinFile.Written(), '\0');
+        const ssize_t got = ::pread(run.Copy.JoinFile.Descriptor(), content.data(), content.size(), 0);
         content.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
         return content;
     }
@@ -270,7 +270,7 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
     EXPECT_EQ(Box(1).defaultButton, 2);
     EXPECT_EQ(Box(1).icon, MessageIcon::Question);
     EXPECT_EQ(Box(2).text, message);  // the second Ignore skips at once
-    EXPECT_TRUE(run.IgnoreWarned);
+    EXPECT_TRUE(run.Copy.IgnoreWarned);
 
     ui.boxes.Reset();
     scripted.results = {platform::VifWriteProtected};
@@ -295,7 +295,7 @@ TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
     scripted.results = {platform::VifTempFile | platform::VifCannotRename};
     EXPECT_FALSE(InstallSource());
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/~VIF0001.TMP")));
-    EXPECT_EQ(run.LastTempFile, "");
+    EXPECT_EQ(run.Copy.LastTempFile, "");
 }
 
 TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
@@ -311,7 +311,7 @@ TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
 
 TEST_F(InstallResultTest, TheBtrieveTransactionFileIsRemembered) {
     EXPECT_TRUE(installer->InstallOneFile("A:\\", "C:\\BTI\\", "SRC.DAT", "btrieve.trn", false));
-    EXPECT_EQ(run.BtrieveTrnPath, "C:\\BTI\\BTRIEVE.TRN");
+    EXPECT_EQ(run.Copy.BtrieveTrnPath, "C:\\BTI\\BTRIEVE.TRN");
 }
 
 // ---- Whole sections on the real installer ----
@@ -349,15 +349,15 @@ TEST_F(InstallTest, ANewerDestinationIsKeptAndStillRegistered) {
     InstallFiles();
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/SERVER.VBR")), "AppDescription=Units\r\nVersion=2.0.1\r\n");
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/LATER.VBR")), "Version=3.0.0\n");
-    ASSERT_EQ(run.RegistrationQueue.size(), 2u);
-    const RegistrationEntry& kept = run.RegistrationQueue[0];
+    ASSERT_EQ(run.Copy.RegistrationQueue.size(), 2u);
+    const RegistrationEntry& kept = run.Copy.RegistrationQueue[0];
     EXPECT_EQ(kept.FilePath, "C:\\QUANTAVO\\SERVER.VBR");
     EXPECT_EQ(kept.RegisterAs, "$(REMOTE)");
     EXPECT_EQ(kept.NetworkAddress, "host1");
     EXPECT_EQ(kept.NetworkProtocol, "ncacn_ip_tcp");
     EXPECT_EQ(kept.AuthLevel, 2);
-    EXPECT_EQ(run.RegistrationQueue[1].NetworkAddress, "");
-    EXPECT_EQ(run.RegistrationQueue[1].NetworkProtocol, "ncalrpc");
+    EXPECT_EQ(run.Copy.RegistrationQueue[1].NetworkAddress, "");
+    EXPECT_EQ(run.Copy.RegistrationQueue[1].NetworkProtocol, "ncalrpc");
 }
 
 TEST_F(InstallTest, ARemoteComponentWithoutItsRemoteKeyEndsSetup) {
@@ -384,7 +384,7 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
     ui.boxes.Answer(platform::IDIGNORE);  // MISSING.DAT is not on the disk
     InstallFiles();
     std::vector<std::pair<std::string, std::string>> queued;
-    for (const RegistrationEntry& entry : run.RegistrationQueue) {
+    for (const RegistrationEntry& entry : run.Copy.RegistrationQueue) {
         queued.emplace_back(entry.FilePath, entry.RegisterAs);
     }
     EXPECT_EQ(queued, (std::vector<std::pair<std::string, std::string>>{
@@ -418,13 +418,13 @@ TEST_F(InstallTest, ProgressFollowsTheRoundedSizesAndNamedFilesAreNoted) {
     });
     InstallFiles();
     EXPECT_EQ(run.TotalSpace, 3072 + 1024 + 1024);
-    EXPECT_EQ(run.CopiedSpace, run.TotalSpace);
+    EXPECT_EQ(run.Copy.CopiedSpace, run.TotalSpace);
     ASSERT_EQ(host.progress.size(), 3u);
     EXPECT_DOUBLE_EQ(host.progress[0], 3072.0 / 5120.0);
     EXPECT_DOUBLE_EQ(host.progress[1], 4096.0 / 5120.0);
     EXPECT_DOUBLE_EQ(host.progress[2], 1.0);
     EXPECT_EQ(host.eventRounds, 3);
-    EXPECT_EQ(run.AppExeDir, "C:\\QUANTAVO\\BIN\\");
+    EXPECT_EQ(run.Copy.AppExeDir, "C:\\QUANTAVO\\BIN\\");
     EXPECT_EQ(host.rpcDataWrites, 1);
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/RPCREG.DAT")));
 }
@@ -472,9 +472,9 @@ TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
     EXPECT_EQ(Box(0).title, "Setup Message");
     EXPECT_EQ(Box(0).buttons, MessageButtons::OKCancel);
     EXPECT_EQ(host.beeps, 2);
-    EXPECT_EQ(run.CurrentDisk, 3);
+    EXPECT_EQ(run.Copy.CurrentDisk, 3);
     EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
-    EXPECT_FALSE(run.JoinFile.IsOpen());
+    EXPECT_FALSE(run.Copy.JoinFile.IsOpen());
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
 }
 
@@ -607,7 +607,7 @@ TEST_F(DisksTest, CancellingMidwayLeavesTheOldFileAndNoJoinFile) {
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitUserCancel, kExitUserCancel}));
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
     EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
-    EXPECT_FALSE(run.JoinFile.IsOpen());
+    EXPECT_FALSE(run.Copy.JoinFile.IsOpen());
 }
 
 TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
@@ -619,8 +619,8 @@ TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/TWO.TXT")), "two");
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nC:\\SRC\\GONE.TXT"}));
     EXPECT_EQ(host.beeps, 0);
-    EXPECT_EQ(run.SourceDriveType, 3);
-    EXPECT_EQ(run.CurrentDisk, 3);
+    EXPECT_EQ(run.Copy.SourceDriveType, 3);
+    EXPECT_EQ(run.Copy.CurrentDisk, 3);
 }
 
 TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
@@ -630,13 +630,13 @@ TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
         Rebuild();
         Build();
         ui.boxes.Reset();
-        run.SourceDriveType = 0;
+        run.Copy.SourceDriveType = 0;
         run.Globals.SourceDir = "D:\\";
         WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3"});
         ui.boxes.Answer(platform::IDCANCEL);
         EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please insert the disk labeled:\n'Disk 2' into drive D:"}));
-        EXPECT_EQ(run.SourceDriveType, static_cast<int>(type));
+        EXPECT_EQ(run.Copy.SourceDriveType, static_cast<int>(type));
     }
 }
 
@@ -648,7 +648,7 @@ TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please check the connection to drive \\\\SERVER\\SHARE\\"}));
     EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
     EXPECT_EQ(host.beeps, 1);
-    EXPECT_EQ(run.SourceDriveType, 4);
+    EXPECT_EQ(run.Copy.SourceDriveType, 4);
 }
 
 // ---- Joining and directories ----
