@@ -581,10 +581,16 @@ bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& 
                                                         EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote));
     VersionStamp sourceVersion = entry.Version;
     const bool sourceHasVersion = entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
+    // The listed file, by its version or its date, has the listed size: a file of another
+    // size was cut short or emptied by a power cut. A newer version is another file.
+    const auto listedSize = [&] {
+        return drives_.FileLength(destination) == static_cast<std::uint64_t>(entry.FileSize);
+    };
     if (destinationHasVersion) {
-        return sourceHasVersion && !VersionIsNewer(sourceVersion, destinationVersion);
+        return sourceHasVersion && !VersionIsNewer(sourceVersion, destinationVersion) &&
+               (VersionIsNewer(destinationVersion, sourceVersion) || listedSize());
     }
-    if (sourceHasVersion) {
+    if (sourceHasVersion || !listedSize()) {
         return false;
     }
     // Neither side has a version: the dates decide.

@@ -58,6 +58,8 @@ public:
         durableAfter.push_back(flags_.size());
         return std::exchange(syncFailure, std::nullopt);
     }
+    void NoteNewDirectory(std::string_view directory) override { newDirectories.emplace_back(directory); }
+    std::vector<std::string> newDirectories;
     std::deque<std::uint32_t> results;
     std::vector<std::uint32_t> flags_;
     std::string tempToReport;
@@ -320,8 +322,8 @@ TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
     WriteWholeFile(HostFile('A', "OLDER.TXT"), "listed");
     WriteWholeFile(HostFile('A', "NEWER.TXT"), "listed");
     WriteWholeFile(HostFile('A', "FRESH.TXT"), "listed");
-    WriteWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT"), "present");
-    WriteWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT"), "present");
+    WriteWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT"), "before");
+    WriteWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT"), "before");
     SetLocalDate(HostFile('C', "QUANTAVO/OLDER.TXT"), 1998, 6, 1);
     SetLocalDate(HostFile('C', "QUANTAVO/NEWER.TXT"), 1998, 6, 1);
     WriteList({
@@ -330,12 +332,37 @@ TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
         "1,,FRESH.TXT,FRESH.TXT,C:\\QUANTAVO,,,1/1/90,6",
     });
     InstallFiles();
-    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT")), "present");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT")), "before");
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT")), "listed");
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/FRESH.TXT")), "listed");
     EXPECT_TRUE(ui.boxes.shown.empty());
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\OLDER.TXT", "C:\\QUANTAVO\\NEWER.TXT",
                                                     "C:\\QUANTAVO\\FRESH.TXT"}));
+}
+
+// What a power cut leaves, an empty or short file with the source's date or version, is
+// never taken for the listed file: a rerun makes it whole.
+TEST_F(InstallTest, ADestinationOfAnotherSizeIsNeverCurrent) {
+    WriteWholeFile(HostFile('A', "EMPTIED.TXT"), "listed");
+    WriteWholeFile(HostFile('A', "SHORT.VBR"), "Version=2.0.1\nrest");
+    WriteWholeFile(HostFile('A', "WHOLE.TXT"), "listed");
+    WriteWholeFile(HostFile('C', "QUANTAVO/EMPTIED.TXT"), "");
+    WriteWholeFile(HostFile('C', "QUANTAVO/SHORT.VBR"), "Version=2.0.1\n");
+    WriteWholeFile(HostFile('C', "QUANTAVO/WHOLE.TXT"), "before");
+    for (const char* name : {"QUANTAVO/EMPTIED.TXT", "QUANTAVO/WHOLE.TXT"}) {
+        SetLocalDate(HostFile('C', name), 2020, 1, 1);
+    }
+    WriteList(
+        {
+            "1,,EMPTIED.TXT,EMPTIED.TXT,C:\\QUANTAVO,,,6/1/98,6",
+            "1,,SHORT.VBR,SHORT.VBR,C:\\QUANTAVO,$(REMOTE),,6/1/98,18,2.0.1",
+            "1,,WHOLE.TXT,WHOLE.TXT,C:\\QUANTAVO,,,6/1/98,6",
+        },
+        {"Remote2=host1,ncacn_ip_tcp,2"});
+    InstallFiles();
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/EMPTIED.TXT")), "listed");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/SHORT.VBR")), "Version=2.0.1\nrest");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/WHOLE.TXT")), "before");
 }
 
 TEST_F(InstallTest, ANewerDestinationIsKeptAndStillRegistered) {
@@ -769,6 +796,8 @@ TEST_F(InstallTest, OnlyPlainFilesArePieces) {
         ui.boxes.Reset();
         WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
         WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", std::string("1,,") + piece + ",BIG.DAT"});
+        Rebuild();  // a run reads its list once
+        Build();
         ui.boxes.Answer(platform::IDIGNORE);
         InstallFiles();
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -800,6 +829,21 @@ TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text, "Could not create directory:\nC:\\BLOCK\\SUB\\");
     EXPECT_EQ(Box(0).buttons, MessageButtons::AbortRetryIgnore);
+}
+
+// A power cut after the run said it was complete must not lose a folder it made: every
+// directory made is handed to the installer, whose sync makes its parent's entry durable,
+// and the run's record keeps it.
+TEST_F(InstallResultTest, EveryDirectoryMadeIsRecordedAndMadeDurable) {
+    fs::create_directories(HostFile('C', "ONE"));
+    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
+    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
+    const std::vector<std::string> made{"C:\\ONE\\TWO", "C:\\ONE\\TWO\\THREE"};
+    EXPECT_EQ(scripted.newDirectories, made);
+    EXPECT_EQ(run.Copy.Record.NewDirectories, made);
+    ASSERT_TRUE(InstallSource());
+    EXPECT_EQ(scripted.newDirectories.back(), "C:\\QUANTAVO");
+    EXPECT_EQ(run.Copy.Record.Installed, std::vector<std::string>{"C:\\QUANTAVO\\DEST.DAT"});
 }
 
 TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
