@@ -189,6 +189,9 @@ void SetupDriver::TakeRunLock() {
     case platform::RunLock::Outcome::HeldByAnother:
         // Only for the product's name: this run installs nothing from it.
         appName_ = ReadListValue(services_.profiles, ListFile(), kSetupSection, "Title");
+        if (!appName_.empty()) {
+            run_.Globals.SetupTitle = LoadText(text::SetupTitle, appName_);
+        }
         EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_);
     case platform::RunLock::Outcome::Failed: throw std::system_error(runLock_.Error(), lockFile.string());
     }
@@ -328,6 +331,8 @@ void SetupDriver::EndSetup(int exitCode) {
         }
     }
     DiscardInstallLeftovers(run_, services_.drives);
+    // The files copied whole keep their place, as they would have had the run gone on.
+    services_.installer.MakeInstallsDurable();
     services_.windows.CloseAll();
     ShowFinalMessage(exitCode);
     throw SetupEnded{exitCode};

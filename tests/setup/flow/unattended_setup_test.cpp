@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -159,6 +160,24 @@ TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
     EXPECT_EQ(run.status, 5);
     EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + missing.string()));
     EXPECT_THAT(run.err, Not(HasSubstr("completed successfully")));
+}
+
+// Answers that decline every exit cannot keep an unattended run going round a disk prompt
+// that nobody will answer: the run ends as the user's exit, after a few boxes.
+TEST_F(UnattendedSetupTest, AnExitDeclinedByTheAnswersStillEndsTheRun) {
+    std::string list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
+    list += "File7=2,,DISK2.DAT,DISK2.DAT,$(AppPath),,,1/1/97,10\r\n";
+    WriteList(list);
+    answers_ += "Text411=No\r\nText414=No\r\n";
+    WriteWholeFile(scratch_.path() / "answers.ini", answers_);
+    const auto run = RunProgram("/usr/bin/timeout", {"60", QUANTSET_PATH, disk_.string()},
+                                {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                 "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(), "TMP=", "TEMP="},
+                                "", scratch_.path());
+    EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
+    EXPECT_THAT(run.err, HasSubstr("Quantavo Setup was interrupted"));
+    EXPECT_LT(std::count(run.err.begin(), run.err.end(), '\n'), 40);
+    EXPECT_TRUE(fs::exists(Installed("README.TXT")));
 }
 
 // A setup left open at its welcome dialog (nobody at the offscreen screen) holds the Windows

@@ -226,6 +226,7 @@ TEST_F(SetupDriverTest, ASecondSetupOverTheSameWindowsDirectoryChangesNothing) {
     EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::OK);
     EXPECT_EQ(boxes.shown[1].text, setup::LoadText(setup::text::NotCompleted, "Quantavo"));
+    EXPECT_EQ(boxes.shown[1].title, "Quantavo Setup");
     EXPECT_EQ(windows.beginRounds, 0);
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO")));
 }
