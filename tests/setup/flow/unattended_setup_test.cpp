@@ -180,6 +180,50 @@ TEST_F(UnattendedSetupTest, AnExitDeclinedByTheAnswersStillEndsTheRun) {
     EXPECT_TRUE(fs::exists(Installed("README.TXT")));
 }
 
+// However few descriptors the run may open, its batches fit those really free: every file is
+// installed whole and the run ends with success; with too few for a single copy it ends
+// without success, never with success and files missing.
+class LowDescriptorLimitTest : public UnattendedSetupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LowDescriptorLimitTest, EveryFileIsInstalledWhole) {
+    constexpr int kExtraFiles = 200;
+    std::string list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
+    for (int i = 1; i <= kExtraFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".DAT";
+        WriteWholeFile(disk_ / name, name);
+        list += "File" + std::to_string(6 + i) + "=1,," + name + "," + name + ",$(AppPath),,,1/1/97," +
+                std::to_string(name.size()) + "\r\n";
+    }
+    WriteList(list);
+    WriteWholeFile(scratch_.path() / "answers.ini", answers_);
+    const auto run = RunProgram("/usr/bin/prlimit",
+                                {"--nofile=" + std::to_string(GetParam()), "--", QUANTSET_PATH, disk_.string()},
+                                {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                 "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(),
+                                 "XDG_DATA_HOME=" + (scratch_.path() / "data").string(), "TMP=", "TEMP="},
+                                "", scratch_.path());
+    int whole = 0;
+    for (int i = 1; i <= kExtraFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".DAT";
+        whole += fs::exists(Installed(name.c_str())) && ReadWholeFile(Installed(name.c_str())) == name ? 1 : 0;
+    }
+    // Below this the run cannot hold the list, its lock, a source and a copy at once.
+    constexpr int kEnoughForOneCopy = 8;
+    if (GetParam() < kEnoughForOneCopy) {
+        EXPECT_NE(run.status, 6) << run.err.substr(0, 2000);
+        EXPECT_THAT(run.err, Not(HasSubstr("was completed successfully")));
+        return;
+    }
+    EXPECT_EQ(run.status, 6) << run.err.substr(0, 2000);
+    EXPECT_EQ(whole, kExtraFiles) << run.err.substr(0, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LowDescriptorLimitTest,
+                         ::testing::Values(4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 20, 24, 32, 48, 64),
+                         [](const ::testing::TestParamInfo<int>& limit) {
+                             return "nofile_" + std::to_string(limit.param);
+                         });
+
 // A setup left open at its welcome dialog (nobody at the offscreen screen) holds the Windows
 // directory; the next setup over it ends with a message and changes nothing, until the first
 // one is killed.
