@@ -366,6 +366,18 @@ TEST_F(VerInstall, CopiesLeftByDeadRunsAreRemovedOthersStay) {
     EXPECT_FALSE(fs::exists(map.WindowsDirectory() / "~VI00AA.TMP"));
 }
 
+// The parent of a directory the caller made is synced with the files; one that cannot be
+// opened is reported, as a file that could not be made durable is.
+TEST_F(VerInstall, TheParentsOfNewDirectoriesAreMadeDurable) {
+    fs::create_directories(dest / "NEW");
+    installer->NoteNewDirectory("C:\\APPS\\NEW");
+    EXPECT_FALSE(installer->MakeInstallsDurable());
+    installer->NoteNewDirectory("C:\\GONE\\NEW");
+    const auto failure = installer->MakeInstallsDurable();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, "C:\\GONE\\");
+}
+
 // A replacement and a throw-away source linked into place are made durable too.
 TEST_F(VerInstall, ReplacementsAndLinkedSourcesAreMadeDurable) {
     fixtures::WriteFile(source / "README.TXT", std::string_view("one"));
