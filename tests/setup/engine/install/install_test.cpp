@@ -846,6 +846,25 @@ TEST_F(InstallResultTest, EveryDirectoryMadeIsRecordedAndMadeDurable) {
     EXPECT_EQ(run.Copy.Record.Installed, std::vector<std::string>{"C:\\QUANTAVO\\DEST.DAT"});
 }
 
+// A source cut short while it is copied is not installed: the message says so, and the run's
+// record keeps the file as given up, so the run cannot end in success.
+TEST_F(InstallTest, ASourceCutShortDuringItsCopyIsRecordedAsNotInstalled) {
+    WriteWholeFile(HostFile('A', "DATA.BIN"), std::string(20u << 20, 'n'));  // more than one chunk
+    WriteWholeFile(HostFile('A', "OTHER.TXT"), "other");
+    realInstaller->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
+        fs::resize_file(HostFile('A', "DATA.BIN"), 1000);
+        return 0;
+    });
+    WriteList(
+        {"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,20971520", "1,,OTHER.TXT,OTHER.TXT,C:\\QUANTAVO,,,1/1/97,5"});
+    InstallFiles();
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(Box(0).text, "Cannot read source file.  The file could not be installed.");
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/DATA.BIN")));
+    EXPECT_EQ(run.Copy.Record.NotInstalled, std::vector<std::string>{"C:\\QUANTAVO\\DATA.BIN"});
+    EXPECT_EQ(run.Copy.Record.Installed, std::vector<std::string>{"C:\\QUANTAVO\\OTHER.TXT"});
+}
+
 TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {
     WriteWholeFile(HostFile('A', "DATA.BIN"), std::string(300000, 'n'));
     WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
