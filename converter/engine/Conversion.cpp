@@ -254,17 +254,18 @@ void Conversion::DoCalc(int convType) {
         return;
     }
     const std::string input = view_->InputText();
-    const std::string result = SwapInProgress ? view_->ResultText() : std::string();
-    const ConversionRequest request{convType,
-                                    catalogue_.UnitTable,
-                                    view_->SelectedUnit(kFromList),
-                                    view_->SelectedUnit(kToList),
-                                    input,
-                                    SwapInProgress,
-                                    result,
-                                    ResultFormat};
+    const bool swapping = state_.SwapInProgress();
+    const std::string result = swapping ? view_->ResultText() : std::string();
+    const ConversionRequest request{.type = convType,
+                                    .units = catalogue_.UnitTable,
+                                    .from = view_->SelectedUnit(kFromList),
+                                    .to = view_->SelectedUnit(kToList),
+                                    .input = input,
+                                    .swapping = swapping,
+                                    .result = result,
+                                    .format = ResultFormat};
     Show(Convert(request, factors_));
-    SwapInProgress = false;
+    state_.EndSwap();
     FinishDisplay();
 }
 

@@ -354,7 +354,7 @@ void frmQuantavo::ApplyLayout(bool compact) {
 
 void frmQuantavo::Load() {
     coordination_.WindowActivated = false;
-    conversion_.SwapInProgress = false;
+    conversion_.State().EndSwap();
     ApplyLayout(false);
     LoadSettings();
 }
@@ -447,13 +447,16 @@ void frmQuantavo::Swap() {
     }
     // Each step converts from the full-precision result, not from its rounded display, so that
     // 1 foot -> 0.30 meter swaps back to 1.00 foot rather than 0.98.
-    conversion_.SwapInProgress = true;
-    SetResultText(rawResult_);
-    SelectUnit(kFromList, to);
+    SwapStep(kFromList, to);
     txtInput_->setText(Text(FormatResult(conversion_.ConvResult, conversion_.ResultFormat)));
-    conversion_.SwapInProgress = true;
+    SwapStep(kToList, from);
+}
+
+// The selection converts the previous result, which the result box holds in full for it.
+void frmQuantavo::SwapStep(int list, int position) {
+    conversion_.State().BeginSwapStep();
     SetResultText(rawResult_);
-    SelectUnit(kToList, from);
+    SelectUnit(list, position);
 }
 
 void frmQuantavo::UnitSelected(int list) {
@@ -479,12 +482,12 @@ void frmQuantavo::UnitSelected(int list) {
     const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
     QWidget* focus = nullptr;
     if (ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap(),
-                                conversion_.SwapInProgress)) {
+                                conversion_.State().SwapInProgress())) {
         DoCalc();
         focus = cmdClear_;
     } else {
         EmptyBoxes();
-        conversion_.SwapInProgress = false;
+        conversion_.State().EndSwap();
         focus = txtInput_;
     }
     if (focusMoves) {
@@ -762,8 +765,7 @@ void frmQuantavo::ShowAboutBox() {
 void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
     txtInput_->setText(QString::fromStdString(text));
     DoCalc();
-    coordination_.SavedInput = InputText();
-    coordination_.SavedInputType = catalogue_.CurrentConvType;
+    conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType);
 }
 
 void frmQuantavo::ClearForCalculator() {
@@ -797,10 +799,7 @@ void frmQuantavo::changeEvent(QEvent* event) {
     }
 }
 
-void frmQuantavo::Deactivated() {
-    coordination_.SavedInput = InputText();
-    coordination_.SavedInputType = catalogue_.CurrentConvType;
-}
+void frmQuantavo::Deactivated() { conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType); }
 
 void frmQuantavo::Activated() {
     coordination_.WindowActivated = true;
@@ -813,8 +812,8 @@ void frmQuantavo::Activated() {
         txtInput_->clear();
         DoCalc();
         coordination_.ClearPending = false;
-    } else if (coordination_.SavedInputType == catalogue_.CurrentConvType) {
-        txtInput_->setText(QString::fromStdString(coordination_.SavedInput));
+    } else if (const auto saved = conversion_.State().SavedInputFor(catalogue_.CurrentConvType)) {
+        txtInput_->setText(QString::fromStdString(*saved));
         DoCalc();
     }
 }

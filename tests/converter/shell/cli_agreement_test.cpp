@@ -50,7 +50,8 @@ protected:
         for (const int list : {kFromList, kToList}) {
             auto* combo = Window().findChild<QComboBox*>(QStringLiteral("cboUnit%1").arg(list));
             const std::string_view name = list == kFromList ? c.from : c.to;
-            combo->setCurrentIndex(combo->findText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+            combo->setCurrentIndex(
+                combo->findText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
         }
         // As pasted: the key filter would keep some of these values out.
         Box("txtInput")->setText(QString::fromUtf8(c.value.data(), static_cast<qsizetype>(c.value.size())));
@@ -86,19 +87,18 @@ TEST_P(CliAgreementTest, GivesWhatTheWindowShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliAgreementTest,
-    ::testing::Values(AgreementCase{"converted", ConvType::Linear, "foot", "meter", "1", 14},
-                      AgreementCase{"two_decimals", ConvType::Linear, "meter", "foot", "1", 0},
-                      AgreementCase{"scientific", ConvType::Energy, "electronvolt", "joule", "3", 9},
-                      AgreementCase{"display_overflow", ConvType::Linear, "parsec", "ångström", "1", 6},
-                      AgreementCase{"zero_refused", ConvType::Linear, "foot", "meter", "0", 14},
-                      AgreementCase{"negative_refused", ConvType::Mass, "pound (avdp)", "kilogram", "-5", 14},
-                      AgreementCase{"too_small_refused", ConvType::Linear, "foot", "meter", "1e-400", 14},
-                      AgreementCase{"result_beyond_range", ConvType::Linear, "parsec", "ångström", "1e308", 14},
-                      AgreementCase{"result_underflowing", ConvType::Linear, "ångström", "parsec", "1e-300", 14},
-                      AgreementCase{"temperature", ConvType::Temperature, "degree Celsius", "degree Fahrenheit",
-                                    "-40", 7},
-                      AgreementCase{"below_absolute_zero", ConvType::Temperature, "degree Fahrenheit", "kelvin",
-                                    "-500", 14}),
+    ::testing::Values(
+        AgreementCase{"converted", ConvType::Linear, "foot", "meter", "1", 14},
+        AgreementCase{"two_decimals", ConvType::Linear, "meter", "foot", "1", 0},
+        AgreementCase{"scientific", ConvType::Energy, "electronvolt", "joule", "3", 9},
+        AgreementCase{"display_overflow", ConvType::Linear, "parsec", "ångström", "1", 6},
+        AgreementCase{"zero_refused", ConvType::Linear, "foot", "meter", "0", 14},
+        AgreementCase{"negative_refused", ConvType::Mass, "pound (avdp)", "kilogram", "-5", 14},
+        AgreementCase{"too_small_refused", ConvType::Linear, "foot", "meter", "1e-400", 14},
+        AgreementCase{"result_beyond_range", ConvType::Linear, "parsec", "ångström", "1e308", 14},
+        AgreementCase{"result_underflowing", ConvType::Linear, "ångström", "parsec", "1e-300", 14},
+        AgreementCase{"temperature", ConvType::Temperature, "degree Celsius", "degree Fahrenheit", "-40", 7},
+        AgreementCase{"below_absolute_zero", ConvType::Temperature, "degree Fahrenheit", "kelvin", "-500", 14}),
     testing::CaseName());
 
 }  // namespace

@@ -704,7 +704,7 @@ TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
     EXPECT_EQ(List(1)->currentText(), QStringLiteral("foot"));
     EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
     EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
-    EXPECT_FALSE(Program().Converter().SwapInProgress);
+    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
@@ -741,7 +741,7 @@ TEST_F(ConverterProgram, SwapOfOneUnitWithItselfConvertsBack) {
 
     EXPECT_EQ(Input()->text(), QStringLiteral("5"));
     EXPECT_EQ(Result()->text(), QStringLiteral("5"));
-    EXPECT_FALSE(Program().Converter().SwapInProgress);
+    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
 }
 
 // ---- clipboard ----
@@ -1285,7 +1285,7 @@ TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
     ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
-    EXPECT_EQ(Program().Coordination().SavedInput, "1");
+    EXPECT_EQ(Program().Converter().State().SavedInput(), "1");
 
     ActivateWindow();
 
