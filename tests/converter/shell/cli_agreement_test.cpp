@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "converter/engine/UnitTables.h"
-#include "converter/userdefined/UserDefinedStorage.h"
+#include "converter/engine/UserDefinedStorage.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/RunningConverter.h"
 #include "tests/support/CaseName.h"
