@@ -56,12 +56,11 @@ struct Engine {
 void DoCalc(benchmark::State& state, int format) {
     Engine engine(format);
     const ConversionRequest request = engine.Request();
-    ConversionOutcome outcome;
     for (auto _ : state) {
-        outcome = Convert(request, engine.factors);
-        benchmark::DoNotOptimize(outcome.result->shown.data());
+        const ConversionOutcome fresh = Convert(request, engine.factors);
+        benchmark::DoNotOptimize(fresh.result->shown.data());
     }
-    state.SetLabel(outcome.result->shown);
+    state.SetLabel(Convert(request, engine.factors).result->shown);
 }
 
 void BM_DoCalcFloatingDecimal(benchmark::State& state) { DoCalc(state, kFloatingDecimalFormat); }

@@ -63,7 +63,7 @@ platform::MessageRequest Exclamation(std::string_view title, std::string_view te
 }
 
 ConversionNotice InputError(ConversionMessage message, std::string_view text) {
-    return {message, std::string(kInputErrorTitle), std::string(text)};
+    return {message, kInputErrorTitle, std::string(text)};
 }
 
 // The converter is cleared, then the message says the input itself is unusable.
@@ -95,8 +95,7 @@ bool IsBelowAbsoluteZero(std::string_view inputText, int from) {
 }
 
 ConversionNotice AbsoluteZeroAlarm() {
-    return {ConversionMessage::BelowAbsoluteZero, std::string(kTemperatureErrorTitle),
-            std::string(kBelowAbsoluteZeroText)};
+    return {ConversionMessage::BelowAbsoluteZero, kTemperatureErrorTitle, std::string(kBelowAbsoluteZeroText)};
 }
 
 // A result whose texts read back as a normal double, else refused.
@@ -112,7 +111,7 @@ void ShowResult(double result, std::string_view format, ConversionOutcome& outco
     // "Floating Decimal" shows the raw text itself: no need to render it twice.
     std::string shown = format == kAccuracyFormats[kFloatingDecimalFormat].pattern ? raw : FormatResult(result, format);
     if (shown.size() > kDisplayLimit) {
-        outcome.overflow = {ConversionMessage::DisplayOverflow, std::string(kDisplayOverflowTitle),
+        outcome.overflow = {ConversionMessage::DisplayOverflow, kDisplayOverflowTitle,
                             std::string(kDisplayOverflowText)};
         outcome.overflowedText = std::move(shown);
         shown = FormatResult(outcome.overflowedText, kFallbackPattern);

@@ -26,7 +26,7 @@ enum class ConversionMessage {
 
 struct ConversionNotice {
     ConversionMessage message;
-    std::string title;
+    std::string_view title;  // one of the engine's constant titles
     std::string text;
     bool operator==(const ConversionNotice&) const = default;
 };
