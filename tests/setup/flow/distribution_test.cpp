@@ -26,7 +26,8 @@ class DistributionTest : public ::testing::TestWithParam<DisksCase> {};
 const std::string kDocuments = DOCUMENTS_DIR;
 
 // The distribution of the converter and two documents over the given number of disks.
-fs::path MakeDistribution(const fs::path& scratch, const char* disks, const std::string& version = QUANTAVO_FILE_VERSION,
+fs::path MakeDistribution(const fs::path& scratch, const char* disks,
+                          const std::string& version = QUANTAVO_FILE_VERSION,
                           const fs::path& converter = QUANTAVO_CONVERT_PATH, const std::string& folder = "dist") {
     const auto out = scratch / folder;
     const auto made = RunProgram(MAKE_DISTRIBUTION_PATH,
@@ -88,7 +89,8 @@ TEST(ProgramVersionTest, EveryProgramCarriesTheProjectsVersion) {
         ASSERT_TRUE(info.has_value()) << program;
         const auto version = std::to_string(info->fileVersionHigh >> 16) + "." +
                              std::to_string(info->fileVersionHigh & 0xffff) + "." +
-                             std::to_string(info->fileVersionLow >> 16) + "." + std::to_string(info->fileVersionLow & 0xffff);
+                             std::to_string(info->fileVersionLow >> 16) + "." +
+                             std::to_string(info->fileVersionLow & 0xffff);
         EXPECT_EQ(version, QUANTAVO_FILE_VERSION) << program;
     }
 }
