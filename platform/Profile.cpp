@@ -17,6 +17,7 @@
 #include "platform/Cp1252.h"
 #include "platform/OwnedFd.h"
 #include "platform/ProfileDocument.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProfileFiles.h"
 #include "platform/WindowsDirectory.h"
 
@@ -162,8 +163,12 @@ struct ProfileService::Impl {
         const auto file = Resolve(given);
         lastWriteError.clear();
         const auto target = ReplacementTarget(file);
+        if (!target) {
+            lastWriteError = target.error().code;
+            return false;
+        }
         std::error_code lookError;
-        const bool directoryThere = fs::exists(target.parent_path(), lookError);
+        const bool directoryThere = fs::exists(target->parent_path(), lookError);
         if (lookError) {
             lastWriteError = lookError;  // a link that loops, a name too long
             return false;
@@ -171,12 +176,11 @@ struct ProfileService::Impl {
         if (ProfileDocument nothing; !directoryThere && !edit(nothing)) {
             return true;  // no directory, so no file: an edit that changes nothing makes neither
         }
-        const WriterLock lock(target);
-        if (!lock.held()) {
-            lastWriteError = lock.error();
+        const auto lock = WriterLock::Take(*target);
+        if (!lock) {
+            lastWriteError = lock.error().code;
             return false;
         }
-        RemoveLeftoverTemporaries(target);
         if (struct stat info{}; ::stat(file.c_str(), &info) == 0 && info.st_size > off_t{kLargestWritable}) {
             lastWriteError = std::make_error_code(std::errc::file_too_large);  // known without reading it
             return false;
@@ -199,7 +203,8 @@ struct ProfileService::Impl {
             lastWriteError = std::make_error_code(std::errc::file_too_large);
             return false;
         }
-        if (!ReplaceFileAtomically(file, edited->Bytes(), lastWriteError)) {
+        if (const auto replaced = ReplaceFileAtomically(file, edited->Bytes()); !replaced) {
+            lastWriteError = replaced.error().code;
             cached.known = false;  // the file is as it was: read it again next time
             return false;
         }
