@@ -34,27 +34,23 @@ std::string WithCrLfBreaks(std::string_view bytes) {
     return text;
 }
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
 }  // namespace
 
-ResultsFileRead ReadResultsFile(const fs::path& file) {
-    ResultsFileRead read;
+platform::Result<std::optional<std::string>> ReadResultsFile(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     if (error) {
-        read.status = ResultsFileRead::Status::Missing;
-        return read;
+        return std::nullopt;
     }
+    const auto tooLarge = [&] {
+        return platform::Fail(std::make_error_code(std::errc::file_too_large), file.string());
+    };
     if (size > kLargestFile) {
-        read.status = ResultsFileRead::Status::TooLarge;
-        return read;
+        return tooLarge();
     }
     platform::Result<std::string> content = platform::ReadFileBytes(file);
     if (!content) {
-        read.status = ResultsFileRead::Status::Unreadable;
-        read.error = SystemReason(content.error().code.value());
-        return read;
+        return tl::unexpected(std::move(content.error()));
     }
     std::string bytes = std::move(*content);
     // Every save ends the text with one CR LF; it is not part of the text.
@@ -62,29 +58,25 @@ ResultsFileRead ReadResultsFile(const fs::path& file) {
         bytes.resize(bytes.size() - kLineEnd.size());
     }
     if (bytes.size() > kResultsCapacity) {
-        read.status = ResultsFileRead::Status::TooLarge;
-        return read;
+        return tooLarge();
     }
-    read.text = WithCrLfBreaks(platform::Cp1252ToUtf8(bytes));
-    if (CharacterCount(read.text) > kResultsCapacity) {  // bare breaks grew into CR LF
-        read.text.clear();
-        read.status = ResultsFileRead::Status::TooLarge;
-        return read;
+    std::string text = WithCrLfBreaks(platform::Cp1252ToUtf8(bytes));
+    if (CharacterCount(text) > kResultsCapacity) {  // bare breaks grew into CR LF
+        return tooLarge();
     }
-    read.status = ResultsFileRead::Status::Read;
-    return read;
+    return text;
 }
 
-bool WriteResultsFile(const fs::path& file, const std::string& text, std::string& error) {
+platform::Result<> WriteResultsFile(const fs::path& file, const std::string& text) {
     // A short name: a temporary named after a long file name could pass the name length limit.
     auto save = platform::AtomicFile::Open(file, {platform::LinkRule::WriteThrough, ".qvo-save-"});
-    platform::Result<> saved = save ? save->Write(platform::Utf8ToCp1252(text) + std::string(kLineEnd))
-                                    : tl::unexpected(save.error());
-    if (saved) {
-        saved = save->Commit();
+    if (!save) {
+        return tl::unexpected(std::move(save.error()));
     }
-    error = saved ? std::string() : saved.error().code.message();
-    return saved.has_value();
+    if (auto written = save->Write(platform::Utf8ToCp1252(text) + std::string(kLineEnd)); !written) {
+        return written;
+    }
+    return save->Commit();
 }
 
 }  // namespace quantavo

@@ -73,8 +73,7 @@ TEST(ResultsSaveKilled, LeavesTheFileWholeAndTheNextSaveClearsTheLeftovers) {
         mostLeftOver = std::max(mostLeftOver, TemporariesIn(dir));
     }
     const int leftBeforeLastSave = TemporariesIn(dir);
-    std::string error;
-    ASSERT_TRUE(quantavo::WriteResultsFile(file, "last", error));
+    ASSERT_TRUE(quantavo::WriteResultsFile(file, "last"));
     std::cout << kKills << " kills (" << killedMidSave << " mid-save): " << broken << " broken files, at most "
               << mostLeftOver << " temporaries at once, " << leftBeforeLastSave << " before the last save, "
               << TemporariesIn(dir) << " after it\n";

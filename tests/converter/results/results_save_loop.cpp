@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         for (int line = 0; line < kLines; ++line) {
             text += (line == 0 ? "" : "\r\n") + std::to_string(generation);
         }
-        if (std::string error; !quantavo::WriteResultsFile(argv[1], text, error)) {
-            std::cerr << error << '\n';
+        if (const auto saved = quantavo::WriteResultsFile(argv[1], text); !saved) {
+            std::cerr << saved.error().Describe() << '\n';
             return 1;
         }
     }

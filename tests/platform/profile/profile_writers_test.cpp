@@ -29,7 +29,7 @@ pid_t StartWriter(const std::filesystem::path& file, int writer) {
         platform::ProfileService profiles;
         bool written = true;
         for (int key = 0; key < kKeysPerWriter; ++key) {
-            written &= profiles.WriteString(file, "Shared", KeyOf(writer, key), std::to_string(key));
+            written &= profiles.WriteString(file, "Shared", KeyOf(writer, key), std::to_string(key)).has_value();
         }
         ::_exit(written ? 0 : 1);
     }
@@ -100,7 +100,7 @@ TEST_F(ProfileFixture, LeftoversOfEndedWritersGoOnTheNextWrite) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ::close(ready[0]);
     ::close(ready[1]);
-    const bool written = profiles_.WriteString(file_, "Quantavo", "Top", "1200");
+    const bool written = profiles_.WriteString(file_, "Quantavo", "Top", "1200").has_value();
     ::kill(live, SIGKILL);
     ExitStatusOf(live);
     ASSERT_TRUE(written);
