@@ -227,17 +227,20 @@ Result<> AtomicFile::Commit() {
     if (!fd_.valid()) {
         return FailFromErrno(EBADF, target_.string());
     }
-    // The lock goes with the descriptor: renamed, the file is no longer a temporary.
-    if (auto synced = SyncAndClose(fd_, temporary_); !synced) {
+    if (::fsync(fd_.get()) != 0) {
+        const int error = errno;
         RollBack();
-        return synced;
+        return FailFromErrno(error, temporary_.string());
     }
+    // Renamed while its lock is still held: unlocked first, it would look abandoned to another
+    // writer beside it, which could remove it before the rename.
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         RollBack();
         return FailFromErrno(error, target_.string());
     }
     temporary_.clear();
+    fd_.Reset();  // flushed already: what close could report has been reported by fsync
     SyncFolder(FolderOf(target_));
     return {};
 }

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,30 @@ TEST(ResultsSaveKilled, LeavesTheFileWholeAndTheNextSaveClearsTheLeftovers) {
     EXPECT_EQ(broken, 0);
     EXPECT_EQ(TemporariesIn(dir), 0);
     EXPECT_EQ(quantavo::testing::ReadWholeFile(file), "last\r\n");
+}
+
+// Savers beside each other each clear what ended ones left, never what a live one writes: a
+// saver whose temporary went from under it would fail its save and end.
+TEST(ResultsSaveKilled, SaversAtOnceNeverRemoveEachOthersTemporaries) {
+    constexpr int kSavers = 4;
+    quantavo::testing::TempDirectory scratch("results-savers");
+    const auto file = scratch.path() / "log.QVO";
+    quantavo::testing::WriteWholeFile(scratch.path() / "stdin", "");
+    std::vector<pid_t> savers;
+    for (int saver = 0; saver < kSavers; ++saver) {
+        savers.push_back(quantavo::testing::StartProgram(RESULTS_SAVE_LOOP_PATH, {file.string()}, {}, scratch.path()));
+        ASSERT_GT(savers.back(), 0);
+    }
+    ::sleep(3);
+    int ended = 0;
+    for (const pid_t saver : savers) {
+        int status = 0;
+        ended += ::waitpid(saver, &status, WNOHANG) == saver;
+        ::kill(saver, SIGKILL);
+        ::waitpid(saver, &status, 0);
+    }
+    EXPECT_EQ(ended, 0) << quantavo::testing::ReadWholeFile(scratch.path() / "stderr");
+    EXPECT_TRUE(IsWhole(quantavo::testing::ReadWholeFile(file)));
 }
 
 }  // namespace
