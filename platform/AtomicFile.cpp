@@ -196,6 +196,10 @@ Result<AtomicFile> AtomicFile::Open(const fs::path& file, AtomicFileOptions opti
 AtomicFile::AtomicFile(fs::path target, fs::path temporary, OwnedFd fd)
     : target_(std::move(target)), temporary_(std::move(temporary)), fd_(std::move(fd)) {}
 
+// The moved-from one must not roll back the save it handed on.
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})), fd_(std::move(other.fd_)) {}
+
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
         RollBack();

@@ -36,7 +36,7 @@ public:
     // Missing folders are not made (ReplaceFileAtomically makes them).
     [[nodiscard]] static Result<AtomicFile> Open(const std::filesystem::path& file, AtomicFileOptions options = {});
 
-    AtomicFile(AtomicFile&& other) noexcept = default;
+    AtomicFile(AtomicFile&& other) noexcept;
     AtomicFile& operator=(AtomicFile&& other) noexcept;
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
