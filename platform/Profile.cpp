@@ -17,6 +17,7 @@
 #include "platform/Cp1252.h"
 #include "platform/OwnedFd.h"
 #include "platform/ProfileDocument.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProfileFiles.h"
 #include "platform/WindowsDirectory.h"
 
@@ -123,7 +124,6 @@ struct ProfileService::Impl {
     // is another document, cached apart: a reading never gets one parsed the other way.
     using Files = std::unordered_map<std::string, CachedFile>;
     std::array<Files, 2> readings;
-    std::error_code lastWriteError;
 
     Files& Reading(ProfileLineEnds lineEnds) { return readings[lineEnds == ProfileLineEnds::LfOrCrLf ? 0 : 1]; }
 
@@ -158,57 +158,53 @@ struct ProfileService::Impl {
     // Applies an edit to the file as it is on disk now and writes the result, holding the
     // writers' lock from the read to the replacement, so that two programs never lose each
     // other's keys. A file that cannot be read is never overwritten: what it holds would be lost.
-    bool Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
+    Result<> Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
         const auto file = Resolve(given);
-        lastWriteError.clear();
         const auto target = ReplacementTarget(file);
+        if (!target) {
+            return tl::unexpected(target.error());
+        }
         std::error_code lookError;
-        const bool directoryThere = fs::exists(target.parent_path(), lookError);
+        const bool directoryThere = fs::exists(target->parent_path(), lookError);
         if (lookError) {
-            lastWriteError = lookError;  // a link that loops, a name too long
-            return false;
+            return Fail(lookError, target->parent_path().string());  // a link that loops, a name too long
         }
         if (ProfileDocument nothing; !directoryThere && !edit(nothing)) {
-            return true;  // no directory, so no file: an edit that changes nothing makes neither
+            return {};  // no directory, so no file: an edit that changes nothing makes neither
         }
-        const WriterLock lock(target);
-        if (!lock.held()) {
-            lastWriteError = lock.error();
-            return false;
+        const auto lock = WriterLock::Take(*target);
+        if (!lock) {
+            return tl::unexpected(lock.error());
         }
-        RemoveLeftoverTemporaries(target);
+        const auto tooLarge = [&] { return Fail(std::make_error_code(std::errc::file_too_large), file.string()); };
         if (struct stat info{}; ::stat(file.c_str(), &info) == 0 && info.st_size > off_t{kLargestWritable}) {
-            lastWriteError = std::make_error_code(std::errc::file_too_large);  // known without reading it
-            return false;
+            return tooLarge();  // known without reading it
         }
         Forget(file);  // the stamp of a file can repeat; only its bytes are certain
         auto& cached = Current(file);
         if (cached.state == FileState::Unreadable) {
-            lastWriteError = std::make_error_code(std::errc::io_error);
-            return false;
+            return Fail(std::make_error_code(std::errc::io_error), file.string());
         }
         if (cached.document->Size() > kLargestWritable) {
-            lastWriteError = std::make_error_code(std::errc::file_too_large);
-            return false;
+            return tooLarge();
         }
         auto edited = std::make_shared<ProfileDocument>(*cached.document);
         if (!edit(*edited)) {
-            return true;
+            return {};
         }
         if (edited->Size() > kLargestWritable) {
-            lastWriteError = std::make_error_code(std::errc::file_too_large);
-            return false;
+            return tooLarge();
         }
-        if (!ReplaceFileAtomically(file, edited->Bytes(), lastWriteError)) {
+        if (auto replaced = ReplaceFileAtomically(file, edited->Bytes()); !replaced) {
             cached.known = false;  // the file is as it was: read it again next time
-            return false;
+            return replaced;
         }
         cached.document = std::move(edited);
         struct stat info {};
         cached.known = ::stat(file.c_str(), &info) == 0;
         cached.stamp = cached.known ? StampOf(info) : FileStamp{};
         cached.state = FileState::Loaded;
-        return true;
+        return {};
     }
 };
 
@@ -308,16 +304,13 @@ bool ApplyTo(ProfileDocument& document, const ProfileEdit& edit) {
 
 }  // namespace
 
-std::error_code ProfileService::LastWriteError() const { return impl_->lastWriteError; }
-
-bool ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
+Result<> ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
     std::vector<ProfileEdit> diskEdits;
     diskEdits.reserve(edits.Items().size());
     for (const auto& edit : edits.Items()) {
         auto disk = DiskEdit(edit);
         if (!disk) {
-            impl_->lastWriteError = std::make_error_code(std::errc::invalid_argument);
-            return false;
+            return Fail(std::make_error_code(std::errc::invalid_argument), edit.section + "\\" + edit.key);
         }
         diskEdits.push_back(std::move(*disk));
     }
@@ -330,23 +323,26 @@ bool ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
     });
 }
 
-bool ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,
-                                 std::string_view value) {
+Result<> ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,
+                                     std::string_view value) {
     return Apply(file, ProfileEdits().Set(section, key, value));
 }
 
-bool ProfileService::DeleteKey(const fs::path& file, std::string_view section, std::string_view key) {
+Result<> ProfileService::DeleteKey(const fs::path& file, std::string_view section, std::string_view key) {
     return Apply(file, ProfileEdits().Delete(section, key));
 }
 
-bool ProfileService::DeleteSection(const fs::path& file, std::string_view section) {
+Result<> ProfileService::DeleteSection(const fs::path& file, std::string_view section) {
     return Apply(file, ProfileEdits().DeleteSection(section));
 }
 
-bool ProfileService::DeleteFile(const fs::path& given) {
+Result<> ProfileService::DeleteFile(const fs::path& given) {
     const auto file = Resolve(given);
     impl_->Forget(file);
-    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+        return FailFromErrno(errno, file.string());
+    }
+    return {};
 }
 
 }  // namespace platform

@@ -343,10 +343,10 @@ void frmResults::Unload() {
         .Set(keys::kSection, keys::kWidth.name, std::to_string(at.Width))
         .Set(keys::kSection, keys::kFontSize.name, SizeText(EffectiveFontSize()))
         .Set(keys::kSection, keys::kToolbar.name, toolbar ? keys::kTrue : keys::kFalse);
-    if (!settings_.WriteSettings(edits)) {
+    if (const auto written = settings_.WriteSettings(edits); !written) {
         messages_.Show({std::string(kProductTitle),
                         std::string(kResultsSettingsNotSavedText) + "\"" + settings_.SettingsPath().string() + "\":\n" +
-                            settings_.LastWriteError(),
+                            written.error().code.message(),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
 }

@@ -398,11 +398,12 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
 }
 
 bool frmQuantavo::PrivINIWrite() {
-    if (quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
-                               catalogue_.RememberedUnits)) {
+    const auto written = quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(),
+                                                CurrentSettings(), catalogue_.RememberedUnits);
+    if (written) {
         return true;
     }
-    const std::string reason = settings_.LastWriteError();
+    const std::string reason = written.error().code ? written.error().code.message() : std::string();
     std::string text(kSettingsNotSavedText);
     text += "\"" + settings_.SettingsPath().string() + "\"" + (reason.empty() ? "." : ":\n" + reason);
     messages_.Show(
@@ -732,7 +733,7 @@ void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 // for it.
 void frmQuantavo::ShowUDDataDialog() {
     UserDefinedStorage storage(settings_);
-    dfrmUDData dialog({storage, catalogue_, settings_, messages_}, coordination_, help_);
+    dfrmUDData dialog({storage, catalogue_, messages_}, coordination_, help_);
     dialog.AttachHost(*this);
     dialog.ShowModal();
 }

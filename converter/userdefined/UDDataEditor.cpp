@@ -59,10 +59,7 @@ bool IsUsableFactor(std::string_view factor) {
 }
 
 UDDataEditor::UDDataEditor(const UDDataServices& services)
-    : storage_(services.storage),
-      catalogue_(services.catalogue),
-      settings_(services.settings),
-      messages_(services.messages) {}
+    : storage_(services.storage), catalogue_(services.catalogue), messages_(services.messages) {}
 
 void UDDataEditor::Open() {
     ClearFlags();
@@ -281,8 +278,8 @@ bool UDDataEditor::AskSaveChanges() {
 
 bool UDDataEditor::SaveEditorChanges() {
     cmdUpdate_Click(RowButton::Update);
-    if (!storage_.SaveUserDefinedType(slot_, names_, rows_, catalogue_)) {
-        messages_.Show({std::string(kSaveErrorTitle), SaveErrorText(settings_.LastWriteError()),
+    if (const auto saved = storage_.SaveUserDefinedType(slot_, names_, rows_, catalogue_); !saved) {
+        messages_.Show({std::string(kSaveErrorTitle), SaveErrorText(saved.error().code.message()),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
         listChanged_ = true;  // nothing is stored yet
         return false;

@@ -52,7 +52,6 @@ bool IsUsableFactor(std::string_view factor);
 struct UDDataServices {
     UserDefinedStorage& storage;
     Catalogue& catalogue;
-    platform::ISettings& settings;  // only for the reason of a failed save
     platform::IMessageBox& messages;
 };
 
@@ -125,7 +124,6 @@ private:
 
     UserDefinedStorage& storage_;
     Catalogue& catalogue_;
-    platform::ISettings& settings_;
     platform::IMessageBox& messages_;
 
     int slot_ = 0;

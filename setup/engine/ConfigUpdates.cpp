@@ -10,7 +10,7 @@
 #include "platform/Cp1252.h"
 #include "setup/system/Drives.h"
 #include "platform/TextCase.h"
-#include "platform/ProfileFiles.h"
+#include "platform/AtomicFile.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupRun.h"
 #include "setup/engine/SetupTexts.h"
@@ -179,8 +179,9 @@ bool ConfigUpdates::AddShareDriverLine() {
     if (!temporary) {
         return false;
     }
-    const bool replaced = platform::WriteFileDurably(*temporary, WithDriverLine(lines, place.linesBefore)) &&
-                          ReplaceKeepingBackup(*temporary, systemIni);
+    const bool replaced =
+        platform::WriteFileDurably(*temporary, WithDriverLine(lines, place.linesBefore)).has_value() &&
+        ReplaceKeepingBackup(*temporary, systemIni);
     std::error_code ignored;
     fs::remove(*temporary, ignored);  // already gone when it was moved into place
     return replaced;

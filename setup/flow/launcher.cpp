@@ -15,7 +15,7 @@
 #include "setup/system/Drives.h"
 #include "platform/FileBytes.h"
 #include "platform/Profile.h"
-#include "platform/ProfileFiles.h"
+#include "platform/AtomicFile.h"
 #include "setup/system/RunLock.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupUi.h"
@@ -59,8 +59,12 @@ int main() {
     platform::RunLock lock;
     switch (lock.Take(lockFile)) {
     case platform::RunLock::Outcome::Taken:
-        if (!platform::ReplaceFileAtomically(target, *bytes, error)) {
-            return Fail("cannot write " + target.string(), error.message());
+        // Written through, a link would let the list overwrite a file outside every drive.
+        if (const auto written = platform::ReplaceFileAtomically(target, *bytes, {platform::LinkRule::Refuse, {}});
+            !written) {
+            return written.error().code == std::errc::too_many_symbolic_link_levels
+                       ? Fail("will not write " + target.string(), "it is a symbolic link; nothing was changed")
+                       : Fail("cannot write " + target.string(), written.error().code.message());
         }
         if (!lock.HandDown()) {
             return Fail("cannot hand on the lock " + lockFile.string(), std::strerror(errno));

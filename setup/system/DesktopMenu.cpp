@@ -12,7 +12,7 @@
 
 #include "setup/system/DriveText.h"
 #include "setup/system/Drives.h"
-#include "platform/ProfileFiles.h"
+#include "platform/AtomicFile.h"
 #include "setup/system/ProgramStart.h"
 
 extern char** environ;
@@ -74,8 +74,7 @@ std::string XmlEscaped(std::string_view text) {
 }
 
 bool WriteMenuFile(const fs::path& file, const std::string& text) {
-    std::error_code reason;
-    return ReplaceFileAtomically(file, text, reason);
+    return ReplaceFileAtomically(file, text).has_value();
 }
 
 bool IsExecutableFile(const fs::path& file) {

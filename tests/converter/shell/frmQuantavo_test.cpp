@@ -483,9 +483,8 @@ TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
 
 // A failure the system gives no reason for still names the file, and reads as a sentence.
 TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
-    struct ReasonlessSettings : testing::MemorySettings {
-        [[nodiscard]] std::string LastWriteError() const override { return {}; }
-    } settings;
+    testing::MemorySettings settings;
+    settings.failure = {};
     testing::FakePlatform fakes;
     Application program(testing::ProgramServices(settings, fakes));
     program.Start();

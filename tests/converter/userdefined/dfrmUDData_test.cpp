@@ -43,8 +43,7 @@ protected:
         settings.Preset("UserDefConv0", "Unit1", "foot|0.3048|ft");
         settings.Preset("UserDefConv0", "Unit2", "nautical mile (Intl)|1852|nmi");
         catalogue.LoadUDTypeNames(settings);
-        dialog = std::make_unique<dfrmUDData>(UDDataServices{storage, catalogue, settings, messages}, coordination,
-                                              help);
+        dialog = std::make_unique<dfrmUDData>(UDDataServices{storage, catalogue, messages}, coordination, help);
         dialog->AttachHost(host);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));

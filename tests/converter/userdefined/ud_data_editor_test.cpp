@@ -23,7 +23,7 @@ const std::string kNewRow = "New Unit Type\t1.000\tNew Abbr.";
 
 class UDEditor : public ::testing::Test {
 protected:
-    UDEditor() : storage(settings), catalogue(storage, messages), editor({storage, catalogue, settings, messages}) {}
+    UDEditor() : storage(settings), catalogue(storage, messages), editor({storage, catalogue, messages}) {}
 
     void Open() {
         catalogue.LoadUDTypeNames(settings);
