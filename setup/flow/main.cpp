@@ -10,6 +10,7 @@
 
 #include "setup/system/DesktopMenu.h"
 #include "setup/system/Drives.h"
+#include "setup/system/SelfRegister.h"
 #include "platform/Profile.h"
 #include "setup/system/VersionInstall.h"
 #include "platform/qt/QtMessageBox.h"
@@ -78,6 +79,10 @@ int RunWithWindows(int argc, char** argv, const std::string& commandLine, platfo
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The child that registers one library for a running setup: nothing else of setup starts.
+    if (argc == 3 && argv[1] == platform::kRegisterLibraryMode) {
+        return static_cast<int>(platform::SelfRegisterInThisProcess(argv[2]));
+    }
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
     platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());

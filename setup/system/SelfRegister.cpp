@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -28,10 +31,43 @@ private:
     void* handle_;
 };
 
+constexpr std::array kReportedResults{SelfRegisterResult::Success, SelfRegisterResult::InitialiseFailed,
+                                      SelfRegisterResult::LoadFailed, SelfRegisterResult::NoEntryPoint,
+                                      SelfRegisterResult::EntryPointFailed};
+
+SelfRegisterResult ResultOf(const ProgramEnd& end) {
+    if (end.stopped) {
+        return SelfRegisterResult::Unfinished;
+    }
+    for (const auto result : kReportedResults) {
+        if (end.status == static_cast<int>(result)) {
+            return result;
+        }
+    }
+    return SelfRegisterResult::LoadFailed;
+}
+
 }  // namespace
 
-SelfRegisterResult SelfRegisterLibrary(const std::filesystem::path& hostLibrary) {
+std::filesystem::path RunningProgram() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+SelfRegisterResult SelfRegisterLibrary(const std::filesystem::path& hostLibrary, const SelfRegisterChild& child) {
     // dlopen searches the library path for a bare name; only the file given may load.
+    if (!hostLibrary.has_parent_path() || child.program.empty()) {
+        return SelfRegisterResult::LoadFailed;
+    }
+    const auto pid = SpawnHostProgram(child.program, {child.program.string(), std::string(kRegisterLibraryMode),
+                                                      std::filesystem::absolute(hostLibrary).string()});
+    if (!pid) {
+        return SelfRegisterResult::LoadFailed;
+    }
+    return ResultOf(ProgramStarter::WaitFor(*pid, child.letEventsRun, child.limit));
+}
+
+SelfRegisterResult SelfRegisterInThisProcess(const std::filesystem::path& hostLibrary) {
     if (!hostLibrary.has_parent_path()) {
         return SelfRegisterResult::LoadFailed;
     }
