@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/FileBytes.h"
 #include "setup/system/DesktopMenu.h"
 #include "setup/system/Drives.h"
 #include "setup/system/SelfRegister.h"
@@ -44,9 +45,9 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
 
 int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
-    // A mistyped name must not install with every default.
-    if (!std::ifstream(answerFile)) {
-        std::cerr << "quantset: cannot read the answer file " << answerFile << ": " << std::strerror(errno) << '\n';
+    // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
+    if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
+        std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
         return setup::kExitFatal;
     }
     platform::VersionInstaller installer(drives);
@@ -55,7 +56,7 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
     setup::LoggedMessageBox boxes(answering, std::cerr);
     setup::UnattendedWindows windows(answers, std::cerr);
     const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
-    setup::SetupDriver driver(services, {answers.destDir});
+    setup::SetupDriver driver(services, {answers.destDir, answers.runLimit});
     windows.SetUi(driver.Ui());
     return driver.Run(commandLine);
 }

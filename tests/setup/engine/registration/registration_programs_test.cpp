@@ -35,12 +35,13 @@ protected:
     PlantedPrograms() {
         const auto c = drives_.Map('C');
         // C:\MY and C:\MY APP\SUB are what a split of "C:\MY APP\SUB DIR\..." would start.
-        for (const fs::path& spy : {c / "MY", c / "MY APP" / "SUB", c / "MY APP" / "SUB DIR" / "APP.EXE",
-                                    drives_.WindowsDirectory() / "REGEDIT",
-                                    drives_.WindowsDirectory() / "SYSTEM" / "CLIREG16.EXE"}) {
-            WriteWholeFile(spy, "#!/bin/sh\nline=\"[$(basename \"$0\")]\"\nfor a in \"$@\"; do line=\"$line [$a]\"; "
-                                "done\necho \"$line\" >> '" +
-                                    log_.string() + "'\n");
+        for (const fs::path& spy :
+             {c / "MY", c / "MY APP" / "SUB", c / "MY APP" / "SUB DIR" / "APP.EXE",
+              drives_.WindowsDirectory() / "REGEDIT", drives_.WindowsDirectory() / "SYSTEM" / "CLIREG16.EXE"}) {
+            WriteWholeFile(spy,
+                           "#!/bin/sh\nline=\"[$(basename \"$0\")]\"\nfor a in \"$@\"; do line=\"$line [$a]\"; "
+                           "done\necho \"$line\" >> '" +
+                               log_.string() + "'\n");
             fs::permissions(spy, fs::perms::owner_all);
         }
         WriteWholeFile(c / "MY APP" / "SUB DIR" / "X.REG", "REGEDIT4\r\n");
