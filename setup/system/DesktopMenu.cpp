@@ -1,12 +1,9 @@
 #include "setup/system/DesktopMenu.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -16,8 +13,6 @@
 #include "setup/system/Drives.h"
 #include "platform/ProfileFiles.h"
 #include "setup/system/ProgramStart.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -351,17 +346,9 @@ void DesktopMenuLink::RefreshDesktopDatabase() const {
     if (program.empty()) {
         return;
     }
-    std::vector<std::string> texts{program.string(), "-q", (places_.dataHome / "applications").string()};
-    std::vector<char*> argv;
-    for (auto& text : texts) {
-        argv.push_back(text.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+    if (const auto pid = SpawnHostProgram(program,
+                                          {program.string(), "-q", (places_.dataHome / "applications").string()})) {
+        ProgramStarter::WaitFor(*pid, {});  // stopped past the limit like any program setup starts
     }
 }
 
