@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,11 @@ TEST_P(EndlessProgram, IsStoppedPastTheLimit) {
     const auto pids = ReadWholeFile(tools / "PIDS.TXT");
     std::istringstream lines(pids);
     for (pid_t pid = 0; lines >> pid;) {
+        // A killed process takes a moment to be gone.
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Runs(pid) && std::chrono::steady_clock::now() < patience) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_FALSE(Runs(pid)) << "pid " << pid << " still runs";
     }
 }
