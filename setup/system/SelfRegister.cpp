@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <system_error>
 
 namespace platform {
 
@@ -49,10 +48,9 @@ SelfRegisterResult ResultOf(const ProgramEnd& end) {
 
 }  // namespace
 
-std::filesystem::path RunningProgram() {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error);
-}
+// The link itself, not where it points: it still starts the program when its file has been
+// replaced or removed since it started.
+std::filesystem::path RunningProgram() { return "/proc/self/exe"; }
 
 SelfRegisterResult SelfRegisterLibrary(const std::filesystem::path& hostLibrary, const SelfRegisterChild& child) {
     // dlopen searches the library path for a bare name; only the file given may load.

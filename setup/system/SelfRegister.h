@@ -31,7 +31,7 @@ struct SelfRegisterChild {
     std::chrono::milliseconds limit = kDefaultRunLimit;
 };
 
-// The program this process runs (its /proc/self/exe).
+// The program this process runs.
 std::filesystem::path RunningProgram();
 
 // Starts the child on the library and maps how it ended: its exit status is the result; a
