@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/Cp1252.h"
+#include "platform/FileBytes.h"
 #include "platform/OwnedFd.h"
 #include "platform/ProfileDocument.h"
 #include "platform/AtomicFile.h"
@@ -68,41 +69,15 @@ struct CachedFile {
 // over, and no settings file of this program comes near the limit.
 constexpr std::size_t kLargestWritable = std::size_t{16} << 20;
 // Larger files read as unreadable (every key at its default) rather than taking the memory.
-constexpr off_t kLargestReadable = off_t{1} << 30;
-
-// The whole file, read straight into one buffer of its size.
-bool ReadAll(int fd, std::size_t expected, std::string& bytes) {
-    bytes.resize(expected + 1);  // one more byte tells whether the file grew meanwhile
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got == 0) {
-            bytes.resize(filled);
-            return true;
-        }
-        if (got < 0 && errno != EINTR) {
-            return false;
-        }
-        if (got > 0) {
-            filled += static_cast<std::size_t>(got);
-        }
-    }
-}
+constexpr std::size_t kLargestReadable = std::size_t{1} << 30;
 
 void Load(const fs::path& file, CachedFile& cached, FileStamp stamp, ProfileLineEnds lineEnds) {
     cached = {true, stamp, FileState::Unreadable, EmptyDocument()};
-    const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestReadable) {
-        return;
-    }
     try {
-        std::string bytes;
-        if (ReadAll(fd.get(), static_cast<std::size_t>(info.st_size), bytes)) {
-            cached.document = std::make_shared<const ProfileDocument>(std::move(bytes), lineEnds);
+        struct stat info {};
+        auto bytes = ReadRegularFile(file, kLargestReadable, &info);
+        if (bytes) {
+            cached.document = std::make_shared<const ProfileDocument>(std::move(*bytes), lineEnds);
             cached.stamp = StampOf(info);
             cached.state = FileState::Loaded;
         }

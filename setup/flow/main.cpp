@@ -8,8 +8,10 @@
 #include <iostream>
 #include <string>
 
+#include "platform/FileBytes.h"
 #include "setup/system/DesktopMenu.h"
 #include "setup/system/Drives.h"
+#include "setup/system/SelfRegister.h"
 #include "platform/Profile.h"
 #include "setup/system/VersionInstall.h"
 #include "platform/qt/QtMessageBox.h"
@@ -43,9 +45,9 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
 
 int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
-    // A mistyped name must not install with every default.
-    if (!std::ifstream(answerFile)) {
-        std::cerr << "quantset: cannot read the answer file " << answerFile << ": " << std::strerror(errno) << '\n';
+    // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
+    if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
+        std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
         return setup::kExitFatal;
     }
     platform::VersionInstaller installer(drives);
@@ -54,7 +56,7 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
     setup::LoggedMessageBox boxes(answering, std::cerr);
     setup::UnattendedWindows windows(answers, std::cerr);
     const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
-    setup::SetupDriver driver(services, {answers.destDir});
+    setup::SetupDriver driver(services, {answers.destDir, answers.runLimit});
     windows.SetUi(driver.Ui());
     return driver.Run(commandLine);
 }
@@ -78,6 +80,10 @@ int RunWithWindows(int argc, char** argv, const std::string& commandLine, platfo
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The child that registers one library for a running setup: nothing else of setup starts.
+    if (argc == 3 && argv[1] == platform::kRegisterLibraryMode) {
+        return static_cast<int>(platform::SelfRegisterInThisProcess(argv[2]));
+    }
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
     platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());

@@ -6,11 +6,14 @@
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <gmock/gmock.h>
 
 #include "setup/system/RunLock.h"
 #include "setup/system/testing/TempDriveMap.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 
@@ -160,6 +163,39 @@ TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
     EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + missing.string()));
     EXPECT_THAT(run.err, Not(HasSubstr("completed successfully")));
 }
+
+struct PlantedAnswersCase {
+    const char* name;
+    std::function<void(const fs::path& answers)> plant;
+};
+
+class PlantedAnswerFile : public UnattendedSetupTest, public ::testing::WithParamInterface<PlantedAnswersCase> {};
+
+// Neither blocks nor reads without end: refused at once, and nothing is installed.
+TEST_P(PlantedAnswerFile, IsRefusedAtOnce) {
+    const auto answers = scratch_.path() / "planted.ini";
+    GetParam().plant(answers);
+    const auto run = RunProgram(
+        QUANTSET_PATH, {disk_.string()},
+        {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=" + answers.string()}, "",
+        scratch_.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + answers.string() + ": "));
+    EXPECT_FALSE(fs::exists(Installed("QUANTAVO.HLP")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlantedAnswerFile,
+    ::testing::Values(
+        PlantedAnswersCase{"FifoWithoutWriter", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
+        PlantedAnswersCase{"EndlessDevice", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        PlantedAnswersCase{"Folder", [](const fs::path& file) { fs::create_directory(file); }},
+        PlantedAnswersCase{"HugeFile",
+                           [](const fs::path& file) {
+                               std::ofstream(file) << "[Answers]\n";
+                               fs::resize_file(file, std::uintmax_t{1} << 34);
+                           }}),
+    quantavo::testing::CaseName());
 
 // A setup left open at its welcome dialog (nobody at the offscreen screen) holds the Windows
 // directory; the next setup over it ends with a message and changes nothing, until the first
