@@ -19,6 +19,7 @@
 #include "converter/engine/ConvType.h"
 #include "converter/engine/SettingsSchema.h"
 #include "platform/qt/AccessKeys.h"
+#include "platform/qt/Cp1252Text.h"
 
 namespace quantavo {
 
@@ -134,7 +135,7 @@ void dfrmUDData::BuildSlotFrame() {
         });
         optConvType_[at] = option;
 
-        auto* name = new QLineEdit(frame);
+        auto* name = new platform::Cp1252LineEdit(messages_, frame);
         Name(*name, QStringLiteral("txtConvType%1").arg(slot),
              QStringLiteral("Name of user-defined type %1").arg(slot + 1));
         name->setMaxLength(kUDFieldLength);
@@ -162,7 +163,7 @@ void dfrmUDData::BuildRowFields() {
         auto* label = new QLabel(QString::fromLatin1(kRowFieldLabels[at]), this);
         Name(*label, QStringLiteral("lblEdit%1").arg(field), platform::WithoutAccessKeys(label->text()));
         platform::PlaceInTwips(*label, kRowFieldLefts[at], 2385, 2415, 225);
-        auto* edit = new QLineEdit(this);
+        auto* edit = new platform::Cp1252LineEdit(messages_, this);
         Name(*edit, QStringLiteral("txtEdit%1").arg(field), QString::fromLatin1(kRowFieldNames[at]));
         edit->setMaxLength(kUDFieldLength);
         platform::PlaceInTwips(*edit, kRowFieldLefts[at], 2625, 2415, 285);

@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
 #include "tests/support/TestFiles.h"
 
@@ -64,6 +68,19 @@ protected:
     QListWidget* List() { return Control<QListWidget>(QStringLiteral("lstUnitData")); }
     void ClickRow(int row) {
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(row)).center());
+    }
+    // Typed as a keyboard types, also the characters QTest has no key for.
+    static void TypeText(QWidget* field, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(field, c.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
     }
     // The user tabs or clicks into a field: its whole text is selected.
     void FocusField(int index) {
@@ -118,6 +135,49 @@ TEST_F(UDDataWindow, AZeroTypedOverTheFactorEmptiesItAndAPointFiveStays) {
     QTest::keyClicks(Field(1), QStringLiteral("x"));  // not a number key
     EXPECT_EQ(Field(1)->text(), QStringLiteral(".5"));
     EXPECT_EQ(messages.beeps, 1);
+}
+
+// What the settings file cannot hold never gets into a field: a typed character beeps, a
+// pasted one shows as "?" at once.
+struct FieldTextCase {
+    const char* name;
+    const char* field;
+    const char* typed;  // UTF-8
+    const char* pasted;
+    const char* shown;
+    int beeps;
+};
+
+class UDDataFieldText : public UDDataWindow, public ::testing::WithParamInterface<FieldTextCase> {};
+
+TEST_P(UDDataFieldText, HoldsOnlyWhatTheSettingsFileCanHold) {
+    auto* field = Control<QLineEdit>(QLatin1String(GetParam().field));
+    field->setFocus();
+    field->clear();
+    TypeText(field, QString::fromUtf8(GetParam().typed));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(GetParam().pasted));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(messages.beeps, GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UDDataFieldText,
+    ::testing::Values(FieldTextCase{"abbreviation", "txtEdit2", "y\u20ACd\u03A9", "", "y\u20ACd", 1},
+                      FieldTextCase{"pasted_abbreviation", "txtEdit2", "y", "\u03A9\U0001F600\u00E9", "y??\u00E9", 0},
+                      FieldTextCase{"unit_name", "txtEdit0", "\u0101b", "\u4E2D", "b?", 1},
+                      FieldTextCase{"type_name", "txtConvType0", "L\u2113", "\u2013\u2212", "L\u2013?", 1},
+                      FieldTextCase{"pasted_factor", "txtEdit1", "", "2\u03A9", "2?", 0}),
+    testing::CaseName());
+
+// Typed, Enter, saved: the file holds what the list shows.
+TEST_F(UDDataWindow, AnAbbreviationIsSavedAsShown) {
+    FocusField(2);
+    TypeText(Field(2), QString::fromUtf8("y\u20ACd\u03A9"));
+    QTest::keyClick(Field(2), Qt::Key_Return);
+    Control<QPushButton>(QStringLiteral("cmdSave0"))->click();
+    EXPECT_EQ(List()->item(0)->text(), QString::fromUtf8("inch\t0.0254\ty\u20ACd"));
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit0", ""), "inch|0.0254|y\u20ACd");
 }
 
 TEST_F(UDDataWindow, EnterInAFieldAppliesTheRow) {
