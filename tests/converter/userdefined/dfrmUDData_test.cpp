@@ -180,6 +180,36 @@ TEST_F(UDDataWindow, AnAbbreviationIsSavedAsShown) {
     EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit0", ""), "inch|0.0254|y\u20ACd");
 }
 
+TEST_F(UDDataWindow, AZeroFactorKeepsItsRowAndSaysWhy) {
+    FocusField(1);
+    QTest::keyClicks(Field(1), QStringLiteral(".0"));
+    ClickRow(2);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().title, "Factor Error");
+    EXPECT_EQ(messages.Last().text, "The factor must be a number greater than zero.");
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_EQ(Field(0)->text(), QStringLiteral("inch"));
+    EXPECT_EQ(Field(1)->text(), QStringLiteral(".0"));
+    EXPECT_TRUE(RowButton(0)->isEnabled());
+    // The keyboard's way to another row is refused the same way.
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_EQ(Field(1)->text(), QStringLiteral(".0"));
+}
+
+TEST_F(UDDataWindow, ABlankTypeNameGetsItsOldNameBack) {
+    SlotName(0)->setFocus();
+    SlotName(0)->selectAll();
+    QTest::keyClick(SlotName(0), Qt::Key_Backspace);
+    EXPECT_EQ(SlotName(0)->text(), QString());
+    Control<QPushButton>(QStringLiteral("cmdSave0"))->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().title, "Name Error");
+    EXPECT_EQ(SlotName(0)->text(), QStringLiteral("User-Defined #1"));
+    EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType0", ""), "User-Defined #1");
+}
+
 TEST_F(UDDataWindow, EnterInAFieldAppliesTheRow) {
     FocusField(0);
     QTest::keyClicks(Field(0), QStringLiteral("thumb"));
