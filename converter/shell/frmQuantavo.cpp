@@ -741,7 +741,7 @@ void frmQuantavo::ToggleCalculator() {
         calc_->close();
         return;
     }
-    calc_ = new frmCalc(*this, *this, messages_, help_, this);
+    calc_ = new frmCalc(*this, *this, messages_, help_, clipboard_, this);
     connect(calc_, &frmCalc::unloaded, this, [this, item] {
         calc_ = nullptr;  // on its way out; a new opening starts afresh
         item->setChecked(false);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/Twips.h"
+#include "platform/testing/FakeClipboard.h"
 #include "platform/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/calculator/RecordingConverter.h"
@@ -29,7 +31,7 @@ using testing::RecordingConverter;
 class CalculatorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        calc_ = new frmCalc(converter, host, messages, help, &owner_);
+        calc_ = new frmCalc(converter, host, messages, help, clipboard, &owner_);
         calc_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(calc_));
         calc_->activateWindow();
@@ -59,6 +61,7 @@ protected:
     testing::RecordingConverterHost host;
     platform::testing::ScriptedMessageBox messages;
     platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
 
 private:
     QMainWindow owner_;
@@ -211,6 +214,69 @@ TEST_F(CalculatorWindow, F8AndTheKeyHandTheDisplayToTheConverter) {
     Click(CalcKey::ToConverter);
     EXPECT_EQ(converter.received, (std::vector<std::string>{"12.5", "12.5"}));
     EXPECT_EQ(Calc().DisplayText(), "12.5");
+}
+
+// ---- the display: copied, pasted into, read aloud ----
+
+TEST_F(CalculatorWindow, CtrlCCopiesTheShownValue) {
+    TypeText("2+3*4=");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text, "20");
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+struct PasteCase {
+    const char* name;
+    const char* typedBefore;
+    const char* clipboard;
+    const char* display;  // after the paste
+    const char* typedAfter;
+    const char* finalDisplay;
+    int beeps;
+};
+
+class CalculatorPaste : public CalculatorWindow, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(CalculatorPaste, EntersANumberAsTypingItWould) {
+    TypeText(QString::fromLatin1(GetParam().typedBefore));
+    clipboard.text = GetParam().clipboard;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Calc().DisplayText(), QString::fromLatin1(GetParam().display));
+    EXPECT_EQ(QApplication::focusWidget(), Key(CalcKey::Equals));
+    TypeText(QString::fromLatin1(GetParam().typedAfter));
+    EXPECT_EQ(Calc().DisplayText(), QString::fromLatin1(GetParam().finalDisplay));
+    EXPECT_EQ(messages.beeps, GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CalculatorPaste,
+    ::testing::Values(PasteCase{"number", "", "12.5", "12.5", "*2=", "25", 0},
+                      PasteCase{"right_operand", "7+", " -3 ", "-3", "=", "4", 0},
+                      PasteCase{"replaces_the_entry", "99", "4", "4", "+1=", "5", 0},
+                      PasteCase{"after_a_result", "2+3=", "1E+20", "1E+20", "=", "1E+20", 0},
+                      PasteCase{"comma", "8", "12,5", "8", "", "8", 1}, PasteCase{"words", "8", "abc", "8", "", "8", 1},
+                      PasteCase{"empty", "8", "", "8", "", "8", 1},
+                      PasteCase{"beyond_the_double_range", "", "1e999", "Overflow", "", "Overflow", 0},
+                      PasteCase{"while_overflow_shows", "1/0=", "5", "Overflow", "", "Overflow", 1}),
+    testing::CaseName());
+
+// Screen readers read the display's number as its text and as its value.
+TEST_F(CalculatorWindow, TheDisplayOffersItsNumberAsTextAndValue) {
+    TypeText("12.5");
+    QAccessibleInterface* display = QAccessible::queryAccessibleInterface(Calc().findChild<QLabel*>("pnlResult"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text(QAccessible::Name), "Display");
+    QAccessibleTextInterface* text = display->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 4);
+    EXPECT_EQ(text->text(0, text->characterCount()), "12.5");
+    EXPECT_TRUE(text->characterRect(0).isValid());
+    QAccessibleValueInterface* value = display->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 12.5);
+    TypeText("/0=");
+    EXPECT_EQ(text->text(0, text->characterCount()), "Overflow");
+    EXPECT_FALSE(value->currentValue().isValid());
 }
 
 TEST_F(CalculatorWindow, F9ClearsConverterAndCalculator) {
