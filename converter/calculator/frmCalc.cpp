@@ -14,6 +14,7 @@
 #include "converter/calculator/CalcDisplay.h"
 #include "converter/engine/Product.h"
 #include "platform/qt/AccessKeys.h"
+#include "platform/qt/DecimalComma.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/Twips.h"
 
@@ -96,7 +97,7 @@ std::optional<CalcKey> KeyOfKeyboard(const QKeyEvent& event) {
     case Qt::Key_Enter: return CalcKey::Equals;
     default: break;
     }
-    const QString text = event.text();
+    const QString text = platform::WithDecimalPoint(event.text());
     if (text.size() != 1) {
         return std::nullopt;
     }
@@ -296,7 +297,7 @@ bool frmCalc::HandleClipboardKey(QEvent::Type type, QKeyEvent& key) {
         clipboard_.SetText(DisplayText().toStdString());
         return true;
     }
-    machine_.EnterNumber(clipboard_.Text());
+    machine_.EnterNumber(platform::WithDecimalPoint(QString::fromStdString(clipboard_.Text())).toStdString());
     ShowMachine();
     return true;
 }

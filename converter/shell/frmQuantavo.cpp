@@ -37,6 +37,7 @@
 #include "converter/shell/dfrmConvType.h"
 #include "converter/userdefined/dfrmUDData.h"
 #include "platform/qt/AccessKeys.h"
+#include "platform/qt/DecimalComma.h"
 #include "platform/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/Twips.h"
@@ -692,7 +693,7 @@ void frmQuantavo::ToggleAlwaysOnTop() {
 void frmQuantavo::CopyToClipboard(const QLineEdit& box) { clipboard_.SetText(box.text().toStdString()); }
 
 void frmQuantavo::PasteToInput() {
-    const std::string text = clipboard_.Text();
+    const std::string text = platform::WithDecimalPoint(QString::fromStdString(clipboard_.Text())).toStdString();
     if (NumberOfText(text)) {
         txtInput_->setText(QString::fromStdString(text));
         txtInput_->setCursorPosition(static_cast<int>(txtInput_->text().size()));

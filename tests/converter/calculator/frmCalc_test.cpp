@@ -22,6 +22,7 @@
 #include "tests/converter/calculator/RecordingConverter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace quantavo {
 namespace {
@@ -121,11 +122,13 @@ struct KeyboardCase {
     const char* name;
     std::vector<std::pair<Qt::Key, const char*>> keys;
     const char* display;
+    const char* locale = "en_US";
 };
 
 class CalculatorKeyboard : public CalculatorWindow, public ::testing::WithParamInterface<KeyboardCase> {};
 
 TEST_P(CalculatorKeyboard, TypedKeysSelectTheirKeys) {
+    const testing::ScopedLocale locale(GetParam().locale);
     for (const auto& [key, text] : GetParam().keys) {
         Type(key, QString::fromUtf8(text));
     }
@@ -166,6 +169,11 @@ const KeyboardCase kKeyboardCases[] = {
      "4"},
     {"space_presses_nothing", {{Qt::Key_2, "2"}, {Qt::Key_Plus, "+"}, {Qt::Key_2, "2"}, {Qt::Key_Space, " "}}, "2"},
     {"letters_select_nothing", {{Qt::Key_7, "7"}, {Qt::Key_A, "a"}, {Qt::Key_X, "x"}}, "7"},
+    {"comma_is_the_point_where_the_locale_writes_one",
+     {{Qt::Key_1, "1"}, {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}},
+     "1.5",
+     "de_DE"},
+    {"comma_selects_nothing_elsewhere", {{Qt::Key_1, "1"}, {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}}, "15", "en_US"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calculator, CalculatorKeyboard, ::testing::ValuesIn(kKeyboardCases), testing::CaseName());
@@ -227,6 +235,7 @@ TEST_F(CalculatorWindow, CtrlCCopiesTheShownValue) {
 
 struct PasteCase {
     const char* name;
+    const char* locale;
     const char* typedBefore;
     const char* clipboard;
     const char* display;  // after the paste
@@ -238,6 +247,7 @@ struct PasteCase {
 class CalculatorPaste : public CalculatorWindow, public ::testing::WithParamInterface<PasteCase> {};
 
 TEST_P(CalculatorPaste, EntersANumberAsTypingItWould) {
+    const testing::ScopedLocale locale(GetParam().locale);
     TypeText(QString::fromLatin1(GetParam().typedBefore));
     clipboard.text = GetParam().clipboard;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
@@ -250,14 +260,16 @@ TEST_P(CalculatorPaste, EntersANumberAsTypingItWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CalculatorPaste,
-    ::testing::Values(PasteCase{"number", "", "12.5", "12.5", "*2=", "25", 0},
-                      PasteCase{"right_operand", "7+", " -3 ", "-3", "=", "4", 0},
-                      PasteCase{"replaces_the_entry", "99", "4", "4", "+1=", "5", 0},
-                      PasteCase{"after_a_result", "2+3=", "1E+20", "1E+20", "=", "1E+20", 0},
-                      PasteCase{"comma", "8", "12,5", "8", "", "8", 1}, PasteCase{"words", "8", "abc", "8", "", "8", 1},
-                      PasteCase{"empty", "8", "", "8", "", "8", 1},
-                      PasteCase{"beyond_the_double_range", "", "1e999", "Overflow", "", "Overflow", 0},
-                      PasteCase{"while_overflow_shows", "1/0=", "5", "Overflow", "", "Overflow", 1}),
+    ::testing::Values(PasteCase{"number", "en_US", "", "12.5", "12.5", "*2=", "25", 0},
+                      PasteCase{"right_operand", "en_US", "7+", " -3 ", "-3", "=", "4", 0},
+                      PasteCase{"replaces_the_entry", "en_US", "99", "4", "4", "+1=", "5", 0},
+                      PasteCase{"after_a_result", "en_US", "2+3=", "1E+20", "1E+20", "=", "1E+20", 0},
+                      PasteCase{"decimal_comma", "de_DE", "", "12,5", "12.5", "", "12.5", 0},
+                      PasteCase{"comma_where_none_is_written", "en_US", "8", "12,5", "8", "", "8", 1},
+                      PasteCase{"words", "en_US", "8", "abc", "8", "", "8", 1},
+                      PasteCase{"empty", "en_US", "8", "", "8", "", "8", 1},
+                      PasteCase{"beyond_the_double_range", "en_US", "", "1e999", "Overflow", "", "Overflow", 0},
+                      PasteCase{"while_overflow_shows", "en_US", "1/0=", "5", "Overflow", "", "Overflow", 1}),
     testing::CaseName());
 
 // Screen readers read the display's number as its text and as its value.

@@ -31,6 +31,7 @@
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {
@@ -209,6 +210,43 @@ TEST_F(UDDataWindow, ABlankTypeNameGetsItsOldNameBack) {
     EXPECT_EQ(SlotName(0)->text(), QStringLiteral("User-Defined #1"));
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType0", ""), "User-Defined #1");
 }
+
+// Where the locale writes "12,5", the factor field takes the comma as the decimal point.
+struct CommaCase {
+    const char* name;
+    const char* locale;
+    const char* typed;
+    const char* pasted;
+    const char* shown;
+    int beeps;
+};
+
+class UDDataFactorComma : public UDDataWindow, public ::testing::WithParamInterface<CommaCase> {};
+
+TEST_P(UDDataFactorComma, IsTheDecimalPointOnlyWhereTheLocaleWritesOne) {
+    const testing::ScopedLocale locale(GetParam().locale);
+    FocusField(1);
+    QTest::keyClicks(Field(1), QString::fromLatin1(GetParam().typed));
+    if (*GetParam().pasted != '\0') {
+        Field(1)->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(GetParam().pasted));
+        QTest::keyClick(Field(1), Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Field(1)->text(), QString::fromLatin1(GetParam().shown));
+    EXPECT_EQ(messages.beeps, GetParam().beeps);
+    QTest::keyClick(Field(1), Qt::Key_Return);
+    EXPECT_EQ(List()->item(0)->text(), QStringLiteral("inch\t%1\tin").arg(QString::fromLatin1(GetParam().shown)));
+    Control<QPushButton>(QStringLiteral("cmdSave0"))->click();
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit0", ""), std::string("inch|") + GetParam().shown + "|in");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, UDDataFactorComma,
+                         ::testing::Values(CommaCase{"german_typed", "de_DE", "2,5", "", "2.5", 0},
+                                           CommaCase{"german_second_comma", "de_DE", "2,5,", "", "2.5", 1},
+                                           CommaCase{"german_pasted", "de_DE", "", "12,5", "12.5", 0},
+                                           CommaCase{"english_typed", "en_US", "2,5", "", "25", 1},
+                                           CommaCase{"english_point", "en_US", "2.5", "", "2.5", 0}),
+                         testing::CaseName());
 
 TEST_F(UDDataWindow, EnterInAFieldAppliesTheRow) {
     FocusField(0);
