@@ -13,10 +13,10 @@
 
 #include "converter/calculator/CalcDisplay.h"
 #include "converter/engine/Product.h"
-#include "platform/qt/AccessKeys.h"
-#include "platform/qt/DecimalComma.h"
-#include "platform/qt/DesktopFont.h"
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/DecimalComma.h"
+#include "converter/system/qt/DesktopFont.h"
+#include "converter/system/qt/Twips.h"
 
 namespace quantavo {
 

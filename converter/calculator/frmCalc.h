@@ -8,8 +8,8 @@
 #include "converter/calculator/CalcKeys.h"
 #include "converter/calculator/CalcMachine.h"
 #include "converter/dialogs/ConverterHost.h"
-#include "platform/Clipboard.h"
-#include "platform/Help.h"
+#include "converter/system/Clipboard.h"
+#include "converter/system/Help.h"
 #include "platform/MessageBox.h"
 
 class QPushButton;

@@ -7,7 +7,7 @@
 
 #include "converter/results/ResultsLog.h"
 #include "platform/MessageBox.h"
-#include "platform/qt/Cp1252Text.h"
+#include "converter/system/qt/Cp1252Text.h"
 
 namespace quantavo {
 

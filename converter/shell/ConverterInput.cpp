@@ -12,7 +12,7 @@
 #include "converter/engine/Format.h"
 #include "converter/shell/MenuTree.h"
 #include "converter/shell/ShellTexts.h"
-#include "platform/qt/DecimalComma.h"
+#include "converter/system/qt/DecimalComma.h"
 
 namespace quantavo {
 

@@ -18,9 +18,9 @@
 
 #include "converter/engine/ConvType.h"
 #include "converter/engine/SettingsSchema.h"
-#include "platform/qt/AccessKeys.h"
-#include "platform/qt/Cp1252Text.h"
-#include "platform/qt/DecimalComma.h"
+#include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/Cp1252Text.h"
+#include "converter/system/qt/DecimalComma.h"
 
 namespace quantavo {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/Twips.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/RecordingHelp.h"
+#include "converter/system/qt/Twips.h"
+#include "converter/system/testing/FakeClipboard.h"
+#include "converter/system/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/calculator/RecordingConverter.h"
 #include "tests/support/CaseName.h"
