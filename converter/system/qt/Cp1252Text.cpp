@@ -36,10 +36,26 @@ QString Cp1252Only(const QString& text) {
     return kept;
 }
 
+namespace {
+
+// One line of text: a pasted control character (a NUL, a tab, a line break) is no part of it.
+QString PrintableCp1252Only(const QString& text) {
+    QString kept = Cp1252Only(text);
+    for (QChar& c : kept) {
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char('?');
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
 QValidator::State Cp1252Validator::validate(QString& input, int& position) const {
-    if (!AllInCp1252(input)) {
-        position = static_cast<int>(Cp1252Only(input.left(position)).size());
-        input = Cp1252Only(input);
+    const QString kept = PrintableCp1252Only(input);
+    if (kept != input) {
+        position = static_cast<int>(PrintableCp1252Only(input.left(position)).size());
+        input = kept;
     }
     return Acceptable;
 }

@@ -13,7 +13,8 @@ bool AllInCp1252(const QString& text);
 // The text with "?" for every character Windows-1252 cannot hold (one for a surrogate pair).
 QString Cp1252Only(const QString& text);
 
-// Puts the "?" into whatever reaches a line edit: a paste, a drop, the X11 middle-button paste.
+// Puts the "?" into whatever reaches a line edit: a paste, a drop, the X11 middle-button paste;
+// also for a control character, which a one-line field cannot hold either.
 class Cp1252Validator : public QValidator {
 public:
     using QValidator::QValidator;

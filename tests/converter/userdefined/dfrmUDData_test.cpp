@@ -168,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldTextCase{"pasted_abbreviation", "txtEdit2", "y", "\u03A9\U0001F600\u00E9", "y??\u00E9", 0},
                       FieldTextCase{"unit_name", "txtEdit0", "\u0101b", "\u4E2D", "b?", 1},
                       FieldTextCase{"type_name", "txtConvType0", "L\u2113", "\u2013\u2212", "L\u2013?", 1},
-                      FieldTextCase{"pasted_factor", "txtEdit1", "", "2\u03A9", "2?", 0}),
+                      FieldTextCase{"pasted_factor", "txtEdit1", "", "2\u03A9", "2?", 0},
+                      FieldTextCase{"pasted_control_characters", "txtEdit2", "",
+                                    "1\x01"
+                                    "2\x7F\r\n",
+                                    "1?2???", 0}),
     testing::CaseName());
 
 // Typed, Enter, saved: the file holds what the list shows.
