@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
                                     "2\x7F\r\n",
                                     "1?2???", 0}),
     testing::CaseName());
+
+// An input method commits text without a key: the same rule as for a typed character.
+TEST_F(UDDataWindow, AnInputMethodCharacterTheFileCannotHoldIsRefused) {
+    FocusField(2);
+    Field(2)->clear();
+    for (const char* committed : {"\u00E9", "\u03A9"}) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(committed));
+        QApplication::sendEvent(Field(2), &commit);
+    }
+    EXPECT_EQ(Field(2)->text(), QString::fromUtf8("\u00E9"));
+    EXPECT_EQ(messages.beeps, 1);
+}
 
 // Typed, Enter, saved: the file holds what the list shows.
 TEST_F(UDDataWindow, AnAbbreviationIsSavedAsShown) {
