@@ -21,6 +21,7 @@
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsTexts.h"
 #include "platform/Profile.h"
+#include "converter/system/qt/Cp1252Text.h"
 #include "converter/system/qt/DesktopFont.h"
 #include "converter/system/qt/MenuItems.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -526,7 +527,7 @@ void frmResults::Paste() {
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
         return;
     }
-    txtResults_->textCursor().insertText(Cp1252Only(text));
+    txtResults_->textCursor().insertText(platform::Cp1252Only(text));
     MarkChanged();
 }
 

@@ -37,6 +37,7 @@
 #include "converter/shell/dfrmConvType.h"
 #include "converter/userdefined/dfrmUDData.h"
 #include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/DecimalComma.h"
 #include "converter/system/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "converter/system/qt/Twips.h"
@@ -696,7 +697,7 @@ void frmQuantavo::ToggleAlwaysOnTop() {
 void frmQuantavo::CopyToClipboard(const QLineEdit& box) { clipboard_.SetText(box.text().toStdString()); }
 
 void frmQuantavo::PasteToInput() {
-    const std::string text = clipboard_.Text();
+    const std::string text = platform::WithDecimalPoint(QString::fromStdString(clipboard_.Text())).toStdString();
     if (NumberOfText(text)) {
         txtInput_->setText(QString::fromStdString(text));
         txtInput_->setCursorPosition(static_cast<int>(txtInput_->text().size()));
@@ -745,7 +746,7 @@ void frmQuantavo::ToggleCalculator() {
         calc_->close();
         return;
     }
-    calc_ = new frmCalc(*this, *this, messages_, help_, this);
+    calc_ = new frmCalc(*this, *this, messages_, help_, clipboard_, this);
     connect(calc_, &frmCalc::unloaded, this, [this, item] {
         calc_ = nullptr;  // on its way out; a new opening starts afresh
         item->setChecked(false);

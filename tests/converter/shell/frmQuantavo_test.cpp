@@ -43,6 +43,7 @@
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {
@@ -545,11 +546,13 @@ struct TypingCase {
     const char* typed;
     const char* shown;
     int beeps;
+    const char* locale = "en_US";
 };
 
 class TypingIntoTheInput : public ConverterProgram, public ::testing::WithParamInterface<TypingCase> {};
 
 TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
+    const testing::ScopedLocale locale(GetParam().locale);
     StartProgram();
     Program().Catalog().LoadConversionType(GetParam().type);
     Input()->setFocus();
@@ -561,23 +564,36 @@ TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
     EXPECT_TRUE(Result()->text().isEmpty()) << "typing converts nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TypingIntoTheInput,
-                         ::testing::Values(TypingCase{"minus_in_linear", ConvType::Linear, "-5", "5", 1},
-                                           TypingCase{"minus_in_temperature", ConvType::Temperature, "-5", "-5", 0},
-                                           TypingCase{"minus_after_digit", ConvType::Temperature, "5-", "5", 1},
-                                           TypingCase{"second_minus", ConvType::Temperature, "--5", "-5", 1},
-                                           TypingCase{"leading_zero_in_area", ConvType::Area, "0", "", 0},
-                                           TypingCase{"leading_zero_before_point", ConvType::Area, "0.5", ".5", 0},
-                                           TypingCase{"zero_in_temperature", ConvType::Temperature, "0", "0", 0},
-                                           TypingCase{"second_point", ConvType::Linear, "1.2.", "1.2", 1},
-                                           TypingCase{"letters_and_comma", ConvType::Linear, "1a,2", "12", 2},
-                                           TypingCase{"backspace", ConvType::Linear, "12\b3", "13", 0},
-                                           TypingCase{"backspace_over_point", ConvType::Linear, "1.\b.5", "1.5", 0},
-                                           TypingCase{"exponent_letter", ConvType::Linear, "1e5", "15", 1},
-                                           TypingCase{"thirty_one_characters", ConvType::Linear,
-                                                      "1234567890123456789012345678901",
-                                                      "123456789012345678901234567890", 1}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypingIntoTheInput,
+    ::testing::Values(TypingCase{"minus_in_linear", ConvType::Linear, "-5", "5", 1},
+                      TypingCase{"minus_in_temperature", ConvType::Temperature, "-5", "-5", 0},
+                      TypingCase{"minus_after_digit", ConvType::Temperature, "5-", "5", 1},
+                      TypingCase{"second_minus", ConvType::Temperature, "--5", "-5", 1},
+                      TypingCase{"leading_zero_in_area", ConvType::Area, "0", "", 0},
+                      TypingCase{"leading_zero_before_point", ConvType::Area, "0.5", ".5", 0},
+                      TypingCase{"zero_in_temperature", ConvType::Temperature, "0", "0", 0},
+                      TypingCase{"second_point", ConvType::Linear, "1.2.", "1.2", 1},
+                      TypingCase{"letters_and_comma", ConvType::Linear, "1a,2", "12", 2},
+                      TypingCase{"backspace", ConvType::Linear, "12\b3", "13", 0},
+                      TypingCase{"backspace_over_point", ConvType::Linear, "1.\b.5", "1.5", 0},
+                      TypingCase{"exponent_letter", ConvType::Linear, "1e5", "15", 1},
+                      TypingCase{"decimal_comma", ConvType::Linear, "12,5", "12.5", 0, "de_DE"},
+                      TypingCase{"second_decimal_comma", ConvType::Linear, "1,2,", "1.2", 1, "de_DE"},
+                      TypingCase{"point_where_a_comma_is_written", ConvType::Linear, "1.5", "1.5", 0, "de_DE"},
+                      TypingCase{"thirty_one_characters", ConvType::Linear, "1234567890123456789012345678901",
+                                 "123456789012345678901234567890", 1}),
+    testing::CaseName());
+
+// Typed with the comma of a locale that writes "12,5", the number is 12.5, not 125.
+TEST_F(ConverterProgram, ADecimalCommaConvertsAsThePoint) {
+    const testing::ScopedLocale locale("de_DE");
+    StartProgram();
+    ShowConversion(ConvType::Linear, "foot", "meter", QStringLiteral("12,5"));
+    EXPECT_EQ(Input()->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(Result()->text(), QStringLiteral("3.81"));
+    EXPECT_EQ(messages.beeps, 0);
+}
 
 TEST_F(ConverterProgram, EnterConvertsAndMovesTheFocusToClear) {
     StartProgram();
@@ -750,11 +766,13 @@ struct PasteCase {
     const char* clipboard;
     const char* input;
     bool refused;
+    const char* locale = "en_US";
 };
 
 class PastingToTheInput : public ConverterProgram, public ::testing::WithParamInterface<PasteCase> {};
 
 TEST_P(PastingToTheInput, TakesNumbersOnlyAndConvertsNothing) {
+    const testing::ScopedLocale locale(GetParam().locale);
     StartProgram();
     ShowConversion(ConvType::Linear, "foot", "meter", "7");
     Result()->clear();
@@ -782,7 +800,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastingToTheInput,
                                            PasteCase{"negative", "-3", "-3", false},
                                            PasteCase{"exponent", "1.5E+03", "1.5E+03", false},
                                            PasteCase{"letters", "abc", "", true}, PasteCase{"empty", "", "", true},
-                                           PasteCase{"comma", "12,5", "", true}),
+                                           PasteCase{"comma", "12,5", "", true},
+                                           PasteCase{"decimal_comma", "12,5", "12.5", false, "de_DE"}),
                          testing::CaseName());
 
 // The key filter would not see text that comes by mouse.
