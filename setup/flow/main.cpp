@@ -11,6 +11,7 @@
 #include "platform/DesktopMenu.h"
 #include "platform/Drives.h"
 #include "platform/Profile.h"
+#include "platform/ProgramInfo.h"
 #include "platform/VersionInstall.h"
 #include "platform/qt/QtMessageBox.h"
 #include "setup/flow/QtSetupWindows.h"
@@ -21,6 +22,19 @@
 namespace {
 
 constexpr std::string_view kMenuVendor = "quantavo";
+constexpr std::string_view kHelp =
+    "usage: quantset [SOURCEDIR]\n"
+    "Installs the application that SETUP.LST in the Windows directory describes, from the\n"
+    "distribution folder SOURCEDIR (a host path or a drive path). The first disk's setup\n"
+    "program puts the list there and starts quantset with its own folder.\n"
+    "\n"
+    "  -h, --help  show this help and exit (as the only argument)\n"
+    "  --version   show the version and exit (as the only argument)\n"
+    "\n"
+    "QUANTSET_ANSWERS=FILE installs unattended: FILE's [Answers] section holds DestDir= and\n"
+    "TextNNN= answers; messages go to standard error. QUANTAVO_WINDIR is the Windows\n"
+    "directory (default ${XDG_CONFIG_HOME:-$HOME/.config}/quantavo).\n"
+    "Exit status: 6 installed; 3 left by the user; 4 aborted; 5 a fatal error.\n";
 constexpr std::string_view kTokenEnds = " \t-/";
 
 // The arguments as one command line. A host path becomes the drive path that maps it, and
@@ -78,6 +92,9 @@ int RunWithWindows(int argc, char** argv, const std::string& commandLine, platfo
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = platform::AnswerHelpOrVersion(argc, argv, "quantset", kHelp)) {
+        return *status;
+    }
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
     platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
