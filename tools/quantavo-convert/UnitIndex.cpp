@@ -69,10 +69,13 @@ UnitIndex::UnitIndex(Session& session) {
             AddPlaces(TrimBlanks(unit.abbreviation), keys);
         }
     }
-    AddSpellings();
 }
 
+// Made on first need: most command lines name units as the tables do, and the other spellings
+// would double the start-up time of each of them.
 void UnitIndex::AddSpellings() {
+    if (spellingsMade_) return;
+    spellingsMade_ = true;
     for (int type = 0; type < kConvTypeCount; ++type) {
         for (std::size_t row = 0; row < units_[type].size(); ++row) {
             auto add = [&](std::string_view text, Spelling kind) {
@@ -130,6 +133,7 @@ void UnitIndex::Settle(SpelledMap& map) {
 }
 
 const UnitIndex::SpelledPlaces* UnitIndex::SpelledAs(std::string_view text) {
+    AddSpellings();
     if (auto it = spelledExact_.find(text); it != spelledExact_.end()) {
         return &it->second;
     }
@@ -268,23 +272,34 @@ std::string UnitIndex::ExplainAmbiguousSpelling(const SpelledPlaces& spelled, st
     return Quoted(text) + " could be several units of " + typeNames_[type] + ": " + Alternatives(names);
 }
 
-std::string UnitIndex::NearestNamesOf(std::string_view text, TypeSet scope) const {
-    std::vector<std::string> shown;
+const UnitIndex::Suggestions& UnitIndex::SuggestionsFor(TypeSet scope) {
+    if (suggestions_.has_value() && suggestions_->scope == scope) {
+        return *suggestions_;
+    }
+    AddSpellings();
+    Suggestions& made = suggestions_.emplace();
+    made.scope = scope;
     for (int type = 0; type < kConvTypeCount; ++type) {
         if ((scope & OnlyType(type)) == 0) continue;
         for (const auto& unit : units_[type]) {
-            shown.emplace_back(TrimBlanks(unit.name));
-            if (!TrimBlanks(unit.abbreviation).empty()) shown.emplace_back(TrimBlanks(unit.abbreviation));
+            made.shown.emplace_back(TrimBlanks(unit.name));
+            if (!TrimBlanks(unit.abbreviation).empty()) made.shown.emplace_back(TrimBlanks(unit.abbreviation));
         }
     }
     for (const auto& [spelling, spelled] : spelledExact_) {
-        if (((spelled.places.types | spelled.ambiguous) & scope) != 0) shown.push_back(spelling);
+        if (((spelled.places.types | spelled.ambiguous) & scope) != 0) made.shown.push_back(spelling);
     }
-    std::vector<std::string> folded(shown.size());
-    std::transform(shown.begin(), shown.end(), folded.begin(), [](const std::string& s) { return FoldCase(s); });
+    made.folded.resize(made.shown.size());
+    std::transform(made.shown.begin(), made.shown.end(), made.folded.begin(),
+                   [](const std::string& shown) { return FoldCase(shown); });
+    return made;
+}
+
+std::string UnitIndex::NearestNamesOf(std::string_view text, TypeSet scope) {
+    const Suggestions& suggestions = SuggestionsFor(scope);
     std::vector<std::string> nearest;
-    for (const std::size_t position : NearestCandidates(FoldCase(text), folded, kMostSuggestions)) {
-        nearest.push_back(shown[position]);
+    for (const std::size_t position : NearestCandidates(FoldCase(text), suggestions.folded, kMostSuggestions)) {
+        nearest.push_back(suggestions.shown[position]);
     }
     return nearest.empty() ? std::string() : "; did you mean " + Alternatives(nearest) + "?";
 }

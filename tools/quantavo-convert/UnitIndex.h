@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,8 +117,17 @@ private:
     // `places`, with the units that other spellings name in the types it has none of.
     Places WithSpellings(std::string_view text, const Places& places);
     std::string ExplainAmbiguousSpelling(const SpelledPlaces& spelled, std::string_view text, TypeSet scope) const;
-    std::string NearestNamesOf(std::string_view text, TypeSet scope) const;
+    std::string NearestNamesOf(std::string_view text, TypeSet scope);
+    // What a typo may have meant: the names, abbreviations and spellings of a scope, as shown and
+    // folded; kept for the scope last asked about, since a batch asks about one scope.
+    struct Suggestions {
+        TypeSet scope = 0;
+        std::vector<std::string> shown, folded;
+    };
+    const Suggestions& SuggestionsFor(TypeSet scope);
+    std::optional<Suggestions> suggestions_;
 
+    bool spellingsMade_ = false;
     SpelledMap spelledExact_;   // keyed by the spellings as made
     SpelledMap spelledFolded_;  // keyed by their case-folded forms
 

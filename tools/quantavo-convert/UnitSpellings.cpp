@@ -154,6 +154,10 @@ std::vector<std::size_t> NearestCandidates(std::string_view text, const std::vec
     const std::size_t allowed = std::max<std::size_t>(1, text.size() / 3);
     std::vector<std::pair<std::size_t, std::size_t>> near;  // distance, position
     for (std::size_t i = 0; i < candidates.size(); ++i) {
+        // The lengths alone may rule a candidate out, and a long text is no typo of a short one.
+        const std::size_t lengths = std::max(text.size(), candidates[i].size()) -
+                                    std::min(text.size(), candidates[i].size());
+        if (lengths > allowed) continue;
         const std::size_t distance = EditDistance(text, candidates[i]);
         if (distance > 0 && distance <= allowed) near.emplace_back(distance, i);
     }
