@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
 #include "platform/ProgramInfo.h"
 #include "tools/setuplst-check/ListCheck.h"
