@@ -33,8 +33,8 @@ const char* const kUsage =
     "unit of the type (exact case first, then any case). Where neither names the pair,\n"
     "other spellings do: ASCII for symbols (degC, C, um, m2, kWh), plurals (feet,\n"
     "inches), a name without its qualifier (mile) and everyday aliases (mph, kph, psi).\n"
-    "The converter's messages go to\n"
-    "standard error as \"Title: text\"; a line break inside one becomes a blank.\n"
+    "The converter's messages go to standard error as \"Title: text\"; a line break\n"
+    "inside one becomes a blank.\n"
     "Exit status: 0 converted; 1 the converter refused the input (or, with --batch, some\n"
     "line gave no result); 2 a bad command line, type, unit, format or value.\n";
 
