@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -344,7 +345,10 @@ void frmQuantavo::ApplyLayout(bool compact) {
     const QSize client = platform::TwipsSize(layout.window.width(), layout.window.height());
     pnlMain_->setFixedSize(client);
     const int menuHeight = compact ? 0 : menuBar()->sizeHint().height();
-    setFixedSize(client.width(), client.height() + menuHeight);
+    // A larger desktop font widens the menu bar: the window widens with it rather than hide
+    // menus behind the bar's extension button.
+    const int width = compact ? client.width() : std::max(client.width(), menuBar()->sizeHint().width());
+    setFixedSize(width, client.height() + menuHeight);
     if (SelectedUnit(kToList) >= 0) {
         ShowFrameCaptions();  // the frames' widths and fonts changed
     }
@@ -784,6 +788,10 @@ void frmQuantavo::ApplyAccuracyShortcut(int index) {
 
 void frmQuantavo::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange && menus_ != nullptr) {
+        ApplyLayout(compact_);  // the desktop font changed under the running window
+        return;
+    }
     if (event->type() != QEvent::ActivationChange || closing_) {
         return;
     }

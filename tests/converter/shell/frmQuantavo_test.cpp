@@ -936,6 +936,61 @@ INSTANTIATE_TEST_SUITE_P(
                       LongReadoutCase{"compact", false, true}, LongReadoutCase{"compact_bold_preference", true, true}),
     [](const ::testing::TestParamInfo<LongReadoutCase>& info) { return std::string(info.param.name); });
 
+struct DesktopFontCase {
+    const char* name;
+    qreal points;
+    bool whileRunning;  // the desktop font changes under the running window
+};
+
+class LargerDesktopFonts : public ConverterProgram, public ::testing::WithParamInterface<DesktopFontCase> {
+protected:
+    void TearDown() override {
+        QApplication::setFont(desktopFont_);
+        ConverterProgram::TearDown();
+    }
+    static void SetDesktopFont(qreal points) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+
+private:
+    QFont desktopFont_ = QApplication::font();
+};
+
+// Every menu of the bar is on it, none behind the bar's extension button ("»").
+TEST_P(LargerDesktopFonts, KeepEveryMenuOnTheBar) {
+    if (!GetParam().whileRunning) SetDesktopFont(GetParam().points);
+    StartProgram();
+    if (GetParam().whileRunning) {
+        SetDesktopFont(GetParam().points);
+        QCoreApplication::processEvents();
+    }
+    QMenuBar& bar = *Window().menuBar();
+    EXPECT_GE(Window().width(), bar.sizeHint().width());
+    const auto* extension = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    EXPECT_FALSE(extension->isVisible());
+    const QWidget* corner = bar.cornerWidget(Qt::TopRightCorner);
+    for (QAction* menu : bar.actions()) {
+        const QRect place = bar.actionGeometry(menu);
+        EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString();
+        EXPECT_TRUE(bar.rect().contains(place)) << menu->text().toStdString();
+        EXPECT_FALSE(corner != nullptr && corner->geometry().intersects(place)) << menu->text().toStdString();
+    }
+    QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>("cmdShrink1"), Qt::LeftButton);
+    EXPECT_GE(Window().width(), bar.sizeHint().width()) << "back from the compact layout";
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargerDesktopFonts,
+                         ::testing::Values(DesktopFontCase{"pt9", 9, false}, DesktopFontCase{"pt12", 12, false},
+                                           DesktopFontCase{"pt16", 16, false}, DesktopFontCase{"pt20", 20, false},
+                                           DesktopFontCase{"pt16_while_running", 16, true}),
+                         [](const ::testing::TestParamInfo<DesktopFontCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The style's rectangle of the frame's title lies within the frame.
 bool TitleFits(const QGroupBox& frame) {
     QStyleOptionGroupBox option;
