@@ -126,6 +126,11 @@ int TwipsOf(std::string_view text, std::string_view fallback) {
     return value;
 }
 
+bool IsHelpKey(const QEvent& event) {
+    return (event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride) &&
+           static_cast<const QKeyEvent&>(event).key() == Qt::Key_F1;
+}
+
 std::string SizeText(double points) { return QString::number(points, 'g', 6).toStdString(); }
 
 struct ButtonEntry {
@@ -193,6 +198,7 @@ void frmResults::CreateControls() {
     connect(txtResults_, &ResultsTextArea::edited, this, &frmResults::MarkChanged);
     connect(txtResults_, &ResultsTextArea::focusLeft, this, [this] { log_.gsResultsText = txtResults_->LogText(); });
     setFocusProxy(txtResults_);
+    txtResults_->installEventFilter(this);
 
     static const std::map<ToolbarPicture, std::pair<ResultsMenu, int>> commandOf = {
         {ToolbarPicture::New, {ResultsMenu::File, static_cast<int>(ResultsFileItem::New)}},
@@ -260,6 +266,13 @@ void frmResults::CreateMenus() {
         }
     }
     connect(menus_.at(ResultsMenu::Edit), &QMenu::aboutToShow, this, &frmResults::RefreshEditMenu);
+    // F1 on the window, as everywhere else, gives its topic; an open menu takes F1 for its own.
+    auto* windowHelp = new QAction(this);
+    windowHelp->setObjectName(QStringLiteral("windowHelp"));
+    windowHelp->setShortcut(Qt::Key_F1);
+    windowHelp->setShortcutContext(Qt::WindowShortcut);
+    addAction(windowHelp);
+    connect(windowHelp, &QAction::triggered, this, [this] { mnuHelp_Click(ResultsHelpItem::HelpOnResults); });
     connect(txtResults_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menus_.at(ResultsMenu::Edit)->popup(txtResults_->mapToGlobal(at)); });
 }
@@ -271,10 +284,11 @@ QAction* frmResults::MenuItem(ResultsMenu menu, int index) const {
 
 ToolbarButton& frmResults::Button(ToolbarPicture picture) const { return *buttons_.at(picture); }
 
-bool frmResults::IsMenuKey(const QKeyEvent& key) const {
+bool frmResults::IsMenuKey(const QKeyEvent& key, std::optional<ResultsMenu> only) const {
     const QKeySequence pressed(key.keyCombination());
     for (const auto& [at, action] : items_) {
-        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+        if ((!only || at.first == *only) && !action->shortcut().isEmpty() &&
+            action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
             return true;
         }
     }
@@ -404,13 +418,21 @@ void frmResults::LayoutControls() {
 }
 
 bool frmResults::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ && event->type() == QEvent::Resize) {
+    if (watched == txtResults_ && event->type() == QEvent::ShortcutOverride &&
+        IsMenuKey(static_cast<const QKeyEvent&>(*event), ResultsMenu::Edit)) {
+        // An Edit item's key acts on the state of this moment, as the opened menu shows it.
+        RefreshEditMenu();
+    } else if (watched == client_ && event->type() == QEvent::Resize) {
         LayoutControls();
     } else if (watched == picToolBar_ && event->type() == QEvent::MouseButtonPress) {
         txtResults_->setFocus();
-    } else if (auto* menu = qobject_cast<QMenu*>(watched); menu != nullptr && event->type() == QEvent::KeyPress &&
-                                                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        help_.HelpContext(menu->property(kHelpContextProperty).toInt());
+    } else if (auto* menu = qobject_cast<QMenu*>(watched); menu != nullptr && IsHelpKey(*event)) {
+        // The menu takes F1 as a key press before the window's F1 could.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+        } else {
+            help_.HelpContext(menu->property(kHelpContextProperty).toInt());
+        }
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -111,7 +111,8 @@ private:
     void Paste();
     void Delete();
     void Print();
-    [[nodiscard]] bool IsMenuKey(const QKeyEvent& key) const;
+    // A shortcut of a menu item, of the menu `only` when given.
+    [[nodiscard]] bool IsMenuKey(const QKeyEvent& key, std::optional<ResultsMenu> only = std::nullopt) const;
     void MarkChanged() { log_.gbResultsChanged = true; }
     [[nodiscard]] std::string Read(std::string_view key, std::string_view fallback) const;
 

@@ -492,11 +492,44 @@ TEST_F(ResultsWindowTest, MenuKeysReachTheMenuNotTheEditor) {
     OpenEditMenu();  // Paste enabled, Undo not
     QTest::keyClick(&Area(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Area().LogText(), "zzbc");
+}
+
+// The Edit menu opened when nothing was selected and nothing was on the clipboard leaves its
+// keys to the state they find when pressed.
+TEST_F(ResultsWindowTest, EditKeysActOnTheStateOfTheMomentTheyArePressed) {
+    Active();
+    Area().SetLogText("abc\r\ndef");
+    Area().setFocus();
+    PlaceCaret(0);
     clipboard.text.clear();
-    OpenEditMenu();  // Paste disabled now: its key does nothing
+    OpenEditMenu();
+    ASSERT_FALSE(Item(ResultsEditItem::Copy)->isEnabled());
+    PlaceCaret(0, 2);
+    QTest::keyClick(&Area(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text, "ab");
+    QTest::keyClick(&Area(), Qt::Key_Delete);
+    EXPECT_EQ(Area().LogText(), "c\r\ndef");
+    PlaceCaret(0, 1);
+    QTest::keyClick(&Area(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Area().LogText(), "\r\ndef");
+    EXPECT_EQ(clipboard.text, "c");
     clipboard.text = "q";
     QTest::keyClick(&Area(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Area().LogText(), "zzbc");
+    EXPECT_EQ(Area().LogText(), "q\r\ndef");
+    clipboard.text.clear();
+    PlaceCaret(1);  // nothing selected: the Delete item is off, as the menu would show it
+    QTest::keyClick(&Area(), Qt::Key_Delete);
+    QTest::keyClick(&Area(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Area().LogText(), "q\r\ndef");
+    EXPECT_FALSE(Item(ResultsEditItem::Delete)->isEnabled());
+    EXPECT_FALSE(Item(ResultsEditItem::Paste)->isEnabled());
+}
+
+TEST_F(ResultsWindowTest, F1OnTheWindowGivesItsTopicWhereverTheFocusIs) {
+    frmResults& window = Active();
+    QTest::keyClick(&Area(), Qt::Key_F1);
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(help.calls, (std::vector<std::string>{"context:5120", "context:5120"}));
 }
 
 TEST_F(ResultsWindowTest, HelpItemsAndF1OnAMenu) {
