@@ -4,12 +4,10 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QShowEvent>
 #include <QTextCursor>
 #include <charconv>
 #include <cmath>
@@ -323,31 +321,25 @@ void frmResults::PlaceFromSettings() {
     const int left = twips(keys::kLeft);
     const int height = twips(keys::kHeight);
     const int width = twips(keys::kWidth);
-    move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
-    // The sizes are outer ones; the border is known once the window is shown.
-    placedOuterSize_ = platform::TwipsSize(width, height);
-    resize(*placedOuterSize_);
-    // A place on a screen that is gone (a monitor unplugged) would leave the window out of reach.
-    if (QGuiApplication::screenAt(QRect(pos(), *placedOuterSize_).center()) == nullptr) {
-        platform::CenterOnScreen(*this);
-    }
+    stored_ = {top, left, height, width};
+    // Position and size are the frame's, as they are written; wholly on a screen, which may
+    // be gone or smaller than when they were written.
+    platform::PlaceFrame(*this, platform::TwipsRect(left, top, width, height));
 }
 
-void frmResults::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (placedOuterSize_) {
-        resize(*placedOuterSize_ - (frameGeometry().size() - size()));
-        placedOuterSize_.reset();
-    }
+NormalGeometry frmResults::OuterGeometry() const {
+    // A length that still gives the pixels its stored value gives is written back as stored:
+    // twips are finer than pixels, and opening and closing must not change the file.
+    const auto twips = [](int pixels, int stored) {
+        return platform::TwipsToPixels(stored) == pixels ? stored : platform::PixelsToTwips(pixels);
+    };
+    const QRect outer = frameGeometry();
+    return {twips(outer.top(), stored_.Top), twips(outer.left(), stored_.Left), twips(outer.height(), stored_.Height),
+            twips(outer.width(), stored_.Width)};
 }
 
 void frmResults::Unload() {
-    NormalGeometry at = log_.normal;
-    if (IsNormalState()) {
-        const QRect outer = frameGeometry();
-        at = {platform::PixelsToTwips(outer.top()), platform::PixelsToTwips(outer.left()),
-              platform::PixelsToTwips(outer.height()), platform::PixelsToTwips(outer.width())};
-    }
+    const NormalGeometry at = IsNormalState() ? OuterGeometry() : log_.normal;
     log_.gsResultsText = txtResults_->LogText();
     const bool toolbar = MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->isChecked();
     platform::ProfileEdits edits;
@@ -393,9 +385,7 @@ void frmResults::RecordNormalGeometry() {
     if (!IsNormalState()) {
         return;
     }
-    const QRect outer = frameGeometry();
-    log_.normal = {platform::PixelsToTwips(outer.top()), platform::PixelsToTwips(outer.left()),
-                   platform::PixelsToTwips(outer.height()), platform::PixelsToTwips(outer.width())};
+    log_.normal = OuterGeometry();
 }
 
 void frmResults::moveEvent(QMoveEvent* event) {

@@ -95,7 +95,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
@@ -104,6 +103,8 @@ private:
     void RecordNormalGeometry();
     [[nodiscard]] bool IsNormalState() const;
     void PlaceFromSettings();
+    // Top, left, height and width of the frame in twips.
+    [[nodiscard]] NormalGeometry OuterGeometry() const;
     void RefreshEditMenu();
     void ApplyToolbar();
     void Cut();
@@ -131,7 +132,7 @@ private:
     ResultsTextArea* txtResults_ = nullptr;
     std::map<ResultsMenu, QMenu*> menus_;
     std::map<std::pair<ResultsMenu, int>, QAction*> items_;
-    std::optional<QSize> placedOuterSize_;
+    NormalGeometry stored_;  // as read from the settings
     bool discarding_ = false;
 };
 

@@ -132,6 +132,41 @@ TEST_F(ResultsWindowTest, APlaceOnAScreenThatIsGoneBringsTheWindowBackIntoView) 
     EXPECT_NE(QGuiApplication::screenAt(window.frameGeometry().center()), nullptr);
 }
 
+TEST_F(ResultsWindowTest, APlacePartlyOffTheScreenComesWhollyOntoItAtItsSize) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    settings.Preset("Results", "Top", std::to_string(platform::PixelsToTwips(screen.height() / 2)));
+    settings.Preset("Results", "Left", std::to_string(platform::PixelsToTwips(screen.width() - 50)));
+    frmResults& window = Shown();
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    EXPECT_EQ(window.frameGeometry().size(), platform::TwipsSize(6000, 4000));
+}
+
+TEST_F(ResultsWindowTest, AWindowLargerThanTheScreenShrinksToIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    settings.Preset("Results", "Top", "0");
+    settings.Preset("Results", "Left", "0");
+    settings.Preset("Results", "Height", std::to_string(platform::PixelsToTwips(screen.height() * 2)));
+    settings.Preset("Results", "Width", std::to_string(platform::PixelsToTwips(screen.width() + 300)));
+    frmResults& window = Shown();
+    EXPECT_EQ(window.frameGeometry(), screen);
+}
+
+// Stored lengths need not be whole pixels ("400" is 26.7 at 96 DPI): one that still gives the
+// same pixels is written back as it was, so opening and closing never changes the file.
+TEST_F(ResultsWindowTest, OpeningAndClosingTenTimesLeavesThePlaceAsStored) {
+    settings.Preset("Results", "Top", "1207");
+    settings.Preset("Results", "Left", "401");
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        Shown().close();
+        QTest::qWait(1);
+        ASSERT_EQ(results.Window(), nullptr);
+    }
+    EXPECT_EQ(settings.ReadSetting("Results", "Top", ""), "1207");
+    EXPECT_EQ(settings.ReadSetting("Results", "Left", ""), "401");
+    EXPECT_EQ(settings.ReadSetting("Results", "Height", ""), "4000");
+    EXPECT_EQ(settings.ReadSetting("Results", "Width", ""), "6000");
+}
+
 TEST_F(ResultsWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
     Shown();
     settings.failWrites = true;
