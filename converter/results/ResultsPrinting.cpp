@@ -7,7 +7,7 @@
 
 #include "converter/engine/Product.h"
 #include "converter/results/ResultsTexts.h"
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/Twips.h"
 
 namespace quantavo {
 

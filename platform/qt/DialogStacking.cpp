@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <QWidget>
 
-#include "platform/qt/WindowBand.h"
-
 namespace platform {
 
 namespace {
 
 bool IsShownTopmost(const QWidget& window) {
     return window.isWindow() && window.isVisible() && !window.windowFlags().testFlag(Qt::Popup) &&
-           IsWindowTopmost(window);
+           window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 // A pop-up menu is no owner: the window it opened from is.
@@ -51,7 +49,7 @@ bool TopmostWindowShown(const QWidget* except) {
 
 void StackAboveTopmostWindows(QWidget& dialog) {
     if (TopmostWindowShown(&dialog)) {
-        SetWindowTopmost(dialog, true);
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);  // not shown yet: nothing is re-created
     }
 }
 

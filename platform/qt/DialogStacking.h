@@ -11,7 +11,8 @@ namespace platform {
 QWidget* DialogOwner(QWidget* preferred = nullptr);
 // Whether a shown top-level window of the program, other than `except`, is in the topmost band.
 bool TopmostWindowShown(const QWidget* except = nullptr);
-// Before a box or dialog is shown: into the topmost band while a topmost window is shown.
+// Before a box or dialog is shown (not after): into the topmost band while a topmost window is
+// shown.
 void StackAboveTopmostWindows(QWidget& dialog);
 
 }  // namespace platform

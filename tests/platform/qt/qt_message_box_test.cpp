@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "platform/qt/QtMessageBox.h"
-#include "platform/qt/WindowBand.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ int ShowAndAnswer(platform::QtMessageBox& boxes, const MessageRequest& request, 
                 box->standardButtons(),
                 box->standardButton(box->defaultButton()),
                 box->parentWidget(),
-                platform::IsWindowTopmost(*box)};
+                box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
         answer(*box);
     });
     poll.start();
@@ -169,7 +168,7 @@ TEST(QtMessageBox, PlacesTheBoxOverItsOwnerWhileTheOwnerLives) {
 }
 
 void ShowActive(QWidget& window, bool topmost) {
-    platform::SetWindowTopmost(window, topmost);
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
