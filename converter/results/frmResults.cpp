@@ -328,10 +328,11 @@ void frmResults::PlaceFromSettings() {
 }
 
 NormalGeometry frmResults::OuterGeometry() const {
-    // A length that still gives the pixels its stored value gives is written back as stored:
-    // twips are finer than pixels, and opening and closing must not change the file.
+    // A length within a pixel of what its stored value gives is written back as stored: twips
+    // are finer than pixels, a frame's border rounds by a pixel at scales such as 1.5, and
+    // opening and closing must not change the file.
     const auto twips = [](int pixels, int stored) {
-        return platform::TwipsToPixels(stored) == pixels ? stored : platform::PixelsToTwips(pixels);
+        return std::abs(platform::TwipsToPixels(stored) - pixels) <= 1 ? stored : platform::PixelsToTwips(pixels);
     };
     const QRect outer = frameGeometry();
     return {twips(outer.top(), stored_.Top), twips(outer.left(), stored_.Left), twips(outer.height(), stored_.Height),

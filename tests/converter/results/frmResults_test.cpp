@@ -165,6 +165,12 @@ TEST_F(ResultsWindowTest, OpeningAndClosingTenTimesLeavesThePlaceAsStored) {
     EXPECT_EQ(settings.ReadSetting("Results", "Left", ""), "401");
     EXPECT_EQ(settings.ReadSetting("Results", "Height", ""), "4000");
     EXPECT_EQ(settings.ReadSetting("Results", "Width", ""), "6000");
+
+    frmResults& window = Shown();  // the user makes it wider: that is written
+    window.resize(window.width() + 10, window.height());
+    window.close();
+    EXPECT_EQ(settings.ReadSetting("Results", "Width", ""),
+              std::to_string(platform::PixelsToTwips(platform::TwipsToPixels(6000) + 10)));
 }
 
 TEST_F(ResultsWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
