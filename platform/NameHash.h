@@ -40,8 +40,8 @@ struct SipState {
 // SipHash-c-d of the bytes as map turns each one (a letter-case fold, say), under key.
 template <int CompressionRounds, int FinalRounds, class Map>
 std::uint64_t SipHash(std::string_view bytes, Map map, const HashKey& key) {
-    detail::SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
-                       key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
+    detail::SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+                       key.k1 ^ 0x7465646279746573ull};
     const auto compress = [&](std::uint64_t word) {
         s.v3 ^= word;
         for (int i = 0; i < CompressionRounds; ++i) {

@@ -32,7 +32,8 @@ bool Aim(std::string& name, std::uint64_t mask, std::uint64_t target) {
                 const std::uint64_t hc = (hb ^ c) * kFnvPrime;
                 for (unsigned d = 'a'; d <= 'z'; ++d) {
                     if ((((hc ^ d) * kFnvPrime) & mask) == target) {
-                        name += {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)};
+                        name += {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c),
+                                 static_cast<char>(d)};
                         return true;
                     }
                 }

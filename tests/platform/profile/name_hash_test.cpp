@@ -73,8 +73,7 @@ const std::vector<std::string>& NamesCollidingUnderFnv() {
 
 TEST(NameHash, NamesAimedAtAnUnkeyedHashSpreadOverTheTable) {
     const auto& names = NamesCollidingUnderFnv();
-    ASSERT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return (Fnv1a(n) & 1023) == 0x25a; }),
-              512);
+    ASSERT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return (Fnv1a(n) & 1023) == 0x25a; }), 512);
     std::map<std::uint64_t, int> perSlot;
     for (const auto& name : names) {
         ++perSlot[platform::NameHash(name, Same) & 1023];
