@@ -19,6 +19,7 @@
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsTexts.h"
 #include "platform/Profile.h"
+#include "converter/system/qt/Cp1252Text.h"
 #include "converter/system/qt/DesktopFont.h"
 #include "converter/system/qt/MenuItems.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -350,10 +351,10 @@ void frmResults::Unload() {
         .Set(keys::kSection, keys::kWidth.name, std::to_string(at.Width))
         .Set(keys::kSection, keys::kFontSize.name, SizeText(EffectiveFontSize()))
         .Set(keys::kSection, keys::kToolbar.name, toolbar ? keys::kTrue : keys::kFalse);
-    if (!settings_.WriteSettings(edits)) {
+    if (const auto written = settings_.WriteSettings(edits); !written) {
         messages_.Show({std::string(kProductTitle),
                         std::string(kResultsSettingsNotSavedText) + "\"" + settings_.SettingsPath().string() + "\":\n" +
-                            settings_.LastWriteError(),
+                            written.error().code.message(),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
 }
@@ -539,7 +540,7 @@ void frmResults::Paste() {
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
         return;
     }
-    txtResults_->textCursor().insertText(Cp1252Only(text));
+    txtResults_->textCursor().insertText(platform::Cp1252Only(text));
     MarkChanged();
 }
 
