@@ -30,6 +30,8 @@ constexpr std::string_view kSystemIni = "SYSTEM.INI";
 constexpr std::string_view kEnhancedSection = "[386ENH]";
 constexpr std::string_view kDevicePrefix = "DEVICE=";
 constexpr std::string_view kShareDriver = "VSHARE.386";
+constexpr std::string_view kBtrieveSection = "Btrieve";
+constexpr std::string_view kBtrieveKey = "OPTIONS";
 
 using platform::text::ContainsIgnoringCase;
 using platform::text::StartsWithIgnoringCase;
@@ -154,8 +156,18 @@ void ConfigUpdates::WriteBtrieveOptions(std::string& btrieveTrnPath, std::string
     const auto winIni = system_.WindowsFile("WIN.INI");
     // The length that counts is in characters of the file, not UTF-8 bytes.
     const auto current = platform::Utf8ToCp1252(profiles_.ReadString(winIni, "Btrieve", "OPTIONS", "1"));
-    if (current.size() <= 1) {
-        profiles_.WriteString(winIni, "Btrieve", "OPTIONS", std::string(kBtrieveOptionsPrefix) + btrieveTrnPath);
+    if (current.size() > 1) {
+        return;
+    }
+    const auto keys = profiles_.ReadKeys(winIni, kBtrieveSection);
+    const bool hadKey = std::any_of(keys.begin(), keys.end(), [](const std::string& key) {
+        return platform::text::EqualsIgnoringCase(key, kBtrieveKey);
+    });
+    RecordedSetting change{"WIN.INI", std::string(kBtrieveSection), std::string(kBtrieveKey),
+                           hadKey ? std::optional(platform::Cp1252ToUtf8(current)) : std::nullopt,
+                           std::string(kBtrieveOptionsPrefix) + btrieveTrnPath};
+    if (profiles_.WriteString(winIni, kBtrieveSection, kBtrieveKey, change.NewValue)) {
+        changes_.push_back(std::move(change));
     }
 }
 
@@ -193,6 +205,9 @@ bool ConfigUpdates::AddShareDriverLine() {
     const bool replaced =
         platform::WriteFileDurably(*temporary, WithDriverLine(lines, place.linesBefore)).has_value() &&
         ReplaceKeepingBackup(*temporary, systemIni);
+    if (replaced) {
+        changes_.push_back({std::string(kSystemIni), "386Enh", "DEVICE", std::nullopt, std::string(kShareDriver)});
+    }
     std::error_code ignored;
     fs::remove(*temporary, ignored);  // already gone when it was moved into place
     return replaced;

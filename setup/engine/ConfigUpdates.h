@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Profile.h"
+#include "setup/engine/InstalledRecord.h"
 #include "setup/engine/SetupUi.h"
 #include "setup/engine/SupportLibrary.h"
 
@@ -56,6 +58,10 @@ public:
     // failure shows text 448 (titled setupTitle); a SYSTEM.INI is in place at every moment.
     void EnsureShareDriver(std::string_view setupTitle);
 
+    // What the updates changed, in order, for the installation record. The share driver is a
+    // line added, so it has no old value.
+    [[nodiscard]] const std::vector<RecordedSetting>& Changes() const { return changes_; }
+
 private:
     bool AddShareDriverLine();
     bool ReplaceKeepingBackup(const std::filesystem::path& newFile, const std::filesystem::path& systemIni);
@@ -64,6 +70,7 @@ private:
     platform::ProfileService& profiles_;
     IConfigPlatform& system_;
     ISetupUi& ui_;
+    std::vector<RecordedSetting> changes_;
 };
 
 // IConfigPlatform over the support library and the drive map.

@@ -526,6 +526,7 @@ Installer::EntryOutcome Installer::BeginFile(const FileEntry& entry, const std::
     state.roundedSize = RoundedSize(run_, entry.FileSize, entry.DestDir);
     if (!outcome.failed && DestinationIsCurrent(entry, sourcePath)) {
         outcome = {.failed = true, .upToDate = true};
+        run_.Copy.Record.Kept.push_back(state.destinationDir + entry.DestName);
     }
     return outcome;
 }
@@ -637,12 +638,16 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
     }
     const FileToInstall file{
         openSource >= 0 ? openSource : source.get(), installFlags, sourceName, destName, sourceDir, destDir};
+    const bool replacing = DestinationExists(destDir + destName);
     InstallFileStep step(*this, file);
     const bool done = RunStep(step, policy_);
     RemoveLastTempFile();
     auto& record = run_.Copy.Record;
     if (step.Installed()) {
         record.Installed.push_back(step.Target());
+        if (replacing) {
+            record.Replaced.push_back(step.Target());
+        }
         if (EqualsIgnoringCase(destName, kBtrieveTransactionFile)) {
             run_.Copy.BtrieveTrnPath = destDir + std::string(kBtrieveTransactionFile);
         }
@@ -650,6 +655,12 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
         record.NotInstalled.push_back(step.Target());
     }
     return done;
+}
+
+bool Installer::DestinationExists(const std::string& path) const {
+    const auto host = drives_.HostPath(path);
+    std::error_code error;
+    return host && std::filesystem::exists(std::filesystem::symlink_status(*host, error));
 }
 
 void Installer::RemoveLastTempFile() {

@@ -145,6 +145,7 @@ private:
     bool InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
                      const std::string& destName, std::uint32_t installFlags, int openSource = -1);
     void RemoveLastTempFile();
+    [[nodiscard]] bool DestinationExists(const std::string& path) const;
     [[nodiscard]] bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
     bool ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);

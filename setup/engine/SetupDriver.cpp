@@ -12,6 +12,7 @@
 #include "setup/system/VersionInstall.h"
 #include "setup/engine/ConfigUpdates.h"
 #include "setup/engine/MessageParts.h"
+#include "setup/engine/RecordInstall.h"
 #include "setup/engine/RpcRegData.h"
 #include "setup/engine/SetupListDrives.h"
 #include "setup/engine/SetupTexts.h"
@@ -128,6 +129,7 @@ void SetupDriver::MainSequence(std::string_view commandLine) {
     Step([&] { CopyFiles(); });
     Step([&] { UpdateSystem(); });
     Step([&] { CreateProgramGroup(); });
+    Step([&] { RecordInstallation(); });
     // A listed file that could not be installed leaves the installation incomplete.
     EndSetup(run_.Copy.Record.NotInstalled.empty() ? kExitSuccess : kExitFatal);
 }
@@ -275,6 +277,7 @@ void SetupDriver::UpdateSystem() {
         run_, *ui_, registrationSystem, services_.serverDialog,
         [this](std::vector<ProtocolEntry>& list) { return list_->LoadProtocolList(kSetupSection, list); });
     registration.RegisterQueuedFiles();
+    settingsChanged_ = updates.Changes();
 }
 
 void SetupDriver::CreateProgramGroup() {
@@ -289,6 +292,22 @@ void SetupDriver::CreateProgramGroup() {
     }
     services_.windows.RemoveStatus();
     services_.windows.BringShellToFront();
+}
+
+// The record is written only over files that are on the disk under their names, so that
+// what it lists is there whatever happens next.
+void SetupDriver::RecordInstallation() {
+    if (const auto failure = services_.installer.MakeInstallsDurable()) {
+        throw std::system_error(failure->error, failure->path);
+    }
+    const RunExtras extras{appName_, std::string(kProductVersion), settingsChanged_, services_.shell.FilesWritten()};
+    const auto record = CollectInstalledRecord(run_, services_.drives, extras);
+    if (!record) {
+        throw std::system_error(record.error().code, record.error().subject);
+    }
+    if (const auto written = WriteInstalledRecord(*record, services_.drives); !written) {
+        throw std::system_error(written.error().code, written.error().subject);
+    }
 }
 
 void SetupDriver::ShowPathDialog(PathMode mode) {

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "setup/system/RunLock.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/Install.h"
+#include "setup/engine/InstalledRecord.h"
 #include "setup/engine/Registration.h"
 #include "setup/engine/SetupRun.h"
 #include "setup/engine/SetupUi.h"
@@ -25,6 +27,8 @@ class ProfileService;
 namespace setup {
 
 inline constexpr std::string_view kMainWindowCaption = "Welcome to Quantavo v3.00 Setup...";
+// The version the installation record gives the product.
+inline constexpr std::string_view kProductVersion = "3.00";
 inline constexpr std::string_view kMainWindowTagline = "  The Units of Measure Conversion Utility!";
 inline constexpr std::string_view kStringTableError =
     "An error occurred while initializing string resources used by Setup.";
@@ -131,6 +135,7 @@ private:
     void WatchCopies();
     void UpdateSystem();
     void CreateProgramGroup();
+    void RecordInstallation();
     void ShowPathDialog(PathMode mode);
     [[noreturn]] void EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title);
     void ShowFinalMessage(int exitCode);
@@ -162,6 +167,7 @@ private:
     bool useDefaultDirOnly_ = false;
     bool usesBtrieve_ = false;
     bool groupCreated_ = false;
+    std::vector<RecordedSetting> settingsChanged_;
 };
 
 }  // namespace setup

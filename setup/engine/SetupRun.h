@@ -68,6 +68,8 @@ inline constexpr std::string_view kBtrieveTransactionFile = "BTRIEVE.TRN";
 struct InstallRecord {
     std::vector<std::string> NewDirectories;  // Windows paths, outermost first
     std::vector<std::string> Installed;       // files installed (Windows paths)
+    std::vector<std::string> Replaced;        // those of them that took an older file's place
+    std::vector<std::string> Kept;            // files left as they were, being current
     // Listed files that failed without anyone choosing to go on without them.
     std::vector<std::string> NotInstalled;
 };

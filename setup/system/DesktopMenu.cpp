@@ -272,11 +272,13 @@ bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
         XmlEscaped(Category(command.group)) +
         "</Category>\n    </Include>\n"
         "  </Menu>\n</Menu>\n";
-    if (!WriteMenuFile(DirectoryFile(command.group), directory) ||
-        !WriteMenuFile(MergedMenuFile(command.group), menu)) {
-        return false;
+    for (const auto& [file, text] :
+         {std::pair{DirectoryFile(command.group), directory}, std::pair{MergedMenuFile(command.group), menu}}) {
+        if (!WriteMenuFile(file, text)) {
+            return false;
+        }
+        NoteWritten(file);
     }
-    wrote_ = true;
     return true;
 }
 
@@ -325,7 +327,7 @@ bool DesktopMenuLink::AddItem(const ShellCommand& command) {
         return false;
     }
     entriesWritten_.insert(file);
-    wrote_ = true;
+    NoteWritten(file);
     return true;
 }
 
@@ -350,5 +352,14 @@ void DesktopMenuLink::RefreshDesktopDatabase() const {
         ProgramStarter::WaitFor(*pid, {});  // stopped past the limit like any program setup starts
     }
 }
+
+void DesktopMenuLink::NoteWritten(const fs::path& file) {
+    wrote_ = true;
+    if (std::find(filesWritten_.begin(), filesWritten_.end(), file) == filesWritten_.end()) {
+        filesWritten_.push_back(file);
+    }
+}
+
+std::vector<fs::path> DesktopMenuLink::FilesWritten() const { return filesWritten_; }
 
 }  // namespace platform

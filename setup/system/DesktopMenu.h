@@ -43,6 +43,7 @@ public:
     bool Execute(const ShellCommand& command) override;
     // Refreshes the desktop's cache of entries when something was written.
     void EndLink() override;
+    [[nodiscard]] std::vector<std::filesystem::path> FilesWritten() const override;
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
     [[nodiscard]] std::filesystem::path MergedMenuFile(std::string_view group) const;
@@ -59,14 +60,16 @@ private:
     [[nodiscard]] std::vector<std::string> ItemArguments(const ShellCommand& command) const;
     [[nodiscard]] std::string Category(std::string_view group) const;
     void RefreshDesktopDatabase() const;
+    void NoteWritten(const std::filesystem::path& file);
 
     const DrivePlatform& drives_;
     std::string vendor_;
     DesktopMenuPlaces places_;
     bool linked_ = false;
     bool wrote_ = false;
-    std::string shownGroup_;                          // where AddItem puts its entries; empty: the menu's top level
-    std::set<std::filesystem::path> entriesWritten_;  // by this run
+    std::string shownGroup_;                           // where AddItem puts its entries; empty: the menu's top level
+    std::set<std::filesystem::path> entriesWritten_;   // by this run
+    std::vector<std::filesystem::path> filesWritten_;  // by this run, groups' files included
 };
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // The setup program's conversation with the desktop shell: the group and item commands it
 // sends, and the shell's end of the link.
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace platform {
@@ -31,6 +33,9 @@ public:
     virtual bool Execute(const ShellCommand& command) = 0;
     // No link and no topic.
     virtual void EndLink() = 0;
+    // Every file the link has written, for the installation record; none for a shell that
+    // keeps its menu itself.
+    [[nodiscard]] virtual std::vector<std::filesystem::path> FilesWritten() const { return {}; }
 };
 
 }  // namespace platform

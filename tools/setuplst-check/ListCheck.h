@@ -18,6 +18,8 @@ struct CheckOptions {
     // Host directories, or Windows paths with a drive letter.
     std::optional<std::string> sourceDir;
     std::optional<std::string> destDir;
+    // Set: an installation record to list instead of a list.
+    std::optional<std::filesystem::path> installedRecord;
 };
 
 inline constexpr int kListOk = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -260,6 +261,73 @@ INSTANTIATE_TEST_SUITE_P(Endings, SetupListCheckLineEnds,
                                            quantavo::testing::NamedText{"Mixed", "\r|\r\n|\n|\r\r\n|\n\r"}),
                          quantavo::testing::CaseName());
 
+// An installation record on C:, its one file at the facts the record gives unless changed.
+class InstalledRecordCheck : public SetupListCheck {
+protected:
+    static constexpr std::int64_t kModifiedNs = 1'600'000'000'000'000'007;
+    static constexpr const char* kSha = "f3ef1e63c0e0df486d8b733d26434a4c5f04f5b105730ea6c6771f5aa4b2f336";
+
+    void SetUp() override {
+        SetupListCheck::SetUp();
+        fs::create_directory(root_ / "c" / "Q");
+        WriteFile("quantavo", kModifiedNs);
+        std::ofstream(root_ / "c" / "Q" / "QUANTSET.REC", std::ios::binary)
+            << "[Installation]\r\nTitle=\"Quantavo\"\r\nVersion=\"3.00\"\r\nDestination=\"C:\\Q\\\"\r\n"
+               "Files=\"1\"\r\nFolders=\"1\"\r\nSettings=\"1\"\r\nMenuFiles=\"0\"\r\nRegistrations=\"0\"\r\n"
+               "[File 1]\r\nPath=\"C:\\Q\\A.TXT\"\r\nSize=\"8\"\r\nModified=\""
+            << kModifiedNs << "\"\r\nSHA256=\"" << kSha
+            << "\"\r\nKept=\"0\"\r\nReplaced=\"0\"\r\nBackup=\"\"\r\n"
+               "[Folders]\r\n1=\"C:\\Q\"\r\n"
+               "[Setting 1]\r\nFile=\"WIN.INI\"\r\nSection=\"Btrieve\"\r\nKey=\"OPTIONS\"\r\nNew=\"/m:64\"\r\n";
+    }
+    void WriteFile(const std::string& bytes, std::int64_t modifiedNs) {
+        const auto file = root_ / "c" / "Q" / "A.TXT";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const timespec times[2] = {{0, UTIME_OMIT}, {modifiedNs / 1'000'000'000, modifiedNs % 1'000'000'000}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+    Outputs CheckRecord() { return Run({"--installed", (root_ / "c" / "Q" / "QUANTSET.REC").string()}); }
+    static std::string Listing(const std::string& state) {
+        return "product\tQuantavo\t3.00\tC:\\Q\\\n"
+               "file\tC:\\Q\\A.TXT\t8\t1600000000000000007\t" +
+               std::string(kSha) + "\tnew\t\t" + state +
+               "\n"
+               "folder\tC:\\Q\n"
+               "setting\tWIN.INI\tBtrieve\tOPTIONS\tnew\t/m:64\n";
+    }
+};
+
+TEST_F(InstalledRecordCheck, ListsTheRecordWithEachFileAsItStands) {
+    struct Change {
+        const char* name;
+        std::string bytes;
+        std::int64_t modifiedNs;
+        const char* state;
+        int status;
+    };
+    for (const auto& change : {Change{"untouched", "quantavo", kModifiedNs, "unchanged", 0},
+                               Change{"touched", "quantavo", kModifiedNs + 1, "changed: time", 1},
+                               Change{"edited_in_place", "QUANTAVO", kModifiedNs, "changed: hash", 1},
+                               Change{"rewritten", "quantavo2", kModifiedNs + 5, "changed: size time hash", 1}}) {
+        WriteFile(change.bytes, change.modifiedNs);
+        const Outputs result = CheckRecord();
+        EXPECT_EQ(result.err, "") << change.name;
+        EXPECT_EQ(result.status, change.status) << change.name;
+        EXPECT_EQ(result.out, Listing(change.state)) << change.name;
+    }
+    fs::remove(root_ / "c" / "Q" / "A.TXT");
+    EXPECT_EQ(CheckRecord().out, Listing("missing"));
+}
+
+TEST_F(InstalledRecordCheck, ADamagedRecordIsAnErrorNamingWhatIsWrong) {
+    std::ofstream(root_ / "c" / "Q" / "QUANTSET.REC", std::ios::binary) << "[Installation]\r\nTitle=\"Q\"\r\n";
+    const Outputs result = CheckRecord();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "setuplst-check: " + (root_ / "c" / "Q" / "QUANTSET.REC").string() +
+                              ": installation record: [Installation] Version: Invalid argument\n");
+}
+
 TEST_F(SetupListCheck, UsageErrors) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{}, "no LISTFILE given"},
@@ -267,6 +335,8 @@ TEST_F(SetupListCheck, UsageErrors) {
         {{"--dest"}, "--dest needs a directory"},
         {{"--verbose", "A.LST"}, "unknown option '--verbose'"},
         {{"A.LST", "--source"}, "--source needs a directory"},
+        {{"--installed"}, "--installed needs a record"},
+        {{"--installed", "R.REC", "A.LST"}, "--installed takes no LISTFILE, --source or --dest"},
     };
     for (const auto& [args, error] : cases) {
         const Outputs result = Run(args);

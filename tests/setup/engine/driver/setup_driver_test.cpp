@@ -13,12 +13,14 @@
 
 #include "setup/system/Drives.h"
 #include "platform/Profile.h"
+#include "setup/system/FileFacts.h"
 #include "setup/system/RunLock.h"
 #include "setup/system/VersionInstall.h"
 #include "setup/system/testing/RecordingShellLink.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "setup/system/testing/TempDriveMap.h"
 #include "setup/engine/Destination.h"
+#include "setup/engine/RecordInstall.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SilentWindows.h"
@@ -263,6 +265,44 @@ TEST_F(SetupDriverTest, AListedFileThatCouldNotBeInstalledIsNoSuccess) {
     EXPECT_EQ(boxes.shown[0].text,
               setup::LoadText(setup::text::CannotDeleteDestination) + setup::LoadText(setup::text::NotInstalled));
     EXPECT_EQ(boxes.Last().text, setup::LoadText(setup::text::NotCompleted, "Quantavo"));
+}
+
+// The record beside the program lists what the run did, each file with the facts of the
+// bytes it left: a new file, one that took an older file's place, a current one it kept,
+// and the folder it made.
+TEST_F(SetupDriverTest, ACompletedRunRecordsWhatItDidBesideTheProgram) {
+    SetVolume('C', 4096, 1 << 28);
+    Distribute("NEW.TXT", 1000, "$(AppPath)");
+    Distribute("OLD.TXT", 2000, "$(WinPath)");
+    Distribute("SAME.TXT", 3000, "$(WinPath)");
+    WriteWholeFile(map_.WindowsDirectory() / "OLD.TXT", "older");
+    WriteWholeFile(map_.WindowsDirectory() / "SAME.TXT", std::string(3000, 'k'));
+
+    ASSERT_EQ(Run(), setup::kExitSuccess);
+
+    const auto record = setup::ReadInstalledRecord(HostFile('C', "QUANTAVO/QUANTSET.REC"));
+    ASSERT_TRUE(record) << record.error().Describe();
+    EXPECT_EQ(record->Title, "Quantavo");
+    EXPECT_EQ(record->Version, setup::kProductVersion);
+    EXPECT_EQ(record->Destination, "C:\\QUANTAVO\\");
+    EXPECT_THAT(record->Folders, ElementsAre("C:\\QUANTAVO"));
+    ASSERT_EQ(record->Files.size(), 3U);
+    const std::map<std::string, fs::path> hosts{{"NEW.TXT", HostFile('C', "QUANTAVO/NEW.TXT")},
+                                                {"OLD.TXT", map_.WindowsDirectory() / "OLD.TXT"},
+                                                {"SAME.TXT", map_.WindowsDirectory() / "SAME.TXT"}};
+    std::map<std::string, std::pair<bool, bool>> how;  // replaced, kept
+    for (const auto& file : record->Files) {
+        const auto name = file.Path.substr(file.Path.rfind('\\') + 1);
+        const auto facts = platform::ReadFileFacts(hosts.at(name));
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(file.Size, facts->size) << name;
+        EXPECT_EQ(file.ModifiedNs, facts->modifiedNs) << name;
+        EXPECT_EQ(file.Sha256, facts->sha256) << name;
+        how[name] = {file.Replaced, file.Kept};
+    }
+    EXPECT_EQ(how["NEW.TXT"], std::pair(false, false));
+    EXPECT_EQ(how["OLD.TXT"], std::pair(true, false));
+    EXPECT_EQ(how["SAME.TXT"], std::pair(false, true));
 }
 
 // The lock comes before the list is read: a second setup says so even when the list it

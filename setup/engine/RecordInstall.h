@@ -1,0 +1,51 @@
+#pragma once
+// The installation record of a run, gathered from what the run did and written beside the
+// program once every installed file is durable under its name.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Result.h"
+#include "setup/engine/InstalledRecord.h"
+#include "setup/engine/SetupRun.h"
+
+namespace platform {
+class DrivePlatform;
+}
+
+namespace setup {
+
+// What the run did beyond the copy.
+struct RunExtras {
+    std::string title;
+    std::string version;
+    std::vector<RecordedSetting> settings;
+    std::vector<std::filesystem::path> menuFiles;
+};
+
+// The record of the run, every file's facts read from the disk now; fails on the first file
+// that cannot be read.
+platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, const platform::DrivePlatform& drives,
+                                                         const RunExtras& extras);
+
+// Where the record of an installation to this destination lives.
+platform::Result<std::filesystem::path> RecordPath(const platform::DrivePlatform& drives,
+                                                   const std::string& destination);
+
+// How a recorded file stands now against the record.
+struct FileChanges {
+    bool missing = false;  // gone, or no longer a regular file of its own
+    bool size = false;
+    bool time = false;
+    bool hash = false;
+    [[nodiscard]] bool Any() const { return missing || size || time || hash; }
+};
+FileChanges CompareWithRecord(const RecordedFile& file, const platform::DrivePlatform& drives);
+
+// Reads and parses a record file.
+platform::Result<InstalledRecord> ReadInstalledRecord(const std::filesystem::path& file);
+
+// Replaces the record atomically and durably.
+platform::Result<> WriteInstalledRecord(const InstalledRecord& record, const platform::DrivePlatform& drives);
+
+}  // namespace setup

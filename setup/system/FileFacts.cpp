@@ -1,0 +1,85 @@
+#include "setup/system/FileFacts.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+
+#include "platform/OwnedFd.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 16;
+
+struct DigestContextFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+std::string Hex(const unsigned char* bytes, unsigned length) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string text;
+    text.reserve(std::size_t{length} * 2);
+    for (unsigned i = 0; i < length; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+Result<std::string> Sha256Of(int fd, const std::string& subject) {
+    const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+        return Fail(std::make_error_code(std::errc::not_enough_memory), subject);
+    }
+    std::array<unsigned char, kReadChunk> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return FailFromErrno(errno, subject);
+        }
+        if (got == 0) {
+            break;
+        }
+        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got));
+    }
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned length = 0;
+    EVP_DigestFinal_ex(context.get(), digest.data(), &length);
+    return Hex(digest.data(), length);
+}
+
+}  // namespace
+
+Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
+    const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd.valid()) {
+        return FailFromErrno(errno, file.string());
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
+        return FailFromErrno(errno, file.string());
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Fail(std::make_error_code(std::errc::invalid_argument), file.string());
+    }
+    auto digest = Sha256Of(fd.get(), file.string());
+    if (!digest) {
+        return tl::unexpected(digest.error());
+    }
+    FileFacts facts;
+    facts.size = static_cast<std::uint64_t>(status.st_size);
+    facts.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    facts.sha256 = std::move(*digest);
+    return facts;
+}
+
+}  // namespace platform
