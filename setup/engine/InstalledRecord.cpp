@@ -58,7 +58,9 @@ private:
     std::string unstorable_;
 };
 
-std::string Numbered(std::string_view prefix, std::size_t index) { return std::string(prefix) + std::to_string(index + 1); }
+std::string Numbered(std::string_view prefix, std::size_t index) {
+    return std::string(prefix) + std::to_string(index + 1);
+}
 
 platform::Result<InstalledRecord> Invalid(std::string subject) {
     return platform::Fail(std::make_error_code(std::errc::invalid_argument), std::move(subject));
@@ -198,16 +200,16 @@ platform::Result<InstalledRecord> ParseRecord(std::string_view bytes) {
         return file;
     });
     record.Folders = in.List(kFoldersSection, folders);
-    record.Settings =
-        in.Sections<RecordedSetting>(kSettingSection, settings, [](RecordReader& r, const std::string& section) {
-            RecordedSetting setting;
-            setting.File = r.Text(section, "File");
-            setting.Section = r.Text(section, "Section");
-            setting.Key = r.Text(section, "Key");
-            setting.OldValue = r.Optional(section, "Old");
-            setting.NewValue = r.Text(section, "New");
-            return setting;
-        });
+    record.Settings = in.Sections<RecordedSetting>(kSettingSection, settings,
+                                                   [](RecordReader& r, const std::string& section) {
+                                                       RecordedSetting setting;
+                                                       setting.File = r.Text(section, "File");
+                                                       setting.Section = r.Text(section, "Section");
+                                                       setting.Key = r.Text(section, "Key");
+                                                       setting.OldValue = r.Optional(section, "Old");
+                                                       setting.NewValue = r.Text(section, "New");
+                                                       return setting;
+                                                   });
     record.MenuFiles = in.List(kMenuSection, menuFiles);
     record.Registrations = in.Sections<RecordedRegistration>(
         kRegistrationSection, registrations, [](RecordReader& r, const std::string& section) {

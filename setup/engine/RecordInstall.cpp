@@ -20,8 +20,8 @@ platform::Result<std::filesystem::path> HostOf(const platform::DrivePlatform& dr
     return *host;
 }
 
-platform::Result<RecordedFile> RecordFile(const platform::DrivePlatform& drives, const std::string& path,
-                                          bool replaced, bool kept) {
+platform::Result<RecordedFile> RecordFile(const platform::DrivePlatform& drives, const std::string& path, bool replaced,
+                                          bool kept) {
     const auto host = HostOf(drives, path);
     if (!host) {
         return tl::unexpected(host.error());

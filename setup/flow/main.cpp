@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "platform/FileBytes.h"
 #include "setup/system/DesktopMenu.h"
@@ -17,7 +18,9 @@
 #include "setup/system/VersionInstall.h"
 #include "platform/qt/QtMessageBox.h"
 #include "setup/flow/QtSetupWindows.h"
+#include "setup/engine/ConfigUpdates.h"
 #include "setup/engine/MessageLog.h"
+#include "setup/engine/Removal.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/Unattended.h"
 
@@ -26,6 +29,7 @@ namespace {
 constexpr std::string_view kMenuVendor = "quantavo";
 constexpr std::string_view kHelp =
     "usage: quantset [SOURCEDIR]\n"
+    "       quantset --remove RECORD\n"
     "Installs the application that SETUP.LST in the Windows directory describes, from the\n"
     "distribution folder SOURCEDIR (a host path or a drive path). The first disk's setup\n"
     "program puts the list there and starts quantset with its own folder.\n"
@@ -36,7 +40,9 @@ constexpr std::string_view kHelp =
     "QUANTSET_ANSWERS=FILE installs unattended: FILE's [Answers] section holds DestDir= and\n"
     "TextNNN= answers; messages go to standard error. QUANTAVO_WINDIR is the Windows\n"
     "directory (default ${XDG_CONFIG_HOME:-$HOME/.config}/quantavo).\n"
-    "Exit status: 6 installed; 3 left by the user; 4 aborted; 5 a fatal error.\n";
+    "--remove RECORD takes away the installation that RECORD (QUANTSET.REC in the program's\n"
+    "folder, a host path) lists, after one Yes/No question; files changed since are kept.\n"
+    "Exit status: 6 installed (removed); 3 left by the user; 4 aborted; 5 a fatal error.\n";
 constexpr std::string_view kTokenEnds = " \t-/";
 
 // The arguments as one command line. A host path becomes the drive path that maps it, and
@@ -75,6 +81,29 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
     return driver.Run(commandLine);
 }
 
+// One question and one final message, through the boxes an install would use.
+int RunRemovalMode(int argc, char** argv, const char* recordFile, platform::DrivePlatform& drives,
+                   platform::ProfileService& profiles, const platform::DesktopMenuLink& shell, const char* answerFile) {
+    setup::SupportLibrary support(drives);
+    const setup::RemovalPlaces places{recordFile, setup::SystemConfigPlatform(support, drives).WindowsFile("WIN.INI"),
+                                      [&shell] { shell.RefreshDesktopDatabase(); }};
+    if (answerFile != nullptr) {
+        if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
+            std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
+            return setup::kExitFatal;
+        }
+        const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
+        setup::AnsweringMessageBox answering(answers);
+        setup::LoggedMessageBox boxes(answering, std::cerr);
+        return setup::RunRemoval(places, drives, profiles, boxes);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quantset");
+    platform::QtMessageBox shown;
+    setup::LoggedMessageBox boxes(shown, std::cerr);
+    return setup::RunRemoval(places, drives, profiles, boxes);
+}
+
 int RunWithWindows(int argc, char** argv, const std::string& commandLine, platform::DrivePlatform& drives,
                    platform::ProfileService& profiles, platform::IShellLink& shell) {
     QApplication app(argc, argv);
@@ -104,9 +133,19 @@ int main(int argc, char** argv) {
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
     platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
-    const auto commandLine = CommandLineOf(argc, argv, drives);
     const char* answerFile = std::getenv("QUANTSET_ANSWERS");
-    if (answerFile != nullptr && *answerFile != '\0') {
+    if (answerFile != nullptr && *answerFile == '\0') {
+        answerFile = nullptr;
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "--remove") {
+        if (argc != 3) {
+            std::cerr << "quantset: --remove needs one RECORD\n" << platform::HelpHint("quantset");
+            return setup::kExitFatal;
+        }
+        return RunRemovalMode(argc, argv, argv[2], drives, profiles, shell, answerFile);
+    }
+    const auto commandLine = CommandLineOf(argc, argv, drives);
+    if (answerFile != nullptr) {
         return RunUnattended(answerFile, commandLine, drives, profiles, shell);
     }
     return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);

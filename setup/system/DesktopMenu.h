@@ -44,6 +44,8 @@ public:
     // Refreshes the desktop's cache of entries when something was written.
     void EndLink() override;
     [[nodiscard]] std::vector<std::filesystem::path> FilesWritten() const override;
+    // Tells the desktop that entries came or went.
+    void RefreshDesktopDatabase() const;
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
     [[nodiscard]] std::filesystem::path MergedMenuFile(std::string_view group) const;
@@ -59,7 +61,6 @@ private:
     bool AddItem(const ShellCommand& command);
     [[nodiscard]] std::vector<std::string> ItemArguments(const ShellCommand& command) const;
     [[nodiscard]] std::string Category(std::string_view group) const;
-    void RefreshDesktopDatabase() const;
     void NoteWritten(const std::filesystem::path& file);
 
     const DrivePlatform& drives_;

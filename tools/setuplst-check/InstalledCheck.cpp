@@ -18,8 +18,8 @@ std::string FileState(const setup::FileChanges& changes) {
         return "unchanged";
     }
     std::string state = "changed:";
-    for (const auto& [changed, what] : {std::pair{changes.size, " size"}, std::pair{changes.time, " time"},
-                                        std::pair{changes.hash, " hash"}}) {
+    for (const auto& [changed, what] :
+         {std::pair{changes.size, " size"}, std::pair{changes.time, " time"}, std::pair{changes.hash, " hash"}}) {
         if (changed) {
             state += what;
         }
@@ -53,8 +53,7 @@ int CheckInstalled(const std::filesystem::path& recordFile, const platform::Driv
     }
     for (const auto& setting : record->Settings) {
         out << "setting" << kTab << setting.File << kTab << setting.Section << kTab << setting.Key << kTab
-            << (setting.OldValue ? "old=" + *setting.OldValue : std::string("new")) << kTab << setting.NewValue
-            << '\n';
+            << (setting.OldValue ? "old=" + *setting.OldValue : std::string("new")) << kTab << setting.NewValue << '\n';
     }
     for (const auto& menu : record->MenuFiles) {
         out << "menu" << kTab << menu << '\n';
