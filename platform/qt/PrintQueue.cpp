@@ -32,8 +32,8 @@ std::vector<std::pair<QByteArray, QByteArray>> JobOptions(QPrinter& printer) {
     switch (printer.duplex()) {
     case QPrinter::DuplexNone: options.emplace_back("sides", "one-sided"); break;
     case QPrinter::DuplexAuto:
-        options.emplace_back("sides", layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
-                                                                                    : "two-sided-short-edge");
+        options.emplace_back(
+            "sides", layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge");
         break;
     case QPrinter::DuplexLongSide: options.emplace_back("sides", "two-sided-long-edge"); break;
     case QPrinter::DuplexShortSide: options.emplace_back("sides", "two-sided-short-edge"); break;
@@ -66,8 +66,8 @@ Ipp Attributes(ipp_op_t operation, const char* uriName, const QByteArray& resour
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     const std::vector<const char*> names(wanted);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(names.size()), nullptr, names.data());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(names.size()),
+                  nullptr, names.data());
     Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
     if (response && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         response.reset();
@@ -190,8 +190,8 @@ bool PrintJobWatch::StillWaiting(const Watched& watched) {
         return true;
     }
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), watched.job, 0);
-    emit failed(watched.queue, OrElse(printer ? Text(printer, "printer-state-message") : QString(),
-                                      "The printer is stopped."));
+    emit failed(watched.queue,
+                OrElse(printer ? Text(printer, "printer-state-message") : QString(), "The printer is stopped."));
     return false;
 }
 

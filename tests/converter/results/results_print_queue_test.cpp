@@ -81,14 +81,14 @@ public:
     // Another queue of the same scheduler, printing into the same folder.
     void AddQueue(const QString& name) const {
         RunCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                        QStringLiteral("cups-pdf:/") + name_, QStringLiteral("-P"),
-                                        QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
+                                               QStringLiteral("cups-pdf:/") + name_, QStringLiteral("-P"),
+                                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
     }
     // Until no job of the queue waits or prints.
     void WaitForJobs() const {
         for (int waited = 0; waited < kCupsWaitMilliseconds; waited += 100) {
-            if (RunCommand(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("not-completed"),
-                                               QStringLiteral("-o"), name_})
+            if (RunCommand(QStringLiteral("lpstat"),
+                           {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o"), name_})
                     .empty()) {
                 return;
             }
@@ -132,21 +132,23 @@ struct PdfText {
 };
 
 int PageCount(const fs::path& pdf) {
-    const QString info =
-        QString::fromStdString(RunCommand(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())}));
+    const QString info = QString::fromStdString(
+        RunCommand(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())}));
     return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
 }
 
 PdfText ReadPdf(const fs::path& pdf) {
     const QString file = QString::fromStdString(pdf.string());
     PdfText read{RunCommand(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}), {}, 0};
-    const QString boxes =
-        QString::fromStdString(RunCommand(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")}));
+    const QString boxes = QString::fromStdString(
+        RunCommand(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")}));
     const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
     read.pageWidth = page.match(boxes).captured(1).toDouble();
-    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     for (const QRegularExpressionMatch& match : word.globalMatch(boxes)) {
-        read.words.push_back({match.captured(3).toStdString(), match.captured(1).toDouble(), match.captured(2).toDouble()});
+        read.words.push_back(
+            {match.captured(3).toStdString(), match.captured(1).toDouble(), match.captured(2).toDouble()});
     }
     return read;
 }
@@ -296,12 +298,12 @@ TEST_P(PrintQueueFailure, SaysTheResultsCouldNotBePrinted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cups, PrintQueueFailure,
-    ::testing::Values(
-        FailureCase{"not_accepting_jobs", {QStringLiteral("cupsreject"), QStringLiteral("QUEUE")}},
-        FailureCase{"printer_stopped", {QStringLiteral("cupsdisable"), QStringLiteral("QUEUE")}},
-        // cups-pdf cannot make its output folder: its backend gives the job up.
-        FailureCase{"job_given_up",
-                    {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("rmdir OUT && touch OUT")}}),
+    ::testing::Values(FailureCase{"not_accepting_jobs", {QStringLiteral("cupsreject"), QStringLiteral("QUEUE")}},
+                      FailureCase{"printer_stopped", {QStringLiteral("cupsdisable"), QStringLiteral("QUEUE")}},
+                      // cups-pdf cannot make its output folder: its backend gives the job up.
+                      FailureCase{
+                          "job_given_up",
+                          {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("rmdir OUT && touch OUT")}}),
     testing::CaseName());
 
 // ---- the desktop's print dialog on a print queue ----
