@@ -9,12 +9,10 @@
 
 namespace platform {
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std::error_code& error) {
-    error.clear();
+Result<std::string> ReadFileBytes(const std::filesystem::path& file) {
     OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
-        error.assign(errno, std::generic_category());
-        return std::nullopt;
+        return FailFromErrno(errno, file.string());
     }
     std::string bytes;
     char buffer[1 << 16];
@@ -25,8 +23,7 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std:
         } else if (got == 0) {
             return bytes;
         } else if (errno != EINTR) {
-            error.assign(errno, std::generic_category());
-            return std::nullopt;
+            return FailFromErrno(errno, file.string());
         }
     }
 }

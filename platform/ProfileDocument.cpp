@@ -4,6 +4,7 @@
 #include <bit>
 #include <stdexcept>
 
+#include "platform/NameHash.h"
 #include "platform/Trim.h"
 
 namespace platform {
@@ -33,13 +34,7 @@ bool SameFolded(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldByte(x) == FoldByte(y); });
 }
 
-std::uint64_t FoldedHash(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(FoldByte(c))) * 1099511628211ull;
-    }
-    return hash;
-}
+std::uint64_t FoldedHash(std::string_view name) { return NameHash(name, FoldByte); }
 
 bool IsBlank(std::string_view text) { return text::TrimBlanks(text).empty(); }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/userdefined/UserDefinedStorage.h"
+#include "converter/engine/UserDefinedStorage.h"
 #include "platform/Profile.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/support/TestFiles.h"
 

@@ -14,9 +14,9 @@
 #include <iostream>
 #include <string>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
-#include "platform/VersionInstall.h"
+#include "setup/system/VersionInstall.h"
 #include "setup/engine/testing/StandardGlobals.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/Install.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "converter/dialogs/ConverterDialog.h"
-#include "platform/SystemFacts.h"
+#include "converter/system/SystemFacts.h"
 
 class QLabel;
 class QProgressBar;

@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "converter/engine/Product.h"
-#include "platform/qt/AccessKeys.h"
-#include "platform/qt/DesktopFont.h"
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/DesktopFont.h"
+#include "converter/system/qt/Twips.h"
 
 namespace quantavo {
 

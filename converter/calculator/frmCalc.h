@@ -7,7 +7,7 @@
 #include "converter/calculator/CalcKeys.h"
 #include "converter/calculator/CalcMachine.h"
 #include "converter/dialogs/ConverterHost.h"
-#include "platform/Help.h"
+#include "converter/system/Help.h"
 #include "platform/MessageBox.h"
 
 class QLabel;

@@ -9,12 +9,12 @@
 
 #include "converter/dialogs/ConverterHost.h"
 #include "converter/dialogs/WindowCoordination.h"
-#include "platform/Help.h"
-#include "platform/qt/DesktopFont.h"
-#include "platform/qt/DialogButtons.h"
+#include "converter/system/Help.h"
+#include "converter/system/qt/DesktopFont.h"
+#include "converter/system/qt/DialogButtons.h"
 #include "platform/qt/ScreenPlacement.h"
-#include "platform/qt/Twips.h"
-#include "platform/qt/WindowBand.h"
+#include "converter/system/qt/Twips.h"
+#include "converter/system/qt/WindowBand.h"
 
 namespace quantavo {
 

@@ -7,7 +7,7 @@
 
 #include "converter/engine/UnitTables.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 
 namespace quantavo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 
 namespace quantavo {
 

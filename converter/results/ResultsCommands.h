@@ -4,7 +4,7 @@
 #include <string>
 
 #include "converter/results/ResultsLog.h"
-#include "platform/FileDialog.h"
+#include "converter/system/FileDialog.h"
 #include "platform/MessageBox.h"
 
 namespace quantavo {

@@ -103,11 +103,10 @@ ResultsFileRead ReadResultsFile(const fs::path& file) {
         read.status = ResultsFileRead::Status::TooLarge;
         return read;
     }
-    std::error_code readError;
-    std::optional<std::string> content = platform::ReadFileBytes(file, readError);
+    platform::Result<std::string> content = platform::ReadFileBytes(file);
     if (!content) {
         read.status = ResultsFileRead::Status::Unreadable;
-        read.error = SystemReason(readError.value());
+        read.error = SystemReason(content.error().code.value());
         return read;
     }
     std::string bytes = std::move(*content);

@@ -8,8 +8,8 @@
 
 #include "converter/engine/Product.h"
 #include "converter/results/ResultsTexts.h"
-#include "platform/qt/PrintQueue.h"
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/PrintQueue.h"
+#include "converter/system/qt/Twips.h"
 
 namespace quantavo {
 

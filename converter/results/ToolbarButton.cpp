@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/Twips.h"
 
 namespace quantavo {
 

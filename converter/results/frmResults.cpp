@@ -21,10 +21,10 @@
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsTexts.h"
 #include "platform/Profile.h"
-#include "platform/qt/DesktopFont.h"
-#include "platform/qt/MenuItems.h"
+#include "converter/system/qt/DesktopFont.h"
+#include "converter/system/qt/MenuItems.h"
 #include "platform/qt/ScreenPlacement.h"
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/Twips.h"
 
 namespace quantavo {
 

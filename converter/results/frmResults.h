@@ -9,12 +9,12 @@
 #include "converter/results/ResultsCommands.h"
 #include "converter/results/ResultsPrinting.h"
 #include "converter/results/ToolbarButton.h"
-#include "platform/Clipboard.h"
-#include "platform/Help.h"
+#include "converter/system/Clipboard.h"
+#include "converter/system/Help.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
-#include "platform/qt/PrintDialog.h"
-#include "platform/qt/PrintQueue.h"
+#include "converter/system/Settings.h"
+#include "converter/system/qt/PrintDialog.h"
+#include "converter/system/qt/PrintQueue.h"
 
 class QAction;
 class QMenu;

@@ -9,7 +9,7 @@
 #include "converter/engine/UnitTables.h"
 #include "converter/settings/Preferences.h"
 #include "platform/Profile.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 
 namespace quantavo {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "converter/engine/Format.h"
-#include "platform/qt/AccessKeys.h"
-#include "platform/qt/ColorChooser.h"
-#include "platform/qt/FitText.h"
+#include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/ColorChooser.h"
+#include "converter/system/qt/FitText.h"
 
 namespace quantavo {
 

@@ -11,15 +11,15 @@
 #include "converter/settings/dfrmPrefs.h"
 #include "converter/shell/dfrmConvType.h"
 #include "converter/shell/frmQuantavo.h"
-#include "converter/userdefined/UserDefinedStorage.h"
-#include "platform/Clipboard.h"
-#include "platform/DesktopCalculator.h"
-#include "platform/Help.h"
+#include "converter/engine/UserDefinedStorage.h"
+#include "converter/system/Clipboard.h"
+#include "converter/system/DesktopCalculator.h"
+#include "converter/system/Help.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
-#include "platform/qt/PrintDialog.h"
-#include "platform/qt/QtFileDialog.h"
-#include "platform/SystemFacts.h"
+#include "converter/system/Settings.h"
+#include "converter/system/qt/PrintDialog.h"
+#include "converter/system/qt/QtFileDialog.h"
+#include "converter/system/SystemFacts.h"
 
 class QSocketNotifier;
 class QWidget;

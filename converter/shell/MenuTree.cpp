@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/qt/MenuItems.h"
+#include "converter/system/qt/MenuItems.h"
 
 namespace quantavo {
 

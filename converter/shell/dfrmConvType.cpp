@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "platform/qt/AccessKeys.h"
+#include "converter/system/qt/AccessKeys.h"
 
 namespace quantavo {
 

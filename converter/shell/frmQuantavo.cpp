@@ -36,11 +36,11 @@
 #include "converter/shell/UnitList.h"
 #include "converter/shell/dfrmConvType.h"
 #include "converter/userdefined/dfrmUDData.h"
-#include "platform/qt/AccessKeys.h"
-#include "platform/qt/DesktopFont.h"
+#include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
-#include "platform/qt/Twips.h"
-#include "platform/qt/WindowBand.h"
+#include "converter/system/qt/Twips.h"
+#include "converter/system/qt/WindowBand.h"
 
 namespace quantavo {
 

@@ -18,12 +18,12 @@
 #include "converter/settings/Preferences.h"
 #include "converter/shell/ConverterInput.h"
 #include "converter/shell/MenuTree.h"
-#include "platform/Clipboard.h"
-#include "platform/DesktopCalculator.h"
-#include "platform/Help.h"
+#include "converter/system/Clipboard.h"
+#include "converter/system/DesktopCalculator.h"
+#include "converter/system/Help.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
-#include "platform/SystemFacts.h"
+#include "converter/system/Settings.h"
+#include "converter/system/SystemFacts.h"
 
 class QFrame;
 class QGroupBox;

@@ -11,13 +11,13 @@
 #include "converter/engine/SettingsSchema.h"
 #include "converter/shell/Application.h"
 #include "converter/shell/ShellTexts.h"
-#include "platform/DesktopCalculatorLauncher.h"
+#include "converter/system/DesktopCalculatorLauncher.h"
 #include "platform/Profile.h"
-#include "platform/Settings.h"
-#include "platform/SystemFacts.h"
+#include "converter/system/Settings.h"
+#include "converter/system/SystemFacts.h"
 #include "platform/WindowsDirectory.h"
-#include "platform/qt/HelpViewer.h"
-#include "platform/qt/QtClipboard.h"
+#include "converter/system/qt/HelpViewer.h"
+#include "converter/system/qt/QtClipboard.h"
 #include "platform/qt/QtMessageBox.h"
 
 namespace {

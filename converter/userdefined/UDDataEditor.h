@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "converter/engine/Catalogue.h"
-#include "converter/userdefined/UserDefinedStorage.h"
+#include "converter/engine/UserDefinedStorage.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 
 namespace quantavo {
 

@@ -18,7 +18,7 @@
 
 #include "converter/engine/ConvType.h"
 #include "converter/engine/SettingsSchema.h"
-#include "platform/qt/AccessKeys.h"
+#include "converter/system/qt/AccessKeys.h"
 
 namespace quantavo {
 

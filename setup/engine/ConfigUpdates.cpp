@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/TextCase.h"
 #include "platform/ProfileFiles.h"
 #include "setup/engine/MessageParts.h"

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "platform/TextCase.h"
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SupportLibrary.h"

@@ -15,12 +15,12 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/DriveText.h"
+#include "setup/system/DriveText.h"
 #include "platform/TextCase.h"
 #include "platform/OwnedFd.h"
-#include "platform/Drives.h"
-#include "platform/VersionInstall.h"
-#include "platform/VersionResource.h"
+#include "setup/system/Drives.h"
+#include "setup/system/VersionInstall.h"
+#include "setup/system/VersionResource.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"

@@ -6,8 +6,8 @@
 
 #include "platform/TextCase.h"
 #include "platform/OwnedFd.h"
-#include "platform/Drives.h"
-#include "platform/ProgramStart.h"
+#include "setup/system/Drives.h"
+#include "setup/system/ProgramStart.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SetupUi.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/TextCase.h"
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
 #include "platform/ProfileFiles.h"
 #include "setup/engine/MessageParts.h"

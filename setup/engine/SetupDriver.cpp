@@ -6,10 +6,10 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
-#include "platform/ShellLink.h"
-#include "platform/VersionInstall.h"
+#include "setup/system/ShellLink.h"
+#include "setup/system/VersionInstall.h"
 #include "setup/engine/ConfigUpdates.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/RpcRegData.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/RunLock.h"
+#include "setup/system/RunLock.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/Install.h"
 #include "setup/engine/Registration.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/DriveText.h"
+#include "setup/system/DriveText.h"
 #include "platform/ProfileDocument.h"
 #include "platform/TextCase.h"
 

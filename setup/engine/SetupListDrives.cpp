@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/TextCase.h"
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "setup/engine/Install.h"
 
 namespace setup {

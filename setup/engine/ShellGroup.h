@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ShellLink.h"
+#include "setup/system/ShellLink.h"
 
 namespace setup {
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/Drives.h"
-#include "platform/SelfRegister.h"
+#include "setup/system/Drives.h"
+#include "setup/system/SelfRegister.h"
 
 namespace setup {
 

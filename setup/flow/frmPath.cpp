@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "setup/flow/SetupText.h"
 
 namespace setup::flow {

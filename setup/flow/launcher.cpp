@@ -12,11 +12,11 @@
 #include <string>
 #include <system_error>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/FileBytes.h"
 #include "platform/Profile.h"
 #include "platform/ProfileFiles.h"
-#include "platform/RunLock.h"
+#include "setup/system/RunLock.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupUi.h"
 
@@ -40,9 +40,9 @@ int main() {
         return Fail("cannot find the distribution folder", error.message());
     }
     // A list cut short by a failing read would install part of the product as if it were all.
-    const auto bytes = platform::ReadFileBytes(disk / setup::kListFileName, error);
+    const auto bytes = platform::ReadFileBytes(disk / setup::kListFileName);
     if (!bytes) {
-        return Fail("cannot read " + (disk / setup::kListFileName).string(), error.message());
+        return Fail("cannot read " + bytes.error().subject, bytes.error().code.message());
     }
     platform::ProfileService profiles;
     const platform::DrivePlatform drives(profiles);

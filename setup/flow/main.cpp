@@ -8,10 +8,10 @@
 #include <iostream>
 #include <string>
 
-#include "platform/DesktopMenu.h"
-#include "platform/Drives.h"
+#include "setup/system/DesktopMenu.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
-#include "platform/VersionInstall.h"
+#include "setup/system/VersionInstall.h"
 #include "platform/qt/QtMessageBox.h"
 #include "setup/flow/QtSetupWindows.h"
 #include "setup/engine/MessageLog.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/VersionResource.h"
+#include "setup/system/VersionResource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto info = platform::ParseFixedFileInfo({reinterpret_cast<const std::byte*>(data), size});

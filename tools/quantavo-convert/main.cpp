@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "converter/engine/SettingsSchema.h"
-#include "converter/userdefined/UserDefinedStorage.h"
+#include "converter/engine/UserDefinedStorage.h"
 #include "platform/Profile.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 #include "platform/WindowsDirectory.h"
 #include "tools/quantavo-convert/Batch.h"
 #include "tools/quantavo-convert/ConsoleMessageBox.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/TextCase.h"
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/MessageParts.h"

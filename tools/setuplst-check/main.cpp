@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
 #include "tools/setuplst-check/ListCheck.h"
 

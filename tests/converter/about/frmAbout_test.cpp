@@ -15,9 +15,9 @@
 #include <string>
 
 #include "converter/about/AboutTexts.h"
-#include "platform/qt/WindowBand.h"
-#include "platform/testing/FakeSystemFacts.h"
-#include "platform/testing/RecordingHelp.h"
+#include "converter/system/qt/WindowBand.h"
+#include "converter/system/testing/FakeSystemFacts.h"
+#include "converter/system/testing/RecordingHelp.h"
 #include "tests/converter/support/RunningConverter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"

@@ -12,7 +12,7 @@
 
 #include "converter/calculator/frmCalc.h"
 #include "converter/settings/dfrmPrefs.h"
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/Twips.h"
 #include "tests/converter/support/RunningConverter.h"
 
 namespace quantavo {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/Twips.h"
-#include "platform/testing/RecordingHelp.h"
+#include "converter/system/qt/Twips.h"
+#include "converter/system/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/calculator/RecordingConverter.h"
 #include "tests/support/CaseName.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "converter/engine/UnitTables.h"
-#include "platform/qt/Twips.h"
-#include "platform/qt/WindowBand.h"
-#include "platform/testing/RecordingHelp.h"
+#include "converter/system/qt/Twips.h"
+#include "converter/system/qt/WindowBand.h"
+#include "converter/system/testing/RecordingHelp.h"
 #include "tests/support/ConverterDialogTesting.h"
 #include "platform/testing/ScriptedMessageBox.h"
 

@@ -17,8 +17,8 @@
 
 #include "converter/shell/Application.h"
 #include "converter/shell/MenuTree.h"
-#include "platform/qt/AccessKeys.h"
-#include "platform/qt/HelpFile.h"
+#include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/HelpFile.h"
 #include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"

@@ -11,8 +11,8 @@
 #include <QXmlStreamReader>
 #include <map>
 
-#include "platform/qt/HelpFile.h"
-#include "platform/qt/HelpPages.h"
+#include "converter/system/qt/HelpFile.h"
+#include "converter/system/qt/HelpPages.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {

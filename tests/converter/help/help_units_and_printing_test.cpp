@@ -13,7 +13,7 @@
 
 #include "converter/engine/Fields.h"
 #include "converter/engine/UnitTables.h"
-#include "platform/qt/HelpFile.h"
+#include "converter/system/qt/HelpFile.h"
 
 namespace quantavo {
 namespace {
@@ -91,8 +91,9 @@ TEST(HelpUnitsPage, ListsEveryBuiltInUnitWithItsAbbreviationAndFactorInListOrder
 // The help's row of a File menu item of the results window, as text.
 QString ResultsFileRow(const char* item) {
     const QString page = HelpPage("Printing results");
-    const QRegularExpression row(QStringLiteral("<tr><td><b>%1</b></td>(.*?)</tr>").arg(QRegularExpression::escape(item)),
-                                 QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression row(
+        QStringLiteral("<tr><td><b>%1</b></td>(.*?)</tr>").arg(QRegularExpression::escape(item)),
+        QRegularExpression::DotMatchesEverythingOption);
     return HtmlText(row.match(page).captured(1)).simplified().toLower();
 }
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/WindowBand.h"
-#include "platform/testing/RecordingHelp.h"
+#include "converter/system/qt/WindowBand.h"
+#include "converter/system/testing/RecordingHelp.h"
 #include "tests/support/ConverterDialogTesting.h"
 #include "platform/testing/ScriptedMessageBox.h"
 

@@ -24,8 +24,8 @@
 
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsWindow.h"
-#include "platform/qt/QtFileDialog.h"
-#include "platform/qt/Twips.h"
+#include "converter/system/qt/QtFileDialog.h"
+#include "converter/system/qt/Twips.h"
 #include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/support/CaseName.h"

@@ -11,7 +11,7 @@
 #include "converter/results/ResultsCommands.h"
 #include "converter/results/ResultsFile.h"
 #include "converter/results/ResultsTexts.h"
-#include "platform/testing/ScriptedFileDialog.h"
+#include "converter/system/testing/ScriptedFileDialog.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"

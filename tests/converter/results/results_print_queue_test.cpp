@@ -23,7 +23,7 @@
 
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsWindow.h"
-#include "platform/qt/PrintDialog.h"
+#include "converter/system/qt/PrintDialog.h"
 #include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/support/CaseName.h"

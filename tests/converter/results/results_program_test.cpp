@@ -19,7 +19,7 @@
 #include "converter/results/frmResults.h"
 #include "converter/shell/Application.h"
 #include "platform/Profile.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 #include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/TestFiles.h"

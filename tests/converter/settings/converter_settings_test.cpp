@@ -12,7 +12,7 @@
 
 #include "converter/engine/SettingsSchema.h"
 #include "platform/Profile.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/support/TestFiles.h"
 

@@ -2,14 +2,14 @@
 // The desktop services the converter's windows talk to, as test doubles that record every call
 // and answer from a script: one set per test, handed to a window as its services.
 #include "converter/results/ResultsWindow.h"
-#include "platform/Settings.h"
-#include "platform/testing/FakeClipboard.h"
-#include "platform/testing/FakeDesktopCalculator.h"
-#include "platform/testing/FakeSystemFacts.h"
-#include "platform/testing/RecordingHelp.h"
-#include "platform/testing/ScriptedFileDialog.h"
+#include "converter/system/Settings.h"
+#include "converter/system/testing/FakeClipboard.h"
+#include "converter/system/testing/FakeDesktopCalculator.h"
+#include "converter/system/testing/FakeSystemFacts.h"
+#include "converter/system/testing/RecordingHelp.h"
+#include "converter/system/testing/ScriptedFileDialog.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "platform/testing/ScriptedPrintDialog.h"
+#include "converter/system/testing/ScriptedPrintDialog.h"
 
 namespace quantavo::testing {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 
 namespace quantavo::testing {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "converter/shell/Application.h"
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 #include "tests/converter/support/FakePlatform.h"
 
 namespace quantavo::testing {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/userdefined/UserDefinedStorage.h"
+#include "converter/engine/UserDefinedStorage.h"
 #include "platform/Profile.h"
 #include "platform/testing/ScriptedMessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "converter/userdefined/UserDefinedStorage.h"
+#include "converter/engine/UserDefinedStorage.h"
 
 #include <gtest/gtest.h>
 

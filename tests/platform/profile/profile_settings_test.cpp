@@ -1,4 +1,4 @@
-#include "platform/Settings.h"
+#include "converter/system/Settings.h"
 
 #include "ProfileFixture.h"
 

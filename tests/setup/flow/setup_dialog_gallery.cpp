@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/SetupRun.h"

@@ -12,7 +12,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/testing/TempDriveMap.h"
+#include "setup/system/testing/TempDriveMap.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SupportLibrary.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"

@@ -9,8 +9,8 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/RunLock.h"
-#include "platform/testing/TempDriveMap.h"
+#include "setup/system/RunLock.h"
+#include "setup/system/testing/TempDriveMap.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 

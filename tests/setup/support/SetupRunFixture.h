@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
-#include "platform/testing/TempDriveMap.h"
+#include "setup/system/testing/TempDriveMap.h"
 #include "setup/engine/testing/StandardGlobals.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/SetupList.h"

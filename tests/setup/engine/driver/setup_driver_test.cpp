@@ -10,13 +10,13 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/Drives.h"
+#include "setup/system/Drives.h"
 #include "platform/Profile.h"
-#include "platform/RunLock.h"
-#include "platform/VersionInstall.h"
-#include "platform/testing/RecordingShellLink.h"
+#include "setup/system/RunLock.h"
+#include "setup/system/VersionInstall.h"
+#include "setup/system/testing/RecordingShellLink.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "platform/testing/TempDriveMap.h"
+#include "setup/system/testing/TempDriveMap.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupTexts.h"

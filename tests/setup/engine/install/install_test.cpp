@@ -8,7 +8,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/VersionInstall.h"
+#include "setup/system/VersionInstall.h"
 #include "setup/engine/Install.h"
 #include "tests/setup/support/SetupRunFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/testing/TempDriveMap.h"
+#include "setup/system/testing/TempDriveMap.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/SetupListDrives.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/Profile.h"
-#include "platform/testing/TempDriveMap.h"
+#include "setup/system/testing/TempDriveMap.h"
 #include "setup/engine/RpcRegData.h"
 #include "setup/engine/SetupListDrives.h"
 #include "setup/engine/SetupTexts.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "platform/testing/RecordingShellLink.h"
+#include "setup/system/testing/RecordingShellLink.h"
 #include "setup/engine/SetupUi.h"
 #include "setup/engine/ShellGroup.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"

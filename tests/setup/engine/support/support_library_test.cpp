@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/Drives.h"
-#include "platform/testing/TempDriveMap.h"
+#include "setup/system/Drives.h"
+#include "setup/system/testing/TempDriveMap.h"
 
 namespace {
 

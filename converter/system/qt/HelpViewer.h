@@ -1,0 +1,35 @@
+#pragma once
+// The help viewer over a program's help file: a window that shows topics by context number,
+// searches keywords and has its own page on using help.
+#include <QString>
+#include <memory>
+
+#include "converter/system/Help.h"
+
+class QWidget;
+
+namespace platform {
+
+class HelpViewer : public IHelp {
+public:
+    // `contentsContext`: the topic of the window's Contents button.
+    explicit HelpViewer(int contentsContext);
+    ~HelpViewer() override;
+
+    // Binds help to a window (the viewer's parent for placement) and sets the help file.
+    void HelpInit(QWidget* owner, const QString& helpFile);
+
+    void HelpContext(int contextNumber) override;
+    void HelpSearch() override;
+    void HelpOnHelp() override;
+    void HelpQuit() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The full name of a help file that lies beside the program: the program directory + `fileName`.
+QString ProgramHelpFile(const QString& fileName);
+
+}  // namespace platform

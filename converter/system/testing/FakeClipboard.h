@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "converter/system/Clipboard.h"
+
+namespace platform::testing {
+
+class FakeClipboard : public IClipboard {
+public:
+    [[nodiscard]] std::string Text() const override { return text; }
+    void SetText(const std::string& value) override { text = value; }
+    std::string text;
+};
+
+}  // namespace platform::testing

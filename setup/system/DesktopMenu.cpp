@@ -1,0 +1,324 @@
+#include "setup/system/DesktopMenu.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "setup/system/DriveText.h"
+#include "setup/system/Drives.h"
+#include "platform/ProfileFiles.h"
+#include "setup/system/ProgramStart.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTopic = "PROGMAN|PROGMAN";
+constexpr std::string_view kExecReserved = " \t\n\"'\\><~|&;$*?#()`";
+constexpr std::string_view kEscapedInQuotes = "\"`$\\";
+
+fs::path EnvironmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value == '/' ? fs::path(value) : fs::path();
+}
+
+// A menu file that cannot even be looked at (a link that loops) counts as missing: menu
+// commands fail quietly.
+bool Exists(const fs::path& file) {
+    std::error_code ignored;
+    return fs::exists(file, ignored);
+}
+
+fs::path HomeBelow(std::string_view below) {
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "") / below;
+}
+
+std::vector<fs::path> AbsoluteEntries(const char* list) {
+    std::vector<fs::path> entries;
+    std::string_view rest = list ? list : "";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const auto entry = rest.substr(0, colon);
+        if (entry.starts_with('/')) {
+            entries.emplace_back(std::string(entry));
+        }
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return entries;
+}
+
+std::string XmlEscaped(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+bool WriteMenuFile(const fs::path& file, const std::string& text) {
+    std::error_code reason;
+    return ReplaceFileAtomically(file, text, reason);
+}
+
+bool IsExecutableFile(const fs::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
+}
+
+fs::path FindOnSearchPath(std::string_view program) {
+    for (const auto& directory : drive_text::SearchPathDirectories()) {
+        if (directory.is_absolute() && IsExecutableFile(directory / program)) {
+            return directory / program;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+DesktopMenuPlaces DesktopMenuPlaces::FromEnvironment() {
+    DesktopMenuPlaces places;
+    places.dataHome = EnvironmentPath("XDG_DATA_HOME");
+    if (places.dataHome.empty()) {
+        places.dataHome = HomeBelow(".local/share");
+    }
+    places.configHome = EnvironmentPath("XDG_CONFIG_HOME");
+    if (places.configHome.empty()) {
+        places.configHome = HomeBelow(".config");
+    }
+    places.configDirs = AbsoluteEntries(std::getenv("XDG_CONFIG_DIRS"));
+    if (places.configDirs.empty()) {
+        places.configDirs.emplace_back("/etc/xdg");
+    }
+    return places;
+}
+
+std::string QuoteExecArgument(std::string_view argument) {
+    const bool quoted = argument.empty() || argument.find_first_of(kExecReserved) != std::string_view::npos;
+    std::string text = quoted ? "\"" : "";
+    for (const char c : argument) {
+        if (c == '%') {
+            text += "%%";  // a lone % would start a field code
+            continue;
+        }
+        if (quoted && kEscapedInQuotes.find(c) != std::string_view::npos) {
+            text += '\\';
+        }
+        text += c;
+    }
+    if (quoted) {
+        text += '"';
+    }
+    return text;
+}
+
+std::string ExecLine(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const auto& argument : argv) {
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += QuoteExecArgument(argument);
+    }
+    return EscapeDesktopString(line);
+}
+
+std::string EscapeDesktopString(std::string_view text) {
+    std::string escaped;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '\\': escaped += "\\\\"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\t': escaped += "\\t"; break;
+        case '\r': escaped += "\\r"; break;
+        case ' ': escaped += i == 0 ? "\\s" : " "; break;  // a leading blank would be trimmed
+        default: escaped += text[i];
+        }
+    }
+    return escaped;
+}
+
+std::string MenuFileStem(std::string_view title) {
+    std::string stem;
+    for (const char c : title) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (kept || upper) {
+            stem += upper ? static_cast<char>(c - 'A' + 'a') : c;
+        } else if (!stem.empty() && stem.back() != '-') {
+            stem += '-';
+        }
+    }
+    while (!stem.empty() && stem.back() == '-') {
+        stem.pop_back();
+    }
+    return stem.empty() ? "item" : stem;
+}
+
+DesktopMenuLink::DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places)
+    : drives_(drives), vendor_(std::move(vendor)), places_(std::move(places)) {}
+
+bool DesktopMenuLink::SetTopic(std::string_view topic) { return topic == kTopic && HasApplicationsMenu(); }
+
+bool DesktopMenuLink::StartManualLink(int) {
+    linked_ = HasApplicationsMenu();
+    return linked_;
+}
+
+bool DesktopMenuLink::Execute(const ShellCommand& command) {
+    if (!linked_) {
+        return false;
+    }
+    switch (command.verb) {
+    case ShellVerb::CreateGroup: return CreateGroup(command);
+    case ShellVerb::ShowGroup: return ShowGroup(command);
+    case ShellVerb::ReplaceItem: return Exists(EntryFile(shownGroup_, command.title));
+    case ShellVerb::AddItem: return AddItem(command);
+    }
+    return false;
+}
+
+void DesktopMenuLink::EndLink() {
+    if (wrote_) {
+        RefreshDesktopDatabase();
+    }
+    linked_ = false;
+    wrote_ = false;
+}
+
+fs::path DesktopMenuLink::DirectoryFile(std::string_view group) const {
+    return places_.dataHome / "desktop-directories" / (vendor_ + "-" + MenuFileStem(group) + ".directory");
+}
+
+fs::path DesktopMenuLink::MergedMenuFile(std::string_view group) const {
+    return places_.configHome / "menus" / "applications-merged" / (vendor_ + "-" + MenuFileStem(group) + ".menu");
+}
+
+fs::path DesktopMenuLink::EntryFile(std::string_view group, std::string_view title) const {
+    const std::string groupPart = group.empty() ? std::string() : MenuFileStem(group) + "-";
+    return places_.dataHome / "applications" / (vendor_ + "-" + groupPart + MenuFileStem(title) + ".desktop");
+}
+
+bool DesktopMenuLink::HasApplicationsMenu() const {
+    std::vector<fs::path> directories{places_.configHome};
+    directories.insert(directories.end(), places_.configDirs.begin(), places_.configDirs.end());
+    for (const auto& directory : directories) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(directory / "menus", error)) {
+            if (entry.path().filename().string().ends_with("applications.menu")) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::string DesktopMenuLink::Category(std::string_view group) const {
+    return "X-" + vendor_ + "-" + MenuFileStem(group);
+}
+
+bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
+    const std::string directoryName = DirectoryFile(command.group).filename().string();
+    const std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EscapeDesktopString(command.group) + "\n";
+    // The desktops' menu readers take the file by its elements; it names no document type.
+    const std::string menu =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" +
+        XmlEscaped(command.group) +
+        "</Name>\n"
+        "    <Directory>" +
+        XmlEscaped(directoryName) +
+        "</Directory>\n"
+        "    <Include>\n      <Category>" +
+        XmlEscaped(Category(command.group)) +
+        "</Category>\n    </Include>\n"
+        "  </Menu>\n</Menu>\n";
+    if (!WriteMenuFile(DirectoryFile(command.group), directory) ||
+        !WriteMenuFile(MergedMenuFile(command.group), menu)) {
+        return false;
+    }
+    wrote_ = true;
+    return true;
+}
+
+bool DesktopMenuLink::ShowGroup(const ShellCommand& command) {
+    if (!Exists(DirectoryFile(command.group))) {
+        return false;
+    }
+    shownGroup_ = command.group;
+    return true;
+}
+
+std::vector<std::string> DesktopMenuLink::ItemArguments(const ShellCommand& command) const {
+    const auto host = drives_.HostPath(command.program);
+    std::error_code error;
+    if (!host || !fs::is_regular_file(*host, error)) {
+        return {};  // an entry that opens nothing would only mislead
+    }
+    if (!IsExecutableFile(*host)) {
+        return {"xdg-open", host->string()};
+    }
+    std::vector<std::string> argv{host->string()};
+    if (command.arguments.find_first_not_of(" \t") != std::string::npos) {
+        // The program's own name is not part of the arguments: split them after a placeholder.
+        auto split = SplitCommandLine("x " + command.arguments);
+        argv.insert(argv.end(), split.begin() + 1, split.end());
+    }
+    return argv;
+}
+
+bool DesktopMenuLink::AddItem(const ShellCommand& command) {
+    const auto argv = ItemArguments(command);
+    if (argv.empty()) {
+        return false;
+    }
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + EscapeDesktopString(command.title) +
+                        "\nExec=" + ExecLine(argv) + "\n";
+    if (!shownGroup_.empty()) {
+        entry += "Categories=" + Category(shownGroup_) + ";\n";
+    }
+    if (!WriteMenuFile(EntryFile(shownGroup_, command.title), entry)) {
+        return false;
+    }
+    wrote_ = true;
+    return true;
+}
+
+void DesktopMenuLink::RefreshDesktopDatabase() const {
+    const auto program = FindOnSearchPath("update-desktop-database");
+    if (program.empty()) {
+        return;
+    }
+    std::vector<std::string> texts{program.string(), "-q", (places_.dataHome / "applications").string()};
+    std::vector<char*> argv;
+    for (auto& text : texts) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// The desktop shell of a freedesktop.org desktop: a program group becomes a submenu of the
+// applications menu (a .directory file and a merged .menu file), and each item a desktop
+// entry in it. Programs are started by their path, documents opened with xdg-open.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "setup/system/ShellLink.h"
+
+namespace platform {
+
+class DrivePlatform;
+
+struct DesktopMenuPlaces {
+    std::filesystem::path dataHome;                 // $XDG_DATA_HOME
+    std::filesystem::path configHome;               // $XDG_CONFIG_HOME
+    std::vector<std::filesystem::path> configDirs;  // $XDG_CONFIG_DIRS
+    // From the environment, with the base directory defaults for what is unset.
+    static DesktopMenuPlaces FromEnvironment();
+};
+
+// One argument of an Exec line, quoted by the Desktop Entry rules where it must be.
+std::string QuoteExecArgument(std::string_view argument);
+// An Exec line for the arguments, ready to be written as a desktop entry's value.
+std::string ExecLine(const std::vector<std::string>& argv);
+// A string value of a desktop entry (line breaks, tabs and backslashes escaped).
+std::string EscapeDesktopString(std::string_view text);
+// A file-name part of lower-case letters, digits and hyphens for a group or item title.
+std::string MenuFileStem(std::string_view title);
+
+class DesktopMenuLink : public IShellLink {
+public:
+    // vendor prefixes every file written, so that they are known as the program's.
+    DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places);
+
+    // The shell answers only where the desktop has an applications menu to merge into.
+    bool SetTopic(std::string_view topic) override;
+    bool StartManualLink(int timeoutTenthsOfASecond) override;
+    bool Execute(const ShellCommand& command) override;
+    // Refreshes the desktop's cache of entries when something was written.
+    void EndLink() override;
+
+    [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
+    [[nodiscard]] std::filesystem::path MergedMenuFile(std::string_view group) const;
+    [[nodiscard]] std::filesystem::path EntryFile(std::string_view group, std::string_view title) const;
+
+private:
+    [[nodiscard]] bool HasApplicationsMenu() const;
+    bool CreateGroup(const ShellCommand& command);
+    bool ShowGroup(const ShellCommand& command);
+    bool AddItem(const ShellCommand& command);
+    [[nodiscard]] std::vector<std::string> ItemArguments(const ShellCommand& command) const;
+    [[nodiscard]] std::string Category(std::string_view group) const;
+    void RefreshDesktopDatabase() const;
+
+    const DrivePlatform& drives_;
+    std::string vendor_;
+    DesktopMenuPlaces places_;
+    bool linked_ = false;
+    bool wrote_ = false;
+    std::string shownGroup_;  // where AddItem puts its entries; empty: the menu's top level
+};
+
+}  // namespace platform

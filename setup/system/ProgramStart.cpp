@@ -1,0 +1,198 @@
+#include "setup/system/ProgramStart.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/TextCase.h"
+#include "setup/system/Drives.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using text::EqualsIgnoringCase;
+using text::Lowered;
+
+namespace {
+
+constexpr auto kWaitPoll = std::chrono::milliseconds(10);
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TakeProgramName(std::string_view text, std::size_t& pos) {
+    std::string name;
+    bool quoted = false;
+    for (; pos < text.size() && (quoted || !IsBlank(text[pos])); ++pos) {
+        if (text[pos] == '"') {
+            quoted = !quoted;
+        } else {
+            name += text[pos];
+        }
+    }
+    return name;
+}
+
+std::string TakeArgument(std::string_view text, std::size_t& pos) {
+    std::string argument;
+    bool quoted = false;
+    while (pos < text.size() && (quoted || !IsBlank(text[pos]))) {
+        const char c = text[pos];
+        if (c == '\\') {
+            std::size_t count = 0;
+            while (pos < text.size() && text[pos] == '\\') {
+                ++count;
+                ++pos;
+            }
+            const bool beforeQuote = pos < text.size() && text[pos] == '"';
+            argument.append(beforeQuote ? count / 2 : count, '\\');
+            if (beforeQuote && count % 2 == 1) {
+                argument += '"';
+                ++pos;
+            }
+        } else if (c == '"') {
+            if (quoted && pos + 1 < text.size() && text[pos + 1] == '"') {
+                argument += '"';
+                pos += 2;
+            } else {
+                quoted = !quoted;
+                ++pos;
+            }
+        } else {
+            argument += c;
+            ++pos;
+        }
+    }
+    return argument;
+}
+
+void SkipBlanks(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && IsBlank(text[pos])) {
+        ++pos;
+    }
+}
+
+bool IsExecutableFile(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool IsWindowsPath(std::string_view program) {
+    return program.find_first_of("\\/") != std::string_view::npos || (program.size() >= 2 && program[1] == ':');
+}
+
+// The names a Windows program name may have on PATH: as given, in lower case, and both
+// without an ".EXE" ending.
+std::vector<std::string> ProgramNameCandidates(const std::string& program) {
+    std::vector<std::string> names{program, Lowered(program)};
+    if (program.size() > 4 && EqualsIgnoringCase(std::string_view(program).substr(program.size() - 4), ".exe")) {
+        const std::string stem = program.substr(0, program.size() - 4);
+        names.push_back(stem);
+        names.push_back(Lowered(stem));
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
+    std::vector<std::string> arguments;
+    std::size_t pos = 0;
+    SkipBlanks(commandLine, pos);
+    if (pos >= commandLine.size()) {
+        return arguments;
+    }
+    arguments.push_back(TakeProgramName(commandLine, pos));
+    while (true) {
+        SkipBlanks(commandLine, pos);
+        if (pos >= commandLine.size()) {
+            return arguments;
+        }
+        arguments.push_back(TakeArgument(commandLine, pos));
+    }
+}
+
+ProgramStarter::ProgramStarter(const DrivePlatform& drives) : drives_(drives) {}
+
+std::optional<fs::path> ProgramStarter::Find(const std::string& program) const {
+    for (const std::string& name : ProgramNameCandidates(program)) {
+        if (const auto found = drives_.SearchFile(name)) {
+            if (auto host = drives_.HostPath(*found); host && IsExecutableFile(*host)) {
+                return host;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<pid_t> ProgramStarter::Start(const std::vector<std::string>& argv, std::error_code* error) const {
+    const auto report = [error](int value) -> std::optional<pid_t> {
+        if (error) {
+            *error = std::error_code(value, std::generic_category());
+        }
+        return std::nullopt;
+    };
+    if (argv.empty() || argv.front().empty()) {
+        return report(EINVAL);
+    }
+    const std::string& program = argv.front();
+    const std::optional<fs::path> executable = IsWindowsPath(program) ? drives_.HostPath(program) : Find(program);
+    if (!executable || !IsExecutableFile(*executable)) {
+        return report(ENOENT);
+    }
+    std::vector<std::string> arguments = argv;
+    arguments.front() = executable->string();
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    if (const int result = ::posix_spawn(&pid, executable->c_str(), nullptr, nullptr, pointers.data(), environ);
+        result != 0) {
+        return report(result);
+    }
+    if (error) {
+        error->clear();
+    }
+    return pid;
+}
+
+std::optional<pid_t> ProgramStarter::Start(std::string_view commandLine, std::error_code* error) const {
+    return Start(SplitCommandLine(commandLine), error);
+}
+
+int ProgramStarter::WaitFor(pid_t pid, const std::function<void()>& letEventsRun) {
+    while (true) {
+        int status = 0;
+        const pid_t result = ::waitpid(pid, &status, WNOHANG);
+        if (result == pid) {
+            return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        }
+        if (result < 0 && errno != EINTR) {
+            return -1;
+        }
+        if (letEventsRun) {
+            letEventsRun();
+        }
+        std::this_thread::sleep_for(kWaitPoll);
+    }
+}
+
+bool ProgramStarter::RunAndWait(std::string_view commandLine, const std::function<void()>& letEventsRun) const {
+    const auto pid = Start(commandLine);
+    if (!pid) {
+        return false;
+    }
+    WaitFor(*pid, letEventsRun);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Test double for the shell link: records every call and answers from a script.
+#include <string>
+#include <vector>
+
+#include "setup/system/ShellLink.h"
+
+namespace platform::testing {
+
+class RecordingShellLink : public IShellLink {
+public:
+    bool SetTopic(std::string_view topic) override {
+        calls.push_back("topic " + std::string(topic));
+        return ++topicAttempts > topicFailures;
+    }
+    bool StartManualLink(int timeoutTenthsOfASecond) override {
+        calls.push_back("link " + std::to_string(timeoutTenthsOfASecond));
+        return true;
+    }
+    bool Execute(const ShellCommand& command) override {
+        calls.push_back(command.text);
+        executed.push_back(command);
+        return command.verb != refusedVerb;
+    }
+    void EndLink() override { calls.push_back("end"); }
+
+    int topicFailures = 0;                           // attempts that find no shell before it answers
+    ShellVerb refusedVerb = ShellVerb::ReplaceItem;  // the shell knows no item yet
+    int topicAttempts = 0;
+    std::vector<std::string> calls;
+    std::vector<ShellCommand> executed;
+};
+
+}  // namespace platform::testing
