@@ -190,8 +190,9 @@ bool PrintJobWatch::StillWaiting(const Watched& watched) {
         return true;
     }
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), watched.job, 0);
-    emit failed(watched.queue,
-                OrElse(printer ? Text(printer, "printer-state-message") : QString(), "The printer is stopped."));
+    const QString why = printer ? Text(printer, "printer-state-message") : QString();
+    emit failed(watched.queue, QStringLiteral("The printer is stopped") +
+                                   (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
     return false;
 }
 
