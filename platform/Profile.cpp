@@ -15,8 +15,10 @@
 #include <unordered_map>
 
 #include "platform/Cp1252.h"
+#include "platform/FileBytes.h"
 #include "platform/OwnedFd.h"
 #include "platform/ProfileDocument.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProfileFiles.h"
 #include "platform/WindowsDirectory.h"
 
@@ -67,41 +69,15 @@ struct CachedFile {
 // over, and no settings file of this program comes near the limit.
 constexpr std::size_t kLargestWritable = std::size_t{16} << 20;
 // Larger files read as unreadable (every key at its default) rather than taking the memory.
-constexpr off_t kLargestReadable = off_t{1} << 30;
-
-// The whole file, read straight into one buffer of its size.
-bool ReadAll(int fd, std::size_t expected, std::string& bytes) {
-    bytes.resize(expected + 1);  // one more byte tells whether the file grew meanwhile
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got == 0) {
-            bytes.resize(filled);
-            return true;
-        }
-        if (got < 0 && errno != EINTR) {
-            return false;
-        }
-        if (got > 0) {
-            filled += static_cast<std::size_t>(got);
-        }
-    }
-}
+constexpr std::size_t kLargestReadable = std::size_t{1} << 30;
 
 void Load(const fs::path& file, CachedFile& cached, FileStamp stamp, ProfileLineEnds lineEnds) {
     cached = {true, stamp, FileState::Unreadable, EmptyDocument()};
-    const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestReadable) {
-        return;
-    }
     try {
-        std::string bytes;
-        if (ReadAll(fd.get(), static_cast<std::size_t>(info.st_size), bytes)) {
-            cached.document = std::make_shared<const ProfileDocument>(std::move(bytes), lineEnds);
+        struct stat info {};
+        auto bytes = ReadRegularFile(file, kLargestReadable, &info);
+        if (bytes) {
+            cached.document = std::make_shared<const ProfileDocument>(std::move(*bytes), lineEnds);
             cached.stamp = StampOf(info);
             cached.state = FileState::Loaded;
         }
@@ -123,7 +99,6 @@ struct ProfileService::Impl {
     // is another document, cached apart: a reading never gets one parsed the other way.
     using Files = std::unordered_map<std::string, CachedFile>;
     std::array<Files, 2> readings;
-    std::error_code lastWriteError;
 
     Files& Reading(ProfileLineEnds lineEnds) { return readings[lineEnds == ProfileLineEnds::LfOrCrLf ? 0 : 1]; }
 
@@ -158,57 +133,53 @@ struct ProfileService::Impl {
     // Applies an edit to the file as it is on disk now and writes the result, holding the
     // writers' lock from the read to the replacement, so that two programs never lose each
     // other's keys. A file that cannot be read is never overwritten: what it holds would be lost.
-    bool Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
+    Result<> Modify(const fs::path& given, const std::function<bool(ProfileDocument&)>& edit) {
         const auto file = Resolve(given);
-        lastWriteError.clear();
         const auto target = ReplacementTarget(file);
+        if (!target) {
+            return tl::unexpected(target.error());
+        }
         std::error_code lookError;
-        const bool directoryThere = fs::exists(target.parent_path(), lookError);
+        const bool directoryThere = fs::exists(target->parent_path(), lookError);
         if (lookError) {
-            lastWriteError = lookError;  // a link that loops, a name too long
-            return false;
+            return Fail(lookError, target->parent_path().string());  // a link that loops, a name too long
         }
         if (ProfileDocument nothing; !directoryThere && !edit(nothing)) {
-            return true;  // no directory, so no file: an edit that changes nothing makes neither
+            return {};  // no directory, so no file: an edit that changes nothing makes neither
         }
-        const WriterLock lock(target);
-        if (!lock.held()) {
-            lastWriteError = lock.error();
-            return false;
+        const auto lock = WriterLock::Take(*target);
+        if (!lock) {
+            return tl::unexpected(lock.error());
         }
-        RemoveLeftoverTemporaries(target);
+        const auto tooLarge = [&] { return Fail(std::make_error_code(std::errc::file_too_large), file.string()); };
         if (struct stat info{}; ::stat(file.c_str(), &info) == 0 && info.st_size > off_t{kLargestWritable}) {
-            lastWriteError = std::make_error_code(std::errc::file_too_large);  // known without reading it
-            return false;
+            return tooLarge();  // known without reading it
         }
         Forget(file);  // the stamp of a file can repeat; only its bytes are certain
         auto& cached = Current(file);
         if (cached.state == FileState::Unreadable) {
-            lastWriteError = std::make_error_code(std::errc::io_error);
-            return false;
+            return Fail(std::make_error_code(std::errc::io_error), file.string());
         }
         if (cached.document->Size() > kLargestWritable) {
-            lastWriteError = std::make_error_code(std::errc::file_too_large);
-            return false;
+            return tooLarge();
         }
         auto edited = std::make_shared<ProfileDocument>(*cached.document);
         if (!edit(*edited)) {
-            return true;
+            return {};
         }
         if (edited->Size() > kLargestWritable) {
-            lastWriteError = std::make_error_code(std::errc::file_too_large);
-            return false;
+            return tooLarge();
         }
-        if (!ReplaceFileAtomically(file, edited->Bytes(), lastWriteError)) {
+        if (auto replaced = ReplaceFileAtomically(file, edited->Bytes()); !replaced) {
             cached.known = false;  // the file is as it was: read it again next time
-            return false;
+            return replaced;
         }
         cached.document = std::move(edited);
         struct stat info {};
         cached.known = ::stat(file.c_str(), &info) == 0;
         cached.stamp = cached.known ? StampOf(info) : FileStamp{};
         cached.state = FileState::Loaded;
-        return true;
+        return {};
     }
 };
 
@@ -308,16 +279,13 @@ bool ApplyTo(ProfileDocument& document, const ProfileEdit& edit) {
 
 }  // namespace
 
-std::error_code ProfileService::LastWriteError() const { return impl_->lastWriteError; }
-
-bool ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
+Result<> ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
     std::vector<ProfileEdit> diskEdits;
     diskEdits.reserve(edits.Items().size());
     for (const auto& edit : edits.Items()) {
         auto disk = DiskEdit(edit);
         if (!disk) {
-            impl_->lastWriteError = std::make_error_code(std::errc::invalid_argument);
-            return false;
+            return Fail(std::make_error_code(std::errc::invalid_argument), edit.section + "\\" + edit.key);
         }
         diskEdits.push_back(std::move(*disk));
     }
@@ -330,23 +298,26 @@ bool ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
     });
 }
 
-bool ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,
-                                 std::string_view value) {
+Result<> ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,
+                                     std::string_view value) {
     return Apply(file, ProfileEdits().Set(section, key, value));
 }
 
-bool ProfileService::DeleteKey(const fs::path& file, std::string_view section, std::string_view key) {
+Result<> ProfileService::DeleteKey(const fs::path& file, std::string_view section, std::string_view key) {
     return Apply(file, ProfileEdits().Delete(section, key));
 }
 
-bool ProfileService::DeleteSection(const fs::path& file, std::string_view section) {
+Result<> ProfileService::DeleteSection(const fs::path& file, std::string_view section) {
     return Apply(file, ProfileEdits().DeleteSection(section));
 }
 
-bool ProfileService::DeleteFile(const fs::path& given) {
+Result<> ProfileService::DeleteFile(const fs::path& given) {
     const auto file = Resolve(given);
     impl_->Forget(file);
-    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+        return FailFromErrno(errno, file.string());
+    }
+    return {};
 }
 
 }  // namespace platform

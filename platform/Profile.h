@@ -11,8 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include "platform/Result.h"
 
 namespace platform {
 
@@ -73,18 +74,17 @@ public:
     ProfileSnapshot Snapshot(const std::filesystem::path& file);
     ProfileSnapshot Snapshot(const std::filesystem::path& file, ProfileLineEnds lineEnds);
 
-    // Each returns false when the file could not be written; the old file is then untouched.
-    bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                     std::string_view value);
-    bool DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
-    bool DeleteSection(const std::filesystem::path& file, std::string_view section);
-    bool DeleteFile(const std::filesystem::path& file);
+    // Each fails when the file could not be written, with the system's reason; the old file
+    // is then untouched.
+    Result<> WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                         std::string_view value);
+    Result<> DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
+    Result<> DeleteSection(const std::filesystem::path& file, std::string_view section);
+    Result<> DeleteFile(const std::filesystem::path& file);
     // All edits or none: the file is replaced once, with exactly the bytes the same edits
-    // made one by one would leave. False (file untouched) when any value cannot be stored
-    // or the file cannot be written.
-    bool Apply(const std::filesystem::path& file, const ProfileEdits& edits);
-    // Why the last write, delete or Apply that returned false failed (empty after a success).
-    [[nodiscard]] std::error_code LastWriteError() const;
+    // made one by one would leave. Fails (file untouched) when any value cannot be stored
+    // (EINVAL) or the file cannot be written.
+    Result<> Apply(const std::filesystem::path& file, const ProfileEdits& edits);
 
 private:
     struct Impl;

@@ -102,69 +102,90 @@ std::string_view ValueOf(std::string_view line) {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// Room for entries at most three quarters full: linear probing stays short, and each slot
+// carries the upper half of its name's hash, so a probe rarely has to look at a name.
+std::size_t SlotsFor(std::size_t entries) { return std::max<std::size_t>(16, std::bit_ceil(entries * 4 / 3 + 1)); }
+
+constexpr std::uint64_t kEmpty = 0;
+constexpr std::uint64_t kRemoved = UINT32_MAX;  // an entry number no table reaches
+
+std::uint32_t EntryOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+std::uint64_t TagOf(std::uint64_t hash) { return hash & 0xffffffff00000000ull; }
+// Where a name's probe starts: from its tag alone, so growing the table reads no name again.
+std::size_t HomeOf(std::uint64_t hash, std::size_t mask) { return (hash >> 32) & mask; }
+bool Holds(std::uint64_t slot) { return slot != kEmpty && static_cast<std::uint32_t>(slot) != kRemoved; }
+
 // The name table holds the first entry of each folded name only: later duplicates are never
 // looked up, and a file of a million equal names cannot make one probe chain that long.
 template <class NameOf>
-std::optional<std::uint32_t> FindName(const ProfileNameSlots& index, std::string_view name, NameOf nameOf) {
+std::optional<std::uint32_t> FindName(const ProfileNameSlots& index, std::string_view name, std::uint64_t hash,
+                                      NameOf nameOf) {
     if (index.slots.empty()) {
         return std::nullopt;
     }
     const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = FoldedHash(name) & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = HomeOf(hash, mask);; at = (at + 1) & mask) {
         const auto slot = index.slots[at];
-        if (slot == 0) {
+        if (slot == kEmpty) {
             return std::nullopt;
         }
-        if (slot != ProfileNameSlots::kRemoved && SameFolded(nameOf(slot - 1), name)) {
-            return slot - 1;
+        if (Holds(slot) && TagOf(slot) == TagOf(hash) && SameFolded(nameOf(EntryOf(slot)), name)) {
+            return EntryOf(slot);
         }
     }
 }
 
 template <class NameOf>
-void Place(ProfileNameSlots& index, std::uint32_t entry, NameOf nameOf) {
+std::optional<std::uint32_t> FindName(const ProfileNameSlots& index, std::string_view name, NameOf nameOf) {
+    return FindName(index, name, FoldedHash(name), nameOf);
+}
+
+void Place(ProfileNameSlots& index, std::uint32_t entry, std::uint64_t hash) {
     const std::size_t mask = index.slots.size() - 1;
-    std::size_t at = FoldedHash(nameOf(entry)) & mask;
-    while (index.slots[at] != 0) {
+    std::size_t at = HomeOf(hash, mask);
+    while (index.slots[at] != kEmpty) {
         at = (at + 1) & mask;
     }
-    index.slots[at] = entry + 1;
+    index.slots[at] = TagOf(hash) | (static_cast<std::uint64_t>(entry) + 1);
     ++index.used;
 }
 
-template <class NameOf>
-void Grow(ProfileNameSlots& index, NameOf nameOf) {
-    std::vector<std::uint32_t> entries;
-    for (const auto slot : index.slots) {
-        if (slot != 0 && slot != ProfileNameSlots::kRemoved) {
-            entries.push_back(slot - 1);
-        }
+void Grow(ProfileNameSlots& index) {
+    std::vector<std::uint64_t> old;
+    old.swap(index.slots);
+    std::size_t held = 0;
+    for (const auto slot : old) {
+        held += Holds(slot);
     }
-    index.slots.assign(std::max<std::size_t>(16, std::bit_ceil(entries.size() * 3 + 1)), 0);
+    index.slots.assign(SlotsFor(held * 3 / 2), kEmpty);
     index.used = 0;
-    for (const auto entry : entries) {
-        Place(index, entry, nameOf);
+    for (const auto slot : old) {
+        if (Holds(slot)) {
+            Place(index, EntryOf(slot), TagOf(slot));
+        }
     }
 }
 
 // False when the name is there already (the entry is then a later duplicate).
 template <class NameOf>
 bool AddName(ProfileNameSlots& index, std::uint32_t entry, NameOf nameOf) {
-    if (FindName(index, nameOf(entry), nameOf)) {
+    const auto name = nameOf(entry);
+    const auto hash = FoldedHash(name);
+    if (FindName(index, name, hash, nameOf)) {
         return false;
     }
-    if ((index.used + 1) * 2 > index.slots.size()) {
-        Grow(index, nameOf);
+    if ((index.used + 1) * 4 > index.slots.size() * 3) {
+        Grow(index);
     }
-    Place(index, entry, nameOf);
+    Place(index, entry, hash);
     return true;
 }
 
 void RemoveName(ProfileNameSlots& index, std::uint32_t entry, std::string_view name) {
     const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = FoldedHash(name) & mask; index.slots[at] != 0; at = (at + 1) & mask) {
-        if (index.slots[at] == entry + 1) {
-            index.slots[at] = ProfileNameSlots::kRemoved;
+    for (std::size_t at = HomeOf(FoldedHash(name), mask); index.slots[at] != kEmpty; at = (at + 1) & mask) {
+        if (Holds(index.slots[at]) && EntryOf(index.slots[at]) == entry) {
+            index.slots[at] = kRemoved;
             return;
         }
     }
@@ -176,6 +197,24 @@ const std::string& EmptySource() {
 }
 
 }  // namespace
+
+// A section's lines, as read or as edited.
+class ProfileDocument::Body {
+public:
+    Body(const std::deque<Piece>& pieces, std::size_t begin, std::size_t end)
+        : read_(&pieces), begin_(begin), size_(end - begin) {}
+    explicit Body(const std::vector<Piece>& edited) : edited_(&edited), size_(edited.size()) {}
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] const Piece& operator[](std::size_t i) const {
+        return edited_ ? (*edited_)[i] : (*read_)[begin_ + i];
+    }
+
+private:
+    const std::deque<Piece>* read_ = nullptr;
+    const std::vector<Piece>* edited_ = nullptr;
+    std::size_t begin_ = 0;
+    std::size_t size_ = 0;
+};
 
 ProfileDocument::ProfileDocument() : source_(std::shared_ptr<const std::string>(), &EmptySource()) {}
 
@@ -195,20 +234,28 @@ void ProfileDocument::RequireEditable() const {
 
 void ProfileDocument::Parse() {
     const std::string_view bytes = *source_;
-    if (bytes.size() > UINT32_MAX) {
+    if (bytes.size() > INT32_MAX) {
         throw std::length_error("profile file too large");
     }
     const auto piece = [](std::size_t from, std::size_t to, bool isKey) {
-        return Piece{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from), 0, isKey};
+        return Piece{static_cast<std::uint32_t>(from), 0, static_cast<std::uint32_t>(to - from), isKey};
     };
+    // Lines that no lookup reaches join the run of other lines before them.
     const auto addOther = [&](std::size_t from, std::size_t to) {
-        auto& pieces = blocks_.empty() ? prefix_ : blocks_.back().body;
-        if (!pieces.empty() && !pieces.back().isKey && pieces.back().offset + pieces.back().length == from) {
-            pieces.back().length += static_cast<std::uint32_t>(to - from);
+        const bool inSection = !blocks_.empty();
+        if (Piece* last = inSection ? (pieces_.size() > blocks_.back().body ? &pieces_.back() : nullptr)
+                                    : (prefix_.empty() ? nullptr : &prefix_.back());
+            last && !last->isKey && std::size_t{last->offset} + last->length == from) {
+            last->length += static_cast<std::uint32_t>(to - from);
+        } else if (inSection) {
+            pieces_.push_back(piece(from, to, false));
         } else {
-            pieces.push_back(piece(from, to, false));
+            prefix_.push_back(piece(from, to, false));
         }
     };
+    const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
+    bool inLaterDuplicate = false;
+    std::optional<std::string_view> previousHeader;
     for (std::size_t pos = 0; pos < bytes.size();) {
         // Runs of blank lines are taken whole: they are most of some files.
         std::size_t blank = pos;
@@ -225,94 +272,119 @@ void ProfileDocument::Parse() {
         }
         const auto end = LineEnd(bytes, pos, lineEnds_);
         const auto text = LineText(bytes.substr(pos, end - pos));
-        if (HeaderName(text)) {
-            if (!blocks_.empty()) {
-                blocks_.back().body.shrink_to_fit();  // files of many small sections: half their memory
+        if (const auto name = HeaderName(text)) {
+            // A header of the same name as the one before is a later duplicate without a lookup.
+            inLaterDuplicate = previousHeader && SameFolded(*name, *previousHeader);
+            if (!inLaterDuplicate) {
+                blocks_.push_back({piece(pos, end, false), static_cast<std::uint32_t>(pieces_.size())});
+                inLaterDuplicate = !AddName(sections_, static_cast<std::uint32_t>(blocks_.size() - 1), nameOf);
+                if (inLaterDuplicate) {
+                    blocks_.pop_back();
+                }
             }
-            blocks_.push_back({piece(pos, end, false), {}, 0, {}, false});
-        } else if (!blocks_.empty() && KeyName(text)) {
-            auto& block = blocks_.back();
-            block.body.push_back(piece(pos, end, true));
-            block.lastKey = block.body.size();
+            if (inLaterDuplicate) {
+                addOther(pos, end);
+            }
+            previousHeader = name;
+        } else if (!blocks_.empty() && !inLaterDuplicate && KeyName(text)) {
+            pieces_.push_back(piece(pos, end, true));
         } else {
             addOther(pos, end);
         }
         pos = end;
     }
-    IndexSections();
 }
 
 std::string_view ProfileDocument::View(const Piece& piece) const {
-    const std::string& store = piece.store == 0 ? *source_ : texts_[piece.store - 1];
-    return std::string_view(store).substr(piece.offset, piece.length);
+    if (piece.owned) {
+        return texts_[piece.offset];
+    }
+    return std::string_view(*source_).substr(piece.offset, piece.length);
 }
 
 ProfileDocument::Piece ProfileDocument::Own(std::string text, bool isKey) {
     const auto length = static_cast<std::uint32_t>(text.size());
     texts_.push_back(std::move(text));
-    return Piece{0, length, static_cast<std::uint32_t>(texts_.size()), isKey};
+    return Piece{static_cast<std::uint32_t>(texts_.size() - 1), 1, length, isKey};
 }
 
 std::string_view ProfileDocument::KeyNameOf(const Piece& piece) const {
     return KeyName(LineText(View(piece))).value_or(std::string_view());
 }
 
-std::string_view ProfileDocument::SectionNameOf(const Block& block) const {
-    return HeaderName(LineText(View(block.header))).value_or(std::string_view());
+std::string_view ProfileDocument::SectionNameOf(std::uint32_t block) const {
+    return HeaderName(LineText(View(blocks_[block].header))).value_or(std::string_view());
 }
 
-void ProfileDocument::IndexSections() {
-    sections_ = {};
-    sections_.slots.assign(std::bit_ceil(blocks_.size() * 2 + 2), 0);
-    const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(blocks_[entry]); };
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        AddName(sections_, static_cast<std::uint32_t>(i), nameOf);
+ProfileDocument::Body ProfileDocument::BodyOf(std::uint32_t block) const {
+    if (const auto edited = edited_.find(block); edited != edited_.end()) {
+        return Body(edited->second);
     }
-    sections_.built = true;
+    const std::size_t end = block + 1 < blocks_.size() ? blocks_[block + 1].body : pieces_.size();
+    return Body(pieces_, blocks_[block].body, end);
 }
 
-const ProfileNameSlots& ProfileDocument::KeyIndex(const Block& block) const {
-    if (!block.keys.built) {
-        const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(block.body[entry]); };
-        const auto keys = std::count_if(block.body.begin(), block.body.end(), [](const Piece& p) { return p.isKey; });
-        block.keys.slots.assign(std::bit_ceil(static_cast<std::size_t>(keys) * 2 + 2), 0);
-        for (std::size_t i = 0; i < block.body.size(); ++i) {
-            if (block.body[i].isKey && !AddName(block.keys, static_cast<std::uint32_t>(i), nameOf)) {
-                block.duplicateKeys = true;
-            }
+std::vector<ProfileDocument::Piece>& ProfileDocument::EditBody(std::uint32_t block) {
+    if (const auto edited = edited_.find(block); edited != edited_.end()) {
+        return edited->second;
+    }
+    const auto read = BodyOf(block);
+    std::vector<Piece> copy;
+    copy.reserve(read.size() + 1);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        copy.push_back(read[i]);
+    }
+    return edited_.emplace(block, std::move(copy)).first->second;
+}
+
+const ProfileDocument::KeyIndex& ProfileDocument::KeyIndexOf(std::uint32_t block) const {
+    if (const auto found = keyIndexes_.find(block); found != keyIndexes_.end()) {
+        return found->second;
+    }
+    const auto body = BodyOf(block);
+    const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(body[entry]); };
+    std::size_t keys = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        keys += body[i].isKey;
+    }
+    KeyIndex index;
+    index.names.slots.assign(SlotsFor(keys), kEmpty);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i].isKey && !AddName(index.names, static_cast<std::uint32_t>(i), nameOf)) {
+            index.duplicateKeys = true;
         }
-        block.keys.built = true;
     }
-    return block.keys;
+    return keyIndexes_.emplace(block, std::move(index)).first->second;
 }
 
-std::optional<std::size_t> ProfileDocument::FirstKey(const Block& block, std::string_view key) const {
-    const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(block.body[entry]); };
-    return FindName(KeyIndex(block), text::TrimBlanks(key), nameOf);
+std::optional<std::size_t> ProfileDocument::FirstKey(std::uint32_t block, std::string_view key) const {
+    const auto body = BodyOf(block);
+    const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(body[entry]); };
+    return FindName(KeyIndexOf(block).names, text::TrimBlanks(key), nameOf);
 }
 
-std::optional<std::size_t> ProfileDocument::FirstBlock(std::string_view section) const {
-    const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(blocks_[entry]); };
+std::optional<std::uint32_t> ProfileDocument::FirstBlock(std::string_view section) const {
+    const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
     return FindName(sections_, text::TrimBlanks(section), nameOf);
 }
 
 std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const {
     const auto block = FirstBlock(section);
-    const auto line = block ? FirstKey(blocks_[*block], key) : std::nullopt;
+    const auto line = block ? FirstKey(*block, key) : std::nullopt;
     if (!line) {
         return std::nullopt;
     }
-    return std::string(ValueOf(LineText(View(blocks_[*block].body[*line]))));
+    return std::string(ValueOf(LineText(View(BodyOf(*block)[*line]))));
 }
 
 std::vector<std::string> ProfileDocument::Keys(std::string_view section) const {
     std::vector<std::string> names;
     if (const auto found = FirstBlock(section)) {
-        const auto& block = blocks_[*found];
-        for (std::size_t i = 0; i < block.body.size(); ++i) {
-            if (block.body[i].isKey) {
-                const auto name = KeyNameOf(block.body[i]);
-                if (FirstKey(block, name) == i) {
+        const auto body = BodyOf(*found);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (body[i].isKey) {
+                const auto name = KeyNameOf(body[i]);
+                if (FirstKey(*found, name) == i) {
                     names.emplace_back(name);
                 }
             }
@@ -323,11 +395,9 @@ std::vector<std::string> ProfileDocument::Keys(std::string_view section) const {
 
 std::vector<std::string> ProfileDocument::Sections() const {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        const auto name = SectionNameOf(blocks_[i]);
-        if (FirstBlock(name) == i) {
-            names.emplace_back(name);
-        }
+    names.reserve(blocks_.size());
+    for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
+        names.emplace_back(SectionNameOf(i));
     }
     return names;
 }
@@ -354,12 +424,13 @@ std::string ProfileDocument::FirstLineEnding() const {
             return *found;
         }
     }
-    for (const auto& block : blocks_) {
-        if (auto found = ending(block.header)) {
+    for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
+        if (auto found = ending(blocks_[block].header)) {
             return *found;
         }
-        for (const auto& piece : block.body) {
-            if (auto found = ending(piece)) {
+        const auto body = BodyOf(block);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (auto found = ending(body[i])) {
                 return *found;
             }
         }
@@ -379,9 +450,10 @@ ProfileDocument::Piece* ProfileDocument::LastPiece() {
     if (blocks_.empty()) {
         return prefix_.empty() ? nullptr : &prefix_.back();
     }
-    auto& block = blocks_.back();
-    const auto last = std::find_if(block.body.rbegin(), block.body.rend(), [](const Piece& p) { return p.length; });
-    return last == block.body.rend() ? &block.header : &*last;
+    const auto last = static_cast<std::uint32_t>(blocks_.size() - 1);
+    auto& body = EditBody(last);
+    const auto piece = std::find_if(body.rbegin(), body.rend(), [](const Piece& p) { return p.length; });
+    return piece == body.rend() ? &blocks_.back().header : &*piece;
 }
 
 void ProfileDocument::Terminate(Piece& piece) {
@@ -397,31 +469,32 @@ void ProfileDocument::AppendSection(std::string_view section, std::string keyLin
         const auto text = LineText(View(*last));
         const auto lastLine = text.substr(text.rfind('\n') + 1);  // the whole text when it has one line
         if (!IsBlank(lastLine)) {
-            (blocks_.empty() ? prefix_ : blocks_.back().body).push_back(Own(Newline(), false));
+            const Piece blankLine = Own(Newline(), false);
+            (blocks_.empty() ? prefix_ : EditBody(static_cast<std::uint32_t>(blocks_.size() - 1))).push_back(blankLine);
         }
     }
-    Block block;
-    block.header = Own("[" + std::string(text::TrimBlanks(section)) + "]" + Newline(), false);
-    block.body.push_back(Own(std::move(keyLine) + Newline(), true));
-    block.lastKey = 1;
-    blocks_.push_back(std::move(block));
-    const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(blocks_[entry]); };
-    AddName(sections_, static_cast<std::uint32_t>(blocks_.size() - 1), nameOf);
+    const Piece header = Own("[" + std::string(text::TrimBlanks(section)) + "]" + Newline(), false);
+    const Piece key = Own(std::move(keyLine) + Newline(), true);
+    blocks_.push_back({header, static_cast<std::uint32_t>(pieces_.size())});
+    const auto block = static_cast<std::uint32_t>(blocks_.size() - 1);
+    edited_[block].push_back(key);
+    const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
+    AddName(sections_, block, nameOf);
 }
 
 // After the block's last key line, or after its header when it has none. Only lines that are
 // no keys follow that place, so no key moves and the block's index stays right.
-void ProfileDocument::InsertKey(Block& block, std::string keyLine) {
-    const std::size_t at = block.lastKey;
-    Terminate(at == 0 ? block.header : block.body[at - 1]);
-    const auto tail = block.body.begin() + static_cast<std::ptrdiff_t>(at);
-    block.body.erase(std::remove_if(tail, block.body.end(), [](const Piece& p) { return p.length == 0; }),
-                     block.body.end());
-    block.body.insert(block.body.begin() + static_cast<std::ptrdiff_t>(at), Own(std::move(keyLine) + Newline(), true));
-    block.lastKey = at + 1;
-    if (block.keys.built) {
-        const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(block.body[entry]); };
-        AddName(block.keys, static_cast<std::uint32_t>(at), nameOf);
+void ProfileDocument::InsertKey(std::uint32_t block, std::string keyLine) {
+    auto& body = EditBody(block);
+    const auto lastKey = std::find_if(body.rbegin(), body.rend(), [](const Piece& p) { return p.isKey; });
+    const auto at = static_cast<std::size_t>(body.rend() - lastKey);  // one past the last key line
+    Terminate(at == 0 ? blocks_[block].header : body[at - 1]);
+    const auto tail = body.begin() + static_cast<std::ptrdiff_t>(at);
+    body.erase(std::remove_if(tail, body.end(), [](const Piece& p) { return p.length == 0; }), body.end());
+    body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), Own(std::move(keyLine) + Newline(), true));
+    if (const auto index = keyIndexes_.find(block); index != keyIndexes_.end()) {
+        const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(body[entry]); };
+        AddName(index->second.names, static_cast<std::uint32_t>(at), nameOf);
     }
 }
 
@@ -433,14 +506,12 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
         AppendSection(section, std::move(keyLine));
         return true;
     }
-    auto& block = blocks_[*found];
-    const auto existing = FirstKey(block, key);
+    const auto existing = FirstKey(*found, key);
     if (!existing) {
-        InsertKey(block, std::move(keyLine));
+        InsertKey(*found, std::move(keyLine));
         return true;
     }
-    auto& piece = block.body[*existing];
-    const auto bytes = View(piece);
+    const auto bytes = View(BodyOf(*found)[*existing]);
     const auto text = LineText(bytes);
     // Keep the key's spelling and the blanks around "=" as they were.
     const auto valueStart = text.find_first_not_of(kBlanks, text.find('=') + 1);
@@ -448,31 +519,51 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     if (kept.size() + value.size() == text.size() && text.substr(kept.size()) == value) {
         return false;
     }
-    piece = Own(std::string(kept) + std::string(value) + std::string(bytes.substr(text.size())), true);
+    Piece changed = Own(std::string(kept) + std::string(value) + std::string(bytes.substr(text.size())), true);
+    EditBody(*found)[*existing] = changed;
     return true;
 }
 
 bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key) {
     RequireEditable();
     const auto found = FirstBlock(section);
-    const auto first = found ? FirstKey(blocks_[*found], key) : std::nullopt;
+    const auto first = found ? FirstKey(*found, key) : std::nullopt;
     if (!first) {
         return false;
     }
-    auto& block = blocks_[*found];
-    RemoveName(block.keys, static_cast<std::uint32_t>(*first), KeyNameOf(block.body[*first]));
-    block.body[*first] = Piece{};
+    auto& index = keyIndexes_.at(*found);
+    auto& body = EditBody(*found);
+    RemoveName(index.names, static_cast<std::uint32_t>(*first), KeyNameOf(body[*first]));
+    body[*first] = Piece{};
     const auto name = text::TrimBlanks(key);
-    for (std::size_t i = *first + 1; block.duplicateKeys && i < block.body.size(); ++i) {
-        if (block.body[i].isKey && SameFolded(KeyNameOf(block.body[i]), name)) {
-            block.body[i] = Piece{};
+    for (std::size_t i = *first + 1; index.duplicateKeys && i < body.size(); ++i) {
+        if (body[i].isKey && SameFolded(KeyNameOf(body[i]), name)) {
+            body[i] = Piece{};
         }
-    }
-    while (block.lastKey > 0 && !block.body[block.lastKey - 1].isKey) {
-        --block.lastKey;
     }
     newlineKnown_ = false;  // the first line ending may have gone with the key
     return true;
+}
+
+// Every line of the document but those of the sections of that name, later ones included.
+std::string ProfileDocument::BytesWithout(std::string_view section) const {
+    const std::string all = Bytes();
+    const std::string_view bytes = all;
+    const auto name = text::TrimBlanks(section);
+    std::string kept;
+    kept.reserve(bytes.size());
+    bool inSection = false;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const auto end = LineEnd(bytes, pos, lineEnds_);
+        if (const auto header = HeaderName(LineText(bytes.substr(pos, end - pos)))) {
+            inSection = SameFolded(*header, name);
+        }
+        if (!inSection) {
+            kept.append(bytes.substr(pos, end - pos));
+        }
+        pos = end;
+    }
+    return kept;
 }
 
 bool ProfileDocument::RemoveSection(std::string_view section) {
@@ -480,10 +571,7 @@ bool ProfileDocument::RemoveSection(std::string_view section) {
     if (!FirstBlock(section)) {
         return false;
     }
-    const auto name = text::TrimBlanks(section);
-    std::erase_if(blocks_, [&](const Block& block) { return SameFolded(SectionNameOf(block), name); });
-    IndexSections();
-    newlineKnown_ = false;
+    *this = ProfileDocument(BytesWithout(section), lineEnds_);
     return true;
 }
 
@@ -492,10 +580,11 @@ std::size_t ProfileDocument::Size() const {
     for (const auto& piece : prefix_) {
         size += piece.length;
     }
-    for (const auto& block : blocks_) {
-        size += block.header.length;
-        for (const auto& piece : block.body) {
-            size += piece.length;
+    for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
+        size += blocks_[block].header.length;
+        const auto body = BodyOf(block);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            size += body[i].length;
         }
     }
     return size;
@@ -507,10 +596,11 @@ std::string ProfileDocument::Bytes() const {
     for (const auto& piece : prefix_) {
         bytes += View(piece);
     }
-    for (const auto& block : blocks_) {
-        bytes += View(block.header);
-        for (const auto& piece : block.body) {
-            bytes += View(piece);
+    for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
+        bytes += View(blocks_[block].header);
+        const auto body = BodyOf(block);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            bytes += View(body[i]);
         }
     }
     return bytes;

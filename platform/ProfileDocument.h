@@ -5,13 +5,17 @@
 // one key, is written back byte for byte apart from that change. The file's bytes are held
 // once, as read; only section headers and key lines are indexed, and every run of other
 // lines (blank lines, comments) is one entry, so even a huge file costs little more memory
-// than its size. A section's keys are looked up through an index built on its first lookup.
+// than its size, whatever its shape: a section costs twelve bytes and its slot in the name
+// table, a line eight. A section's keys are looked up through an index built on its first
+// lookup.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -25,10 +29,8 @@ enum class ProfileLineEnds { LfOrCrLf, AlsoLoneCr };
 // Slots of an open-addressing table of entry numbers looked up by folded name; the names
 // themselves stay in the document's bytes.
 struct ProfileNameSlots {
-    std::vector<std::uint32_t> slots;  // entry + 1; 0 empty, kRemoved a removed entry
+    std::vector<std::uint64_t> slots;  // the name's hash tag and entry + 1; 0 empty
     std::size_t used = 0;              // slots not empty, removed ones included
-    bool built = false;
-    static constexpr std::uint32_t kRemoved = UINT32_MAX;
 };
 
 class ProfileDocument {
@@ -61,41 +63,52 @@ public:
 private:
     // Bytes of one header line, one key line or a run of other lines, endings included.
     struct Piece {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;      // 0: a removed key line
-        std::uint32_t store : 31 = 0;  // 0: the file as read; n: texts_[n - 1]
+        std::uint32_t offset : 31 = 0;  // in the file as read, or the index in texts_ when owned
+        std::uint32_t owned : 1 = 0;
+        std::uint32_t length : 31 = 0;  // 0: a removed key line
         std::uint32_t isKey : 1 = 0;
     };
+    // A section: its header, and its lines up to the next header. Those lines are
+    // pieces_[body, next block's body) until the section is first edited; from then on its own
+    // copy in edited_. A later section of a name already seen is no block of its own: nothing
+    // looks it up, so its lines are other lines of the block before it.
     struct Block {
         Piece header;
-        std::vector<Piece> body;             // the lines up to the next header
-        std::size_t lastKey = 0;             // 1 + index in body of the last key line; 0: none
-        mutable ProfileNameSlots keys;       // folded key name -> index in body
-        mutable bool duplicateKeys = false;  // found while building keys
+        std::uint32_t body = 0;
     };
+    struct KeyIndex {
+        ProfileNameSlots names;      // folded key name -> index in the body
+        bool duplicateKeys = false;  // found while building names
+    };
+    class Body;
 
     void Parse();
     void RequireEditable() const;
     [[nodiscard]] std::string_view View(const Piece& piece) const;
     Piece Own(std::string text, bool isKey);
     [[nodiscard]] std::string_view KeyNameOf(const Piece& piece) const;
-    [[nodiscard]] std::string_view SectionNameOf(const Block& block) const;
+    [[nodiscard]] std::string_view SectionNameOf(std::uint32_t block) const;
 
-    [[nodiscard]] const ProfileNameSlots& KeyIndex(const Block& block) const;
-    [[nodiscard]] std::optional<std::size_t> FirstKey(const Block& block, std::string_view key) const;
-    [[nodiscard]] std::optional<std::size_t> FirstBlock(std::string_view section) const;
-    void IndexSections();
+    [[nodiscard]] Body BodyOf(std::uint32_t block) const;
+    std::vector<Piece>& EditBody(std::uint32_t block);
+    [[nodiscard]] const KeyIndex& KeyIndexOf(std::uint32_t block) const;
+    [[nodiscard]] std::optional<std::size_t> FirstKey(std::uint32_t block, std::string_view key) const;
+    [[nodiscard]] std::optional<std::uint32_t> FirstBlock(std::string_view section) const;
+    [[nodiscard]] std::string BytesWithout(std::string_view section) const;
 
     Piece* LastPiece();
     void Terminate(Piece& piece);
     void AppendSection(std::string_view section, std::string keyLine);
-    void InsertKey(Block& block, std::string keyLine);
+    void InsertKey(std::uint32_t block, std::string keyLine);
 
-    std::shared_ptr<const std::string> source_;  // shared by copies: never changed
-    std::vector<std::string> texts_;             // lines made by edits
-    std::vector<Piece> prefix_;                  // lines before the first header
-    std::vector<Block> blocks_;                  // every section header in file order, duplicates included
-    ProfileNameSlots sections_;                  // folded name -> index in blocks_
+    std::shared_ptr<const std::string> source_;                       // shared by copies: never changed
+    std::vector<std::string> texts_;                                  // lines made by edits
+    std::vector<Piece> prefix_;                                       // lines before the first header
+    std::deque<Block> blocks_;                                        // one per section name, in file order
+    std::deque<Piece> pieces_;                                        // the sections' lines as read
+    std::unordered_map<std::uint32_t, std::vector<Piece>> edited_;    // block -> its lines since its first edit
+    mutable std::unordered_map<std::uint32_t, KeyIndex> keyIndexes_;  // built on a section's first lookup
+    ProfileNameSlots sections_;                                       // folded name -> block
     ProfileLineEnds lineEnds_ = ProfileLineEnds::LfOrCrLf;
     // New lines follow the document's first line ending, as it is after earlier edits: the
     // same edits then leave the same bytes whether the document was read afresh between them.

@@ -1,5 +1,5 @@
-// One conversion through the engine as the converter window runs it, and the formatting and the
-// reading of numbers alone.
+// One conversion through the engine's pure call, as the window and the command line run it;
+// the formatting and the reading of numbers alone.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -11,7 +11,6 @@
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tools/quantavo-convert/Session.h"
 
 namespace {
 
@@ -32,28 +31,36 @@ int RowNamed(const Catalogue& catalogue, std::string_view name) {
     throw std::runtime_error("no unit " + std::string(name));
 }
 
+// The converter's state for one linear conversion, as the window's DoCalc reads it.
 struct Engine {
-    explicit Engine(int format) : catalogue(userDefined, messages), conversion(catalogue, messages), view(catalogue) {
-        catalogue.AttachView(view);
-        conversion.AttachView(view);
+    explicit Engine(int format) : catalogue(userDefined, messages), pattern(AccuracyFormatPattern(format)) {
         catalogue.LoadConversionType(kLinear);
-        conversion.SelectAccuracyFormat(format);
-        view.Prepare("1234.5678", RowNamed(catalogue, "foot"), RowNamed(catalogue, "meter"));
+    }
+    [[nodiscard]] ConversionRequest Request() const {
+        return {.type = kLinear,
+                .units = catalogue.UnitTable,
+                .from = RowNamed(catalogue, "foot"),
+                .to = RowNamed(catalogue, "meter"),
+                .input = "1234.5678",
+                .swapping = false,
+                .result = {},
+                .format = pattern};
     }
     NoUserDefinedTypes userDefined;
     platform::testing::ScriptedMessageBox messages;
     Catalogue catalogue;
-    Conversion conversion;
-    cli::ConsoleView view;
+    std::string pattern;
+    FactorNumbers factors;
 };
 
 void DoCalc(benchmark::State& state, int format) {
     Engine engine(format);
+    const ConversionRequest request = engine.Request();
     for (auto _ : state) {
-        engine.conversion.DoCalc(kLinear);
-        benchmark::DoNotOptimize(engine.view.Result().data());
+        const ConversionOutcome fresh = Convert(request, engine.factors);
+        benchmark::DoNotOptimize(fresh.result->shown.data());
     }
-    state.SetLabel(engine.view.Result());
+    state.SetLabel(Convert(request, engine.factors).result->shown);
 }
 
 void BM_DoCalcFloatingDecimal(benchmark::State& state) { DoCalc(state, kFloatingDecimalFormat); }

@@ -61,8 +61,10 @@ BENCHMARK(BM_AppendToA29900CharacterLog)->Unit(benchmark::kMillisecond);
 void BM_OpenAFull30002ByteFile(benchmark::State& state) {
     Fixture f;
     const fs::path file = WorkDirectory() / "full.QVO";
-    std::string error;
-    WriteResultsFile(file, LogOf(kResultsCapacity), error);
+    if (!WriteResultsFile(file, LogOf(kResultsCapacity))) {
+        state.SkipWithError("the log file could not be written");
+        return;
+    }
     f.results.ShowResultsWindow();
     for (auto _ : state) {
         f.fakes.files.Answer(file.string());

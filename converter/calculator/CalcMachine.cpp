@@ -81,6 +81,27 @@ void CalcMachine::Press(CalcKey key) {
     RefreshDisplay();
 }
 
+void CalcMachine::EnterNumber(std::string_view text) {
+    const auto value = NumberOfText(text);
+    if (!value || mnState == CalcState::Error) {
+        Beep();
+        return;
+    }
+    if (mnState == CalcState::OperationChosen) {
+        whiteKey_.reset();
+        mdOperand = mdValue;
+        mnState = CalcState::EnteringRight;
+    } else if (mnState == CalcState::ResultShown) {
+        mdOperand = 0;
+        mnState = CalcState::Entering;
+    }
+    if (TakeValue(*value)) {
+        msEntry = StandardNumberText(*value);
+        mnDisplayMode = DisplayMode::EntryChanged;
+    }
+    RefreshDisplay();
+}
+
 void CalcMachine::HandleEntering(CalcKey key) {
     switch (key) {
     case CalcKey::Equals: break;

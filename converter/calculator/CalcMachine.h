@@ -2,6 +2,7 @@
 // The calculator's five-state machine: every key, clicked or typed, goes through Press.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "converter/calculator/CalcConverter.h"
 #include "converter/calculator/CalcKeys.h"
@@ -29,6 +30,9 @@ public:
 
     // Runs the handler of the current state with the key, then refreshes the display.
     void Press(CalcKey key);
+    // A number from outside (a paste) takes the place of the number being entered, as typing it
+    // would; a text that is no number, or any text while "Overflow" is shown, beeps.
+    void EnterNumber(std::string_view text);
 
     [[nodiscard]] const std::string& DisplayText() const { return display_; }
     // The operation key drawn with a white caption; the others are black.

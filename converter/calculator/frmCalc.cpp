@@ -6,15 +6,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
 
+#include "converter/calculator/CalcDisplay.h"
 #include "converter/engine/Product.h"
 #include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/DecimalComma.h"
 #include "converter/system/qt/DesktopFont.h"
 #include "converter/system/qt/Twips.h"
+#include "platform/qt/ScreenPlacement.h"
 
 namespace quantavo {
 
@@ -95,7 +97,7 @@ std::optional<CalcKey> KeyOfKeyboard(const QKeyEvent& event) {
     case Qt::Key_Enter: return CalcKey::Equals;
     default: break;
     }
-    const QString text = event.text();
+    const QString text = platform::WithDecimalPoint(event.text());
     if (text.size() != 1) {
         return std::nullopt;
     }
@@ -130,11 +132,12 @@ void SetCaptionColor(QPushButton& button, const QColor& color) {
 }  // namespace
 
 frmCalc::frmCalc(ICalcConverter& converter, IConverterHost& host, platform::IMessageBox& messages,
-                 platform::IHelp& help, QWidget* parent)
+                 platform::IHelp& help, platform::IClipboard& clipboard, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       host_(host),
       help_(help),
+      clipboard_(clipboard),
       machine_(converter, messages) {
     setObjectName(QStringLiteral("frmCalc"));
     setWindowTitle(QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size())));
@@ -148,17 +151,9 @@ frmCalc::frmCalc(ICalcConverter& converter, IConverterHost& host, platform::IMes
 void frmCalc::PlaceUnder(const QWidget& converter) {
     const QRect outer = converter.frameGeometry();
     const QSize frame = outer.size() - converter.size();
-    QRect placed(QPoint(outer.left() + (outer.width() - width() - frame.width()) / 2,
-                        outer.bottom() + 1 + platform::TwipsToPixels(50)),
-                 size() + frame);
-    if (const QScreen* screen = converter.screen()) {
-        const QRect available = screen->availableGeometry();
-        placed.moveBottom(std::min(placed.bottom(), available.bottom()));
-        placed.moveRight(std::min(placed.right(), available.right()));
-        placed.moveLeft(std::max(placed.left(), available.left()));
-        placed.moveTop(std::max(placed.top(), available.top()));
-    }
-    move(placed.topLeft());
+    const QPoint placed(outer.left() + (outer.width() - width() - frame.width()) / 2,
+                        outer.bottom() + 1 + platform::TwipsToPixels(50));
+    platform::PlaceFrame(*this, QRect(placed, QSize()));  // wholly on the screen: the converter may be low on it
 }
 
 void frmCalc::CreateControls() {
@@ -173,7 +168,7 @@ void frmCalc::CreateControls() {
     panel->setPalette(grey);
     panel->setGeometry(rect());
 
-    pnlResult_ = new QLabel(QStringLiteral("0"), panel);
+    pnlResult_ = new CalcDisplay(panel);
     pnlResult_->setObjectName(QStringLiteral("pnlResult"));
     pnlResult_->setAccessibleName(QStringLiteral("Display"));
     pnlResult_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -208,6 +203,10 @@ void frmCalc::CreateControls() {
 
 void frmCalc::TCButton_Click(CalcKey key) {
     machine_.Press(key);
+    ShowMachine();
+}
+
+void frmCalc::ShowMachine() {
     ShowDisplay(QString::fromStdString(machine_.DisplayText()));
     ShowOperationCaptions();
     TCButton(CalcKey::Equals)->setFocus();
@@ -227,7 +226,7 @@ void frmCalc::ShowDisplay(const QString& text) {
         font.setPointSizeF(font.pointSizeF() - kStep);
     }
     pnlResult_->setFont(font);
-    pnlResult_->setText(text);
+    pnlResult_->ShowText(text);
 }
 
 void frmCalc::SetDisplayColors(const QColor& fore, const QColor& back) {
@@ -261,6 +260,9 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto& key = static_cast<QKeyEvent&>(*event);
+    if (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste)) {
+        return HandleClipboardKey(type, key);
+    }
     if (IsCommandChord(key)) {
         return false;
     }
@@ -275,6 +277,21 @@ bool frmCalc::eventFilter(QObject* watched, QEvent* event) {
         return swallowed;  // a released Space must not press the focused key
     }
     return HandleKey(key);
+}
+
+bool frmCalc::HandleClipboardKey(QEvent::Type type, QKeyEvent& key) {
+    if (type != QEvent::KeyPress) {
+        key.accept();  // taken here as a key press, not by a shortcut
+        return true;
+    }
+    ReleaseShownKey();
+    if (key.matches(QKeySequence::Copy)) {
+        clipboard_.SetText(DisplayText().toStdString());
+        return true;
+    }
+    machine_.EnterNumber(platform::WithDecimalPoint(QString::fromStdString(clipboard_.Text())).toStdString());
+    ShowMachine();
+    return true;
 }
 
 bool frmCalc::HandleKey(QKeyEvent& event) {

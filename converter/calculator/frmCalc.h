@@ -1,5 +1,6 @@
 #pragma once
 // The calculator window: a keypad whose number can be handed to the converter.
+#include <QEvent>
 #include <QWidget>
 #include <array>
 
@@ -7,14 +8,16 @@
 #include "converter/calculator/CalcKeys.h"
 #include "converter/calculator/CalcMachine.h"
 #include "converter/dialogs/ConverterHost.h"
+#include "converter/system/Clipboard.h"
 #include "converter/system/Help.h"
 #include "platform/MessageBox.h"
 
-class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace quantavo {
+
+class CalcDisplay;
 
 inline constexpr int kCalculatorHelpTopic = 5310;
 // The pressed look of a key typed on the keyboard lasts this long.
@@ -26,7 +29,7 @@ public:
     // A top-level window of its own over `parent` (the converter window); deletes itself when
     // closed, so every opening starts afresh.
     frmCalc(ICalcConverter& converter, IConverterHost& host, platform::IMessageBox& messages, platform::IHelp& help,
-            QWidget* parent);
+            platform::IClipboard& clipboard, QWidget* parent);
 
     // Horizontally centred under the converter window, 50 twips below it (outer sizes), yet
     // wholly on the screen when the converter sits at its edge.
@@ -52,14 +55,18 @@ protected:
 private:
     void CreateControls();
     bool HandleKey(QKeyEvent& key);
+    // Ctrl+C copies the shown value, Ctrl+V enters the clipboard's number.
+    bool HandleClipboardKey(QEvent::Type type, QKeyEvent& key);
+    void ShowMachine();
     void ReleaseShownKey();
     void ShowDisplay(const QString& text);
     void ShowOperationCaptions();
 
     IConverterHost& host_;
     platform::IHelp& help_;
+    platform::IClipboard& clipboard_;
     CalcMachine machine_;
-    QLabel* pnlResult_ = nullptr;
+    CalcDisplay* pnlResult_ = nullptr;
     std::array<QPushButton*, kHighestCalcKey + 1> keys_{};
     QTimer* Timer1_ = nullptr;
     int mnKeyShown_ = -1;

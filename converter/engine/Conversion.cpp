@@ -58,23 +58,192 @@ double TemperatureFormula(int from, int to, double v) {
     }
 }
 
-// pair: the From name immediately followed by the To name.
-double TemperatureOfPair(std::string_view pair, double v) {
-    for (int from = kCelsius; from <= kKelvin; ++from) {
-        const std::string_view name = TemperatureName(from);
-        if (!pair.starts_with(name)) continue;
-        if (const int to = ScaleNamed(pair.substr(name.size())); to != kUnknownScale) {
-            return TemperatureFormula(from, to, v);
-        }
-    }
-    return v;
-}
-
 platform::MessageRequest Exclamation(std::string_view title, std::string_view text) {
     return {std::string(title), std::string(text), platform::MessageIcon::Exclamation, platform::MessageButtons::OK};
 }
 
+ConversionNotice InputError(ConversionMessage message, std::string_view text) {
+    return {message, kInputErrorTitle, std::string(text)};
+}
+
+// The converter is cleared, then the message says the input itself is unusable.
+void RefuseInput(ConversionOutcome& outcome, ConversionMessage message, std::string_view text) {
+    outcome.clearsConverter = true;
+    outcome.refusal = InputError(message, text);
+}
+
+// The result, its raw text and ConvResult are emptied, then the message says why.
+void RefuseResult(ConversionOutcome& outcome, ConversionMessage message, std::string_view text) {
+    outcome.result = ConversionResult{};
+    outcome.refusal = InputError(message, text);
+}
+
+// A temperature below the absolute zero of the From unit. The check reads the input box even
+// when the value comes from the result box; an input box that holds no number (edited before a
+// swap) is not checked.
+bool IsBelowAbsoluteZero(std::string_view inputText, int from) {
+    const auto input = NumberOfText(inputText);
+    if (!input) {
+        return false;
+    }
+    for (const AbsoluteZero& zero : kAbsoluteZeros) {
+        if (from == zero.fromPosition) {
+            return *input < zero.lowest;
+        }
+    }
+    return false;
+}
+
+ConversionNotice AbsoluteZeroAlarm() {
+    return {ConversionMessage::BelowAbsoluteZero, kTemperatureErrorTitle, std::string(kBelowAbsoluteZeroText)};
+}
+
+// A result whose texts read back as a normal double, else refused.
+void ShowResult(double result, std::string_view format, ConversionOutcome& outcome) {
+    switch (RangeInPattern(result, format)) {
+    case ResultRange::TooLarge:
+        RefuseResult(outcome, ConversionMessage::ResultOutOfRange, kResultOutOfRangeText);
+        return;
+    case ResultRange::TooSmall: RefuseResult(outcome, ConversionMessage::ResultTooSmall, kResultTooSmallText); return;
+    case ResultRange::Showable: break;
+    }
+    std::string raw = StandardNumberText(result);
+    // "Floating Decimal" shows the raw text itself: no need to render it twice.
+    std::string shown = format == kAccuracyFormats[kFloatingDecimalFormat].pattern ? raw : FormatResult(result, format);
+    if (shown.size() > kDisplayLimit) {
+        outcome.overflow = {ConversionMessage::DisplayOverflow, kDisplayOverflowTitle,
+                            std::string(kDisplayOverflowText)};
+        outcome.overflowedText = std::move(shown);
+        shown = FormatResult(outcome.overflowedText, kFallbackPattern);
+    }
+    outcome.result = ConversionResult{result, std::move(raw), std::move(shown)};
+}
+
+// The factor of a row as a usable number (finite and greater than zero); refuses the result
+// when it is none.
+std::optional<double> UsableFactor(const ConversionRequest& request, int row, FactorNumbers& factors,
+                                   ConversionOutcome& outcome) {
+    const auto factor = factors.Of(request.units, row);
+    if (!factor || !(*factor > 0.0) || !std::isfinite(*factor)) {
+        const UnitRow& unit = request.units[static_cast<std::size_t>(row)];
+        RefuseResult(outcome, ConversionMessage::BadFactor, BadFactorText(unit.name, unit.factor));
+        return std::nullopt;
+    }
+    return factor;
+}
+
+void ConvertByFactors(const ConversionRequest& request, const NumberReading& reading, FactorNumbers& factors,
+                      ConversionOutcome& outcome) {
+    // The swap branch converts the previous result and makes no checks.
+    // "1e-400" is positive as typed, though it reads as zero.
+    const bool positiveButTooSmall = reading.tooSmall && !std::signbit(reading.value);
+    if (!request.swapping && (positiveButTooSmall || !(reading.value > 0.0))) {
+        if (positiveButTooSmall) {
+            RefuseInput(outcome, ConversionMessage::InputTooSmall, kInputTooSmallText);
+        } else {
+            RefuseInput(outcome, ConversionMessage::InputNotPositive, kInputNotPositiveText);
+        }
+        return;
+    }
+    const auto fromFactor = UsableFactor(request, request.from, factors, outcome);
+    if (!fromFactor) {
+        return;
+    }
+    const auto toFactor = UsableFactor(request, request.to, factors, outcome);
+    if (!toFactor) {
+        return;
+    }
+    const double result = reading.value * *fromFactor / *toFactor;
+    // Factors are positive: a zero from a value other than zero is an underflow.
+    if (result == 0.0 && reading.value != 0.0) {
+        RefuseResult(outcome, ConversionMessage::ResultTooSmall, kResultTooSmallText);
+        return;
+    }
+    ShowResult(result, request.format, outcome);
+}
+
+void ConvertTemperature(const ConversionRequest& request, const NumberReading& reading, ConversionOutcome& outcome) {
+    // Zero is a temperature like any other, but "1e-400" is not zero as typed.
+    if (!request.swapping && reading.tooSmall) {
+        RefuseInput(outcome, ConversionMessage::InputTooSmall, kInputTooSmallText);
+        return;
+    }
+    if (IsBelowAbsoluteZero(request.input, request.from)) {
+        outcome.alarm = AbsoluteZeroAlarm();
+        outcome.alarmFocusesInput = request.from == kCelsius;
+        outcome.clearsConverter = true;
+    }
+    const auto name = [&request](int row) -> const std::string& {
+        return request.units[static_cast<std::size_t>(row)].name;
+    };
+    const double result = TemperatureOfPair(name(request.from) + name(request.to), reading.value);
+    if (outcome.alarm && !request.swapping) {
+        // The formula still ran: its number goes to the raw result text only.
+        outcome.result = ConversionResult{result, StandardNumberText(result), {}};
+        return;
+    }
+    ShowResult(result, request.format, outcome);
+}
+
 }  // namespace
+
+double TemperatureOfPair(std::string_view pair, double value) {
+    for (int from = kCelsius; from <= kKelvin; ++from) {
+        const std::string_view name = TemperatureName(from);
+        if (!pair.starts_with(name)) continue;
+        if (const int to = ScaleNamed(pair.substr(name.size())); to != kUnknownScale) {
+            return TemperatureFormula(from, to, value);
+        }
+    }
+    return value;
+}
+
+platform::MessageRequest MessageOf(const ConversionNotice& notice) { return Exclamation(notice.title, notice.text); }
+
+std::optional<double> FactorNumbers::Of(std::span<const UnitRow> units, int row) {
+    const auto index = static_cast<std::size_t>(row);
+    if (known_.size() <= index) {
+        known_.resize(units.size());
+    }
+    Known& known = known_[index];
+    const std::string& text = units[index].factor;
+    if (known.text != text) {
+        known.text = text;
+        known.value = NumberOfText(text);
+    }
+    return known.value;
+}
+
+std::string_view AccuracyFormatPattern(int index) {
+    if (index < 0 || index >= kAccuracyFormatCount) {
+        index = kFloatingDecimalFormat;
+    }
+    return kAccuracyFormats[static_cast<std::size_t>(index)].pattern;
+}
+
+ConversionOutcome Convert(const ConversionRequest& request, FactorNumbers& factors) {
+    ConversionOutcome outcome;
+    const int rows = static_cast<int>(request.units.size());
+    if (request.from < 0 || request.to < 0 || request.from >= rows || request.to >= rows) {
+        return outcome;
+    }
+    // A text that is no number (the empty box included) converts nothing and says nothing.
+    const auto reading = ReadNumberText(request.swapping ? request.result : request.input);
+    if (!reading) {
+        return outcome;
+    }
+    if (request.type == ConvType::Temperature) {
+        ConvertTemperature(request, *reading, outcome);
+    } else {
+        ConvertByFactors(request, *reading, factors, outcome);
+    }
+    return outcome;
+}
+
+ConversionOutcome Convert(const ConversionRequest& request) {
+    FactorNumbers factors;
+    return Convert(request, factors);
+}
 
 Conversion::Conversion(Catalogue& catalogue, platform::IMessageBox& messages)
     : catalogue_(catalogue), messages_(messages) {}
@@ -83,147 +252,59 @@ void Conversion::DoCalc(int convType) {
     if (view_ == nullptr) {
         return;
     }
-    if (const auto request = ReadRequest()) {
-        if (convType == ConvType::Temperature) {
-            ConvertTemperature(*request);
-        } else {
-            ConvertByFactors(*request);
-        }
-    }
-    SwapInProgress = false;
+    const std::string input = view_->InputText();
+    const bool swapping = state_.SwapInProgress();
+    const std::string result = swapping ? view_->ResultText() : std::string();
+    const ConversionRequest request{.type = convType,
+                                    .units = catalogue_.UnitTable,
+                                    .from = view_->SelectedUnit(kFromList),
+                                    .to = view_->SelectedUnit(kToList),
+                                    .input = input,
+                                    .swapping = swapping,
+                                    .result = result,
+                                    .format = ResultFormat};
+    Show(Convert(request, factors_));
+    state_.EndSwap();
     FinishDisplay();
 }
 
-std::optional<Conversion::Request> Conversion::ReadRequest() const {
-    const int from = view_->SelectedUnit(kFromList);
-    const int to = view_->SelectedUnit(kToList);
-    const int rows = static_cast<int>(catalogue_.UnitTable.size());
-    if (from < 0 || to < 0 || from >= rows || to >= rows) {
-        return std::nullopt;
+void Conversion::Show(const ConversionOutcome& outcome) {
+    if (outcome.alarm) {
+        SoundAlarm(*outcome.alarm, outcome.alarmFocusesInput);
     }
-    // A text that is no number (the empty box included) converts nothing and says nothing.
-    const auto reading = ReadNumberText(SwapInProgress ? view_->ResultText() : view_->InputText());
-    if (!reading) {
-        return std::nullopt;
+    if (outcome.clearsConverter) {
+        Clear();
     }
-    return Request{from, to, reading->value, reading->tooSmall};
+    if (outcome.result) {
+        ConvResult = outcome.result->value;
+        view_->SetResultText(outcome.overflow ? outcome.overflowedText : outcome.result->shown);
+        view_->SetRawResultText(outcome.result->raw);
+    }
+    if (outcome.refusal) {
+        messages_.Show(MessageOf(*outcome.refusal));
+    }
+    if (outcome.overflow) {
+        messages_.Show(MessageOf(*outcome.overflow));
+        view_->SetResultText(outcome.result->shown);
+    }
 }
 
-std::optional<double> Conversion::FactorOf(int row) {
-    const auto index = static_cast<std::size_t>(row);
-    const UnitRow& unit = catalogue_.UnitTable[index];
-    if (knownFactors_.size() <= index) {
-        knownFactors_.resize(catalogue_.UnitTable.size());
-    }
-    KnownFactor& known = knownFactors_[index];
-    if (known.text != unit.factor) {
-        known.text = unit.factor;
-        known.value = NumberOfText(unit.factor);
-    }
-    const auto factor = known.value;
-    if (!factor || !(*factor > 0.0) || !std::isfinite(*factor)) {
-        RefuseResult(BadFactorText(unit.name, unit.factor));
-        return std::nullopt;
-    }
-    return factor;
-}
-
-void Conversion::ConvertByFactors(const Request& request) {
-    // The swap branch converts the previous result and makes no checks.
-    // "1e-400" is positive as typed, though it reads as zero.
-    const bool positiveButTooSmall = request.tooSmall && !std::signbit(request.value);
-    if (!SwapInProgress && (positiveButTooSmall || !(request.value > 0.0))) {
-        RefuseInput(positiveButTooSmall ? kInputTooSmallText : kInputNotPositiveText);
-        return;
-    }
-    const auto fromFactor = FactorOf(request.from);
-    if (!fromFactor) {
-        return;
-    }
-    const auto toFactor = FactorOf(request.to);
-    if (!toFactor) {
-        return;
-    }
-    const double result = request.value * *fromFactor / *toFactor;
-    // Factors are positive: a zero from a value other than zero is an underflow.
-    if (result == 0.0 && request.value != 0.0) {
-        RefuseResult(kResultTooSmallText);
-        return;
-    }
-    ShowResult(result);
-}
-
-void Conversion::ConvertTemperature(const Request& request) {
-    // Zero is a temperature like any other, but "1e-400" is not zero as typed.
-    if (!SwapInProgress && request.tooSmall) {
-        RefuseInput(kInputTooSmallText);
-        return;
-    }
-    const std::string pair = view_->SelectedUnitName(kFromList) + view_->SelectedUnitName(kToList);
-    const double result = TempConvert(request.value, pair);
-    if (!SwapInProgress && view_->InputText().empty()) {
-        // Below absolute zero: the converter was cleared and the result box stays empty.
-        view_->SetRawResultText(StandardNumberText(result));
-        view_->SetResultText({});
-        return;
-    }
-    ShowResult(result);
-}
-
-void Conversion::ShowResult(double result) {
-    switch (RangeInPattern(result, ResultFormat)) {
-    case ResultRange::TooLarge: RefuseResult(kResultOutOfRangeText); return;
-    case ResultRange::TooSmall: RefuseResult(kResultTooSmallText); return;
-    case ResultRange::Showable: break;
-    }
-    ConvResult = result;
-    const std::string raw = StandardNumberText(result);
-    // "Floating Decimal" shows the raw text itself: no need to render it twice.
-    if (ResultFormat == kAccuracyFormats[kFloatingDecimalFormat].pattern) {
-        view_->SetResultText(raw);
-    } else {
-        view_->SetResultText(FormatResult(result, ResultFormat));
-    }
-    view_->SetRawResultText(raw);
-}
-
-void Conversion::RefuseInput(std::string_view text) {
-    Clear();
-    messages_.Show(Exclamation(kInputErrorTitle, text));
-}
-
-void Conversion::RefuseResult(std::string_view text) {
+void Conversion::SoundAlarm(const ConversionNotice& alarm, bool focusInput) {
+    messages_.Beep();
+    messages_.Show(MessageOf(alarm));
     ConvResult = 0.0;
-    view_->SetRawResultText({});
-    view_->SetResultText({});
-    messages_.Show(Exclamation(kInputErrorTitle, text));
-}
-
-void Conversion::CheckAbsoluteZero() {
-    // The check reads the input box even when the value comes from the result box; an
-    // input box that holds no number (edited before a swap) is not checked.
-    const auto input = NumberOfText(view_->InputText());
-    if (!input) {
-        return;
-    }
-    const int from = view_->SelectedUnit(kFromList);
-    for (const AbsoluteZero& zero : kAbsoluteZeros) {
-        if (from == zero.fromPosition && *input < zero.lowest) {
-            messages_.Beep();
-            messages_.Show(Exclamation(kTemperatureErrorTitle, kBelowAbsoluteZeroText));
-            ConvResult = 0.0;
-            if (from == kCelsius) {
-                view_->FocusInput();
-            }
-            Clear();
-            return;
-        }
+    if (focusInput) {
+        view_->FocusInput();
     }
 }
 
 double Conversion::TempConvert(double value, std::string_view pair) {
     if (view_ != nullptr) {
-        CheckAbsoluteZero();
+        const int from = view_->SelectedUnit(kFromList);
+        if (IsBelowAbsoluteZero(view_->InputText(), from)) {
+            SoundAlarm(AbsoluteZeroAlarm(), from == kCelsius);
+            Clear();
+        }
     }
     ConvResult = TemperatureOfPair(pair, value);
     return ConvResult;
@@ -238,24 +319,11 @@ void Conversion::Clear() {
 }
 
 void Conversion::FinishDisplay() {
-    if (view_ == nullptr) {
-        return;
-    }
-    const std::string shown = view_->ResultText();
-    if (shown.size() > kDisplayLimit) {
-        messages_.Show(Exclamation(kDisplayOverflowTitle, kDisplayOverflowText));
-        view_->SetResultText(FormatResult(shown, kFallbackPattern));
-    }
-    if (view_->IsCompactLayout()) {
+    if (view_ != nullptr && view_->IsCompactLayout()) {
         view_->SetBoxesBold(false);
     }
 }
 
-void Conversion::SelectAccuracyFormat(int index) {
-    if (index < 0 || index >= kAccuracyFormatCount) {
-        index = kFloatingDecimalFormat;
-    }
-    ResultFormat = std::string(kAccuracyFormats[static_cast<std::size_t>(index)].pattern);
-}
+void Conversion::SelectAccuracyFormat(int index) { ResultFormat = std::string(AccuracyFormatPattern(index)); }
 
 }  // namespace quantavo

@@ -1,14 +1,104 @@
 #pragma once
-// The conversion arithmetic: DoCalc, TempConvert, Clear and the display checks.
+// The conversion arithmetic: the pure Convert call, and DoCalc, TempConvert, Clear and the display
+// checks that carry its outcome out on a converter view.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converter/engine/Catalogue.h"
+#include "converter/engine/ConverterState.h"
 #include "platform/MessageBox.h"
 
 namespace quantavo {
+
+// Which message a conversion shows.
+enum class ConversionMessage {
+    InputNotPositive,
+    InputTooSmall,
+    BadFactor,
+    ResultOutOfRange,
+    ResultTooSmall,
+    BelowAbsoluteZero,
+    DisplayOverflow,
+};
+
+struct ConversionNotice {
+    ConversionMessage message;
+    std::string_view title;  // one of the engine's constant titles
+    std::string text;
+    bool operator==(const ConversionNotice&) const = default;
+};
+
+// The exclamation box with OK that shows a notice.
+[[nodiscard]] platform::MessageRequest MessageOf(const ConversionNotice& notice);
+
+// The factor numbers of a unit table, read again only when a factor text changes: reading
+// numbers is most of a conversion's cost. Belongs to one table at a time.
+class FactorNumbers {
+public:
+    // Nothing when the row's factor text holds no number.
+    [[nodiscard]] std::optional<double> Of(std::span<const UnitRow> units, int row);
+
+private:
+    // An empty text (no number) is the initial state.
+    struct Known {
+        std::string text;
+        std::optional<double> value;
+    };
+    std::vector<Known> known_;
+};
+
+// What a conversion reads: the converter's type, units, boxes and format.
+struct ConversionRequest {
+    int type = 0;
+    std::span<const UnitRow> units;  // the current UnitTable
+    int from = -1;                   // selected rows, -1 when none
+    int to = -1;
+    std::string_view input;   // the input box
+    bool swapping = false;    // SwapInProgress: the value is the result box text, unchecked
+    std::string_view result;  // the result box
+    std::string_view format;  // ResultFormat
+};
+
+// What the result box, its raw text and ConvResult hold after a conversion.
+struct ConversionResult {
+    double value = 0.0;  // ConvResult
+    std::string raw;
+    std::string shown;
+    bool operator==(const ConversionResult&) const = default;
+};
+
+// What a conversion does, in the order the converter carries it out. Nothing set: there was
+// nothing to convert (no unit pair, or a text that is no number) and the converter stays as it is.
+struct ConversionOutcome {
+    // Below absolute zero: a beep and this message while the boxes still hold the input.
+    std::optional<ConversionNotice> alarm;
+    bool alarmFocusesInput = false;  // the Celsius refusal gives the input box the focus first
+    // The Clear command runs: both boxes enabled and emptied, ConvResult 0, focus to the input box.
+    bool clearsConverter = false;
+    std::optional<ConversionResult> result;
+    // Shown once the boxes hold the texts above: the input or the result cannot be used.
+    std::optional<ConversionNotice> refusal;
+    // The result did not fit the display: this message is shown while the result box holds
+    // `overflowedText`, then it holds result->shown (the fallback pattern).
+    std::optional<ConversionNotice> overflow;
+    std::string overflowedText;
+
+    [[nodiscard]] bool Refused() const { return alarm.has_value() || refusal.has_value(); }
+    bool operator==(const ConversionOutcome&) const = default;
+};
+
+// Converts without a view, a message box or any state but the caller's factor numbers.
+[[nodiscard]] ConversionOutcome Convert(const ConversionRequest& request, FactorNumbers& factors);
+[[nodiscard]] ConversionOutcome Convert(const ConversionRequest& request);
+
+// The pattern of accuracy index 0-14; any other index is Floating Decimal.
+[[nodiscard]] std::string_view AccuracyFormatPattern(int index);
+
+// The temperature formula of a pair: the From unit name immediately followed by the To unit name.
+[[nodiscard]] double TemperatureOfPair(std::string_view pair, double value);
 
 // What a conversion needs of the converter window.
 class IConverterView {
@@ -36,52 +126,30 @@ public:
     // The window is created after the engine; it attaches itself before the first conversion.
     void AttachView(IConverterView& view) { view_ = &view; }
 
+    // Reads the view, converts, and shows the outcome on it.
     void DoCalc(int convType);
     // pair: From unit name immediately followed by the To unit name.
     double TempConvert(double value, std::string_view pair);
     // The Clear command: boxes enabled and emptied, ConvResult 0, focus to the input box.
     void Clear();
-    // The last step of every DoCalc: display overflow, then the compact-layout bold rule.
+    // The last step of every DoCalc: the compact-layout bold rule.
     void FinishDisplay();
     // Sets ResultFormat to the pattern of accuracy index 0-14.
     void SelectAccuracyFormat(int index);
 
+    // The swap under way and the saved input.
+    [[nodiscard]] ConverterState& State() { return state_; }
+    [[nodiscard]] const ConverterState& State() const { return state_; }
+
     double ConvResult = 0.0;
-    bool SwapInProgress = false;
     std::string ResultFormat;
 
 private:
-    // The selected rows and the number to convert: the input box, or the result box during
-    // a swap. Nothing when no row is selected or the text holds no number.
-    struct Request {
-        int from;
-        int to;
-        double value;
-        bool tooSmall;  // other than zero but read as zero or a subnormal
-    };
-    [[nodiscard]] std::optional<Request> ReadRequest() const;
-    void ConvertByFactors(const Request& request);
-    void ConvertTemperature(const Request& request);
-    // The factor of a row as a usable number (finite and greater than zero); refuses the result
-    // when it is none.
-    std::optional<double> FactorOf(int row);
-    // Shows a result whose texts read back as a normal double, else refuses it.
-    void ShowResult(double result);
-    // Clears the converter, then shows an "Input Error" message: the input itself is unusable.
-    void RefuseInput(std::string_view text);
-    // Empties the result, zeroes ConvResult and shows an "Input Error" message.
-    void RefuseResult(std::string_view text);
-    // Refuses a temperature below the absolute zero of the From unit: beep, message, cleared converter.
-    void CheckAbsoluteZero();
+    void Show(const ConversionOutcome& outcome);
+    void SoundAlarm(const ConversionNotice& alarm, bool focusInput);
 
-    // The number of each row's factor text, read again only when the text changes: reading
-    // numbers is most of a conversion's cost. An empty text (no number) is the initial state.
-    struct KnownFactor {
-        std::string text;
-        std::optional<double> value;
-    };
-    std::vector<KnownFactor> knownFactors_;
-
+    ConverterState state_;
+    FactorNumbers factors_;
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;
     platform::IMessageBox& messages_;

@@ -75,10 +75,11 @@ std::vector<std::string> UserDefinedStorage::ReadUserDefinedRows(int slot) {
     return rows;
 }
 
-bool UserDefinedStorage::SaveUserDefinedType(int slot, const std::array<std::string, kUserDefinedTypeCount>& names,
-                                             const std::vector<std::string>& rows, Catalogue& catalogue) {
+platform::Result<> UserDefinedStorage::SaveUserDefinedType(int slot,
+                                                           const std::array<std::string, kUserDefinedTypeCount>& names,
+                                                           const std::vector<std::string>& rows, Catalogue& catalogue) {
     if (!IsSlot(slot)) {
-        return false;
+        return platform::FailFromErrno(EINVAL, "slot " + std::to_string(slot));
     }
     platform::ProfileEdits edits;
     for (int t = 0; t < kUserDefinedTypeCount; ++t) {

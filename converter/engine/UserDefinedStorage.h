@@ -22,10 +22,10 @@ public:
 
     // Writes all four names, then replaces the rows of `slot` with `rows` (editor entries),
     // all in one replacement of the settings file. Flags the change for the converter when it
-    // shows a user-defined type. Returns false when the slot is not 0-3 or the settings file
+    // shows a user-defined type. Fails when the slot is not 0-3 (EINVAL) or the settings file
     // could not be written (it then holds the old names and rows).
-    bool SaveUserDefinedType(int slot, const std::array<std::string, kUserDefinedTypeCount>& names,
-                             const std::vector<std::string>& rows, Catalogue& catalogue);
+    platform::Result<> SaveUserDefinedType(int slot, const std::array<std::string, kUserDefinedTypeCount>& names,
+                                           const std::vector<std::string>& rows, Catalogue& catalogue);
 
     // Rows are indexed by 16-bit numbers; a larger stored count is read as this many.
     static constexpr int kMaxRows = 32767;

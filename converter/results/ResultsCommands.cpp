@@ -67,22 +67,23 @@ void ResultsCommands::OpenResults() {
         return;
     }
     lastDialogName_ = *chosen;
-    ResultsFileRead read = ReadResultsFile(*chosen);
-    switch (read.status) {
-    case ResultsFileRead::Status::Missing: return;
-    case ResultsFileRead::Status::TooLarge:
-        ShowExclamation(kFileOpenErrorTitle, std::string(kFileTooLargeText));
+    auto read = ReadResultsFile(*chosen);
+    if (!read) {
+        if (read.error().code == std::errc::file_too_large) {
+            ShowExclamation(kFileOpenErrorTitle, std::string(kFileTooLargeText));
+        } else {
+            // Taking the name on with an empty text would let the next save wipe the file.
+            ShowExclamation(kFileOpenErrorTitle, std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) +
+                                                     "\r\n\r\n" + read.error().code.message());
+        }
         return;
-    case ResultsFileRead::Status::Unreadable:
-        // Taking the name on with an empty text would let the next save wipe the file.
-        ShowExclamation(kFileOpenErrorTitle, std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) +
-                                                 "\r\n\r\n" + read.error);
+    }
+    if (!*read) {
         return;
-    case ResultsFileRead::Status::Read: break;
     }
     log_.gsResultsFileName = *chosen;
     log_.gsResultsFileTitle = std::filesystem::path(*chosen).filename().string();
-    log_.gsResultsText = std::move(read.text);
+    log_.gsResultsText = std::move(**read);
     log_.gbResultsChanged = false;
     SetTitle();
     SetAreaText(log_.gsResultsText);
@@ -121,12 +122,12 @@ bool ResultsCommands::SaveResultsAs() {
 }
 
 bool ResultsCommands::WriteTo(const std::string& path) {
-    std::string error;
-    if (WriteResultsFile(path, AreaText(), error)) {
+    const auto written = WriteResultsFile(path, AreaText());
+    if (written) {
         return true;
     }
-    ShowExclamation(kResultsMessageTitle,
-                    std::string(kSaveFailedStart) + path + std::string(kSaveFailedEnd) + "\r\n\r\n" + error);
+    ShowExclamation(kResultsMessageTitle, std::string(kSaveFailedStart) + path + std::string(kSaveFailedEnd) +
+                                              "\r\n\r\n" + written.error().code.message());
     return false;
 }
 

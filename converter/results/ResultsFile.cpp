@@ -1,15 +1,10 @@
 #include "converter/results/ResultsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "converter/results/ResultsLog.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
 
@@ -39,75 +34,23 @@ std::string WithCrLfBreaks(std::string_view bytes) {
     return text;
 }
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-// The file a save must replace: a symbolic link's final target, so the link stays as it was.
-fs::path ReplacedFile(const fs::path& file) {
-    std::error_code error;
-    fs::path target = file;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++hops) {
-        const fs::path next = fs::read_symlink(target, error);
-        if (error) {
-            break;
-        }
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
-}
-
-// Permissions for the new file: those of the file it replaces, else what the user's umask
-// gives a new file.
-mode_t NewFileMode(const fs::path& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
-        return old.st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-void SyncDirectory(const fs::path& directory) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
-ResultsFileRead ReadResultsFile(const fs::path& file) {
-    ResultsFileRead read;
+platform::Result<std::optional<std::string>> ReadResultsFile(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     if (error) {
-        read.status = ResultsFileRead::Status::Missing;
-        return read;
+        return std::nullopt;
     }
+    const auto tooLarge = [&] {
+        return platform::Fail(std::make_error_code(std::errc::file_too_large), file.string());
+    };
     if (size > kLargestFile) {
-        read.status = ResultsFileRead::Status::TooLarge;
-        return read;
+        return tooLarge();
     }
     platform::Result<std::string> content = platform::ReadFileBytes(file);
     if (!content) {
-        read.status = ResultsFileRead::Status::Unreadable;
-        read.error = SystemReason(content.error().code.value());
-        return read;
+        return tl::unexpected(std::move(content.error()));
     }
     std::string bytes = std::move(*content);
     // Every save ends the text with one CR LF; it is not part of the text.
@@ -115,47 +58,25 @@ ResultsFileRead ReadResultsFile(const fs::path& file) {
         bytes.resize(bytes.size() - kLineEnd.size());
     }
     if (bytes.size() > kResultsCapacity) {
-        read.status = ResultsFileRead::Status::TooLarge;
-        return read;
+        return tooLarge();
     }
-    read.text = WithCrLfBreaks(platform::Cp1252ToUtf8(bytes));
-    if (CharacterCount(read.text) > kResultsCapacity) {  // bare breaks grew into CR LF
-        read.text.clear();
-        read.status = ResultsFileRead::Status::TooLarge;
-        return read;
+    std::string text = WithCrLfBreaks(platform::Cp1252ToUtf8(bytes));
+    if (CharacterCount(text) > kResultsCapacity) {  // bare breaks grew into CR LF
+        return tooLarge();
     }
-    read.status = ResultsFileRead::Status::Read;
-    return read;
+    return text;
 }
 
-bool WriteResultsFile(const fs::path& file, const std::string& text, std::string& error) {
-    const fs::path target = ReplacedFile(file);
+platform::Result<> WriteResultsFile(const fs::path& file, const std::string& text) {
     // A short name: a temporary named after a long file name could pass the name length limit.
-    std::string temporary = (target.parent_path() / ".qvo-save-XXXXXX").string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = SystemReason(errno);
-        return false;
+    auto save = platform::AtomicFile::Open(file, {platform::LinkRule::WriteThrough, ".qvo-save-"});
+    if (!save) {
+        return tl::unexpected(std::move(save.error()));
     }
-    const std::string bytes = platform::Utf8ToCp1252(text) + std::string(kLineEnd);
-    int failure = 0;
-    if (::fchmod(fd, NewFileMode(target)) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        failure = errno;
+    if (auto written = save->Write(platform::Utf8ToCp1252(text) + std::string(kLineEnd)); !written) {
+        return written;
     }
-    if (::close(fd) != 0 && failure == 0) {
-        failure = errno;
-    }
-    if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        failure = errno;
-    }
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        error = SystemReason(failure);
-        return false;
-    }
-    SyncDirectory(target.parent_path());
-    error.clear();
-    return true;
+    return save->Commit();
 }
 
 }  // namespace quantavo

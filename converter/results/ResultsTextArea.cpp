@@ -6,8 +6,8 @@
 #include <QTextBlock>
 
 #include "converter/results/ResultsLog.h"
-#include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "converter/system/qt/Cp1252Text.h"
 
 namespace quantavo {
 
@@ -15,38 +15,11 @@ namespace {
 
 constexpr QChar kParagraphSeparator(0x2029);
 
-bool InCp1252(QChar c) {
-    const std::string one = QString(c).toStdString();
-    return platform::Cp1252ToUtf8(platform::Utf8ToCp1252(one)) == one;
-}
-
-bool AllInCp1252(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return InCp1252(c); });
-}
-
 const QKeySequence::StandardKey kEditingKeys[] = {QKeySequence::Undo,     QKeySequence::Redo,  QKeySequence::Cut,
                                                   QKeySequence::Copy,     QKeySequence::Paste, QKeySequence::Delete,
                                                   QKeySequence::SelectAll};
 
 }  // namespace
-
-QString Cp1252Only(const QString& text) {
-    if (AllInCp1252(text)) {
-        return text;
-    }
-    QString kept;
-    kept.reserve(text.size());
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const QChar c = text[at];
-        if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-            ++at;  // one character outside the set, one "?"
-            kept += QLatin1Char('?');
-        } else {
-            kept += c == QLatin1Char('\n') || InCp1252(c) ? c : QLatin1Char('?');
-        }
-    }
-    return kept;
-}
 
 qsizetype LogLengthOf(const QString& text) {
     return text.size() + text.count(QLatin1Char('\n')) + text.count(kParagraphSeparator);
@@ -133,7 +106,7 @@ void ResultsTextArea::keyPressEvent(QKeyEvent* event) {
     const bool types = !typed.isEmpty() && (typed == QStringLiteral("\n") || typed == QStringLiteral("\t") ||
                                             (!typed.front().isNonCharacter() && typed.front().isPrint()));
     if (types) {
-        if (!AllInCp1252(typed) || !Fits(typed)) {
+        if (!platform::AllInCp1252(typed) || !Fits(typed)) {
             beeper_.Beep();
             event->accept();
             return;
@@ -152,7 +125,7 @@ void ResultsTextArea::keyPressEvent(QKeyEvent* event) {
 
 void ResultsTextArea::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
-    if (commit.isEmpty() || (AllInCp1252(commit) && Fits(commit))) {
+    if (commit.isEmpty() || (platform::AllInCp1252(commit) && Fits(commit))) {
         QPlainTextEdit::inputMethodEvent(event);
         if (!commit.isEmpty()) {
             emit edited();
@@ -168,7 +141,7 @@ void ResultsTextArea::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText()) {
         return;
     }
-    const QString text = Cp1252Only(WithNewlines(source->text()));
+    const QString text = platform::Cp1252Only(WithNewlines(source->text()));
     if (!Fits(text)) {
         beeper_.Beep();
         return;

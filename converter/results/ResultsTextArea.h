@@ -11,8 +11,6 @@ class IMessageBox;
 
 namespace quantavo {
 
-// The text with "?" for every character Windows-1252 cannot hold.
-QString Cp1252Only(const QString& text);
 // Characters the text takes in the log, where every line break is CR LF.
 qsizetype LogLengthOf(const QString& text);
 // CR LF, CR and LF all as "\n".

@@ -75,8 +75,8 @@ platform::ProfileEdits PrivINIWriteEdits(std::string_view appPath, const Convert
     return edits;
 }
 
-bool PrivINIWrite(platform::ISettings& file, std::string_view appPath, const ConverterSettings& settings,
-                  const RememberedUnitPairs& rememberedUnits) {
+platform::Result<> PrivINIWrite(platform::ISettings& file, std::string_view appPath, const ConverterSettings& settings,
+                                const RememberedUnitPairs& rememberedUnits) {
     return file.WriteSettings(PrivINIWriteEdits(appPath, settings, rememberedUnits));
 }
 

@@ -35,10 +35,10 @@ ConverterSettings LoadSettings(platform::ISettings& settings);
 // Every setting the writer stores, in its fixed order. `settings.top` must hold a value.
 platform::ProfileEdits PrivINIWriteEdits(std::string_view appPath, const ConverterSettings& settings,
                                          const RememberedUnitPairs& rememberedUnits);
-// Writes them as one replacement of the file; false when that failed (the file is then as it
-// was, and the settings service tells why).
-bool PrivINIWrite(platform::ISettings& file, std::string_view appPath, const ConverterSettings& settings,
-                  const RememberedUnitPairs& rememberedUnits);
+// Writes them as one replacement of the file; fails with the reason when that failed (the
+// file is then as it was).
+platform::Result<> PrivINIWrite(platform::ISettings& file, std::string_view appPath, const ConverterSettings& settings,
+                                const RememberedUnitPairs& rememberedUnits);
 
 // A stored colour number, or the key's default when the text holds no 24-bit number (a
 // hand-edited file, a system colour of another platform).

@@ -12,6 +12,7 @@
 #include "converter/engine/Format.h"
 #include "converter/shell/MenuTree.h"
 #include "converter/shell/ShellTexts.h"
+#include "converter/system/qt/DecimalComma.h"
 
 namespace quantavo {
 
@@ -150,7 +151,7 @@ bool ConverterInputFilter::FilterInputKey(QKeyEvent& key) {
         host_.ConvertFromInput();
         return true;
     }
-    const QString text = key.text();
+    const QString text = platform::WithDecimalPoint(key.text());
     if (text.isEmpty() || IsFocusKey(key)) {
         return false;  // caret movement and focus keys type nothing
     }
@@ -169,6 +170,10 @@ bool ConverterInputFilter::FilterInputKey(QKeyEvent& key) {
     const auto kept = input.text().size() - input.selectedText().size();
     if (character != kBackspaceKey && kept >= kMaxTypedInput) {
         host_.Beep();
+        return true;
+    }
+    if (text != key.text()) {
+        input.insert(text);  // the locale's decimal comma types the point
         return true;
     }
     return false;

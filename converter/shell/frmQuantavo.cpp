@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -15,10 +14,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -37,6 +36,7 @@
 #include "converter/shell/dfrmConvType.h"
 #include "converter/userdefined/dfrmUDData.h"
 #include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/DecimalComma.h"
 #include "converter/system/qt/DesktopFont.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "converter/system/qt/Twips.h"
@@ -343,7 +343,10 @@ void frmQuantavo::ApplyLayout(bool compact) {
     const QSize client = platform::TwipsSize(layout.window.width(), layout.window.height());
     pnlMain_->setFixedSize(client);
     const int menuHeight = compact ? 0 : menuBar()->sizeHint().height();
-    setFixedSize(client.width(), client.height() + menuHeight);
+    // A larger desktop font widens the menu bar: the window widens with it rather than hide
+    // menus behind the bar's extension button.
+    const int width = compact ? client.width() : std::max(client.width(), menuBar()->sizeHint().width());
+    setFixedSize(width, client.height() + menuHeight);
     if (SelectedUnit(kToList) >= 0) {
         ShowFrameCaptions();  // the frames' widths and fonts changed
     }
@@ -354,7 +357,7 @@ void frmQuantavo::ApplyLayout(bool compact) {
 
 void frmQuantavo::Load() {
     coordination_.WindowActivated = false;
-    conversion_.SwapInProgress = false;
+    conversion_.State().EndSwap();
     ApplyLayout(false);
     LoadSettings();
 }
@@ -386,23 +389,18 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
         platform::CenterOnScreen(*this);
         return;
     }
-    move(platform::TwipsToPixels(left), platform::TwipsToPixels(*top));
-    // A position on a screen that is no longer there would leave the window out of reach.
-    const QRect frame(pos(), size());
-    const auto screens = QGuiApplication::screens();
-    const bool visible = std::any_of(screens.begin(), screens.end(),
-                                     [&frame](const QScreen* screen) { return screen->geometry().intersects(frame); });
-    if (!visible) {
-        platform::CenterOnScreen(*this);
-    }
+    // Wholly on a screen: the stored place can be on a screen that is gone, or partly off one
+    // that is smaller now (another resolution or scale).
+    platform::PlaceFrame(*this, QRect(QPoint(platform::TwipsToPixels(left), platform::TwipsToPixels(*top)), QSize()));
 }
 
 bool frmQuantavo::PrivINIWrite() {
-    if (quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
-                               catalogue_.RememberedUnits)) {
+    const auto written = quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(),
+                                                CurrentSettings(), catalogue_.RememberedUnits);
+    if (written) {
         return true;
     }
-    const std::string reason = settings_.LastWriteError();
+    const std::string reason = written.error().code ? written.error().code.message() : std::string();
     std::string text(kSettingsNotSavedText);
     text += "\"" + settings_.SettingsPath().string() + "\"" + (reason.empty() ? "." : ":\n" + reason);
     messages_.Show(
@@ -447,13 +445,16 @@ void frmQuantavo::Swap() {
     }
     // Each step converts from the full-precision result, not from its rounded display, so that
     // 1 foot -> 0.30 meter swaps back to 1.00 foot rather than 0.98.
-    conversion_.SwapInProgress = true;
-    SetResultText(rawResult_);
-    SelectUnit(kFromList, to);
+    SwapStep(kFromList, to);
     txtInput_->setText(Text(FormatResult(conversion_.ConvResult, conversion_.ResultFormat)));
-    conversion_.SwapInProgress = true;
+    SwapStep(kToList, from);
+}
+
+// The selection converts the previous result, which the result box holds in full for it.
+void frmQuantavo::SwapStep(int list, int position) {
+    conversion_.State().BeginSwapStep();
     SetResultText(rawResult_);
-    SelectUnit(kToList, from);
+    SelectUnit(list, position);
 }
 
 void frmQuantavo::UnitSelected(int list) {
@@ -479,12 +480,12 @@ void frmQuantavo::UnitSelected(int list) {
     const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
     QWidget* focus = nullptr;
     if (ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap(),
-                                conversion_.SwapInProgress)) {
+                                conversion_.State().SwapInProgress())) {
         DoCalc();
         focus = cmdClear_;
     } else {
         EmptyBoxes();
-        conversion_.SwapInProgress = false;
+        conversion_.State().EndSwap();
         focus = txtInput_;
     }
     if (focusMoves) {
@@ -692,7 +693,7 @@ void frmQuantavo::ToggleAlwaysOnTop() {
 void frmQuantavo::CopyToClipboard(const QLineEdit& box) { clipboard_.SetText(box.text().toStdString()); }
 
 void frmQuantavo::PasteToInput() {
-    const std::string text = clipboard_.Text();
+    const std::string text = platform::WithDecimalPoint(QString::fromStdString(clipboard_.Text())).toStdString();
     if (NumberOfText(text)) {
         txtInput_->setText(QString::fromStdString(text));
         txtInput_->setCursorPosition(static_cast<int>(txtInput_->text().size()));
@@ -729,7 +730,7 @@ void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 // for it.
 void frmQuantavo::ShowUDDataDialog() {
     UserDefinedStorage storage(settings_);
-    dfrmUDData dialog({storage, catalogue_, settings_, messages_}, coordination_, help_);
+    dfrmUDData dialog({storage, catalogue_, messages_}, coordination_, help_);
     dialog.AttachHost(*this);
     dialog.ShowModal();
 }
@@ -741,7 +742,7 @@ void frmQuantavo::ToggleCalculator() {
         calc_->close();
         return;
     }
-    calc_ = new frmCalc(*this, *this, messages_, help_, this);
+    calc_ = new frmCalc(*this, *this, messages_, help_, clipboard_, this);
     connect(calc_, &frmCalc::unloaded, this, [this, item] {
         calc_ = nullptr;  // on its way out; a new opening starts afresh
         item->setChecked(false);
@@ -762,8 +763,7 @@ void frmQuantavo::ShowAboutBox() {
 void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
     txtInput_->setText(QString::fromStdString(text));
     DoCalc();
-    coordination_.SavedInput = InputText();
-    coordination_.SavedInputType = catalogue_.CurrentConvType;
+    conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType);
 }
 
 void frmQuantavo::ClearForCalculator() {
@@ -780,6 +780,10 @@ void frmQuantavo::ApplyAccuracyShortcut(int index) {
 
 void frmQuantavo::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange && menus_ != nullptr) {
+        ApplyLayout(compact_);  // the desktop font changed under the running window
+        return;
+    }
     if (event->type() != QEvent::ActivationChange || closing_) {
         return;
     }
@@ -797,10 +801,7 @@ void frmQuantavo::changeEvent(QEvent* event) {
     }
 }
 
-void frmQuantavo::Deactivated() {
-    coordination_.SavedInput = InputText();
-    coordination_.SavedInputType = catalogue_.CurrentConvType;
-}
+void frmQuantavo::Deactivated() { conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType); }
 
 void frmQuantavo::Activated() {
     coordination_.WindowActivated = true;
@@ -813,8 +814,8 @@ void frmQuantavo::Activated() {
         txtInput_->clear();
         DoCalc();
         coordination_.ClearPending = false;
-    } else if (coordination_.SavedInputType == catalogue_.CurrentConvType) {
-        txtInput_->setText(QString::fromStdString(coordination_.SavedInput));
+    } else if (const auto saved = conversion_.State().SavedInputFor(catalogue_.CurrentConvType)) {
+        txtInput_->setText(QString::fromStdString(*saved));
         DoCalc();
     }
 }

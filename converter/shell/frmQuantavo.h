@@ -156,6 +156,8 @@ private:
     [[nodiscard]] ConverterSettings CurrentSettings() const;
 
     void UnitSelected(int list);
+    // Swap's selections: each converts the previous result.
+    void SwapStep(int list, int position);
     void EmptyBoxes();
     // "Input: " + the From unit, "Result: " + the To unit, cut to their frames.
     void ShowFrameCaptions();

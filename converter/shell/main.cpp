@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
 #include "converter/engine/Product.h"
 #include "converter/engine/SettingsSchema.h"
 #include "converter/shell/Application.h"
+#include "converter/shell/CommandLine.h"
 #include "converter/shell/ShellTexts.h"
 #include "converter/system/DesktopCalculatorLauncher.h"
 #include "platform/Profile.h"
@@ -37,8 +39,13 @@ QString HelpFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = quantavo::AnswerCommandLine(argc, argv)) {
+        return *status;
+    }
     quantavo::CatchTerminationSignals();
+    auto displayOpening = std::make_unique<quantavo::DisplayOpening>();
     QApplication app(argc, argv);
+    displayOpening.reset();
     QApplication::setApplicationName(Text(quantavo::kProductName));
     QApplication::setDesktopFileName(QStringLiteral("org.quantavo.Quantavo"));  // packaging/ names its files so
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.quantavo.Quantavo-48.png")));

@@ -12,14 +12,13 @@ class ISettings {
 public:
     virtual ~ISettings() = default;
     virtual std::string ReadSetting(std::string_view section, std::string_view key, std::string_view defaultValue) = 0;
-    // False when the file could not be written (the old file is then whole).
-    virtual bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) = 0;
-    virtual bool DeleteSettingKey(std::string_view section, std::string_view key) = 0;
+    // Each fails with the system's reason when the file could not be written (the old file
+    // is then whole).
+    virtual Result<> WriteSetting(std::string_view section, std::string_view key, std::string_view value) = 0;
+    virtual Result<> DeleteSettingKey(std::string_view section, std::string_view key) = 0;
     // A logical save of many keys: all of them or none, in one replacement of the file.
-    virtual bool WriteSettings(const ProfileEdits& edits) = 0;
-    // The system's reason for the last failed write, for the user (empty after a success).
-    [[nodiscard]] virtual std::string LastWriteError() const = 0;
-    virtual bool DeleteSettingsFile() = 0;
+    virtual Result<> WriteSettings(const ProfileEdits& edits) = 0;
+    virtual Result<> DeleteSettingsFile() = 0;
     [[nodiscard]] virtual std::filesystem::path SettingsPath() const = 0;
 };
 
@@ -32,18 +31,14 @@ public:
     std::string ReadSetting(std::string_view section, std::string_view key, std::string_view defaultValue) override {
         return profiles_.ReadString(file_, section, key, defaultValue);
     }
-    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) override {
+    Result<> WriteSetting(std::string_view section, std::string_view key, std::string_view value) override {
         return profiles_.WriteString(file_, section, key, value);
     }
-    bool DeleteSettingKey(std::string_view section, std::string_view key) override {
+    Result<> DeleteSettingKey(std::string_view section, std::string_view key) override {
         return profiles_.DeleteKey(file_, section, key);
     }
-    bool WriteSettings(const ProfileEdits& edits) override { return profiles_.Apply(file_, edits); }
-    [[nodiscard]] std::string LastWriteError() const override {
-        const auto error = profiles_.LastWriteError();
-        return error ? error.message() : std::string();
-    }
-    bool DeleteSettingsFile() override { return profiles_.DeleteFile(file_); }
+    Result<> WriteSettings(const ProfileEdits& edits) override { return profiles_.Apply(file_, edits); }
+    Result<> DeleteSettingsFile() override { return profiles_.DeleteFile(file_); }
     [[nodiscard]] std::filesystem::path SettingsPath() const override { return file_; }
 
 private:

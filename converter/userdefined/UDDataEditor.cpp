@@ -53,16 +53,20 @@ std::string SaveErrorText(std::string_view reason) {
     return text;
 }
 
+std::string BlankNameText(std::string_view keptName) {
+    std::string text = "A user-defined conversion type must have a name. The name '";
+    text += keptName;
+    text += "' has been kept.";
+    return text;
+}
+
 bool IsUsableFactor(std::string_view factor) {
     const auto value = NumberOfText(factor);
     return value && std::isfinite(*value) && *value > 0.0;
 }
 
 UDDataEditor::UDDataEditor(const UDDataServices& services)
-    : storage_(services.storage),
-      catalogue_(services.catalogue),
-      settings_(services.settings),
-      messages_(services.messages) {}
+    : storage_(services.storage), catalogue_(services.catalogue), messages_(services.messages) {}
 
 void UDDataEditor::Open() {
     ClearFlags();
@@ -82,7 +86,7 @@ void UDDataEditor::SelectSlot(int slot) {
     if (slot == slot_ || slot < 0 || slot >= kUserDefinedTypeCount) {
         return;
     }
-    DropUnusableRowEdit();
+    DropEmptyRowEdit();
     nameChanged_ = names_[At(slot_)] != committedNames_[At(slot_)];
     if (AnyFlag() && !AskSaveChanges()) {
         return;  // the save failed: the user keeps the edits of this slot
@@ -125,7 +129,10 @@ void UDDataEditor::Select(int row) {
 }
 
 void UDDataEditor::MoveToRow(int row) {
-    DropUnusableRowEdit();
+    DropEmptyRowEdit();
+    if (RefuseUnusableFactor()) {
+        return;
+    }
     if (rowChanged_) {
         AskUpdateList();
     }
@@ -174,9 +181,33 @@ bool UDDataEditor::FieldsApplicable() const {
     return !Field(EditField::Name).empty() && IsUsableFactor(Field(EditField::Factor));
 }
 
-void UDDataEditor::DropUnusableRowEdit() {
-    if (!FieldsApplicable()) {
+void UDDataEditor::DropEmptyRowEdit() {
+    if (Field(EditField::Name).empty() || Field(EditField::Factor).empty()) {
         rowChanged_ = false;
+    }
+}
+
+bool UDDataEditor::RefuseUnusableFactor() {
+    if (!rowChanged_ || IsUsableFactor(Field(EditField::Factor))) {
+        return false;
+    }
+    messages_.Beep();
+    messages_.Show({std::string(kFactorErrorTitle), std::string(kFactorErrorText), platform::MessageIcon::Exclamation,
+                    platform::MessageButtons::OK});
+    return true;
+}
+
+// A blank name would show as an option button without a caption.
+void UDDataEditor::KeepNamesThatAreNotBlank() {
+    for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
+        std::string& name = names_[At(slot)];
+        if (!name.empty()) {
+            continue;
+        }
+        name = committedNames_[At(slot)].empty() ? NumberedKey(DefaultOf(Setting::UDConvType), slot + 1)
+                                                 : committedNames_[At(slot)];
+        messages_.Show({std::string(kNameErrorTitle), BlankNameText(name), platform::MessageIcon::Exclamation,
+                        platform::MessageButtons::OK});
     }
 }
 
@@ -198,7 +229,7 @@ void UDDataEditor::ReplaceEditedRow(const std::array<std::string, kEditFieldCoun
 }
 
 void UDDataEditor::cmdUpdate_Click(RowButton button) {
-    DropUnusableRowEdit();
+    DropEmptyRowEdit();
     const int p = selected_;
     const int count = static_cast<int>(rows_.size());
     switch (button) {
@@ -280,9 +311,14 @@ bool UDDataEditor::AskSaveChanges() {
 }
 
 bool UDDataEditor::SaveEditorChanges() {
+    DropEmptyRowEdit();
+    if (RefuseUnusableFactor()) {
+        return false;
+    }
+    KeepNamesThatAreNotBlank();
     cmdUpdate_Click(RowButton::Update);
-    if (!storage_.SaveUserDefinedType(slot_, names_, rows_, catalogue_)) {
-        messages_.Show({std::string(kSaveErrorTitle), SaveErrorText(settings_.LastWriteError()),
+    if (const auto saved = storage_.SaveUserDefinedType(slot_, names_, rows_, catalogue_); !saved) {
+        messages_.Show({std::string(kSaveErrorTitle), SaveErrorText(saved.error().code.message()),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
         listChanged_ = true;  // nothing is stored yet
         return false;

@@ -40,11 +40,17 @@ inline constexpr std::string_view kUpdateListText =
     "the change?";
 inline constexpr std::string_view kSaveChangesTitle = "Save Changes?";
 inline constexpr std::string_view kSaveErrorTitle = "Save Error";
+// A row edit whose factor is zero or no number cannot go into the list.
+inline constexpr std::string_view kFactorErrorTitle = "Factor Error";
+inline constexpr std::string_view kFactorErrorText = "The factor must be a number greater than zero.";
+inline constexpr std::string_view kNameErrorTitle = "Name Error";
 
 // "There was a change made to the '<name>' user-defined conversion type. ..."
 std::string SaveChangesText(std::string_view committedName);
 // Why a save failed, and that nothing of the editor was lost.
 std::string SaveErrorText(std::string_view reason);
+// "A user-defined conversion type must have a name. The name '<name>' has been kept."
+std::string BlankNameText(std::string_view keptName);
 
 // A factor that Update takes: a number greater than zero.
 bool IsUsableFactor(std::string_view factor);
@@ -52,7 +58,6 @@ bool IsUsableFactor(std::string_view factor);
 struct UDDataServices {
     UserDefinedStorage& storage;
     Catalogue& catalogue;
-    platform::ISettings& settings;  // only for the reason of a failed save
     platform::IMessageBox& messages;
 };
 
@@ -91,8 +96,9 @@ public:
     void cmdUpdate_Click(RowButton button);
 
     // ---- commands ----
-    // Applies a pending row edit, then stores the slot with all four names. False when the
-    // settings file could not be written: the user is told and the edits stay pending.
+    // Applies a pending row edit, then stores the slot with all four names; a blank name gets
+    // its old one back. False when a pending row edit has a factor that cannot be kept, or when
+    // the settings file could not be written: the user is told and the edits stay pending.
     bool SaveEditorChanges();
     // The slot's name and rows as stored.
     void RevertEditorChanges();
@@ -112,8 +118,12 @@ private:
     bool AskSaveChanges();
     void AskUpdateList();
     void Select(int row);
-    // A row edit that Update would refuse is dropped like an empty one.
-    void DropUnusableRowEdit();
+    // A row edit with an empty name or factor is dropped.
+    void DropEmptyRowEdit();
+    // A pending row edit whose factor is not a number greater than zero stays where it is, and
+    // the user is told why; true then.
+    bool RefuseUnusableFactor();
+    void KeepNamesThatAreNotBlank();
     [[nodiscard]] bool FieldsApplicable() const;
     [[nodiscard]] std::string EntryOfFields(const std::array<std::string, kEditFieldCount>& fields) const;
     void ReplaceEditedRow(const std::array<std::string, kEditFieldCount>& fields);
@@ -125,7 +135,6 @@ private:
 
     UserDefinedStorage& storage_;
     Catalogue& catalogue_;
-    platform::ISettings& settings_;
     platform::IMessageBox& messages_;
 
     int slot_ = 0;

@@ -19,6 +19,8 @@
 #include "converter/engine/ConvType.h"
 #include "converter/engine/SettingsSchema.h"
 #include "converter/system/qt/AccessKeys.h"
+#include "converter/system/qt/Cp1252Text.h"
+#include "converter/system/qt/DecimalComma.h"
 
 namespace quantavo {
 
@@ -92,6 +94,17 @@ private:
     const std::array<int, 3>& stops_;
 };
 
+// What reaches the factor field other than by its keys: in a decimal-comma locale a pasted
+// "12,5" is 12.5.
+class FactorValidator : public platform::Cp1252Validator {
+public:
+    using Cp1252Validator::Cp1252Validator;
+    State validate(QString& input, int& position) const override {
+        input = platform::WithDecimalPoint(input);
+        return Cp1252Validator::validate(input, position);
+    }
+};
+
 void Name(QWidget& widget, const QString& objectName, const QString& accessibleName) {
     widget.setObjectName(objectName);
     widget.setAccessibleName(accessibleName);
@@ -134,7 +147,7 @@ void dfrmUDData::BuildSlotFrame() {
         });
         optConvType_[at] = option;
 
-        auto* name = new QLineEdit(frame);
+        auto* name = new platform::Cp1252LineEdit(messages_, frame);
         Name(*name, QStringLiteral("txtConvType%1").arg(slot),
              QStringLiteral("Name of user-defined type %1").arg(slot + 1));
         name->setMaxLength(kUDFieldLength);
@@ -162,8 +175,11 @@ void dfrmUDData::BuildRowFields() {
         auto* label = new QLabel(QString::fromLatin1(kRowFieldLabels[at]), this);
         Name(*label, QStringLiteral("lblEdit%1").arg(field), platform::WithoutAccessKeys(label->text()));
         platform::PlaceInTwips(*label, kRowFieldLefts[at], 2385, 2415, 225);
-        auto* edit = new QLineEdit(this);
+        auto* edit = new platform::Cp1252LineEdit(messages_, this);
         Name(*edit, QStringLiteral("txtEdit%1").arg(field), QString::fromLatin1(kRowFieldNames[at]));
+        if (field == static_cast<int>(EditField::Factor)) {
+            edit->setValidator(new FactorValidator(edit));
+        }
         edit->setMaxLength(kUDFieldLength);
         platform::PlaceInTwips(*edit, kRowFieldLefts[at], 2625, 2415, 285);
         label->setBuddy(edit);
@@ -199,12 +215,7 @@ void dfrmUDData::BuildButtons() {
         [this](int index) { cmdSave_Click(static_cast<SaveButton>(index)); });
     std::copy(save.begin(), save.end(), cmdSave_.begin());
     // Enter belongs to the row fields (Update) and to the focused button; nothing saves by default.
-    for (QPushButton* button : cmdUpdate_) {
-        button->setDefault(false);
-    }
-    for (QPushButton* button : cmdSave_) {
-        button->setDefault(false);
-    }
+    platform::PressOnlyTheFocusedButtonOnEnter(*this);
     // The tab order follows the dialog from top to bottom: names, row fields, list, buttons.
     QWidget* previous = nullptr;
     const auto chain = [&previous](QWidget* next) {
@@ -351,24 +362,29 @@ bool dfrmUDData::FilterFieldKey(int field, QKeyEvent& key) {
         key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ControlModifier)) {
         return false;
     }
-    const QChar typed = key.text().front();
+    const QString typedText = platform::WithDecimalPoint(key.text());
+    const QChar typed = typedText.front();
     const bool editingKey = typed.unicode() < 0x20 || typed.unicode() == 0x7F;  // Esc, Delete and the like
     if (editingKey && typed != QLatin1Char(kBackspaceKey)) {
         return false;
     }
-    if (key.text().size() != 1 || typed.unicode() > 0x7F) {
+    if (typedText.size() != 1 || typed.unicode() > 0x7F) {
         messages_.Beep();
         return true;
     }
     // The same filter as the converter's input box, over the field's whole text; a "0" that
     // replaces a selection gets in and the field then empties.
-    const std::string text = txtEdit_[static_cast<std::size_t>(field)]->text().toStdString();
+    QLineEdit& edit = *txtEdit_[static_cast<std::size_t>(field)];
     const bool temperature = catalogue_.CurrentConvType == ConvType::Temperature;
-    switch (NumericKeyFilter(static_cast<char>(typed.unicode()), text, temperature, factorKeys_)) {
-    case KeyVerdict::Accept: return false;
+    switch (NumericKeyFilter(static_cast<char>(typed.unicode()), edit.text().toStdString(), temperature, factorKeys_)) {
+    case KeyVerdict::Accept: break;
     case KeyVerdict::Discard: return true;
     case KeyVerdict::DiscardWithBeep: messages_.Beep(); return true;
     }
+    if (typedText == key.text()) {
+        return false;
+    }
+    edit.insert(typedText);  // the locale's decimal comma types the point
     return true;
 }
 

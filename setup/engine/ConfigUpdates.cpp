@@ -1,16 +1,21 @@
 #include "setup/engine/ConfigUpdates.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/FileBytes.h"
+#include "platform/OwnedFd.h"
 #include "setup/system/Drives.h"
 #include "platform/TextCase.h"
-#include "platform/ProfileFiles.h"
+#include "platform/AtomicFile.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupRun.h"
 #include "setup/engine/SetupTexts.h"
@@ -102,15 +107,6 @@ std::string WithDriverLine(const std::vector<TextLine>& lines, std::size_t lines
     return bytes;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return in.bad() ? std::nullopt : std::optional(std::move(bytes));
-}
-
 std::string BackupName(unsigned number) {
     char name[16];
     std::snprintf(name, sizeof name, "SYSTEM.%03u", number);
@@ -118,6 +114,12 @@ std::string BackupName(unsigned number) {
 }
 
 }  // namespace
+
+bool SyncDirectoryOf(const fs::path& file) {
+    const auto directory = file.parent_path();
+    const platform::OwnedFd fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && ::fsync(fd.get()) == 0;
+}
 
 bool MoveFileAcrossVolumes(const fs::path& from, const fs::path& to) {
     std::error_code error;
@@ -128,8 +130,17 @@ bool MoveFileAcrossVolumes(const fs::path& from, const fs::path& to) {
     if (error != std::errc::cross_device_link) {
         return false;
     }
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) {
-        fs::remove(to, error);
+    // A whole, flushed copy beside the target replaces it in one rename.
+    const auto bytes = platform::ReadRegularFile(from);
+    const auto copy = fs::path(to).concat(".partial");
+    if (!bytes || !platform::WriteFileDurably(copy, *bytes)) {
+        fs::remove(copy, error);
+        return false;
+    }
+    fs::permissions(copy, fs::status(from, error).permissions(), error);
+    fs::rename(copy, to, error);
+    if (error) {
+        fs::remove(copy, error);
         return false;
     }
     fs::remove(from, error);
@@ -163,7 +174,7 @@ void ConfigUpdates::EnsureShareDriver(std::string_view setupTitle) {
 // SYSTEM.INI still in place (the old one put back from its backup if need be).
 bool ConfigUpdates::AddShareDriverLine() {
     const auto systemIni = system_.WindowsFile(kSystemIni);
-    const auto bytes = ReadWholeFile(systemIni);
+    const auto bytes = platform::ReadRegularFile(systemIni);
     if (!bytes) {
         return false;
     }
@@ -179,34 +190,49 @@ bool ConfigUpdates::AddShareDriverLine() {
     if (!temporary) {
         return false;
     }
-    const bool replaced = platform::WriteFileDurably(*temporary, WithDriverLine(lines, place.linesBefore)) &&
-                          ReplaceKeepingBackup(*temporary, systemIni);
+    const bool replaced =
+        platform::WriteFileDurably(*temporary, WithDriverLine(lines, place.linesBefore)).has_value() &&
+        ReplaceKeepingBackup(*temporary, systemIni);
     std::error_code ignored;
     fs::remove(*temporary, ignored);  // already gone when it was moved into place
     return replaced;
 }
 
-// The old file becomes the next free SYSTEM.nnn and the new one takes its place; when the
-// new one cannot be put there, the old one goes back, so a SYSTEM.INI always remains.
+// The old file gets a second name, the next free SYSTEM.nnn, and only then does the new one
+// replace it in a single rename: at any moment a whole SYSTEM.INI is in place.
 bool ConfigUpdates::ReplaceKeepingBackup(const fs::path& newFile, const fs::path& systemIni) {
     std::error_code ignored;
     fs::permissions(newFile, fs::status(systemIni, ignored).permissions(), ignored);
-    unsigned number = 0;
-    while (fs::exists(system_.WindowsFile(BackupName(number)), ignored)) {
-        ++number;
-    }
-    const auto backup = system_.WindowsFile(BackupName(number));
-    std::error_code error;
-    fs::rename(systemIni, backup, error);
-    if (error) {
+    const auto backup = KeepBackup(systemIni);
+    if (!backup) {
         return false;
     }
-    if (system_.MoveFile(newFile, systemIni)) {
-        return true;
+    if (!system_.MoveFile(newFile, systemIni)) {
+        fs::remove(*backup, ignored);  // SYSTEM.INI is as it was
+        return false;
     }
-    fs::remove(systemIni, ignored);
-    fs::rename(backup, systemIni, ignored);
-    return false;
+    return SyncDirectoryOf(systemIni);
+}
+
+std::optional<fs::path> ConfigUpdates::KeepBackup(const fs::path& systemIni) {
+    for (unsigned number = 0;; ++number) {
+        const auto backup = system_.WindowsFile(BackupName(number));
+        if (::link(systemIni.c_str(), backup.c_str()) == 0) {
+            return backup;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        // A file system without hard links (a FAT volume) gets a copy.
+        std::error_code error;
+        if ((errno == EPERM || errno == EOPNOTSUPP) && fs::copy_file(systemIni, backup, error)) {
+            return backup;
+        }
+        if (error == std::errc::file_exists) {
+            continue;
+        }
+        return std::nullopt;
+    }
 }
 
 std::filesystem::path SystemConfigPlatform::WindowsFile(std::string_view name) const {

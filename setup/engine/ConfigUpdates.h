@@ -33,9 +33,11 @@ public:
     virtual bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 };
 
-// Rename when both are on one volume, else copy and delete the original; false when the
-// target was not made (a partial copy is removed again).
+// Rename when both are on one volume, else a flushed copy beside the target renamed over it,
+// and the original deleted; false when the target was not replaced (it is then as it was).
 bool MoveFileAcrossVolumes(const std::filesystem::path& from, const std::filesystem::path& to);
+// Flushes the directory holding the file, so that its renames survive a power cut.
+bool SyncDirectoryOf(const std::filesystem::path& file);
 
 inline constexpr std::string_view kBtrieveOptionsPrefix = "/m:64 /p:4096 /b:16 /f:20 /l:40 /n:12 /t:";
 
@@ -51,12 +53,13 @@ public:
 
     // On Windows 3.x, adds "DEVICE=VSHARE.386" to the [386Enh] section of SYSTEM.INI when no
     // device line there names it, keeping the old file as the next free SYSTEM.nnn. Any
-    // failure shows text 448 (titled setupTitle) and leaves a SYSTEM.INI in place.
+    // failure shows text 448 (titled setupTitle); a SYSTEM.INI is in place at every moment.
     void EnsureShareDriver(std::string_view setupTitle);
 
 private:
     bool AddShareDriverLine();
     bool ReplaceKeepingBackup(const std::filesystem::path& newFile, const std::filesystem::path& systemIni);
+    std::optional<std::filesystem::path> KeepBackup(const std::filesystem::path& systemIni);
 
     platform::ProfileService& profiles_;
     IConfigPlatform& system_;

@@ -35,22 +35,25 @@ int SelfRegisterTextId(std::int16_t result) {
     }
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 SystemRegistration::SystemRegistration(SupportLibrary& support, const platform::DrivePlatform& drives,
-                                       std::function<void()> letEventsRun, std::function<void()> redraw)
-    : support_(support), drives_(drives), letEventsRun_(std::move(letEventsRun)), redraw_(std::move(redraw)) {}
+                                       std::function<void()> letEventsRun, std::function<void()> redraw,
+                                       std::chrono::milliseconds runLimit)
+    : support_(support),
+      drives_(drives),
+      letEventsRun_(std::move(letEventsRun)),
+      redraw_(std::move(redraw)),
+      runLimit_(runLimit) {}
 
 std::int16_t SystemRegistration::DLLSelfRegister(std::string_view filePath) {
-    return support_.DLLSelfRegister(filePath);
+    return support_.DLLSelfRegister(filePath, letEventsRun_, runLimit_);
 }
 
 bool SystemRegistration::FileExists(std::string_view windowsPath) { return drives_.PathOpensAsFile(windowsPath); }
 
-bool SystemRegistration::RunAndWait(std::string_view commandLine) {
-    return platform::ProgramStarter(drives_).RunAndWait(commandLine, letEventsRun_);
+platform::RunOutcome SystemRegistration::RunAndWait(const std::vector<std::string>& argv) {
+    return platform::ProgramStarter(drives_).RunAndWait(argv, letEventsRun_, runLimit_);
 }
 
 std::string SystemRegistration::ReadFileText(std::string_view windowsPath) {
@@ -95,11 +98,19 @@ std::string ServerDescription(std::string_view fileText, std::string_view server
     return std::string(FileNameOf(serverFile));
 }
 
-std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address, std::string_view protocol,
-                                      int authLevel) {
-    return std::string(kClientRegistrationTool) + " /s " + Quoted(address) + " /p " + std::string(protocol) + " /a " +
-           std::to_string(authLevel) + " " + " /nologo " + " /t " + Quoted(TypeLibraryPath(serverFile)) + " " +
-           Quoted(serverFile);
+std::vector<std::string> ClientRegistrationArguments(std::string_view serverFile, std::string_view address,
+                                                     std::string_view protocol, int authLevel) {
+    return {std::string(kClientRegistrationTool),
+            "/s",
+            std::string(address),
+            "/p",
+            std::string(protocol),
+            "/a",
+            std::to_string(authLevel),
+            "/nologo",
+            "/t",
+            TypeLibraryPath(serverFile),
+            std::string(serverFile)};
 }
 
 bool HasExeExtension(std::string_view filePath) {
@@ -150,7 +161,8 @@ void Registration::SelfRegisterProgram(const RegistrationEntry& entry) {
     if (!HasExeExtension(entry.FilePath)) {
         return;
     }
-    system_.RunAndWait(entry.FilePath + std::string(kRegServerSwitch));  // its outcome is not checked
+    // Its exit status is not checked; only a program that never ended is reported.
+    ReportStopped(system_.RunAndWait({entry.FilePath, std::string(kRegServerSwitch)}), entry.FilePath);
     system_.RedrawWindows();
 }
 
@@ -158,8 +170,17 @@ void Registration::MergeRegistrationFile(const RegistrationEntry& entry) {
     if (!system_.FileExists(entry.RegisterAs)) {
         EndFatally(text::RegistrationFileMissing, entry.RegisterAs);
     }
-    system_.RunAndWait(std::string(kRegistryMergeCommand) + entry.RegisterAs);
+    ReportStopped(
+        system_.RunAndWait({std::string(kRegistryMergeTool), std::string(kRegistryMergeSilent), entry.RegisterAs}),
+        entry.RegisterAs);
     system_.RedrawWindows();
+}
+
+void Registration::ReportStopped(platform::RunOutcome outcome, std::string_view filePath) {
+    if (outcome == platform::RunOutcome::Stopped) {
+        ui_.ShowMessage(LoadText(text::RegistrationFailed, filePath), message_parts::kExclamationOk,
+                        run_.Globals.SetupTitle);
+    }
 }
 
 void Registration::RegisterRemoteServer(const RegistrationEntry& entry) {
@@ -167,9 +188,12 @@ void Registration::RegisterRemoteServer(const RegistrationEntry& entry) {
     std::string protocol = entry.NetworkProtocol;
     GetServerDetails(entry.FilePath, address, protocol);
     system_.RedrawWindows();
-    if (!system_.RunAndWait(ClientRegistrationCommand(entry.FilePath, address, protocol, entry.AuthLevel))) {
+    const auto outcome = system_.RunAndWait(
+        ClientRegistrationArguments(entry.FilePath, address, protocol, entry.AuthLevel));
+    if (outcome == platform::RunOutcome::NotStarted) {
         EndFatally(text::CannotRunProgram, kClientRegistrationTool);
     }
+    ReportStopped(outcome, entry.FilePath);
 }
 
 void Registration::GetServerDetails(std::string_view serverFile, std::string& address, std::string& protocol) {

@@ -1,6 +1,7 @@
 #pragma once
 // Registering what the setup list marks for it once everything is copied: libraries and
 // programs that register themselves, registration files, and remote automation servers.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "setup/engine/SetupList.h"
 #include "setup/engine/SetupRun.h"
+#include "setup/system/ProgramStart.h"
 
 namespace platform {
 class DrivePlatform;
@@ -19,8 +21,9 @@ namespace setup {
 class ISetupUi;
 class SupportLibrary;
 
-inline constexpr std::string_view kRegServerSwitch = " /REGSERVER";
-inline constexpr std::string_view kRegistryMergeCommand = "REGEDIT /S ";
+inline constexpr std::string_view kRegServerSwitch = "/REGSERVER";
+inline constexpr std::string_view kRegistryMergeTool = "REGEDIT";
+inline constexpr std::string_view kRegistryMergeSilent = "/S";
 inline constexpr std::string_view kClientRegistrationTool = "CLIREG16.EXE";
 inline constexpr std::string_view kServerDescriptionKey = "AppDescription=";
 
@@ -51,9 +54,9 @@ public:
     // The support library's self-registration: kSelfRegisterOk or one of its failure results.
     virtual std::int16_t DLLSelfRegister(std::string_view filePath) = 0;
     virtual bool FileExists(std::string_view windowsPath) = 0;
-    // False when the program could not be started; else true once it has ended, events
-    // having run meanwhile.
-    virtual bool RunAndWait(std::string_view commandLine) = 0;
+    // Starts the program (argv[0]) with these arguments and waits, events running meanwhile,
+    // until it has ended or has been stopped for running too long.
+    virtual platform::RunOutcome RunAndWait(const std::vector<std::string>& argv) = 0;
     // The file's bytes; empty when it cannot be read.
     virtual std::string ReadFileText(std::string_view windowsPath) = 0;
     virtual void RedrawWindows() = 0;
@@ -64,11 +67,12 @@ public:
 class SystemRegistration : public IRegistrationSystem {
 public:
     SystemRegistration(SupportLibrary& support, const platform::DrivePlatform& drives,
-                       std::function<void()> letEventsRun, std::function<void()> redraw);
+                       std::function<void()> letEventsRun, std::function<void()> redraw,
+                       std::chrono::milliseconds runLimit = platform::kDefaultRunLimit);
 
     std::int16_t DLLSelfRegister(std::string_view filePath) override;
     bool FileExists(std::string_view windowsPath) override;
-    bool RunAndWait(std::string_view commandLine) override;
+    platform::RunOutcome RunAndWait(const std::vector<std::string>& argv) override;
     // At most the first MiB: a description line is near the top.
     std::string ReadFileText(std::string_view windowsPath) override;
     void RedrawWindows() override { redraw_(); }
@@ -78,15 +82,16 @@ private:
     const platform::DrivePlatform& drives_;
     std::function<void()> letEventsRun_;
     std::function<void()> redraw_;
+    std::chrono::milliseconds runLimit_;
 };
 
 // The server file with its final "VBR" replaced by "TLB", or "TLB" appended.
 std::string TypeLibraryPath(std::string_view serverFile);
 // The value of the server file's first "AppDescription=" line, else its file name.
 std::string ServerDescription(std::string_view fileText, std::string_view serverFile);
-// The client registration tool's command line for a server and its details.
-std::string ClientRegistrationCommand(std::string_view serverFile, std::string_view address, std::string_view protocol,
-                                      int authLevel);
+// The client registration tool and its arguments for a server and its details.
+std::vector<std::string> ClientRegistrationArguments(std::string_view serverFile, std::string_view address,
+                                                     std::string_view protocol, int authLevel);
 // True when the text after the last "." of the file name is "EXE".
 bool HasExeExtension(std::string_view filePath);
 
@@ -107,6 +112,8 @@ private:
     void SelfRegisterLibrary(const RegistrationEntry& entry);
     void SelfRegisterProgram(const RegistrationEntry& entry);
     void MergeRegistrationFile(const RegistrationEntry& entry);
+    // A program that had to be stopped did not register what it was started for.
+    void ReportStopped(platform::RunOutcome outcome, std::string_view filePath);
     std::vector<ProtocolEntry> ProtocolsOrEnd();
     [[noreturn]] void EndFatally(int textId, std::string_view value);
 

@@ -7,7 +7,7 @@
 #include "platform/TextCase.h"
 #include "setup/system/Drives.h"
 #include "platform/Profile.h"
-#include "platform/ProfileFiles.h"
+#include "platform/AtomicFile.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupListDrives.h"
 #include "setup/engine/SetupTexts.h"
@@ -136,7 +136,11 @@ bool RpcRegDataWriter::CreateDataFile(std::error_code& reason) {
         }
         return false;
     }
-    return platform::ReplaceFileAtomically(*target, lines, reason);
+    const auto written = platform::ReplaceFileAtomically(*target, lines);
+    if (!written) {
+        reason = written.error().code;
+    }
+    return written.has_value();
 }
 
 }  // namespace setup

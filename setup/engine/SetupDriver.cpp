@@ -256,7 +256,8 @@ void SetupDriver::UpdateSystem() {
     }
     updates.EnsureShareDriver(run_.Globals.SetupTitle);
     SystemRegistration registrationSystem(
-        *support_, services_.drives, [this] { ProcessEvents(); }, [this] { services_.windows.Redraw(); });
+        *support_, services_.drives, [this] { ProcessEvents(); }, [this] { services_.windows.Redraw(); },
+        options_.runLimit);
     Registration registration(
         run_, *ui_, registrationSystem, services_.serverDialog,
         [this](std::vector<ProtocolEntry>& list) { return list_->LoadProtocolList(kSetupSection, list); });

@@ -92,6 +92,8 @@ struct SetupServices {
 struct SetupOptions {
     // Used instead of the list's DefaultDir (an administrator's choice for an unattended run).
     std::optional<std::string> destDir;
+    // How long a program started for registration may run before it is stopped.
+    std::chrono::milliseconds runLimit = platform::kDefaultRunLimit;
 };
 
 class SetupDriver : private IBeginActions, private IInstallHost {

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "setup/system/Drives.h"
 #include "setup/system/SelfRegister.h"
@@ -20,7 +21,8 @@ std::int64_t AsResult(const std::optional<std::uint64_t>& value) {
 
 }  // namespace
 
-SupportLibrary::SupportLibrary(platform::DrivePlatform& drives) : drives_(drives) {}
+SupportLibrary::SupportLibrary(platform::DrivePlatform& drives, std::filesystem::path registrar)
+    : drives_(drives), registrar_(std::move(registrar)) {}
 
 std::int64_t SupportLibrary::AllocUnit() {
     return AsResult(drives_.AllocationUnit(drives_.CurrentDrive(), &lastError_));
@@ -39,12 +41,13 @@ std::int32_t SupportLibrary::GetWinPlatform() const {
     return 0;
 }
 
-std::int16_t SupportLibrary::DLLSelfRegister(std::string_view filePath) {
+std::int16_t SupportLibrary::DLLSelfRegister(std::string_view filePath, const std::function<void()>& letEventsRun,
+                                             std::chrono::milliseconds limit) {
     const auto host = drives_.HostPath(filePath);
     if (!host) {
         return kSelfRegisterLoadFailed;
     }
-    return static_cast<std::int16_t>(platform::SelfRegisterLibrary(*host));
+    return static_cast<std::int16_t>(platform::SelfRegisterLibrary(*host, {registrar_, letEventsRun, limit}));
 }
 
 const std::error_code& SupportLibrary::LastError() const { return lastError_; }

@@ -1,9 +1,14 @@
 #pragma once
 // The setup support library: allocation unit and free space of the current drive,
 // the platform kind, and self-registration of libraries.
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string_view>
 #include <system_error>
+
+#include "setup/system/SelfRegister.h"
 
 namespace platform {
 class DrivePlatform;
@@ -24,7 +29,10 @@ inline constexpr std::int16_t kSelfRegisterEntryFailed = 5;
 
 class SupportLibrary {
 public:
-    explicit SupportLibrary(platform::DrivePlatform& drives);
+    // registrar: the program started to load and register a library (setup itself, in its
+    // registering mode).
+    explicit SupportLibrary(platform::DrivePlatform& drives,
+                            std::filesystem::path registrar = platform::RunningProgram());
 
     // Bytes per allocation unit of the current drive; -1 on failure. 64-bit: today's
     // volumes overflow 32-bit results.
@@ -33,15 +41,19 @@ public:
     std::int64_t DiskSpaceFree();
     // kWinPlatform95, kWinPlatformNT or 0, from the [Platform] Kind of platform.ini.
     [[nodiscard]] std::int32_t GetWinPlatform() const;
-    // Loads the library (a Windows path) and calls its DllRegisterServer. A path that does
-    // not resolve through the drive map counts as a library that failed to load.
-    std::int16_t DLLSelfRegister(std::string_view filePath);
+    // Loads the library (a Windows path) and calls its DllRegisterServer in a child process,
+    // letting events run while it works. A path that does not resolve through the drive map,
+    // or a child that crashes, counts as a library that failed to load; one still running at
+    // the limit is stopped and gives a result that is none of the named ones.
+    std::int16_t DLLSelfRegister(std::string_view filePath, const std::function<void()>& letEventsRun = {},
+                                 std::chrono::milliseconds limit = platform::kDefaultRunLimit);
 
     // Why the last AllocUnit or DiskSpaceFree call failed (empty after success).
     [[nodiscard]] const std::error_code& LastError() const;
 
 private:
     platform::DrivePlatform& drives_;
+    std::filesystem::path registrar_;
     std::error_code lastError_;
 };
 

@@ -35,6 +35,13 @@ std::optional<std::string> NonEmpty(std::string value) {
     return value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
 }
 
+std::optional<int> PositiveNumber(std::string_view text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && number > 0 ? std::optional(number)
+                                                                                  : std::nullopt;
+}
+
 // The fixed characters matched, or nullopt when the message does not begin with the text.
 std::optional<std::size_t> MatchedPrefix(std::string_view pattern, std::string_view message) {
     std::size_t matched = 0;
@@ -97,6 +104,9 @@ SetupAnswers SetupAnswers::Read(platform::ProfileService& profiles, const std::f
     answers.installWhenShort = EqualsIgnoringCase(snapshot.ReadString(kAnswersSection, "DiskSpace", ""), "Install");
     answers.networkAddress = NonEmpty(snapshot.ReadString(kAnswersSection, "NetworkAddress", ""));
     answers.networkProtocol = NonEmpty(snapshot.ReadString(kAnswersSection, "NetworkProtocol", ""));
+    if (const auto limit = PositiveNumber(snapshot.ReadString(kAnswersSection, "Timeout", ""))) {
+        answers.runLimit = std::chrono::seconds(*limit);
+    }
     for (const auto& key : snapshot.ReadKeys(kAnswersSection)) {
         int number = 0;
         const std::string_view digits = std::string_view(key).substr(std::min<std::size_t>(4, key.size()));

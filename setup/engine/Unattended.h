@@ -3,6 +3,7 @@
 // every dialog takes its answer or its default, and what a dialog would have shown is
 // written to a log. Where a dialog would have to wait for a person, the run ends instead
 // of looping.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "setup/system/ProgramStart.h"
 #include "platform/MessageBox.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SilentWindows.h"
@@ -31,6 +33,8 @@ struct SetupAnswers {
     bool installWhenShort = false;
     std::optional<std::string> networkAddress;
     std::optional<std::string> networkProtocol;
+    // Timeout=: seconds a program started for registration may run before it is stopped.
+    std::chrono::seconds runLimit = platform::kDefaultRunLimit;
 
     static SetupAnswers Read(platform::ProfileService& profiles, const std::filesystem::path& file);
 };

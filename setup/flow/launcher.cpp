@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "setup/system/Drives.h"
 #include "platform/FileBytes.h"
 #include "platform/Profile.h"
-#include "platform/ProfileFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/ProgramInfo.h"
 #include "setup/system/RunLock.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupUi.h"
@@ -25,6 +27,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSetupProgram = "quantset";
+constexpr std::string_view kHelp =
+    "usage: setup\n"
+    "The first stage of a distribution: puts the SETUP.LST beside it into the Windows\n"
+    "directory and starts the quantset beside it with its own folder as the source.\n"
+    "\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n";
 
 int Fail(const std::string& what, const std::string& reason) {
     std::cerr << "setup: " << what << ": " << reason << '\n';
@@ -33,7 +42,10 @@ int Fail(const std::string& what, const std::string& reason) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto status = platform::AnswerHelpOrVersion(argc, argv, "setup", kHelp)) {
+        return *status;
+    }
     std::error_code error;
     const auto disk = fs::read_symlink("/proc/self/exe", error).parent_path();
     if (error) {
@@ -59,8 +71,12 @@ int main() {
     platform::RunLock lock;
     switch (lock.Take(lockFile)) {
     case platform::RunLock::Outcome::Taken:
-        if (!platform::ReplaceFileAtomically(target, *bytes, error)) {
-            return Fail("cannot write " + target.string(), error.message());
+        // Written through, a link would let the list overwrite a file outside every drive.
+        if (const auto written = platform::ReplaceFileAtomically(target, *bytes, {platform::LinkRule::Refuse, {}});
+            !written) {
+            return written.error().code == std::errc::too_many_symbolic_link_levels
+                       ? Fail("will not write " + target.string(), "it is a symbolic link; nothing was changed")
+                       : Fail("cannot write " + target.string(), written.error().code.message());
         }
         if (!lock.HandDown()) {
             return Fail("cannot hand on the lock " + lockFile.string(), std::strerror(errno));

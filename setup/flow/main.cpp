@@ -8,9 +8,12 @@
 #include <iostream>
 #include <string>
 
+#include "platform/FileBytes.h"
 #include "setup/system/DesktopMenu.h"
 #include "setup/system/Drives.h"
+#include "setup/system/SelfRegister.h"
 #include "platform/Profile.h"
+#include "platform/ProgramInfo.h"
 #include "setup/system/VersionInstall.h"
 #include "platform/qt/QtMessageBox.h"
 #include "setup/flow/QtSetupWindows.h"
@@ -21,6 +24,19 @@
 namespace {
 
 constexpr std::string_view kMenuVendor = "quantavo";
+constexpr std::string_view kHelp =
+    "usage: quantset [SOURCEDIR]\n"
+    "Installs the application that SETUP.LST in the Windows directory describes, from the\n"
+    "distribution folder SOURCEDIR (a host path or a drive path). The first disk's setup\n"
+    "program puts the list there and starts quantset with its own folder.\n"
+    "\n"
+    "  -h, --help  show this help and exit (as the only argument)\n"
+    "  --version   show the version and exit (as the only argument)\n"
+    "\n"
+    "QUANTSET_ANSWERS=FILE installs unattended: FILE's [Answers] section holds DestDir= and\n"
+    "TextNNN= answers; messages go to standard error. QUANTAVO_WINDIR is the Windows\n"
+    "directory (default ${XDG_CONFIG_HOME:-$HOME/.config}/quantavo).\n"
+    "Exit status: 6 installed; 3 left by the user; 4 aborted; 5 a fatal error.\n";
 constexpr std::string_view kTokenEnds = " \t-/";
 
 // The arguments as one command line. A host path becomes the drive path that maps it, and
@@ -43,9 +59,9 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
 
 int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
-    // A mistyped name must not install with every default.
-    if (!std::ifstream(answerFile)) {
-        std::cerr << "quantset: cannot read the answer file " << answerFile << ": " << std::strerror(errno) << '\n';
+    // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
+    if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
+        std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
         return setup::kExitFatal;
     }
     platform::VersionInstaller installer(drives);
@@ -54,7 +70,7 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
     setup::LoggedMessageBox boxes(answering, std::cerr);
     setup::UnattendedWindows windows(answers, std::cerr);
     const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
-    setup::SetupDriver driver(services, {answers.destDir});
+    setup::SetupDriver driver(services, {answers.destDir, answers.runLimit});
     windows.SetUi(driver.Ui());
     return driver.Run(commandLine);
 }
@@ -78,6 +94,13 @@ int RunWithWindows(int argc, char** argv, const std::string& commandLine, platfo
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The child that registers one library for a running setup: nothing else of setup starts.
+    if (argc == 3 && argv[1] == platform::kRegisterLibraryMode) {
+        return static_cast<int>(platform::SelfRegisterInThisProcess(argv[2]));
+    }
+    if (const auto status = platform::AnswerHelpOrVersion(argc, argv, "quantset", kHelp)) {
+        return *status;
+    }
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
     platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());

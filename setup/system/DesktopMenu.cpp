@@ -1,21 +1,18 @@
 #include "setup/system/DesktopMenu.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "setup/system/DriveText.h"
 #include "setup/system/Drives.h"
-#include "platform/ProfileFiles.h"
+#include "platform/AtomicFile.h"
 #include "setup/system/ProgramStart.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -73,9 +70,30 @@ std::string XmlEscaped(std::string_view text) {
     return escaped;
 }
 
+// Neither an XML menu file nor a desktop entry can hold them (XML 1.0 has no escape for them).
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+// GLib looks the program of an Exec line up before expanding "%%", so a program path holding a
+// "%" is refused; started through env the path is an argument, which GLib takes. env would read
+// a path holding a "=" as a variable: such a program has no Exec line the desktop starts.
+std::optional<std::vector<std::string>> DesktopLaunchable(std::vector<std::string> argv) {
+    if (argv.front().find('%') == std::string::npos) {
+        return argv;
+    }
+    if (argv.front().find('=') != std::string::npos) {
+        return std::nullopt;
+    }
+    argv.insert(argv.begin(), "env");
+    return argv;
+}
+
 bool WriteMenuFile(const fs::path& file, const std::string& text) {
-    std::error_code reason;
-    return ReplaceFileAtomically(file, text, reason);
+    return ReplaceFileAtomically(file, text).has_value();
 }
 
 bool IsExecutableFile(const fs::path& file) {
@@ -190,7 +208,7 @@ bool DesktopMenuLink::Execute(const ShellCommand& command) {
     switch (command.verb) {
     case ShellVerb::CreateGroup: return CreateGroup(command);
     case ShellVerb::ShowGroup: return ShowGroup(command);
-    case ShellVerb::ReplaceItem: return Exists(EntryFile(shownGroup_, command.title));
+    case ShellVerb::ReplaceItem: return Exists(NextEntryFile(shownGroup_, command.title));
     case ShellVerb::AddItem: return AddItem(command);
     }
     return false;
@@ -236,6 +254,9 @@ std::string DesktopMenuLink::Category(std::string_view group) const {
 }
 
 bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
+    if (HasControlCharacter(command.group)) {
+        return false;
+    }
     const std::string directoryName = DirectoryFile(command.group).filename().string();
     const std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EscapeDesktopString(command.group) + "\n";
     // The desktops' menu readers take the file by its elements; it names no document type.
@@ -286,20 +307,37 @@ std::vector<std::string> DesktopMenuLink::ItemArguments(const ShellCommand& comm
 }
 
 bool DesktopMenuLink::AddItem(const ShellCommand& command) {
-    const auto argv = ItemArguments(command);
-    if (argv.empty()) {
+    const auto item = ItemArguments(command);
+    if (item.empty() || HasControlCharacter(command.title)) {
+        return false;
+    }
+    const auto argv = DesktopLaunchable(item);
+    if (!argv) {
         return false;
     }
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + EscapeDesktopString(command.title) +
-                        "\nExec=" + ExecLine(argv) + "\n";
+                        "\nExec=" + ExecLine(*argv) + "\n";
     if (!shownGroup_.empty()) {
         entry += "Categories=" + Category(shownGroup_) + ";\n";
     }
-    if (!WriteMenuFile(EntryFile(shownGroup_, command.title), entry)) {
+    const auto file = NextEntryFile(shownGroup_, command.title);
+    if (!WriteMenuFile(file, entry)) {
         return false;
     }
+    entriesWritten_.insert(file);
     wrote_ = true;
     return true;
+}
+
+// Items of one run never share a file, whatever their titles; a run again over an earlier
+// one takes the same names in the same order, so its items replace the earlier ones.
+fs::path DesktopMenuLink::NextEntryFile(std::string_view group, std::string_view title) const {
+    const auto first = EntryFile(group, title);
+    auto file = first;
+    for (int number = 2; entriesWritten_.count(file) != 0; ++number) {
+        file = fs::path(first).replace_extension().concat("-" + std::to_string(number) + ".desktop");
+    }
+    return file;
 }
 
 void DesktopMenuLink::RefreshDesktopDatabase() const {
@@ -307,17 +345,9 @@ void DesktopMenuLink::RefreshDesktopDatabase() const {
     if (program.empty()) {
         return;
     }
-    std::vector<std::string> texts{program.string(), "-q", (places_.dataHome / "applications").string()};
-    std::vector<char*> argv;
-    for (auto& text : texts) {
-        argv.push_back(text.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+    if (const auto pid = SpawnHostProgram(program,
+                                          {program.string(), "-q", (places_.dataHome / "applications").string()})) {
+        ProgramStarter::WaitFor(*pid, {});  // stopped past the limit like any program setup starts
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop shell of a freedesktop.org desktop: a program group becomes a submenu of the
 // applications menu (a .directory file and a merged .menu file), and each item a desktop
-// entry in it. Programs are started by their path, documents opened with xdg-open.
+// entry in it. Programs are started by their path, documents opened with xdg-open. Groups
+// and titles with control characters are refused.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +46,10 @@ public:
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
     [[nodiscard]] std::filesystem::path MergedMenuFile(std::string_view group) const;
+    // The entry an item of this title is first given; later items of the same run whose
+    // names meet it get "-2", "-3", ... (NextEntryFile).
     [[nodiscard]] std::filesystem::path EntryFile(std::string_view group, std::string_view title) const;
+    [[nodiscard]] std::filesystem::path NextEntryFile(std::string_view group, std::string_view title) const;
 
 private:
     [[nodiscard]] bool HasApplicationsMenu() const;
@@ -60,7 +65,8 @@ private:
     DesktopMenuPlaces places_;
     bool linked_ = false;
     bool wrote_ = false;
-    std::string shownGroup_;  // where AddItem puts its entries; empty: the menu's top level
+    std::string shownGroup_;                          // where AddItem puts its entries; empty: the menu's top level
+    std::set<std::filesystem::path> entriesWritten_;  // by this run
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "setup/system/ProgramStart.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,8 @@ using text::Lowered;
 namespace {
 
 constexpr auto kWaitPoll = std::chrono::milliseconds(10);
+// Time a stopped program's group gets to end on SIGTERM before it is killed.
+constexpr auto kStopGrace = std::chrono::seconds(2);
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -79,6 +82,65 @@ void SkipBlanks(std::string_view text, std::size_t& pos) {
     }
 }
 
+ProgramEnd EndOf(int status) { return {WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status), false}; }
+
+// Reaps the program if it has ended; nullopt while it runs.
+std::optional<ProgramEnd> Reaped(pid_t pid) {
+    int status = 0;
+    const pid_t result = ::waitpid(pid, &status, WNOHANG);
+    if (result == pid) {
+        return EndOf(status);
+    }
+    if (result < 0 && errno != EINTR) {
+        return ProgramEnd{};
+    }
+    return std::nullopt;
+}
+
+// Ends the program and whatever it started in its group: politely first, then by force.
+ProgramEnd Stop(pid_t pid) {
+    ::kill(-pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+    std::optional<ProgramEnd> ended;
+    while (!(ended = Reaped(pid)) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kWaitPoll);
+    }
+    ::kill(-pid, SIGKILL);
+    if (!ended) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ended = EndOf(status);
+    }
+    ended->stopped = true;
+    return *ended;
+}
+
+// The started program begins with default signal handling and no blocked signals, in a
+// process group of its own so that it can be stopped with everything it starts.
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        ::posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&attributes_, &none);
+        ::posix_spawnattr_setsigdefault(&attributes_, &all);
+        ::posix_spawnattr_setpgroup(&attributes_, 0);
+        ::posix_spawnattr_setflags(&attributes_,
+                                   POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_{};
+};
+
 bool IsExecutableFile(const fs::path& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -132,6 +194,22 @@ std::optional<fs::path> ProgramStarter::Find(const std::string& program) const {
     return std::nullopt;
 }
 
+std::optional<pid_t> SpawnHostProgram(const fs::path& executable, std::vector<std::string> argv,
+                                      std::error_code* error) {
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    const SpawnAttributes attributes;
+    const int result = ::posix_spawn(&pid, executable.c_str(), nullptr, attributes.get(), pointers.data(), environ);
+    if (error) {
+        *error = std::error_code(result, std::generic_category());
+    }
+    return result == 0 ? std::optional(pid) : std::nullopt;
+}
+
 std::optional<pid_t> ProgramStarter::Start(const std::vector<std::string>& argv, std::error_code* error) const {
     const auto report = [error](int value) -> std::optional<pid_t> {
         if (error) {
@@ -149,35 +227,18 @@ std::optional<pid_t> ProgramStarter::Start(const std::vector<std::string>& argv,
     }
     std::vector<std::string> arguments = argv;
     arguments.front() = executable->string();
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments) {
-        pointers.push_back(argument.data());
-    }
-    pointers.push_back(nullptr);
-    pid_t pid = 0;
-    if (const int result = ::posix_spawn(&pid, executable->c_str(), nullptr, nullptr, pointers.data(), environ);
-        result != 0) {
-        return report(result);
-    }
-    if (error) {
-        error->clear();
-    }
-    return pid;
+    return SpawnHostProgram(*executable, std::move(arguments), error);
 }
 
-std::optional<pid_t> ProgramStarter::Start(std::string_view commandLine, std::error_code* error) const {
-    return Start(SplitCommandLine(commandLine), error);
-}
-
-int ProgramStarter::WaitFor(pid_t pid, const std::function<void()>& letEventsRun) {
+ProgramEnd ProgramStarter::WaitFor(pid_t pid, const std::function<void()>& letEventsRun,
+                                   std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {
-        int status = 0;
-        const pid_t result = ::waitpid(pid, &status, WNOHANG);
-        if (result == pid) {
-            return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        if (const auto ended = Reaped(pid)) {
+            return *ended;
         }
-        if (result < 0 && errno != EINTR) {
-            return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Stop(pid);
         }
         if (letEventsRun) {
             letEventsRun();
@@ -186,13 +247,13 @@ int ProgramStarter::WaitFor(pid_t pid, const std::function<void()>& letEventsRun
     }
 }
 
-bool ProgramStarter::RunAndWait(std::string_view commandLine, const std::function<void()>& letEventsRun) const {
-    const auto pid = Start(commandLine);
+RunOutcome ProgramStarter::RunAndWait(const std::vector<std::string>& argv, const std::function<void()>& letEventsRun,
+                                      std::chrono::milliseconds limit) const {
+    const auto pid = Start(argv);
     if (!pid) {
-        return false;
+        return RunOutcome::NotStarted;
     }
-    WaitFor(*pid, letEventsRun);
-    return true;
+    return WaitFor(*pid, letEventsRun, limit).stopped ? RunOutcome::Stopped : RunOutcome::Ended;
 }
 
 }  // namespace platform

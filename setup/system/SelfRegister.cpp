@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -28,10 +30,42 @@ private:
     void* handle_;
 };
 
+constexpr std::array kReportedResults{SelfRegisterResult::Success, SelfRegisterResult::InitialiseFailed,
+                                      SelfRegisterResult::LoadFailed, SelfRegisterResult::NoEntryPoint,
+                                      SelfRegisterResult::EntryPointFailed};
+
+SelfRegisterResult ResultOf(const ProgramEnd& end) {
+    if (end.stopped) {
+        return SelfRegisterResult::Unfinished;
+    }
+    for (const auto result : kReportedResults) {
+        if (end.status == static_cast<int>(result)) {
+            return result;
+        }
+    }
+    return SelfRegisterResult::LoadFailed;
+}
+
 }  // namespace
 
-SelfRegisterResult SelfRegisterLibrary(const std::filesystem::path& hostLibrary) {
+// The link itself, not where it points: it still starts the program when its file has been
+// replaced or removed since it started.
+std::filesystem::path RunningProgram() { return "/proc/self/exe"; }
+
+SelfRegisterResult SelfRegisterLibrary(const std::filesystem::path& hostLibrary, const SelfRegisterChild& child) {
     // dlopen searches the library path for a bare name; only the file given may load.
+    if (!hostLibrary.has_parent_path() || child.program.empty()) {
+        return SelfRegisterResult::LoadFailed;
+    }
+    const auto pid = SpawnHostProgram(child.program, {child.program.string(), std::string(kRegisterLibraryMode),
+                                                      std::filesystem::absolute(hostLibrary).string()});
+    if (!pid) {
+        return SelfRegisterResult::LoadFailed;
+    }
+    return ResultOf(ProgramStarter::WaitFor(*pid, child.letEventsRun, child.limit));
+}
+
+SelfRegisterResult SelfRegisterInThisProcess(const std::filesystem::path& hostLibrary) {
     if (!hostLibrary.has_parent_path()) {
         return SelfRegisterResult::LoadFailed;
     }

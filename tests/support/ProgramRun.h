@@ -28,19 +28,25 @@ struct ProgramOutputs {
     std::string err;
 };
 
-// Starts `program` with `args`; `environment` entries ("NAME=value") replace or add to ours.
+// Starts `program` with `args`; `environment` entries ("NAME=value") replace or add to ours,
+// and a bare "NAME" leaves that variable out (set but empty is not the same to every program).
 // Its streams are the files "stdin" (which must exist), "stdout" and "stderr" in `scratch`.
 // The process id, or -1 when it could not start.
 inline pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& environment, const std::filesystem::path& scratch) {
     std::vector<std::string> argText{program.string()};
     argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<std::string> envText = environment;
+    std::vector<std::string> envText;
+    for (const auto& override : environment) {
+        if (override.find('=') != std::string::npos) envText.push_back(override);
+    }
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view current(*entry);
-        const auto name = current.substr(0, current.find('=') + 1);
+        const auto name = current.substr(0, current.find('='));
         bool replaced = false;
-        for (const auto& override : environment) replaced = replaced || override.starts_with(name);
+        for (const auto& override : environment) {
+            replaced = replaced || std::string_view(override).substr(0, override.find('=')) == name;
+        }
         if (!replaced) envText.emplace_back(current);
     }
     auto pointers = [](std::vector<std::string>& texts) {

@@ -22,7 +22,6 @@ std::string OnOneLine(const std::string& text) {
 }  // namespace
 
 int ConsoleMessageBox::Show(const platform::MessageRequest& request) {
-    ++shown_;
     // The engine's texts name units and factors of the user's own data.
     const std::string title = EscapeControls(request.title);
     const std::string text = EscapeControls(OnOneLine(request.text));

@@ -19,12 +19,9 @@ public:
     // A terminal bell would only disturb scripts.
     void Beep() override {}
 
-    [[nodiscard]] long MessagesShown() const { return shown_; }
-
 private:
     std::FILE* out_;
     long line_ = 0;
-    long shown_ = 0;
 };
 
 }  // namespace quantavo::cli

@@ -16,14 +16,19 @@ Outcome Converter::Convert(std::string_view value, std::string_view from, std::s
     if (!units_.Resolve(from, to, scope_, pair_, error)) {
         return NumberOfText(value) ? Outcome::Invalid : NotANumber(value, error);
     }
-    // The engine ignores a value that is not a number: no result and no message. Telling it
-    // afterwards spares every good line a second reading of its value.
-    const long messagesBefore = messages_.MessagesShown();
-    result = &session_.Convert(pair_.type, pair_.fromRow, pair_.toRow, value);
-    if (!result->empty()) {
+    const ConversionOutcome& outcome = session_.Convert(pair_.type, pair_.fromRow, pair_.toRow, value);
+    // In the order the window shows them.
+    for (const auto* notice : {&outcome.alarm, &outcome.refusal, &outcome.overflow}) {
+        if (notice->has_value()) {
+            messages_.Show(MessageOf(**notice));
+        }
+    }
+    if (outcome.result && !outcome.result->shown.empty()) {
+        result = &outcome.result->shown;
         return Outcome::Converted;
     }
-    return messages_.MessagesShown() != messagesBefore ? Outcome::Refused : NotANumber(value, error);
+    // The engine converts nothing and says nothing for a value that is not a number.
+    return outcome.Refused() ? Outcome::Refused : NotANumber(value, error);
 }
 
 }  // namespace quantavo::cli

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/quantavo-convert/ConsoleMessageBox.h"
+#include "platform/MessageBox.h"
 #include "tools/quantavo-convert/Session.h"
 #include "tools/quantavo-convert/UnitIndex.h"
 
@@ -18,7 +18,7 @@ enum class Outcome {
 
 class Converter {
 public:
-    Converter(Session& session, UnitIndex& units, const ConsoleMessageBox& messages, TypeSet scope)
+    Converter(Session& session, UnitIndex& units, platform::IMessageBox& messages, TypeSet scope)
         : session_(session), units_(units), messages_(messages), scope_(scope) {}
 
     // `result` stays valid until the next call.
@@ -28,7 +28,7 @@ public:
 private:
     Session& session_;
     UnitIndex& units_;
-    const ConsoleMessageBox& messages_;
+    platform::IMessageBox& messages_;
     TypeSet scope_;
     ResolvedPair pair_;
 };

@@ -1,6 +1,8 @@
 #include "tools/quantavo-convert/UnitIndex.h"
 
+#include <algorithm>
 #include <bit>
+#include <tuple>
 
 #include "tools/quantavo-convert/Session.h"
 #include "tools/quantavo-convert/Text.h"
@@ -11,8 +13,18 @@ namespace {
 
 constexpr int kNoRow = -1;
 constexpr int kSeveralRows = -2;
+constexpr std::size_t kMostSuggestions = 3;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// "'a'", "'a' or 'b'", "'a', 'b' or 'c'".
+std::string Alternatives(const std::vector<std::string>& texts) {
+    std::string list;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == texts.size() ? " or " : ", ") + Quoted(texts[i]);
+    }
+    return list;
+}
 
 bool IsAllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -57,6 +69,89 @@ UnitIndex::UnitIndex(Session& session) {
             AddPlaces(TrimBlanks(unit.abbreviation), keys);
         }
     }
+}
+
+// Made on first need: most command lines name units as the tables do, and the other spellings
+// would double the start-up time of each of them.
+void UnitIndex::AddSpellings() {
+    if (spellingsMade_) return;
+    spellingsMade_ = true;
+    for (int type = 0; type < kConvTypeCount; ++type) {
+        for (std::size_t row = 0; row < units_[type].size(); ++row) {
+            auto add = [&](std::string_view text, Spelling kind) {
+                if (text.empty()) return;
+                const Spelled unit{type, static_cast<int>(row), kind};
+                spelledExact_[std::string(text)].units.push_back(unit);
+                spelledFolded_[FoldCase(text)].units.push_back(unit);
+            };
+            auto addWithAscii = [&](std::string_view text, Spelling kind) {
+                add(text, kind);
+                for (const auto& ascii : AsciiSpellings(text)) add(ascii, kind);
+            };
+            const std::string_view name = TrimBlanks(units_[type][row].name);
+            const std::string_view abbreviation = TrimBlanks(units_[type][row].abbreviation);
+            for (const auto& ascii : AsciiSpellings(name)) add(ascii, Spelling::Ascii);
+            for (const auto& ascii : AsciiSpellings(abbreviation)) add(ascii, Spelling::Ascii);
+            addWithAscii(PluralOf(name), Spelling::Plural);
+            addWithAscii(Unqualified(name), Spelling::Unqualified);
+            addWithAscii(PluralOf(Unqualified(name)), Spelling::Unqualified);
+            addWithAscii(Unqualified(abbreviation), Spelling::Unqualified);
+            for (const Alias& alias : EverydayAliases()) {
+                if (EqualsFolded(alias.name, name)) add(alias.typed, Spelling::Alias);
+            }
+        }
+    }
+    Settle(spelledExact_);
+    Settle(spelledFolded_);
+}
+
+// In each type only the units of the first kind of spelling stay; one is a place, several
+// make the spelling ambiguous there.
+void UnitIndex::Settle(SpelledMap& map) {
+    for (auto& [text, spelled] : map) {
+        auto& units = spelled.units;
+        std::sort(units.begin(), units.end(), [](const Spelled& a, const Spelled& b) {
+            return std::tie(a.type, a.kind, a.row) < std::tie(b.type, b.kind, b.row);
+        });
+        std::vector<Spelled> kept;
+        for (const Spelled& unit : units) {
+            const bool sameType = !kept.empty() && kept.back().type == unit.type;
+            if (sameType && (kept.back().kind != unit.kind || kept.back().row == unit.row)) continue;
+            kept.push_back(unit);
+        }
+        for (const Spelled& unit : kept) {
+            const auto rowsInType = std::count_if(kept.begin(), kept.end(),
+                                                  [&](const Spelled& other) { return other.type == unit.type; });
+            if (rowsInType == 1) {
+                spelled.places.Add(unit.type, unit.row);
+            } else {
+                spelled.ambiguous |= OnlyType(unit.type);
+            }
+        }
+        units = std::move(kept);
+    }
+}
+
+const UnitIndex::SpelledPlaces* UnitIndex::SpelledAs(std::string_view text) {
+    AddSpellings();
+    if (auto it = spelledExact_.find(text); it != spelledExact_.end()) {
+        return &it->second;
+    }
+    FoldCase(text, scratch_);
+    const auto it = spelledFolded_.find(scratch_);
+    return it == spelledFolded_.end() ? nullptr : &it->second;
+}
+
+UnitIndex::Places UnitIndex::WithSpellings(std::string_view text, const Places& places) {
+    Places merged = places;
+    if (const SpelledPlaces* spelled = SpelledAs(text)) {
+        for (int type = 0; type < kConvTypeCount; ++type) {
+            if ((spelled->places.types & ~places.types & OnlyType(type)) != 0) {
+                merged.Add(type, spelled->places.rows[type]);
+            }
+        }
+    }
+    return merged;
 }
 
 // A text typed exactly as listed may match an abbreviation exactly; any other spelling can only
@@ -113,8 +208,16 @@ bool UnitIndex::Resolve(std::string_view from, std::string_view to, TypeSet scop
                         std::string& error) {
     from = TrimBlanks(from);
     to = TrimBlanks(to);
-    const Places& fromPlaces = PlacesOf(from);
-    const Places& toPlaces = PlacesOf(to);
+    const Places& listedFrom = PlacesOf(from);
+    const Places& listedTo = PlacesOf(to);
+    if ((listedFrom.types & listedTo.types & scope) != 0) {
+        return Pick(listedFrom, listedTo, scope, from, to, pair, error);
+    }
+    return Pick(WithSpellings(from, listedFrom), WithSpellings(to, listedTo), scope, from, to, pair, error);
+}
+
+bool UnitIndex::Pick(const Places& fromPlaces, const Places& toPlaces, TypeSet scope, std::string_view from,
+                     std::string_view to, ResolvedPair& pair, std::string& error) {
     const TypeSet both = fromPlaces.types & toPlaces.types & scope;
     if (std::popcount(both) == 1) {
         pair.type = std::countr_zero(both);
@@ -135,7 +238,7 @@ bool UnitIndex::Resolve(std::string_view from, std::string_view to, TypeSet scop
     return false;
 }
 
-std::string UnitIndex::ExplainUnknown(std::string_view text, TypeSet scope) const {
+std::string UnitIndex::ExplainUnknown(std::string_view text, TypeSet scope) {
     for (int type = 0; type < kConvTypeCount; ++type) {
         if ((scope & OnlyType(type)) == 0) {
             continue;
@@ -151,8 +254,54 @@ std::string UnitIndex::ExplainUnknown(std::string_view text, TypeSet scope) cons
             return Quoted(text) + " abbreviates several units of " + typeNames_[type] + ": " + names;
         }
     }
+    if (const SpelledPlaces* spelled = SpelledAs(text); spelled != nullptr && (spelled->ambiguous & scope) != 0) {
+        return ExplainAmbiguousSpelling(*spelled, text, scope);
+    }
     const bool oneType = std::popcount(scope) == 1;
-    return "unknown unit " + Quoted(text) + (oneType ? " in " + typeNames_[std::countr_zero(scope)] : std::string());
+    return "unknown unit " + Quoted(text) + (oneType ? " in " + typeNames_[std::countr_zero(scope)] : std::string()) +
+           NearestNamesOf(text, scope);
+}
+
+std::string UnitIndex::ExplainAmbiguousSpelling(const SpelledPlaces& spelled, std::string_view text,
+                                                TypeSet scope) const {
+    const int type = std::countr_zero(spelled.ambiguous & scope);
+    std::vector<std::string> names;
+    for (const Spelled& unit : spelled.units) {
+        if (unit.type == type) names.emplace_back(TrimBlanks(units_[type][unit.row].name));
+    }
+    return Quoted(text) + " could be several units of " + typeNames_[type] + ": " + Alternatives(names);
+}
+
+const UnitIndex::Suggestions& UnitIndex::SuggestionsFor(TypeSet scope) {
+    if (suggestions_.has_value() && suggestions_->scope == scope) {
+        return *suggestions_;
+    }
+    AddSpellings();
+    Suggestions& made = suggestions_.emplace();
+    made.scope = scope;
+    for (int type = 0; type < kConvTypeCount; ++type) {
+        if ((scope & OnlyType(type)) == 0) continue;
+        for (const auto& unit : units_[type]) {
+            made.shown.emplace_back(TrimBlanks(unit.name));
+            if (!TrimBlanks(unit.abbreviation).empty()) made.shown.emplace_back(TrimBlanks(unit.abbreviation));
+        }
+    }
+    for (const auto& [spelling, spelled] : spelledExact_) {
+        if (((spelled.places.types | spelled.ambiguous) & scope) != 0) made.shown.push_back(spelling);
+    }
+    made.folded.resize(made.shown.size());
+    std::transform(made.shown.begin(), made.shown.end(), made.folded.begin(),
+                   [](const std::string& shown) { return FoldCase(shown); });
+    return made;
+}
+
+std::string UnitIndex::NearestNamesOf(std::string_view text, TypeSet scope) {
+    const Suggestions& suggestions = SuggestionsFor(scope);
+    std::vector<std::string> nearest;
+    for (const std::size_t position : NearestCandidates(FoldCase(text), suggestions.folded, kMostSuggestions)) {
+        nearest.push_back(suggestions.shown[position]);
+    }
+    return nearest.empty() ? std::string() : "; did you mean " + Alternatives(nearest) + "?";
 }
 
 std::string UnitIndex::ListTypes(TypeSet types) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/UnitTables.h"
+#include "tools/quantavo-convert/UnitSpellings.h"
 
 namespace quantavo::cli {
 
@@ -36,7 +38,10 @@ public:
 
     // Resolves FROM and TO within `scope`: a unit name in any letter case, else an
     // abbreviation naming exactly one unit of the type (exact case first, then any case).
-    // Exactly one type of the scope must have both. Allocates nothing once warm.
+    // Exactly one type of the scope must have both. Only when the tables' own names and
+    // abbreviations name no such pair, the other spellings of UnitSpellings.h are tried, each
+    // type taking its own name before another spelling. The tables' own names allocate
+    // nothing once warm.
     bool Resolve(std::string_view from, std::string_view to, TypeSet scope, ResolvedPair& pair, std::string& error);
 
     const std::string& TypeName(int type) const { return typeNames_[type]; }
@@ -77,7 +82,9 @@ private:
     static const TypeRows& RowsUnder(const RowMap& map, const std::string& key);
     void AddPlaces(std::string_view text, const Keys& keys);
     const Places& PlacesOf(std::string_view text);
-    std::string ExplainUnknown(std::string_view text, TypeSet scope) const;
+    bool Pick(const Places& fromPlaces, const Places& toPlaces, TypeSet scope, std::string_view from,
+              std::string_view to, ResolvedPair& pair, std::string& error);
+    std::string ExplainUnknown(std::string_view text, TypeSet scope);
     std::string ListTypes(TypeSet types) const;
 
     std::array<std::string, kConvTypeCount> typeNames_;
@@ -90,6 +97,39 @@ private:
     };
     static constexpr std::size_t kRecentSlots = 64;
     const Places& LookUp(std::string_view text);
+
+    // A unit that another spelling names.
+    struct Spelled {
+        int type;
+        int row;
+        Spelling kind;
+    };
+    // Where a spelling names units: in each type, the units of its first kind only.
+    struct SpelledPlaces {
+        Places places;          // the types where it names one unit
+        TypeSet ambiguous = 0;  // the types where it names several
+        std::vector<Spelled> units;
+    };
+    using SpelledMap = std::unordered_map<std::string, SpelledPlaces, TextHash, std::equal_to<>>;
+    void AddSpellings();
+    static void Settle(SpelledMap& map);
+    const SpelledPlaces* SpelledAs(std::string_view text);
+    // `places`, with the units that other spellings name in the types it has none of.
+    Places WithSpellings(std::string_view text, const Places& places);
+    std::string ExplainAmbiguousSpelling(const SpelledPlaces& spelled, std::string_view text, TypeSet scope) const;
+    std::string NearestNamesOf(std::string_view text, TypeSet scope);
+    // What a typo may have meant: the names, abbreviations and spellings of a scope, as shown and
+    // folded; kept for the scope last asked about, since a batch asks about one scope.
+    struct Suggestions {
+        TypeSet scope = 0;
+        std::vector<std::string> shown, folded;
+    };
+    const Suggestions& SuggestionsFor(TypeSet scope);
+    std::optional<Suggestions> suggestions_;
+
+    bool spellingsMade_ = false;
+    SpelledMap spelledExact_;   // keyed by the spellings as made
+    SpelledMap spelledFolded_;  // keyed by their case-folded forms
 
     PlaceMap exact_;   // keyed by the names and abbreviations as listed
     PlaceMap folded_;  // keyed by their case-folded forms; neither changes after construction

@@ -5,6 +5,7 @@
 
 #include "converter/engine/SettingsSchema.h"
 #include "converter/engine/UserDefinedStorage.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Profile.h"
 #include "converter/system/Settings.h"
 #include "platform/WindowsDirectory.h"
@@ -20,12 +21,13 @@ namespace quantavo::cli {
 
 namespace {
 
+constexpr const char* kProgram = "quantavo-convert";
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 1;  // also: the output could not be written
 constexpr int kExitBadRequest = 2;
 
 int Fail(const std::string& reason) {
-    std::fprintf(stderr, "quantavo-convert: %s\n", EscapeControls(reason).c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, EscapeControls(reason).c_str());
     return kExitBadRequest;
 }
 
@@ -91,14 +93,14 @@ int main(int argc, char** argv) {
     using namespace quantavo::cli;
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        // A bad value gets its one-line explanation; a command line of the wrong shape the usage too.
+        // A bad value gets its one-line explanation; a command line of the wrong shape a hint too.
         Fail(parsed.error);
-        if (parsed.showUsage) std::fputs(kUsage, stderr);
+        if (parsed.showHint) std::fputs(platform::HelpHint(kProgram).c_str(), stderr);
         return kExitBadRequest;
     }
-    if (parsed.options.mode == Mode::Help) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
+    if (parsed.options.mode == Mode::Help || parsed.options.mode == Mode::Version) {
+        const std::string text = parsed.options.mode == Mode::Help ? kUsage : platform::VersionText(kProgram);
+        return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? kExitRefused : kExitOk;
     }
     const int status = Run(parsed.options);
     // A result that never reached its reader is no success (a full disk, a closed pipe).

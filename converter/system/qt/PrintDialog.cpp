@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <array>
 
+#include "platform/qt/DialogStacking.h"
+
 namespace platform {
 
 namespace {
@@ -40,7 +42,8 @@ protected:
 }  // namespace
 
 std::optional<PrintChoice> QtPrintDialog::Print(QPrinter& printer, bool canPrintSelection) {
-    QPrintDialog dialog(&printer, owner_);
+    QPrintDialog dialog(&printer, DialogOwner(owner_));
+    StackAboveTopmostWindows(dialog);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies |
                                                        QAbstractPrintDialog::PrintShowPageSize;
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
@@ -63,7 +66,8 @@ std::optional<PrintChoice> QtPrintDialog::Print(QPrinter& printer, bool canPrint
 }
 
 bool QtPrintDialog::PageSetup(QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, owner_);
+    QPageSetupDialog dialog(&printer, DialogOwner(owner_));
+    StackAboveTopmostWindows(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -140,6 +140,45 @@ const SequenceCase kSequences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Calculator, KeySequence, ::testing::ValuesIn(kSequences), testing::CaseName());
 
+struct EnteredNumberCase {
+    const char* name;
+    std::string before;
+    const char* text;
+    std::string after;
+    const char* display;
+    int beeps;
+    CalcState state;
+};
+
+class EnteredNumber : public Calculator, public ::testing::WithParamInterface<EnteredNumberCase> {};
+
+// A pasted number behaves as the same number typed on the keys.
+TEST_P(EnteredNumber, TakesThePlaceOfTheNumberBeingEntered) {
+    Type(GetParam().before);
+    machine.EnterNumber(GetParam().text);
+    Type(GetParam().after);
+    EXPECT_EQ(machine.DisplayText(), GetParam().display);
+    EXPECT_EQ(sound.beeps, GetParam().beeps);
+    EXPECT_EQ(machine.State(), GetParam().state);
+}
+
+const EnteredNumberCase kEnteredNumbers[] = {
+    {"fresh", "", "12.5", "", "12.5", 0, kEntering},
+    {"replaces_typed_digits", "77", "3", "", "3", 0, kEntering},
+    {"digits_go_on_after_it", "", "12.5", "3", "12.53", 0, kEntering},
+    {"right_operand", "7+", "3", "=", "10", 0, kResult},
+    {"right_operand_before_equals", "7*", "3", "", "3", 0, kRight},
+    {"after_a_result_starts_anew", "2+3=", "4", "+1=", "5", 0, kResult},
+    {"sign_and_blanks", "", " -2.5 ", "", "-2.5", 0, kEntering},
+    {"exponent_form", "", "1.5E+20", "", "1.5E+20", 0, kEntering},
+    {"not_a_number", "8", "12,5", "", "8", 1, kEntering},
+    {"nothing", "8", "", "", "8", 1, kEntering},
+    {"beyond_the_double_range", "", "1e400", "", "Overflow", 0, kError},
+    {"while_overflow_shows", "1/0=", "5", "", "Overflow", 1, kError},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calculator, EnteredNumber, ::testing::ValuesIn(kEnteredNumbers), testing::CaseName());
+
 TEST_F(Calculator, SecondOperationKeyMovesTheWhiteCaption) {
     Type("6+");
     EXPECT_EQ(machine.WhiteOperationKey(), CalcKey::Add);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -15,11 +16,13 @@
 #include <vector>
 
 #include "converter/system/qt/Twips.h"
+#include "converter/system/testing/FakeClipboard.h"
 #include "converter/system/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/calculator/RecordingConverter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace quantavo {
 namespace {
@@ -29,7 +32,7 @@ using testing::RecordingConverter;
 class CalculatorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        calc_ = new frmCalc(converter, host, messages, help, &owner_);
+        calc_ = new frmCalc(converter, host, messages, help, clipboard, &owner_);
         calc_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(calc_));
         calc_->activateWindow();
@@ -59,6 +62,7 @@ protected:
     testing::RecordingConverterHost host;
     platform::testing::ScriptedMessageBox messages;
     platform::testing::RecordingHelp help;
+    platform::testing::FakeClipboard clipboard;
 
 private:
     QMainWindow owner_;
@@ -118,11 +122,13 @@ struct KeyboardCase {
     const char* name;
     std::vector<std::pair<Qt::Key, const char*>> keys;
     const char* display;
+    const char* locale = "en_US";
 };
 
 class CalculatorKeyboard : public CalculatorWindow, public ::testing::WithParamInterface<KeyboardCase> {};
 
 TEST_P(CalculatorKeyboard, TypedKeysSelectTheirKeys) {
+    const testing::ScopedLocale locale(GetParam().locale);
     for (const auto& [key, text] : GetParam().keys) {
         Type(key, QString::fromUtf8(text));
     }
@@ -163,6 +169,11 @@ const KeyboardCase kKeyboardCases[] = {
      "4"},
     {"space_presses_nothing", {{Qt::Key_2, "2"}, {Qt::Key_Plus, "+"}, {Qt::Key_2, "2"}, {Qt::Key_Space, " "}}, "2"},
     {"letters_select_nothing", {{Qt::Key_7, "7"}, {Qt::Key_A, "a"}, {Qt::Key_X, "x"}}, "7"},
+    {"comma_is_the_point_where_the_locale_writes_one",
+     {{Qt::Key_1, "1"}, {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}},
+     "1.5",
+     "de_DE"},
+    {"comma_selects_nothing_elsewhere", {{Qt::Key_1, "1"}, {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}}, "15", "en_US"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calculator, CalculatorKeyboard, ::testing::ValuesIn(kKeyboardCases), testing::CaseName());
@@ -211,6 +222,73 @@ TEST_F(CalculatorWindow, F8AndTheKeyHandTheDisplayToTheConverter) {
     Click(CalcKey::ToConverter);
     EXPECT_EQ(converter.received, (std::vector<std::string>{"12.5", "12.5"}));
     EXPECT_EQ(Calc().DisplayText(), "12.5");
+}
+
+// ---- the display: copied, pasted into, read aloud ----
+
+TEST_F(CalculatorWindow, CtrlCCopiesTheShownValue) {
+    TypeText("2+3*4=");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text, "20");
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+struct PasteCase {
+    const char* name;
+    const char* locale;
+    const char* typedBefore;
+    const char* clipboard;
+    const char* display;  // after the paste
+    const char* typedAfter;
+    const char* finalDisplay;
+    int beeps;
+};
+
+class CalculatorPaste : public CalculatorWindow, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(CalculatorPaste, EntersANumberAsTypingItWould) {
+    const testing::ScopedLocale locale(GetParam().locale);
+    TypeText(QString::fromLatin1(GetParam().typedBefore));
+    clipboard.text = GetParam().clipboard;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Calc().DisplayText(), QString::fromLatin1(GetParam().display));
+    EXPECT_EQ(QApplication::focusWidget(), Key(CalcKey::Equals));
+    TypeText(QString::fromLatin1(GetParam().typedAfter));
+    EXPECT_EQ(Calc().DisplayText(), QString::fromLatin1(GetParam().finalDisplay));
+    EXPECT_EQ(messages.beeps, GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CalculatorPaste,
+    ::testing::Values(PasteCase{"number", "en_US", "", "12.5", "12.5", "*2=", "25", 0},
+                      PasteCase{"right_operand", "en_US", "7+", " -3 ", "-3", "=", "4", 0},
+                      PasteCase{"replaces_the_entry", "en_US", "99", "4", "4", "+1=", "5", 0},
+                      PasteCase{"after_a_result", "en_US", "2+3=", "1E+20", "1E+20", "=", "1E+20", 0},
+                      PasteCase{"decimal_comma", "de_DE", "", "12,5", "12.5", "", "12.5", 0},
+                      PasteCase{"comma_where_none_is_written", "en_US", "8", "12,5", "8", "", "8", 1},
+                      PasteCase{"words", "en_US", "8", "abc", "8", "", "8", 1},
+                      PasteCase{"empty", "en_US", "8", "", "8", "", "8", 1},
+                      PasteCase{"beyond_the_double_range", "en_US", "", "1e999", "Overflow", "", "Overflow", 0},
+                      PasteCase{"while_overflow_shows", "en_US", "1/0=", "5", "Overflow", "", "Overflow", 1}),
+    testing::CaseName());
+
+// Screen readers read the display's number as its text and as its value.
+TEST_F(CalculatorWindow, TheDisplayOffersItsNumberAsTextAndValue) {
+    TypeText("12.5");
+    QAccessibleInterface* display = QAccessible::queryAccessibleInterface(Calc().findChild<QLabel*>("pnlResult"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text(QAccessible::Name), "Display");
+    QAccessibleTextInterface* text = display->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 4);
+    EXPECT_EQ(text->text(0, text->characterCount()), "12.5");
+    EXPECT_TRUE(text->characterRect(0).isValid());
+    QAccessibleValueInterface* value = display->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 12.5);
+    TypeText("/0=");
+    EXPECT_EQ(text->text(0, text->characterCount()), "Overflow");
+    EXPECT_FALSE(value->currentValue().isValid());
 }
 
 TEST_F(CalculatorWindow, F9ClearsConverterAndCalculator) {

@@ -348,16 +348,15 @@ TEST_F(ResultsCommandsTest, SavingThroughALinkReplacesItsTargetAndKeepsTheLink) 
 
 TEST(ResultsFile, CharactersOutsideTheCharacterSetAreWrittenAsQuestionMarks) {
     testing::TempDirectory dir("results-charset");
-    std::string error;
-    ASSERT_TRUE(WriteResultsFile(dir.path() / "c.QVO", "\xE2\x82\xAC \xE2\x88\x9A", error));  // "€ √"
+    ASSERT_TRUE(WriteResultsFile(dir.path() / "c.QVO", "\xE2\x82\xAC \xE2\x88\x9A"));  // "€ √"
     EXPECT_EQ(ReadWholeFile(dir.path() / "c.QVO"), "\x80 ?\r\n");
 }
 
 TEST(ResultsFile, AWriteIntoAMissingFolderFailsWithTheReason) {
     testing::TempDirectory dir("results-missing");
-    std::string error;
-    EXPECT_FALSE(WriteResultsFile(dir.path() / "no" / "c.QVO", "x", error));
-    EXPECT_EQ(error, "No such file or directory");
+    const auto written = WriteResultsFile(dir.path() / "no" / "c.QVO", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code.message(), "No such file or directory");
 }
 
 }  // namespace

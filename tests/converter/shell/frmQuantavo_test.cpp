@@ -43,6 +43,7 @@
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {
@@ -340,6 +341,42 @@ INSTANTIATE_TEST_SUITE_P(
                                     ConvType::Linear, "General Number", true, kGreen}),
     testing::CaseName());
 
+// A place stored on a larger screen (or at another scale) that is now partly off the screen:
+// the window comes wholly onto it, moved no further than needed.
+struct PartlyOffCase {
+    const char* name;
+    double left;  // the stored top left corner, as a share of the screen's width and height
+    double top;
+};
+
+class PartlyOffTheScreen : public ConverterProgram, public ::testing::WithParamInterface<PartlyOffCase> {};
+
+TEST_P(PartlyOffTheScreen, ComesWhollyOntoIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint stored(static_cast<int>(screen.width() * GetParam().left),
+                        static_cast<int>(screen.height() * GetParam().top));
+    WriteIni("[Quantavo]\nTop=" + std::to_string(platform::PixelsToTwips(stored.y())) +
+             "\nLeft=" + std::to_string(platform::PixelsToTwips(stored.x())) + "\n");
+    StartProgram();
+    const QRect frame = Window().frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    if (GetParam().left >= 0 && GetParam().left < 0.5) {
+        EXPECT_EQ(frame.left(), stored.x()) << "not moved sideways";
+    }
+    if (GetParam().top >= 0 && GetParam().top < 0.5) {
+        EXPECT_EQ(frame.top(), stored.y()) << "not moved up or down";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PartlyOffTheScreen,
+                         ::testing::Values(PartlyOffCase{"over_the_right_edge", 0.9, 0.2},
+                                           PartlyOffCase{"over_the_bottom_edge", 0.2, 0.95},
+                                           PartlyOffCase{"over_the_left_edge", -0.2, 0.2},
+                                           PartlyOffCase{"over_the_top_edge", 0.2, -0.1},
+                                           PartlyOffCase{"over_a_corner", 0.95, 0.97}),
+                         testing::CaseName());
+
 TEST_F(ConverterProgram, ValuesThatCannotBeUsedAreWrittenBackUnchanged) {
     WriteIni("[Preferences]\nAccFormat=99\nFontBold=yes please\nClrUnitChg=maybe\n");
     StartProgram();
@@ -483,9 +520,8 @@ TEST_P(SavingTheSettings, WritesEveryKeyInOneBatchAndReportsAFailureOnce) {
 
 // A failure the system gives no reason for still names the file, and reads as a sentence.
 TEST(SavingTheSettingsWithoutAReason, NamesTheFile) {
-    struct ReasonlessSettings : testing::MemorySettings {
-        [[nodiscard]] std::string LastWriteError() const override { return {}; }
-    } settings;
+    testing::MemorySettings settings;
+    settings.failure = {};
     testing::FakePlatform fakes;
     Application program(testing::ProgramServices(settings, fakes));
     program.Start();
@@ -546,11 +582,13 @@ struct TypingCase {
     const char* typed;
     const char* shown;
     int beeps;
+    const char* locale = "en_US";
 };
 
 class TypingIntoTheInput : public ConverterProgram, public ::testing::WithParamInterface<TypingCase> {};
 
 TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
+    const testing::ScopedLocale locale(GetParam().locale);
     StartProgram();
     Program().Catalog().LoadConversionType(GetParam().type);
     Input()->setFocus();
@@ -562,23 +600,36 @@ TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
     EXPECT_TRUE(Result()->text().isEmpty()) << "typing converts nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TypingIntoTheInput,
-                         ::testing::Values(TypingCase{"minus_in_linear", ConvType::Linear, "-5", "5", 1},
-                                           TypingCase{"minus_in_temperature", ConvType::Temperature, "-5", "-5", 0},
-                                           TypingCase{"minus_after_digit", ConvType::Temperature, "5-", "5", 1},
-                                           TypingCase{"second_minus", ConvType::Temperature, "--5", "-5", 1},
-                                           TypingCase{"leading_zero_in_area", ConvType::Area, "0", "", 0},
-                                           TypingCase{"leading_zero_before_point", ConvType::Area, "0.5", ".5", 0},
-                                           TypingCase{"zero_in_temperature", ConvType::Temperature, "0", "0", 0},
-                                           TypingCase{"second_point", ConvType::Linear, "1.2.", "1.2", 1},
-                                           TypingCase{"letters_and_comma", ConvType::Linear, "1a,2", "12", 2},
-                                           TypingCase{"backspace", ConvType::Linear, "12\b3", "13", 0},
-                                           TypingCase{"backspace_over_point", ConvType::Linear, "1.\b.5", "1.5", 0},
-                                           TypingCase{"exponent_letter", ConvType::Linear, "1e5", "15", 1},
-                                           TypingCase{"thirty_one_characters", ConvType::Linear,
-                                                      "1234567890123456789012345678901",
-                                                      "123456789012345678901234567890", 1}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypingIntoTheInput,
+    ::testing::Values(TypingCase{"minus_in_linear", ConvType::Linear, "-5", "5", 1},
+                      TypingCase{"minus_in_temperature", ConvType::Temperature, "-5", "-5", 0},
+                      TypingCase{"minus_after_digit", ConvType::Temperature, "5-", "5", 1},
+                      TypingCase{"second_minus", ConvType::Temperature, "--5", "-5", 1},
+                      TypingCase{"leading_zero_in_area", ConvType::Area, "0", "", 0},
+                      TypingCase{"leading_zero_before_point", ConvType::Area, "0.5", ".5", 0},
+                      TypingCase{"zero_in_temperature", ConvType::Temperature, "0", "0", 0},
+                      TypingCase{"second_point", ConvType::Linear, "1.2.", "1.2", 1},
+                      TypingCase{"letters_and_comma", ConvType::Linear, "1a,2", "12", 2},
+                      TypingCase{"backspace", ConvType::Linear, "12\b3", "13", 0},
+                      TypingCase{"backspace_over_point", ConvType::Linear, "1.\b.5", "1.5", 0},
+                      TypingCase{"exponent_letter", ConvType::Linear, "1e5", "15", 1},
+                      TypingCase{"decimal_comma", ConvType::Linear, "12,5", "12.5", 0, "de_DE"},
+                      TypingCase{"second_decimal_comma", ConvType::Linear, "1,2,", "1.2", 1, "de_DE"},
+                      TypingCase{"point_where_a_comma_is_written", ConvType::Linear, "1.5", "1.5", 0, "de_DE"},
+                      TypingCase{"thirty_one_characters", ConvType::Linear, "1234567890123456789012345678901",
+                                 "123456789012345678901234567890", 1}),
+    testing::CaseName());
+
+// Typed with the comma of a locale that writes "12,5", the number is 12.5, not 125.
+TEST_F(ConverterProgram, ADecimalCommaConvertsAsThePoint) {
+    const testing::ScopedLocale locale("de_DE");
+    StartProgram();
+    ShowConversion(ConvType::Linear, "foot", "meter", QStringLiteral("12,5"));
+    EXPECT_EQ(Input()->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(Result()->text(), QStringLiteral("3.81"));
+    EXPECT_EQ(messages.beeps, 0);
+}
 
 TEST_F(ConverterProgram, EnterConvertsAndMovesTheFocusToClear) {
     StartProgram();
@@ -704,7 +755,7 @@ TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
     EXPECT_EQ(List(1)->currentText(), QStringLiteral("foot"));
     EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
     EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
-    EXPECT_FALSE(Program().Converter().SwapInProgress);
+    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
@@ -741,7 +792,7 @@ TEST_F(ConverterProgram, SwapOfOneUnitWithItselfConvertsBack) {
 
     EXPECT_EQ(Input()->text(), QStringLiteral("5"));
     EXPECT_EQ(Result()->text(), QStringLiteral("5"));
-    EXPECT_FALSE(Program().Converter().SwapInProgress);
+    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
 }
 
 // ---- clipboard ----
@@ -751,11 +802,13 @@ struct PasteCase {
     const char* clipboard;
     const char* input;
     bool refused;
+    const char* locale = "en_US";
 };
 
 class PastingToTheInput : public ConverterProgram, public ::testing::WithParamInterface<PasteCase> {};
 
 TEST_P(PastingToTheInput, TakesNumbersOnlyAndConvertsNothing) {
+    const testing::ScopedLocale locale(GetParam().locale);
     StartProgram();
     ShowConversion(ConvType::Linear, "foot", "meter", "7");
     Result()->clear();
@@ -783,7 +836,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastingToTheInput,
                                            PasteCase{"negative", "-3", "-3", false},
                                            PasteCase{"exponent", "1.5E+03", "1.5E+03", false},
                                            PasteCase{"letters", "abc", "", true}, PasteCase{"empty", "", "", true},
-                                           PasteCase{"comma", "12,5", "", true}),
+                                           PasteCase{"comma", "12,5", "", true},
+                                           PasteCase{"decimal_comma", "12,5", "12.5", false, "de_DE"}),
                          testing::CaseName());
 
 // The key filter would not see text that comes by mouse.
@@ -917,6 +971,61 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LongReadoutCase{"normal", false, false}, LongReadoutCase{"normal_bold", true, false},
                       LongReadoutCase{"compact", false, true}, LongReadoutCase{"compact_bold_preference", true, true}),
     [](const ::testing::TestParamInfo<LongReadoutCase>& info) { return std::string(info.param.name); });
+
+struct DesktopFontCase {
+    const char* name;
+    qreal points;
+    bool whileRunning;  // the desktop font changes under the running window
+};
+
+class LargerDesktopFonts : public ConverterProgram, public ::testing::WithParamInterface<DesktopFontCase> {
+protected:
+    void TearDown() override {
+        QApplication::setFont(desktopFont_);
+        ConverterProgram::TearDown();
+    }
+    static void SetDesktopFont(qreal points) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+
+private:
+    QFont desktopFont_ = QApplication::font();
+};
+
+// Every menu of the bar is on it, none behind the bar's extension button ("»").
+TEST_P(LargerDesktopFonts, KeepEveryMenuOnTheBar) {
+    if (!GetParam().whileRunning) SetDesktopFont(GetParam().points);
+    StartProgram();
+    if (GetParam().whileRunning) {
+        SetDesktopFont(GetParam().points);
+        QCoreApplication::processEvents();
+    }
+    QMenuBar& bar = *Window().menuBar();
+    EXPECT_GE(Window().width(), bar.sizeHint().width());
+    const auto* extension = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    EXPECT_FALSE(extension->isVisible());
+    const QWidget* corner = bar.cornerWidget(Qt::TopRightCorner);
+    for (QAction* menu : bar.actions()) {
+        const QRect place = bar.actionGeometry(menu);
+        EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString();
+        EXPECT_TRUE(bar.rect().contains(place)) << menu->text().toStdString();
+        EXPECT_FALSE(corner != nullptr && corner->geometry().intersects(place)) << menu->text().toStdString();
+    }
+    QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>("cmdShrink1"), Qt::LeftButton);
+    EXPECT_GE(Window().width(), bar.sizeHint().width()) << "back from the compact layout";
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargerDesktopFonts,
+                         ::testing::Values(DesktopFontCase{"pt9", 9, false}, DesktopFontCase{"pt12", 12, false},
+                                           DesktopFontCase{"pt16", 16, false}, DesktopFontCase{"pt20", 20, false},
+                                           DesktopFontCase{"pt16_while_running", 16, true}),
+                         [](const ::testing::TestParamInfo<DesktopFontCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The style's rectangle of the frame's title lies within the frame.
 bool TitleFits(const QGroupBox& frame) {
@@ -1285,7 +1394,7 @@ TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
     ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
-    EXPECT_EQ(Program().Coordination().SavedInput, "1");
+    EXPECT_EQ(Program().Converter().State().SavedInput(), "1");
 
     ActivateWindow();
 

@@ -18,32 +18,29 @@ public:
         const auto it = values_.find(Key(section, key));
         return it == values_.end() ? std::string(defaultValue) : it->second;
     }
-    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) override {
+    platform::Result<> WriteSetting(std::string_view section, std::string_view key, std::string_view value) override {
         log.push_back("write " + std::string(section) + "/" + std::string(key) + "=" + std::string(value));
-        if (FileWriteFails()) return false;
+        if (FileWriteFails()) return Failed();
         values_[Key(section, key)] = std::string(value);
-        return true;
+        return {};
     }
-    bool DeleteSettingKey(std::string_view section, std::string_view key) override {
+    platform::Result<> DeleteSettingKey(std::string_view section, std::string_view key) override {
         log.push_back("delete " + std::string(section) + "/" + std::string(key));
-        if (FileWriteFails()) return false;
+        if (FileWriteFails()) return Failed();
         values_.erase(Key(section, key));
-        return true;
+        return {};
     }
     // Logs each edit as the single writes do; a failing batch changes nothing.
-    bool WriteSettings(const platform::ProfileEdits& edits) override {
+    platform::Result<> WriteSettings(const platform::ProfileEdits& edits) override {
         ++batches;
         for (const auto& edit : edits.Items()) LogEdit(edit);
-        if (FileWriteFails()) return false;
+        if (FileWriteFails()) return Failed();
         for (const auto& edit : edits.Items()) ApplyEdit(edit);
-        return true;
+        return {};
     }
-    [[nodiscard]] std::string LastWriteError() const override {
-        return failWrites || lastWriteFailed_ ? "Read-only file system" : "";
-    }
-    bool DeleteSettingsFile() override {
+    platform::Result<> DeleteSettingsFile() override {
         values_.clear();
-        return true;
+        return {};
     }
     [[nodiscard]] std::filesystem::path SettingsPath() const override { return "memory.ini"; }
 
@@ -72,13 +69,15 @@ public:
     // disk fills in the middle of a save; 0 = none fails this way.
     int failFromFileWrite = 0;
     int fileWrites = 0;
+    // The reason a failing write gives.
+    std::error_code failure = std::make_error_code(std::errc::read_only_file_system);
 
 private:
     bool FileWriteFails() {
         ++fileWrites;
-        lastWriteFailed_ = failWrites || (failFromFileWrite > 0 && fileWrites >= failFromFileWrite);
-        return lastWriteFailed_;
+        return failWrites || (failFromFileWrite > 0 && fileWrites >= failFromFileWrite);
     }
+    [[nodiscard]] tl::unexpected<platform::Failure> Failed() const { return platform::Fail(failure, "memory.ini"); }
     void LogEdit(const platform::ProfileEdit& edit) {
         using Kind = platform::ProfileEdit::Kind;
         switch (edit.kind) {
@@ -107,7 +106,6 @@ private:
     static std::string Key(std::string_view section, std::string_view key) { return Lower(section) + "/" + Lower(key); }
 
     std::map<std::string, std::string> values_;
-    bool lastWriteFailed_ = false;
 };
 
 }  // namespace quantavo::testing

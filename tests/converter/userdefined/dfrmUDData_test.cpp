@@ -7,6 +7,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,7 +30,9 @@
 #include "tests/converter/support/FakePlatform.h"
 #include "tests/converter/support/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {
@@ -43,8 +49,7 @@ protected:
         settings.Preset("UserDefConv0", "Unit1", "foot|0.3048|ft");
         settings.Preset("UserDefConv0", "Unit2", "nautical mile (Intl)|1852|nmi");
         catalogue.LoadUDTypeNames(settings);
-        dialog = std::make_unique<dfrmUDData>(UDDataServices{storage, catalogue, settings, messages}, coordination,
-                                              help);
+        dialog = std::make_unique<dfrmUDData>(UDDataServices{storage, catalogue, messages}, coordination, help);
         dialog->AttachHost(host);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -64,6 +69,19 @@ protected:
     QListWidget* List() { return Control<QListWidget>(QStringLiteral("lstUnitData")); }
     void ClickRow(int row) {
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(row)).center());
+    }
+    // Typed as a keyboard types, also the characters QTest has no key for.
+    static void TypeText(QWidget* field, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(field, c.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
     }
     // The user tabs or clicks into a field: its whole text is selected.
     void FocusField(int index) {
@@ -120,6 +138,133 @@ TEST_F(UDDataWindow, AZeroTypedOverTheFactorEmptiesItAndAPointFiveStays) {
     EXPECT_EQ(messages.beeps, 1);
 }
 
+// What the settings file cannot hold never gets into a field: a typed character beeps, a
+// pasted one shows as "?" at once.
+struct FieldTextCase {
+    const char* name;
+    const char* field;
+    const char* typed;  // UTF-8
+    const char* pasted;
+    const char* shown;
+    int beeps;
+};
+
+class UDDataFieldText : public UDDataWindow, public ::testing::WithParamInterface<FieldTextCase> {};
+
+TEST_P(UDDataFieldText, HoldsOnlyWhatTheSettingsFileCanHold) {
+    auto* field = Control<QLineEdit>(QLatin1String(GetParam().field));
+    field->setFocus();
+    field->clear();
+    TypeText(field, QString::fromUtf8(GetParam().typed));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(GetParam().pasted));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(messages.beeps, GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UDDataFieldText,
+    ::testing::Values(FieldTextCase{"abbreviation", "txtEdit2", "y\u20ACd\u03A9", "", "y\u20ACd", 1},
+                      FieldTextCase{"pasted_abbreviation", "txtEdit2", "y", "\u03A9\U0001F600\u00E9", "y??\u00E9", 0},
+                      FieldTextCase{"unit_name", "txtEdit0", "\u0101b", "\u4E2D", "b?", 1},
+                      FieldTextCase{"type_name", "txtConvType0", "L\u2113", "\u2013\u2212", "L\u2013?", 1},
+                      FieldTextCase{"pasted_factor", "txtEdit1", "", "2\u03A9", "2?", 0},
+                      FieldTextCase{"pasted_control_characters", "txtEdit2", "",
+                                    "1\x01"
+                                    "2\x7F\r\n",
+                                    "1?2???", 0}),
+    testing::CaseName());
+
+// An input method commits text without a key: the same rule as for a typed character.
+TEST_F(UDDataWindow, AnInputMethodCharacterTheFileCannotHoldIsRefused) {
+    FocusField(2);
+    Field(2)->clear();
+    for (const char* committed : {"\u00E9", "\u03A9"}) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(committed));
+        QApplication::sendEvent(Field(2), &commit);
+    }
+    EXPECT_EQ(Field(2)->text(), QString::fromUtf8("\u00E9"));
+    EXPECT_EQ(messages.beeps, 1);
+}
+
+// Typed, Enter, saved: the file holds what the list shows.
+TEST_F(UDDataWindow, AnAbbreviationIsSavedAsShown) {
+    FocusField(2);
+    TypeText(Field(2), QString::fromUtf8("y\u20ACd\u03A9"));
+    QTest::keyClick(Field(2), Qt::Key_Return);
+    Control<QPushButton>(QStringLiteral("cmdSave0"))->click();
+    EXPECT_EQ(List()->item(0)->text(), QString::fromUtf8("inch\t0.0254\ty\u20ACd"));
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit0", ""), "inch|0.0254|y\u20ACd");
+}
+
+TEST_F(UDDataWindow, AZeroFactorKeepsItsRowAndSaysWhy) {
+    FocusField(1);
+    QTest::keyClicks(Field(1), QStringLiteral(".0"));
+    ClickRow(2);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().title, "Factor Error");
+    EXPECT_EQ(messages.Last().text, "The factor must be a number greater than zero.");
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_EQ(Field(0)->text(), QStringLiteral("inch"));
+    EXPECT_EQ(Field(1)->text(), QStringLiteral(".0"));
+    EXPECT_TRUE(RowButton(0)->isEnabled());
+    // The keyboard's way to another row is refused the same way.
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_EQ(Field(1)->text(), QStringLiteral(".0"));
+}
+
+TEST_F(UDDataWindow, ABlankTypeNameGetsItsOldNameBack) {
+    SlotName(0)->setFocus();
+    SlotName(0)->selectAll();
+    QTest::keyClick(SlotName(0), Qt::Key_Backspace);
+    EXPECT_EQ(SlotName(0)->text(), QString());
+    Control<QPushButton>(QStringLiteral("cmdSave0"))->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().title, "Name Error");
+    EXPECT_EQ(SlotName(0)->text(), QStringLiteral("User-Defined #1"));
+    EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType0", ""), "User-Defined #1");
+}
+
+// Where the locale writes "12,5", the factor field takes the comma as the decimal point.
+struct CommaCase {
+    const char* name;
+    const char* locale;
+    const char* typed;
+    const char* pasted;
+    const char* shown;
+    int beeps;
+};
+
+class UDDataFactorComma : public UDDataWindow, public ::testing::WithParamInterface<CommaCase> {};
+
+TEST_P(UDDataFactorComma, IsTheDecimalPointOnlyWhereTheLocaleWritesOne) {
+    const testing::ScopedLocale locale(GetParam().locale);
+    FocusField(1);
+    QTest::keyClicks(Field(1), QString::fromLatin1(GetParam().typed));
+    if (*GetParam().pasted != '\0') {
+        Field(1)->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(GetParam().pasted));
+        QTest::keyClick(Field(1), Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Field(1)->text(), QString::fromLatin1(GetParam().shown));
+    EXPECT_EQ(messages.beeps, GetParam().beeps);
+    QTest::keyClick(Field(1), Qt::Key_Return);
+    EXPECT_EQ(List()->item(0)->text(), QStringLiteral("inch\t%1\tin").arg(QString::fromLatin1(GetParam().shown)));
+    Control<QPushButton>(QStringLiteral("cmdSave0"))->click();
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit0", ""), std::string("inch|") + GetParam().shown + "|in");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, UDDataFactorComma,
+                         ::testing::Values(CommaCase{"german_typed", "de_DE", "2,5", "", "2.5", 0},
+                                           CommaCase{"german_second_comma", "de_DE", "2,5,", "", "2.5", 1},
+                                           CommaCase{"german_pasted", "de_DE", "", "12,5", "12.5", 0},
+                                           CommaCase{"english_typed", "en_US", "2,5", "", "25", 1},
+                                           CommaCase{"english_point", "en_US", "2.5", "", "2.5", 0}),
+                         testing::CaseName());
+
 TEST_F(UDDataWindow, EnterInAFieldAppliesTheRow) {
     FocusField(0);
     QTest::keyClicks(Field(0), QStringLiteral("thumb"));
@@ -128,6 +273,55 @@ TEST_F(UDDataWindow, EnterInAFieldAppliesTheRow) {
     EXPECT_FALSE(RowButton(0)->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
 }
+
+// Enter on a control that is no button runs no command, whichever button had the focus
+// before; on a button it presses that button.
+enum class EnterTarget { ListAfterAdd, OptionAfterDelete, SlotName, SaveButton };
+
+struct EnterCase {
+    const char* name;
+    EnterTarget target;
+    bool saves;
+};
+
+class UDDataEnter : public UDDataWindow, public ::testing::WithParamInterface<EnterCase> {
+protected:
+    QPushButton* Button(const char* name) { return Control<QPushButton>(QLatin1String(name)); }
+    // The user's steps up to the control that then gets the Enter.
+    QWidget* FocusTarget(EnterTarget target) {
+        switch (target) {
+        case EnterTarget::ListAfterAdd:
+            QTest::mouseClick(Button("cmdUpdate1"), Qt::LeftButton);
+            QTest::keyClick(Button("cmdUpdate1"), Qt::Key_Backtab);
+            return List();
+        case EnterTarget::OptionAfterDelete: {
+            QTest::mouseClick(Button("cmdUpdate3"), Qt::LeftButton);
+            auto* option = Control<QRadioButton>(QStringLiteral("optConvType0"));
+            option->setFocus();
+            return option;
+        }
+        case EnterTarget::SlotName: SlotName(0)->setFocus(); return SlotName(0);
+        case EnterTarget::SaveButton: Button("cmdSave0")->setFocus(); return Button("cmdSave0");
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(UDDataEnter, SavesOnlyWhenSaveHasTheFocus) {
+    QTest::keyClicks(SlotName(0), QStringLiteral(" s"));
+    QWidget* target = FocusTarget(GetParam().target);
+    ASSERT_EQ(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_EQ(!settings.log.empty(), GetParam().saves);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UDDataEnter,
+                         ::testing::Values(EnterCase{"list_after_add", EnterTarget::ListAfterAdd, false},
+                                           EnterCase{"option_after_delete", EnterTarget::OptionAfterDelete, false},
+                                           EnterCase{"slot_name", EnterTarget::SlotName, false},
+                                           EnterCase{"save_button", EnterTarget::SaveButton, true}),
+                         testing::CaseName());
 
 TEST_F(UDDataWindow, ClickingAnotherRowAfterAChangeAsksToUpdateTheList) {
     FocusField(1);

@@ -23,7 +23,7 @@ const std::string kNewRow = "New Unit Type\t1.000\tNew Abbr.";
 
 class UDEditor : public ::testing::Test {
 protected:
-    UDEditor() : storage(settings), catalogue(storage, messages), editor({storage, catalogue, settings, messages}) {}
+    UDEditor() : storage(settings), catalogue(storage, messages), editor({storage, catalogue, messages}) {}
 
     void Open() {
         catalogue.LoadUDTypeNames(settings);
@@ -203,13 +203,106 @@ TEST_F(UDEditor, NoToTheUpdateQuestionRestoresTheOldRow) {
     EXPECT_EQ(RowButtons(), kRowButtonsAtRest);
 }
 
-TEST_F(UDEditor, AnUnusableRowEditIsDroppedWithoutAQuestion) {
+// The Part's rule for a row edit with an empty name or factor: it goes without a question.
+TEST_F(UDEditor, ARowEditWithAnEmptyFieldIsDroppedWithoutAQuestion) {
     PresetRows(0, {"inch|0.0254|in", "foot|0.3048|ft"});
     Open();
-    EditFactor("-");
+    editor.FieldEdited(EditField::Abbreviation, "thumb");
+    EditFactor("");
     editor.MoveToRow(1);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(editor.Rows()[0], "inch\t0.0254\tin");
+    EXPECT_EQ(editor.SelectedRow(), 1);
+}
+
+class UDEditorUnusableFactor : public UDEditor, public ::testing::WithParamInterface<testing::NamedText> {
+protected:
+    void SetUp() override {
+        PresetRows(0, {"inch|0.0254|in", "foot|0.3048|ft"});
+        PresetRows(1, {"a|1|a"});
+        Open();
+        EditFactor(std::string(GetParam().text));
+    }
+    void ExpectEditKept() {
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.events.back(), "box:Factor Error");
+        EXPECT_EQ(messages.Last().text, "The factor must be a number greater than zero.");
+        EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
+        EXPECT_EQ(editor.CurrentSlot(), 0);
+        EXPECT_EQ(editor.SelectedRow(), 0);
+        EXPECT_EQ(editor.Field(EditField::Factor), GetParam().text);
+        EXPECT_TRUE(editor.RowChanged());
+        EXPECT_EQ(RowButtons(), kRowButtonsWhileEditing);
+        EXPECT_EQ(editor.Rows()[0], "inch\t0.0254\tin");
+    }
+};
+
+// Leaving the row would lose the edit without a word: the user is told why it cannot be kept.
+TEST_P(UDEditorUnusableFactor, MovingToAnotherRowKeepsTheRowAndSaysWhy) {
+    editor.MoveToRow(1);
+    ExpectEditKept();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    // Put right, the edit goes on as any other.
+    EditFactor("2.5");
+    messages.Answer(IDYES);
+    editor.MoveToRow(1);
+    EXPECT_EQ(messages.Last().title, "Update the List?");
+    EXPECT_EQ(editor.Rows()[0], "inch\t2.5\tin");
+    EXPECT_EQ(editor.SelectedRow(), 1);
+}
+
+TEST_P(UDEditorUnusableFactor, SavingSwitchingAndClosingKeepTheEditUnsaved) {
+    EXPECT_FALSE(editor.SaveEditorChanges());
+    ExpectEditKept();
+    messages.Answer(IDYES);
+    editor.SelectSlot(1);
+    ExpectEditKept();
+    messages.Answer(IDYES);
+    EXPECT_FALSE(editor.PrepareClose());
+    ExpectEditKept();
+    EXPECT_TRUE(settings.log.empty());
+    // No to the question gives the edit up, as the user chose.
+    messages.Answer(IDNO);
+    EXPECT_TRUE(editor.PrepareClose());
+    EXPECT_EQ(editor.Field(EditField::Factor), "0.0254");
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, UDEditorUnusableFactor,
+                         ::testing::Values(testing::NamedText{"zero", ".0"}, testing::NamedText{"lone_point", "."},
+                                           testing::NamedText{"lone_minus", "-"},
+                                           testing::NamedText{"pasted_words", "abc"}),
+                         testing::CaseName());
+
+// A blank name would give Conversion Types an option button without a caption.
+TEST_F(UDEditor, ABlankNameIsRefusedAndTheOldNameKept) {
+    PresetRows(0, {"inch|0.0254|in"});
+    Open();
+    editor.NameEdited(0, "   ");
+    editor.cmdUpdate_Click(RowButton::Add);
+    EXPECT_EQ(editor.Name(0), "");
+    ASSERT_TRUE(editor.SaveEditorChanges());
+    ASSERT_EQ(messages.events, std::vector<std::string>{"box:Name Error"});
+    EXPECT_EQ(messages.Last().text,
+              "A user-defined conversion type must have a name. The name 'User-Defined #1' has been kept.");
+    EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(editor.Name(0), "User-Defined #1");
+    EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType0", "<none>"), "User-Defined #1");
+    EXPECT_EQ(catalogue.UDTypeNames[0], "User-Defined #1");
+    EXPECT_EQ(Stored(0, "UnitCount"), "2");  // the rest of the change is saved
+    EXPECT_FALSE(editor.NameChanged());
+}
+
+// A file whose name is blank already gets the default name back rather than a blank one.
+TEST_F(UDEditor, ABlankStoredNameIsReplacedByTheDefaultOnSave) {
+    settings.Preset("UserDefConvTypes", "UDConvType2", "");
+    Open();
+    editor.SelectSlot(2);
+    ASSERT_TRUE(editor.SaveEditorChanges());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Last().text,
+              "A user-defined conversion type must have a name. The name 'User-Defined #3' has been kept.");
+    EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType2", "<none>"), "User-Defined #3");
 }
 
 TEST_F(UDEditor, DeletingTheOnlyRowIsRefused) {

@@ -220,7 +220,7 @@ TEST_P(SaveCutShortTest, LeavesTheSlotWhollyOldOrWhollyNew) {
     ASSERT_TRUE(storage.SaveUserDefinedType(2, oldNames, Rows("old"), catalogue));
     const auto oldRows = storage.ReadUserDefinedRows(2);
     settings.failFromFileWrite = settings.fileWrites + GetParam().failingWrite;
-    const bool saved = storage.SaveUserDefinedType(2, kNames, Rows("new"), catalogue);
+    const auto saved = storage.SaveUserDefinedType(2, kNames, Rows("new"), catalogue);
     const auto rows = storage.ReadUserDefinedRows(2);
     const std::string name = settings.ReadSetting("UserDefConvTypes", "UDConvType0", "");
     if (saved) {
@@ -229,7 +229,7 @@ TEST_P(SaveCutShortTest, LeavesTheSlotWhollyOldOrWhollyNew) {
     } else {
         EXPECT_EQ(rows, oldRows);
         EXPECT_EQ(name, "Old0");
-        EXPECT_FALSE(settings.LastWriteError().empty());
+        EXPECT_EQ(saved.error().code, std::errc::read_only_file_system);
     }
 }
 

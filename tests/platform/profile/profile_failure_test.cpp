@@ -70,10 +70,10 @@ TEST_F(ProfileFixture, AFolderThatCannotBeLookedAtFailsTheWrite) {
     std::filesystem::create_symlink("loop", dir_ / "loop");
     const std::string tooLong(300, 'n');
     for (const auto& file : {dir_ / "loop" / "sub" / "quantavo.ini", dir_ / tooLong / "quantavo.ini"}) {
-        bool written = true;
+        platform::Result<> written;
         EXPECT_NO_THROW(written = profiles_.WriteString(file, "S", "K", "v")) << file;
-        EXPECT_FALSE(written) << file;
-        EXPECT_TRUE(profiles_.LastWriteError()) << file;
+        ASSERT_FALSE(written) << file;
+        EXPECT_TRUE(written.error().code) << file;
     }
 }
 
@@ -101,16 +101,18 @@ TEST_F(ProfileFixture, AFileTooLargeToRewriteIsReadButNeverCut) {
     const std::string huge = kOld + std::string((16 << 20) + 1, '\n');
     Put(file_, huge);
     EXPECT_EQ(profiles_.ReadString(file_, "Quantavo", "Top", ""), "1200");
-    EXPECT_FALSE(profiles_.WriteString(file_, "Quantavo", "Top", "0"));
-    EXPECT_EQ(profiles_.LastWriteError(), std::errc::file_too_large);
+    const auto written = profiles_.WriteString(file_, "Quantavo", "Top", "0");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, std::errc::file_too_large);
     EXPECT_EQ(Get(file_), huge);
     EXPECT_THAT(DirectoryEntries(), ElementsAre("quantavo.ini"));
 }
 
 TEST_F(ProfileFixture, AWriteThatWouldPassTheLimitIsRefused) {
     Put(file_, kOld);
-    EXPECT_FALSE(profiles_.WriteString(file_, "Quantavo", "Left", std::string(17 << 20, 'x')));
-    EXPECT_EQ(profiles_.LastWriteError(), std::errc::file_too_large);
+    const auto written = profiles_.WriteString(file_, "Quantavo", "Left", std::string(17 << 20, 'x'));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, std::errc::file_too_large);
     EXPECT_EQ(Get(file_), kOld);
 }
 

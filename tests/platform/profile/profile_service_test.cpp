@@ -446,8 +446,8 @@ TEST_F(ProfileFixture, BatchWithAnUnstorableValueWritesNothing) {
 TEST_F(ProfileFixture, FailedWriteSaysWhy) {
     Put(dir_ / "plain", "not a directory");
     const auto blocked = dir_ / "plain" / "quantavo.ini";
-    EXPECT_FALSE(profiles_.WriteString(blocked, "A", "K", "1"));
-    EXPECT_EQ(profiles_.LastWriteError(), std::errc::not_a_directory);
-    ASSERT_TRUE(profiles_.WriteString(file_, "A", "K", "1"));
-    EXPECT_FALSE(profiles_.LastWriteError());
+    const auto written = profiles_.WriteString(blocked, "A", "K", "1");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, std::errc::not_a_directory);
+    EXPECT_TRUE(profiles_.WriteString(file_, "A", "K", "1"));
 }

@@ -1,6 +1,8 @@
 // Several programs writing one settings file: none loses another's keys, and what a killed
 // writer left behind is cleared by the next one.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +29,7 @@ pid_t StartWriter(const std::filesystem::path& file, int writer) {
         platform::ProfileService profiles;
         bool written = true;
         for (int key = 0; key < kKeysPerWriter; ++key) {
-            written &= profiles.WriteString(file, "Shared", KeyOf(writer, key), std::to_string(key));
+            written &= profiles.WriteString(file, "Shared", KeyOf(writer, key), std::to_string(key)).has_value();
         }
         ::_exit(written ? 0 : 1);
     }
@@ -74,20 +76,31 @@ pid_t DeadPid() {
     return pid;
 }
 
+// A writer that still runs holds the lock on its temporary copy; an ended one's is free.
 TEST_F(ProfileFixture, LeftoversOfEndedWritersGoOnTheNextWrite) {
+    const auto dead = std::to_string(DeadPid());
+    const auto liveName = ".quantavo.ini.tmp-Live01";
+    for (const auto& name : {".quantavo.ini.tmp-" + dead + "-0", ".quantavo.ini.tmp-" + dead + "-17",
+                             std::string(".quantavo.ini.tmp-Dead01"), std::string(liveName),
+                             ".other.ini.tmp-" + dead + "-0", ".quantavo.ini.tmp-" + dead, std::string("notes.txt")}) {
+        Put(dir_ / name, std::string(1000, 'x'));
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t live = ::fork();
     if (live == 0) {
+        const int fd = ::open((dir_ / liveName).c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        ::write(ready[1], "1", 1);
         ::pause();
         ::_exit(0);
     }
     ASSERT_GT(live, 0);
-    const auto dead = std::to_string(DeadPid());
-    const auto liveName = ".quantavo.ini.tmp-" + std::to_string(live) + "-0";
-    for (const auto& name : {".quantavo.ini.tmp-" + dead + "-0", ".quantavo.ini.tmp-" + dead + "-17", liveName,
-                             ".other.ini.tmp-" + dead + "-0", ".quantavo.ini.tmp-" + dead, std::string("notes.txt")}) {
-        Put(dir_ / name, std::string(1000, 'x'));
-    }
-    const bool written = profiles_.WriteString(file_, "Quantavo", "Top", "1200");
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const bool written = profiles_.WriteString(file_, "Quantavo", "Top", "1200").has_value();
     ::kill(live, SIGKILL);
     ExitStatusOf(live);
     ASSERT_TRUE(written);
@@ -100,11 +113,11 @@ TEST_F(ProfileFixture, AWriterWaitsForTheLockHolder) {
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     if (holder == 0) {
-        const platform::WriterLock lock(file_);
+        const auto lock = platform::WriterLock::Take(file_);
         ::write(ready[1], "1", 1);
         ::usleep(300 * 1000);
         Put(file_, "[Holder]\r\nK=1\r\n");  // written while the lock is held
-        ::_exit(lock.held() ? 0 : 1);
+        ::_exit(lock ? 0 : 1);
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);

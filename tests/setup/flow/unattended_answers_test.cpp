@@ -97,6 +97,29 @@ TEST(SetupAnswersTest, ALoneCrEndsAnAnswer) {
     EXPECT_TRUE(answers.installWhenShort);
 }
 
+struct TimeoutCase {
+    const char* name;
+    const char* line;
+    std::chrono::seconds limit;
+};
+
+class RunLimit : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(RunLimit, IsTheTimeoutGivenElseTwoMinutes) {
+    quantavo::testing::TempDirectory scratch("answers");
+    quantavo::testing::WriteWholeFile(scratch.path() / "a.ini", std::string("[Answers]\n") + GetParam().line + "\n");
+    platform::ProfileService profiles;
+    EXPECT_EQ(setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini").runLimit, GetParam().limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RunLimit,
+                         ::testing::Values(TimeoutCase{"Given", "Timeout=5", std::chrono::seconds(5)},
+                                           TimeoutCase{"Missing", "", std::chrono::seconds(120)},
+                                           TimeoutCase{"Zero", "Timeout=0", std::chrono::seconds(120)},
+                                           TimeoutCase{"Negative", "Timeout=-3", std::chrono::seconds(120)},
+                                           TimeoutCase{"NotANumber", "Timeout=5s", std::chrono::seconds(120)}),
+                         quantavo::testing::CaseName());
+
 TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
     const setup::SetupAnswers answers;
     setup::AnsweringMessageBox boxes(answers);

@@ -6,11 +6,14 @@
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <gmock/gmock.h>
 
 #include "setup/system/RunLock.h"
 #include "setup/system/testing/TempDriveMap.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 
@@ -161,6 +164,39 @@ TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
     EXPECT_THAT(run.err, Not(HasSubstr("completed successfully")));
 }
 
+struct PlantedAnswersCase {
+    const char* name;
+    std::function<void(const fs::path& answers)> plant;
+};
+
+class PlantedAnswerFile : public UnattendedSetupTest, public ::testing::WithParamInterface<PlantedAnswersCase> {};
+
+// Neither blocks nor reads without end: refused at once, and nothing is installed.
+TEST_P(PlantedAnswerFile, IsRefusedAtOnce) {
+    const auto answers = scratch_.path() / "planted.ini";
+    GetParam().plant(answers);
+    const auto run = RunProgram(
+        QUANTSET_PATH, {disk_.string()},
+        {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=" + answers.string()}, "",
+        scratch_.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + answers.string() + ": "));
+    EXPECT_FALSE(fs::exists(Installed("QUANTAVO.HLP")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlantedAnswerFile,
+    ::testing::Values(
+        PlantedAnswersCase{"FifoWithoutWriter", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
+        PlantedAnswersCase{"EndlessDevice", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        PlantedAnswersCase{"Folder", [](const fs::path& file) { fs::create_directory(file); }},
+        PlantedAnswersCase{"HugeFile",
+                           [](const fs::path& file) {
+                               std::ofstream(file) << "[Answers]\n";
+                               fs::resize_file(file, std::uintmax_t{1} << 34);
+                           }}),
+    quantavo::testing::CaseName());
+
 // A setup left open at its welcome dialog (nobody at the offscreen screen) holds the Windows
 // directory; the next setup over it ends with a message and changes nothing, until the first
 // one is killed.
@@ -234,6 +270,57 @@ TEST_F(TwoSetupsTest, ASecondLauncherLeavesTheRunningSetupsListAlone) {
     EXPECT_EQ(second.status, 5) << second.err;
     EXPECT_THAT(second.err, HasSubstr(kAlreadyRunning));
     EXPECT_EQ(ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST"), list);
+}
+
+// The first disk's launcher, which puts the disk's list into the Windows directory.
+class LauncherTest : public UnattendedSetupTest {
+protected:
+    LauncherTest() {
+        for (const auto& [from, to] : {std::pair{QUANTSET_PATH, "quantset"}, std::pair{LAUNCHER_PATH, "setup"}}) {
+            fs::copy_file(from, disk_ / to);
+        }
+        WriteWholeFile(disk_ / "SETUP.LST", ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST"));
+        fs::remove(drives_.WindowsDirectory() / "SETUP.LST");
+    }
+    quantavo::testing::ProgramOutputs Launch() {
+        WriteWholeFile(scratch_.path() / "answers.ini", answers_);
+        return RunProgram(disk_ / "setup", {},
+                          {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                           "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(),
+                           "XDG_DATA_HOME=" + (scratch_.path() / "data").string(),
+                           "XDG_CONFIG_HOME=" + (scratch_.path() / "config").string(),
+                           "XDG_CONFIG_DIRS=" + (scratch_.path() / "xdg").string(), "TMP=", "TEMP="},
+                          "", scratch_.path());
+    }
+    [[nodiscard]] fs::path WindowsList() const { return drives_.WindowsDirectory() / "SETUP.LST"; }
+};
+
+TEST_F(LauncherTest, AListThatIsALinkIsRefusedAndNothingChanges) {
+    const auto outside = scratch_.path() / "outside.txt";
+    WriteWholeFile(outside, "not a list\n");
+    fs::create_symlink(outside, WindowsList());
+
+    const auto run = Launch();
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("setup: will not write " + WindowsList().string() +
+                                   ": it is a symbolic link; nothing was changed"));
+    EXPECT_TRUE(fs::is_symlink(WindowsList()));
+    EXPECT_EQ(ReadWholeFile(outside), "not a list\n");
+    EXPECT_FALSE(fs::exists(Installed("README.TXT")));
+}
+
+// What a killed launcher left (its temporary copies of the list) goes on the next run.
+TEST_F(LauncherTest, LeftoversOfKilledLaunchersGo) {
+    fs::create_directories(drives_.WindowsDirectory());
+    for (const char* name : {".SETUP.LST.tmp-4242-0", ".SETUP.LST.tmp-Ab12Cd"}) {
+        WriteWholeFile(drives_.WindowsDirectory() / name, "[Setup]\r\n");
+    }
+    const auto run = Launch();
+    EXPECT_EQ(run.status, 6) << run.err;
+    EXPECT_EQ(ReadWholeFile(WindowsList()), ReadWholeFile(disk_ / "SETUP.LST"));
+    for (const auto& entry : fs::directory_iterator(drives_.WindowsDirectory())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".SETUP.LST.tmp-")) << entry.path();
+    }
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST_F(QuantavoConvert, ConvertsAsTheConverterWindowShows) { ExpectRuns(kConvers
 struct Refusal {
     const char* what;
     std::vector<std::string> args;
-    std::string err;     // the explanation, the first line of standard error
-    bool usage = false;  // the usage follows it: the command line has the wrong shape
+    std::string err;    // the explanation, the first line of standard error
+    bool hint = false;  // a hint to --help follows it: the command line has the wrong shape
 };
 
 const std::vector<Refusal> kRefusals = {
@@ -150,6 +150,25 @@ const std::vector<Refusal> kRefusals = {
     {"missing operands", {"1", "foot"}, "quantavo-convert: expected VALUE FROM TO", true},
     {"operands with --list", {"--list", "foot"}, "quantavo-convert: unexpected argument 'foot'", true},
     {"list and batch together", {"--list", "--batch"}, "quantavo-convert: --list and --batch cannot be combined", true},
+    {"unknown long option",
+     {"--frobnicate", "1", "foot", "meter"},
+     "quantavo-convert: unknown option '--frobnicate'",
+     true},
+    {"a name without its qualifier names several units",
+     {"1", "mile", "km"},
+     "quantavo-convert: 'mile' could be several units of Linear: 'mile (naut. Brit.)', 'mile (naut. Int.)' or "
+     "'mile (statute)'"},
+    {"a plural names the same units",
+     {"1", "miles", "km"},
+     "quantavo-convert: 'miles' could be several units of Linear: 'mile (naut. Brit.)', 'mile (naut. Int.)' or "
+     "'mile (statute)'"},
+    {"a typo gets the nearest names",
+     {"1", "metr", "foot"},
+     "quantavo-convert: unknown unit 'metr'; did you mean 'meter' or 'metre'?"},
+    {"a typo within one type",
+     {"--type", "Temperature", "1", "kelvn", "°C"},
+     "quantavo-convert: unknown unit 'kelvn' in Temperature; did you mean 'kelvin'?"},
+    {"two units with a word between", {"1", "foot", "and", "meter"}, "quantavo-convert: expected VALUE FROM TO", true},
 };
 
 TEST_F(QuantavoConvert, RefusesBadRequestsWithOneLineAndStatus2) {
@@ -157,12 +176,70 @@ TEST_F(QuantavoConvert, RefusesBadRequestsWithOneLineAndStatus2) {
         const Outputs run = Convert(c.args);
         EXPECT_EQ(run.status, 2) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
-        if (c.usage) {
-            EXPECT_TRUE(run.err.starts_with(c.err + "\nusage: quantavo-convert ")) << c.what << ": " << run.err;
+        if (c.hint) {
+            EXPECT_EQ(run.err, c.err + "\nTry 'quantavo-convert --help' for more information.\n") << c.what;
         } else {
             EXPECT_EQ(run.err, c.err + "\n") << c.what;
         }
     }
+}
+
+// The names people type besides the tables' own, one case or more for each rule.
+const std::vector<Case> kSpellings = {
+    {"alias mph", {"60", "mph", "km/h"}, 0, "96.5606322751494\n", ""},
+    {"aliases kph and kmh", {"100", "kph", "kmh"}, 0, "100\n", ""},
+    {"alias psi where Pressure has it", {"1", "psi", "N/m²"}, 0, "6894.757\n", ""},
+    {"alias in any case", {"60", "MPH", "km/h"}, 0, "96.5606322751494\n", ""},
+    {"British spelling", {"1", "metre", "foot"}, 0, "3.28083989501312\n", ""},
+    {"C and F for the degrees, unique in Temperature", {"100", "C", "F"}, 0, "212\n", ""},
+    {"degC and degF", {"100", "degC", "degF"}, 0, "212\n", ""},
+    {"um for µm", {"1", "um", "m"}, 0, "1E-06\n", ""},
+    {"m2 and ft2 for m² and ft²", {"1", "m2", "ft2"}, 0, "10.7639104167097\n", ""},
+    {"m^3 for m³", {"1", "m^3", "cm3"}, 0, "1000000\n", ""},
+    {"kWh for kW·h", {"3", "kWh", "J"}, 0, "10800000\n", ""},
+    {"plurals of names", {"5", "feet", "meters"}, 0, "1.524\n", ""},
+    {"plural of inch", {"2", "inches", "centimeters"}, 0, "5.08\n", ""},
+    {"plural inside a name", {"60", "miles per hour", "kilometers per hour"}, 0, "96.5606322751494\n", ""},
+    {"plural before a proper name", {"100", "degrees Celsius", "degrees Fahrenheit"}, 0, "212\n", ""},
+    {"qualifier left out where one unit has the name", {"1", "ton, long", "kilogram"}, 0, "1016.047\n", ""},
+    {"accented letters in ASCII", {"1e10", "angstrom", "meter"}, 0, "1\n", ""},
+    {"another spelling within --type", {"--type", "Velocity", "60", "mph", "kph"}, 0, "96.5606322751494\n", ""},
+    {"exact names keep their meaning", {"1", "miles per minute", "mile per hour"}, 0, "60\n", ""},
+    // Today's ambiguity stays: other spellings are tried only when no type has both as listed.
+    {"exact names stay ambiguous",
+     {"1", "second", "second"},
+     2,
+     "",
+     "quantavo-convert: 'second' and 'second' are units of several conversion types: Angle (5), Time (9); choose "
+     "one with --type\n"},
+    {"one argument", {"60 mph to km/h"}, 0, "96.5606322751494\n", ""},
+    {"one argument without to", {"1 foot meter"}, 0, "0.3048\n", ""},
+    {"in between the units", {"60", "mph", "in", "km/h"}, 0, "96.5606322751494\n", ""},
+    {"to in any case", {"60", "mph", "TO", "km/h"}, 0, "96.5606322751494\n", ""},
+    {"the unit in with in", {"5", "in", "in", "cm"}, 0, "12.7\n", ""},
+    {"a unit called in after in", {"5", "ft", "in", "in"}, 0, "60\n", ""},
+    {"a name with in inside", {"6 pica (computer)(1/6 in) in in"}, 0, "0.999999921259843\n", ""},
+    {"names of several words between", {"60", "mile", "per", "hour", "to", "km/h"}, 0, "96.5606322751494\n", ""},
+    {"a negative value in one argument", {"--", "-40 C to F"}, 0, "-40\n", ""},
+};
+
+TEST_F(QuantavoConvert, AcceptsTheNamesAndFormsPeopleType) { ExpectRuns(kSpellings); }
+
+TEST_F(QuantavoConvert, AnExactNameWinsOverAnAlias) {
+    WriteSettings("[UserDefConv0]\nUnitCount=2\nUnit0=mph|2|\nUnit1=km/h|1|\n");
+    ExpectRuns({{"the user's own mph", {"1", "mph", "km/h"}, 0, "2\n", ""}});
+}
+
+TEST_F(QuantavoConvert, AnswersHelpAndVersionOnStandardOutput) {
+    const Outputs version = Convert({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quantavo-convert (Quantavo) " QUANTAVO_PROJECT_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    const Outputs help = Convert({"--help", "1", "foot"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: quantavo-convert ")) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    EXPECT_EQ(help.err, "");
 }
 
 TEST_F(QuantavoConvert, MatchesAbbreviationsExactlyFirstThenInAnyCase) {
@@ -287,7 +364,7 @@ TEST_F(QuantavoConvert, BatchMessagesShowControlCharactersEscapedAndWhole) {
               "line 1: '1\\x002' is not a number\n"
               "line 2: 'ab\\x0Dc' is not a number\n"
               "line 3: unknown unit 'fo\\x1B[31mot'\n"
-              "line 4: unknown unit 'fo\\xC2\\x9Bot'\n"
+              "line 4: unknown unit 'fo\\xC2\\x9Bot'; did you mean 'foot'?\n"
               "line 5: Input Error: The unit \"broken\" has the conversion factor \"1 \\x1B[2J\", which cannot be "
               "used: a factor must be a number greater than zero and no larger than 1E+308. Please correct the "
               "user-defined data.\n"

@@ -261,14 +261,18 @@ INSTANTIATE_TEST_SUITE_P(Endings, SetupListCheckLineEnds,
                          quantavo::testing::CaseName());
 
 TEST_F(SetupListCheck, UsageErrors) {
-    const std::vector<std::vector<std::string>> cases{
-        {}, {"A.LST", "B.LST"}, {"--dest"}, {"--verbose", "A.LST"}, {"A.LST", "--source"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{}, "no LISTFILE given"},
+        {{"A.LST", "B.LST"}, "unexpected argument 'B.LST': only one LISTFILE"},
+        {{"--dest"}, "--dest needs a directory"},
+        {{"--verbose", "A.LST"}, "unknown option '--verbose'"},
+        {{"A.LST", "--source"}, "--source needs a directory"},
     };
-    for (const auto& args : cases) {
+    for (const auto& [args, error] : cases) {
         const Outputs result = Run(args);
         EXPECT_EQ(result.status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind("usage: setuplst-check", 0), 0u) << result.err;
+        EXPECT_EQ(result.err, "setuplst-check: " + error + "\nTry 'setuplst-check --help' for more information.\n");
     }
     const Outputs help = Run({"--help"});
     EXPECT_EQ(help.status, 0);

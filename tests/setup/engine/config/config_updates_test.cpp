@@ -3,13 +3,17 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gmock/gmock.h>
 
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -35,6 +39,9 @@ public:
         return name;
     }
     bool MoveFile(const fs::path& from, const fs::path& to) override {
+        if (killOnMove) {
+            ::_exit(0);  // a power cut just before the new file is put in place
+        }
         return !failMove && setup::MoveFileAcrossVolumes(from, to);
     }
 
@@ -43,6 +50,7 @@ public:
     std::int32_t winPlatform = 0;  // Windows 3.x
     bool tempAvailable = true;
     bool failMove = false;
+    bool killOnMove = false;
     int tempNamesTaken = 0;
 };
 
@@ -195,6 +203,42 @@ TEST_F(ConfigUpdatesTest, FailedReplacementPutsTheOldFileBack) {
     EXPECT_THAT(WindowsDirFiles(), UnorderedElementsAre("SYSTEM.INI"));
     EXPECT_TRUE(Files(system_.tempDir).empty());
 }
+
+TEST_F(ConfigUpdatesTest, AKillBeforeTheReplacementLeavesTheOldFileAndItsBackup) {
+    const std::string old = "[386Enh]\r\ndevice=*vpicd\r\n";
+    Put(SystemIni(), old);
+    system_.killOnMove = true;
+    EXPECT_EXIT(updates_.EnsureShareDriver(kTitle), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Get(SystemIni()), old);
+    EXPECT_EQ(Get(system_.windowsDir / "SYSTEM.000"), old);
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<void(const fs::path& systemIni)> plant;
+};
+
+class HostileSystemIni : public ConfigUpdatesTest, public ::testing::WithParamInterface<HostileCase> {};
+
+// Refused without blocking or reading without end: message 448, and nothing written.
+TEST_P(HostileSystemIni, IsRefusedAtOnce) {
+    GetParam().plant(SystemIni());
+    updates_.EnsureShareDriver(kTitle);
+    ExpectShareDriverMessage();
+    EXPECT_EQ(system_.tempNamesTaken, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileSystemIni,
+    ::testing::Values(HostileCase{"FifoWithoutWriter", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
+                      HostileCase{"EndlessDevice", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+                      HostileCase{"Folder", [](const fs::path& file) { fs::create_directory(file); }},
+                      HostileCase{"HugeFile",
+                                  [](const fs::path& file) {
+                                      std::ofstream(file) << "[386Enh]\r\n";
+                                      fs::resize_file(file, std::uintmax_t{1} << 34);  // sparse: 16 GiB
+                                  }}),
+    quantavo::testing::CaseName());
 
 TEST_F(ConfigUpdatesTest, NoTemporaryFileMeansMessageAndNoChange) {
     const std::string old = "[386Enh]\r\ndevice=*vpicd\r\n";

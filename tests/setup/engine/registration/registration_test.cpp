@@ -24,9 +24,17 @@ public:
         return result;
     }
     bool FileExists(std::string_view windowsPath) override { return files.count(std::string(windowsPath)) != 0; }
-    bool RunAndWait(std::string_view commandLine) override {
-        calls.push_back("run " + std::string(commandLine));
-        return !commandLine.starts_with(setup::kClientRegistrationTool) || clientToolPresent;
+    // Records each argument in brackets, so that an argument holding a blank shows as one.
+    platform::RunOutcome RunAndWait(const std::vector<std::string>& argv) override {
+        std::string call = "run";
+        for (const auto& argument : argv) {
+            call += " [" + argument + "]";
+        }
+        calls.push_back(call);
+        if (argv.front() == setup::kClientRegistrationTool && !clientToolPresent) {
+            return platform::RunOutcome::NotStarted;
+        }
+        return neverEnds.count(argv.back()) != 0 ? platform::RunOutcome::Stopped : platform::RunOutcome::Ended;
     }
     std::string ReadFileText(std::string_view windowsPath) override {
         const auto found = files.find(std::string(windowsPath));
@@ -37,6 +45,7 @@ public:
     std::vector<std::int16_t> libraryResults;
     std::map<std::string, std::string> files;
     bool clientToolPresent = true;
+    std::set<std::string> neverEnds;  // programs (by last argument) that are stopped for running too long
     std::vector<std::string> calls;
 };
 
@@ -86,8 +95,8 @@ TEST_F(RegistrationTest, EachKindIsRegisteredInQueueOrderAndTheQueueEmptied) {
     system_.files["C:\\Q\\Q.REG"] = "";
     Queue("C:\\Q\\A.DLL", "C:\\Q\\Q.REG");
     EXPECT_EQ(Register(), 0);
-    EXPECT_THAT(system_.calls, ElementsAre("selfregister C:\\Q\\A.DLL", "run C:\\Q\\SERVER.EXE /REGSERVER", "redraw",
-                                           "run REGEDIT /S C:\\Q\\Q.REG", "redraw"));
+    EXPECT_THAT(system_.calls, ElementsAre("selfregister C:\\Q\\A.DLL", "run [C:\\Q\\SERVER.EXE] [/REGSERVER]",
+                                           "redraw", "run [REGEDIT] [/S] [C:\\Q\\Q.REG]", "redraw"));
     EXPECT_THAT(run_.RegistrationQueue, IsEmpty());
     EXPECT_THAT(ui_.boxes.shown, IsEmpty());
 }
@@ -146,8 +155,37 @@ TEST_F(RegistrationTest, ARemoteServerWithBothDetailsRegistersWithoutTheDialog) 
     EXPECT_EQ(Register(), 0);
     EXPECT_THAT(dialog_.requests, IsEmpty());
     EXPECT_THAT(system_.calls, ElementsAre("redraw",
-                                           "run CLIREG16.EXE /s \"srv\" /p ncacn_ip_tcp /a 2  /nologo  /t "
-                                           "\"C:\\Q\\CALC.TLB\" \"C:\\Q\\CALC.VBR\""));
+                                           "run [CLIREG16.EXE] [/s] [srv] [/p] [ncacn_ip_tcp] [/a] [2] "
+                                           "[/nologo] [/t] [C:\\Q\\CALC.TLB] [C:\\Q\\CALC.VBR]"));
+}
+
+TEST_F(RegistrationTest, PathsWithBlanksStayOneArgument) {
+    Queue("C:\\MY APP\\APP.EXE", "$(EXESELFREGISTER)");
+    system_.files["C:\\MY APP\\X.REG"] = "";
+    Queue("C:\\MY APP\\X.DAT", "C:\\MY APP\\X.REG");
+    Queue("C:\\MY APP\\CALC.VBR", "$(REMOTE)", "a \"b\" c", "nc acn", 1);
+    EXPECT_EQ(Register(), 0);
+    EXPECT_THAT(system_.calls, ElementsAre("run [C:\\MY APP\\APP.EXE] [/REGSERVER]", "redraw",
+                                           "run [REGEDIT] [/S] [C:\\MY APP\\X.REG]", "redraw", "redraw",
+                                           "run [CLIREG16.EXE] [/s] [a \"b\" c] [/p] [nc acn] [/a] [1] [/nologo] [/t] "
+                                           "[C:\\MY APP\\CALC.TLB] [C:\\MY APP\\CALC.VBR]"));
+}
+
+TEST_F(RegistrationTest, AProgramStoppedForRunningTooLongIsAFailedRegistration) {
+    Queue("C:\\Q\\HANGS.EXE", "$(EXESELFREGISTER)");
+    system_.files["C:\\Q\\HANGS.REG"] = "";
+    Queue("C:\\Q\\A.DAT", "C:\\Q\\HANGS.REG");
+    Queue("C:\\Q\\HANGS.VBR", "$(REMOTE)", "srv", "ncacn_ip_tcp");
+    system_.neverEnds = {"/REGSERVER", "C:\\Q\\HANGS.REG", "C:\\Q\\HANGS.VBR"};
+    EXPECT_EQ(Register(), 0) << "setup goes on";
+    ASSERT_EQ(ui_.boxes.shown.size(), 3u);
+    for (const auto& [box, file] :
+         {std::pair{ui_.boxes.shown[0], "C:\\Q\\HANGS.EXE"}, std::pair{ui_.boxes.shown[1], "C:\\Q\\HANGS.REG"},
+          std::pair{ui_.boxes.shown[2], "C:\\Q\\HANGS.VBR"}}) {
+        EXPECT_EQ(box.text, setup::LoadText(2201, file));
+        EXPECT_EQ(box.icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(box.buttons, platform::MessageButtons::OK);
+    }
 }
 
 TEST_F(RegistrationTest, OnlyTheMissingAddressIsAskedFor) {
@@ -159,7 +197,7 @@ TEST_F(RegistrationTest, OnlyTheMissingAddressIsAskedFor) {
     EXPECT_FALSE(dialog_.requests[0].askProtocol);
     EXPECT_EQ(dialog_.requests[0].description, "Remote Calculator");
     EXPECT_THAT(dialog_.requests[0].protocolNames, ElementsAre("TCP/IP", "SPX"));
-    EXPECT_THAT(system_.calls.back(), ::testing::HasSubstr("/s \"srv.example\" /p ncacn_spx "));
+    EXPECT_THAT(system_.calls.back(), ::testing::HasSubstr("[/s] [srv.example] [/p] [ncacn_spx] "));
 }
 
 TEST_F(RegistrationTest, AChosenProtocolBecomesItsSequence) {
@@ -167,8 +205,8 @@ TEST_F(RegistrationTest, AChosenProtocolBecomesItsSequence) {
     EXPECT_EQ(Register(), 0);
     ASSERT_EQ(dialog_.requests.size(), 1u);
     EXPECT_EQ(dialog_.requests[0].description, "OTHER.EXE");
-    EXPECT_THAT(system_.calls.back(), ::testing::HasSubstr("/p ncacn_spx /a 0 "));
-    EXPECT_THAT(system_.calls.back(), ::testing::HasSubstr("\"C:\\Q\\OTHER.EXETLB\""));
+    EXPECT_THAT(system_.calls.back(), ::testing::HasSubstr("[/p] [ncacn_spx] [/a] [0] "));
+    EXPECT_THAT(system_.calls.back(), ::testing::HasSubstr("[C:\\Q\\OTHER.EXETLB]"));
 }
 
 TEST_F(RegistrationTest, UnreadableProtocolsOrAMissingToolEndSetupFatally) {

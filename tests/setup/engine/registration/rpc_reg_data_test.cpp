@@ -107,8 +107,8 @@ TEST(SystemRegistrationTest, ReadsServerFilesAndStartsProgramsThroughTheDriveMap
     EXPECT_FALSE(system.FileExists("C:\\Q"));
     EXPECT_EQ(setup::ServerDescription(system.ReadFileText("c:\\q\\CALC.VBR"), "C:\\Q\\CALC.VBR"), "Remote Calculator");
     EXPECT_EQ(system.ReadFileText("C:\\Q\\MISSING.VBR"), "");
-    EXPECT_FALSE(system.RunAndWait("CLIREG16.EXE /s \"x\""));
-    EXPECT_TRUE(system.RunAndWait("Z:\\BIN\\TRUE --ignored"));
+    EXPECT_EQ(system.RunAndWait({"CLIREG16.EXE", "/s", "x"}), platform::RunOutcome::NotStarted);
+    EXPECT_EQ(system.RunAndWait({"Z:\\BIN\\TRUE", "--ignored"}), platform::RunOutcome::Ended);
     system.RedrawWindows();
     EXPECT_EQ(redraws, 1);
 }

@@ -85,8 +85,9 @@ TEST(SupportLibrary, SelfRegistersLibrariesByWindowsPath) {
     TempDriveMap map;
     map.MapTo('L', QV_SELFREG_DIR);
     const auto drives = map.MakePlatform();
-    setup::SupportLibrary library(*drives);
+    setup::SupportLibrary library(*drives, QV_SELFREG_REGISTRAR);
     const fs::path ok = QV_SELFREG_OK;
+    const fs::path crashes = QV_SELFREG_CRASH_REGISTER;
     const fs::path fails = QV_SELFREG_FAILS;
     const fs::path noEntry = QV_SELFREG_NO_ENTRY;
     struct Case {
@@ -97,6 +98,7 @@ TEST(SupportLibrary, SelfRegistersLibrariesByWindowsPath) {
         {"L:\\" + ok.filename().string(), setup::kSelfRegisterOk},
         {"l:/" + fails.filename().string(), setup::kSelfRegisterEntryFailed},
         {"L:\\" + noEntry.filename().string(), setup::kSelfRegisterNoEntryPoint},
+        {"L:\\" + crashes.filename().string(), setup::kSelfRegisterLoadFailed},
         {"L:\\MISSING.DLL", setup::kSelfRegisterLoadFailed},
         {"Q:\\UNMAPPED.DLL", setup::kSelfRegisterLoadFailed},
         {"\\\\SERVER\\SHARE\\X.DLL", setup::kSelfRegisterLoadFailed},

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -115,17 +116,90 @@ TEST_F(DesktopMenuTest, GroupAndItemsBecomeAMenuWithEntries) {
     }
 }
 
-TEST_F(DesktopMenuTest, ASecondItemOfTheSameTitleReplacesTheFirstInPlace) {
-    ASSERT_TRUE(Open());
-    ASSERT_TRUE(Send(platform::ShellVerb::CreateGroup, "Quantavo", "", ""));
-    ASSERT_TRUE(Send(platform::ShellVerb::ShowGroup, "Quantavo", "", ""));
-    EXPECT_FALSE(Send(platform::ShellVerb::ReplaceItem, "", "", "Read Me")) << "nothing to replace yet";
-    ASSERT_TRUE(Send(platform::ShellVerb::AddItem, "", "C:\\My Apps (new)\\QUANTAVO", "Read Me"));
-    EXPECT_TRUE(Send(platform::ShellVerb::ReplaceItem, "", "", "Read Me"));
-    ASSERT_TRUE(Send(platform::ShellVerb::AddItem, "", "C:\\My Apps (new)\\README.TXT", "Read Me"));
+// Within a run every item has its own entry, whatever its title; a later run over it takes the
+// same names, so its items replace the earlier ones in place.
+TEST_F(DesktopMenuTest, ItemsOfOneRunNeverShareAnEntryAndALaterRunReplacesThem) {
+    for (int run = 0; run < 2; ++run) {
+        platform::DesktopMenuLink link{*platform_, "quantavo", places_};
+        ASSERT_TRUE(link.SetTopic("PROGMAN|PROGMAN") && link.StartManualLink(100));
+        platform::ShellCommand command{platform::ShellVerb::CreateGroup, "", "Quantavo", "QUANTAVO.GRP", "", "", ""};
+        ASSERT_TRUE(link.Execute(command));
+        command.verb = platform::ShellVerb::ShowGroup;
+        ASSERT_TRUE(link.Execute(command));
+        for (const auto& [program, title] : {std::pair{"C:\\My Apps (new)\\QUANTAVO", "Read Me"},
+                                             std::pair{"C:\\My Apps (new)\\README.TXT", "Read Me"},
+                                             std::pair{"C:\\My Apps (new)\\README.TXT", "Read-Me"}}) {
+            command.verb = platform::ShellVerb::ReplaceItem;
+            command.title = title;
+            EXPECT_EQ(link.Execute(command), run == 1) << "replaces only what an earlier run made";
+            command.verb = platform::ShellVerb::AddItem;
+            command.program = program;
+            ASSERT_TRUE(link.Execute(command));
+        }
+        link.EndLink();
+    }
     const auto entries = places_.dataHome / "applications";
-    EXPECT_EQ(std::distance(fs::directory_iterator(entries), fs::directory_iterator()), 1);
-    EXPECT_THAT(ReadWholeFile(link_.EntryFile("Quantavo", "Read Me")), HasSubstr("xdg-open"));
+    EXPECT_EQ(std::count_if(fs::directory_iterator(entries), fs::directory_iterator(),
+                            [](const auto& file) { return file.path().extension() == ".desktop"; }),
+              3);
+    EXPECT_THAT(ReadWholeFile(entries / "quantavo-quantavo-read-me.desktop"),
+                HasSubstr("Exec=\"" + (app_ / "QUANTAVO").string() + "\"\n"));
+    EXPECT_THAT(ReadWholeFile(entries / "quantavo-quantavo-read-me-2.desktop"), HasSubstr("Exec=xdg-open "));
+    EXPECT_THAT(ReadWholeFile(entries / "quantavo-quantavo-read-me-3.desktop"), HasSubstr("Name=Read-Me\n"));
+}
+
+struct ControlCase {
+    const char* name;
+    const char* group;
+    const char* title;
+};
+
+class ControlCharacters : public DesktopMenuTest, public ::testing::WithParamInterface<ControlCase> {};
+
+// No XML menu file or desktop entry can hold them: the command is refused, nothing invalid written.
+TEST_P(ControlCharacters, AreRefused) {
+    ASSERT_TRUE(Open());
+    const bool grouped = Send(platform::ShellVerb::CreateGroup, GetParam().group, "", "");
+    EXPECT_EQ(grouped, std::string_view(GetParam().group) == "Quantavo");
+    EXPECT_EQ(fs::exists(link_.MergedMenuFile(GetParam().group)), grouped);
+    EXPECT_FALSE(Send(platform::ShellVerb::AddItem, "", "C:\\My Apps (new)\\QUANTAVO", GetParam().title));
+    EXPECT_FALSE(fs::exists(places_.dataHome / "applications"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, ControlCharacters,
+                         ::testing::Values(ControlCase{"InTheGroup", "Quan\x01tavo", "Quan\x01tavo"},
+                                           ControlCase{"InTheTitle", "Quantavo", "Read\x1bMe"},
+                                           ControlCase{"Delete", "Quantavo", "Read\x7fMe"},
+                                           ControlCase{"LineBreak", "Quantavo", "Read\nMe"}),
+                         quantavo::testing::CaseName());
+
+// GLib looks the program up before it expands "%%": a program path holding "%" is started
+// through env, which GLib accepts and which passes the path on with its "%".
+TEST_F(DesktopMenuTest, AProgramPathWithPercentIsStartedThroughEnv) {
+    const auto folder = drives_.HostDirectory('C') / "100% SURE";
+    WriteWholeFile(folder / "QUANTAVO", "#!/bin/sh\n");
+    fs::permissions(folder / "QUANTAVO", fs::perms::owner_all);
+    WriteWholeFile(drives_.HostDirectory('C') / "A=1%" / "QUANTAVO", "#!/bin/sh\n");
+    fs::permissions(drives_.HostDirectory('C') / "A=1%" / "QUANTAVO", fs::perms::owner_all);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Send(platform::ShellVerb::AddItem, "", "C:\\100% SURE\\QUANTAVO", "Quantavo"));
+    EXPECT_FALSE(Send(platform::ShellVerb::AddItem, "", "C:\\A=1%\\QUANTAVO", "Other"))
+        << "env would take the path for a variable";
+    const auto entry = link_.EntryFile("", "Quantavo");
+    EXPECT_THAT(ReadWholeFile(entry),
+                HasSubstr("Exec=env \"" + (drives_.HostDirectory('C') / "100%% SURE").string() + "/QUANTAVO\"\n"));
+    const fs::path python = "/usr/bin/python3";
+    if (!fs::exists(python)) {
+        GTEST_SKIP() << "no python3 to ask GLib";
+    }
+    const auto glib = quantavo::testing::RunProgram(
+        python,
+        {"-c",
+         "import sys, gi\ngi.require_version('Gio', '2.0')\nfrom gi.repository import Gio\n"
+         "print(Gio.DesktopAppInfo.new_from_filename(sys.argv[1]).get_commandline())",
+         entry.string()},
+        {}, "", scratch_.path());
+    EXPECT_EQ(glib.status, 0) << glib.err;
 }
 
 TEST_F(DesktopMenuTest, ADesktopWithoutAMenuDoesNotAnswer) {

@@ -1,0 +1,38 @@
+#pragma once
+// The converter's state between events: the unit swap under way and the saved input. Only its
+// named operations change it.
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quantavo {
+
+class ConverterState {
+public:
+    // SwapInProgress: the next conversion converts the result box, without the input checks.
+    [[nodiscard]] bool SwapInProgress() const { return swapInProgress_; }
+    // One step of a unit swap: the selection that follows converts the previous result.
+    void BeginSwapStep() { swapInProgress_ = true; }
+    // A conversion, a converter emptied by a unit change, and the window's load end it.
+    void EndSwap() { swapInProgress_ = false; }
+
+    // SavedInput and SavedInputType: the input and the type current when the window was last
+    // left, or when the calculator handed its value over.
+    void SaveInput(std::string text, int type) {
+        savedInput_ = std::move(text);
+        savedInputType_ = type;
+    }
+    [[nodiscard]] const std::string& SavedInput() const { return savedInput_; }
+    [[nodiscard]] int SavedInputType() const { return savedInputType_; }
+    // The saved input when it was saved with `type` current: a change of type discards it.
+    [[nodiscard]] std::optional<std::string> SavedInputFor(int type) const {
+        return type == savedInputType_ ? std::optional<std::string>(savedInput_) : std::nullopt;
+    }
+
+private:
+    bool swapInProgress_ = false;
+    std::string savedInput_;
+    int savedInputType_ = -1;
+};
+
+}  // namespace quantavo
