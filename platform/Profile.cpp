@@ -190,7 +190,7 @@ namespace {
 
 std::string ReadValue(const ProfileDocument* document, std::string_view section, std::string_view key,
                       std::string_view defaultValue) {
-    const auto value = document ? document->Value(Utf8ToCp1252(section), Utf8ToCp1252(key)) : std::nullopt;
+    const auto value = document ? document->ValueView(Utf8ToCp1252(section), Utf8ToCp1252(key)) : std::nullopt;
     return value ? Cp1252ToUtf8(*value) : std::string(defaultValue);
 }
 

@@ -75,7 +75,7 @@ std::string TypeNameKey(int slot) { return NumberedKey(KeyOf(Setting::UDConvType
 
 }  // namespace
 
-std::vector<std::string> UserDefinedStorage::ReadRecords(int slot, std::string_view typeName) {
+std::vector<std::string> UserDefinedStorage::ReadRecords(int slot, const std::function<std::string()>& typeName) {
     const std::string section = SectionOf(slot);
     const platform::HeldReads oneReading(settings_);
     const StoredCount count = CountOfText(
@@ -86,7 +86,7 @@ std::vector<std::string> UserDefinedStorage::ReadRecords(int slot, std::string_v
         records.push_back(settings_.ReadSetting(section, RowKey(row), DefaultRecord(row)));
     }
     if (count.beyondLimit) {
-        messages_.Show({std::string(kTooManyUnitsTitle), TooManyUnitsText(typeName, kMaxRows),
+        messages_.Show({std::string(kTooManyUnitsTitle), TooManyUnitsText(typeName(), kMaxRows),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
     return records;
@@ -97,7 +97,7 @@ void UserDefinedStorage::LoadUserDefinedUnits(int slot, Catalogue& catalogue) {
         return;
     }
     const std::string& name = catalogue.UDTypeNames[static_cast<std::size_t>(slot)];
-    catalogue.SetUnitRecords(name, ReadRecords(slot, name));
+    catalogue.SetUnitRecords(name, ReadRecords(slot, [&] { return name; }));
 }
 
 std::vector<std::string> UserDefinedStorage::ReadUserDefinedRows(int slot) {
@@ -106,8 +106,10 @@ std::vector<std::string> UserDefinedStorage::ReadUserDefinedRows(int slot) {
         return rows;
     }
     const platform::HeldReads oneReading(settings_);
-    const std::string name = settings_.ReadSetting(quantavo::SectionOf(Setting::UDConvType), TypeNameKey(slot),
-                                                   NumberedKey(DefaultOf(Setting::UDConvType), slot + 1));
+    const auto name = [&] {
+        return TypeNameKept(settings_.ReadSetting(quantavo::SectionOf(Setting::UDConvType), TypeNameKey(slot),
+                                                  NumberedKey(DefaultOf(Setting::UDConvType), slot + 1)));
+    };
     for (const std::string& record : ReadRecords(slot, name)) {
         rows.push_back(ThreeFields(record, kUnitFieldSeparator, kEditorFieldSeparator));
     }

@@ -2,6 +2,7 @@
 // The four user-defined conversion types in the settings file: [UserDefConvTypes] holds
 // their names, [UserDefConv0] .. [UserDefConv3] their unit rows.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,8 @@ public:
 private:
     // The stored unit records of a slot ("name|factor|abbreviation"), in stored order, all
     // from one reading of the file; the user is told when rows beyond kMaxRows are left out.
-    std::vector<std::string> ReadRecords(int slot, std::string_view typeName);
+    // typeName is asked for only then.
+    std::vector<std::string> ReadRecords(int slot, const std::function<std::string()>& typeName);
 
     platform::ISettings& settings_;
     platform::IMessageBox& messages_;

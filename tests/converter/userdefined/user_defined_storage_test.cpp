@@ -293,6 +293,18 @@ TEST_F(UserDefinedStorageTest, MoreRowsThanTheLimitAreRefused) {
     EXPECT_EQ(settings.batches, 0);
 }
 
+// A name far longer than any window shows costs no copies in memory: it is cut at a character
+// boundary there and stays whole in the file through a save that did not edit it.
+TEST_F(UserDefinedStorageTest, AHugeNameIsCutInMemoryAndKeptWholeInTheFile) {
+    const std::string huge = std::string(kLongestTypeNameKept - 1, 'n') + "\xC3\xA9" + std::string(100000, 'n');
+    settings.Preset("UserDefConvTypes", "UDConvType1", huge);
+    catalogue.LoadUDTypeNames(settings);
+    EXPECT_EQ(catalogue.UDTypeNames[1], huge.substr(0, kLongestTypeNameKept - 1));
+    std::array<std::string, 4> names = catalogue.UDTypeNames;
+    ASSERT_TRUE(storage.SaveUserDefinedType(1, names, {"a\t1\t"}, catalogue));
+    EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), huge);
+}
+
 TEST_F(UserDefinedStorageTest, SlotsOutsideTheFourAreRefused) {
     EXPECT_FALSE(storage.SaveUserDefinedType(4, kNames, {"a\t1\t"}, catalogue));
     EXPECT_FALSE(storage.SaveUserDefinedType(-1, kNames, {"a\t1\t"}, catalogue));
