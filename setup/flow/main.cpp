@@ -18,7 +18,9 @@
 #include "platform/qt/QtMessageBox.h"
 #include "setup/flow/QtSetupWindows.h"
 #include "setup/engine/MessageLog.h"
+#include "setup/engine/RunMode.h"
 #include "setup/engine/SetupDriver.h"
+#include "setup/engine/SetupTexts.h"
 #include "setup/engine/Unattended.h"
 
 namespace {
@@ -57,11 +59,12 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
     return line;
 }
 
-int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
+int RunUnattended(const std::string& answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
     // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
     if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
-        std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
+        std::cerr << setup::LoadText(setup::text::SetupMessage) << ": cannot read the answer file "
+                  << readable.error().Describe() << '\n';
         return setup::kExitFatal;
     }
     platform::VersionInstaller installer(drives);
@@ -105,9 +108,12 @@ int main(int argc, char** argv) {
     platform::DrivePlatform drives(profiles);
     platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
     const auto commandLine = CommandLineOf(argc, argv, drives);
-    const char* answerFile = std::getenv("QUANTSET_ANSWERS");
-    if (answerFile != nullptr && *answerFile != '\0') {
-        return RunUnattended(answerFile, commandLine, drives, profiles, shell);
+    switch (setup::RunModeFromEnvironment()) {
+    case setup::RunMode::Unattended:
+        return RunUnattended(setup::AnswerFileFromEnvironment(), commandLine, drives, profiles, shell);
+    case setup::RunMode::Windows: return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+    case setup::RunMode::NoDisplay: break;
     }
-    return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+    setup::ReportNoDisplay(std::cerr);
+    return setup::kExitFatal;
 }

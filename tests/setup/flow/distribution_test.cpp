@@ -1,6 +1,8 @@
 // A distribution laid out as the build lays it out, installed through its first disk's
 // launcher as a user would, then the installed converter run from where it landed.
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -12,7 +14,11 @@ namespace fs = std::filesystem;
 using quantavo::testing::ReadWholeFile;
 using quantavo::testing::RunProgram;
 using quantavo::testing::WriteWholeFile;
+using ::testing::ContainsRegex;
+using ::testing::Each;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 
 namespace {
 
@@ -38,15 +44,39 @@ fs::path MakeDistribution(const fs::path& scratch, const char* disks,
     return out;
 }
 
-// The first disk's launcher, unattended, on the machine of that Windows directory.
-quantavo::testing::ProgramOutputs Install(const fs::path& out, const fs::path& windows, const fs::path& scratch) {
+// The scratch machine of a run: its Windows directory and desktop folders; `more` adds to them
+// or replaces them.
+std::vector<std::string> MachineOf(const fs::path& windows, const fs::path& scratch,
+                                   const std::vector<std::string>& more) {
+    std::vector<std::string> environment = more;
+    const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const auto& entry : std::initializer_list<std::string>{
+             "QUANTAVO_WINDIR=" + windows.string(), "XDG_DATA_HOME=" + (scratch / "data").string(),
+             "XDG_CONFIG_HOME=" + (scratch / "config").string(), "XDG_CONFIG_DIRS=" + (scratch / "none").string(),
+             std::string("TMP="), std::string("TEMP=")}) {
+        if (std::none_of(more.begin(), more.end(), [&](const auto& given) { return name(given) == name(entry); })) {
+            environment.push_back(entry);
+        }
+    }
+    return environment;
+}
+
+// A program of the first disk, unattended, on the machine of that Windows directory.
+quantavo::testing::ProgramOutputs Install(const fs::path& out, const fs::path& windows, const fs::path& scratch,
+                                          const char* program = "setup", const std::vector<std::string>& args = {},
+                                          std::vector<std::string> more = {}) {
     WriteWholeFile(scratch / "answers.ini", "[Answers]\r\n");
-    return RunProgram(
-        out / "disk1" / "setup", {},
-        {"QUANTAVO_WINDIR=" + windows.string(), "QUANTSET_ANSWERS=" + (scratch / "answers.ini").string(),
-         "XDG_DATA_HOME=" + (scratch / "data").string(), "XDG_CONFIG_HOME=" + (scratch / "config").string(),
-         "XDG_CONFIG_DIRS=" + (scratch / "none").string(), "TMP=", "TEMP="},
-        "", scratch);
+    more.push_back("QUANTSET_ANSWERS=" + (scratch / "answers.ini").string());
+    return RunProgram(out / "disk1" / program, args, MachineOf(windows, scratch, more), "", scratch);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 // With two disks the largest file, the converter here, is split over both and joined again.
@@ -124,6 +154,43 @@ TEST(ProgramVersionTest, AnOlderDistributionLeavesTheNewerProgramInstalled) {
     const auto second = Install(older, windows, scratch.path());
     EXPECT_EQ(second.status, 6) << second.err;
     EXPECT_EQ(ReadWholeFile(installed), ReadWholeFile(QUANTAVO_CONVERT_PATH));
+}
+
+// No display and no answer file: said at once, before the Windows directory or its list is
+// touched, instead of an abort that leaves the copied list behind.
+TEST(NoDisplayTest, SetupSaysItNeedsADisplayOrAnswersAndLeavesNothingBehind) {
+    quantavo::testing::TempDirectory scratch("distribution");
+    const auto out = MakeDistribution(scratch.path(), "1");
+    const auto windows = scratch.path() / "config" / "quantavo";
+    for (const char* program : {"setup", "quantset"}) {
+        const auto run = RunProgram(
+            out / "disk1" / program, {},
+            MachineOf(windows, scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUANTSET_ANSWERS"}),
+            "", scratch.path());
+        EXPECT_EQ(run.status, 5) << program << ": " << run.err;
+        EXPECT_THAT(run.err, MatchesRegex("Setup Message: Setup needs a display .*QUANTSET_ANSWERS.*\n")) << program;
+        EXPECT_THAT(run.out, IsEmpty()) << program;
+        EXPECT_FALSE(fs::exists(windows)) << program;
+    }
+}
+
+// Whoever reads a run's messages from a terminal sees each on standard error with its title,
+// also those shown before the list named the application.
+TEST(MessagesTest, EveryMessageGoesToStandardErrorWithItsTitle) {
+    quantavo::testing::TempDirectory scratch("distribution");
+    const auto out = MakeDistribution(scratch.path(), "1");
+    const auto windows = scratch.path() / "windows";
+    const auto badCommandLine = Install(out, windows, scratch.path(), "quantset", {"one", "two"});
+    EXPECT_EQ(badCommandLine.status, 5);
+    fs::remove(out / "disk1" / "SETUP.LST");
+    const auto noList = Install(out, windows, scratch.path());
+    EXPECT_EQ(noList.status, 5);
+    for (const auto& run : {badCommandLine, noList}) {
+        EXPECT_THAT(run.out, IsEmpty());
+        EXPECT_THAT(LinesOf(run.err), Each(MatchesRegex("[A-Z][^:]*: [^ ].*"))) << run.err;
+    }
+    EXPECT_THAT(badCommandLine.err, HasSubstr("Setup Message: Setup was not completed successfully."));
+    EXPECT_THAT(noList.err, ContainsRegex("^Setup Message: cannot read .*SETUP.LST"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DistributionTest,
