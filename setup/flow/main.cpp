@@ -26,6 +26,8 @@
 namespace {
 
 constexpr std::string_view kMenuVendor = "quantavo";
+// The icon the distribution ships beside the converter, and the converter's help viewer.
+const platform::DesktopMenuApplication kMenuApplication{"org.quantavo.Quantavo", "quantavo", "--show-help"};
 constexpr std::string_view kHelp =
     "usage: quantset [SOURCEDIR]\n"
     "Installs the application that SETUP.LST in the Windows directory describes, from the\n"
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
     }
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
-    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
+    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment(),
+                                    kMenuApplication);
     const auto commandLine = CommandLineOf(argc, argv, drives);
     switch (setup::RunModeFromEnvironment()) {
     case setup::RunMode::Unattended:

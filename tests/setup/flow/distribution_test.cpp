@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include <iostream>
+
 #include <gmock/gmock.h>
 
 #include "setup/system/VersionResource.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 
@@ -192,6 +195,88 @@ TEST(MessagesTest, EveryMessageGoesToStandardErrorWithItsTitle) {
     EXPECT_THAT(badCommandLine.err, HasSubstr("Setup Message: Setup was not completed successfully."));
     EXPECT_THAT(noList.err, ContainsRegex("^Setup Message: cannot read .*SETUP.LST"));
 }
+
+// The whole product as the build lays it out, with stand-ins for the converter and its help.
+fs::path MakeProductDistribution(const fs::path& scratch) {
+    const auto converter = scratch / "bin" / "quantavo";
+    WriteWholeFile(converter, "#!/bin/sh\n");
+    fs::permissions(converter, fs::perms::owner_all);
+    WriteWholeFile(scratch / "bin" / "QUANTAVO.HLP", "help");
+    std::vector<std::string> args{(scratch / "product").string(),
+                                  "1",
+                                  QUANTAVO_FILE_VERSION,
+                                  QUANTSET_PATH,
+                                  LAUNCHER_PATH,
+                                  "--",
+                                  converter.string(),
+                                  "--",
+                                  (scratch / "bin" / "QUANTAVO.HLP").string()};
+    for (const char* document : {"README.TXT", "LICENSE.TXT", "ORDER.TXT", "WHATSNEW.TXT"}) {
+        args.push_back(kDocuments + "/" + document);
+    }
+    for (const auto& icon : fs::directory_iterator(ICONS_DIR)) {
+        args.push_back(icon.path().string());
+    }
+    const auto made = RunProgram(MAKE_DISTRIBUTION_PATH, args, {}, "", scratch);
+    EXPECT_EQ(made.status, 0) << made.err;
+    return scratch / "product";
+}
+
+struct MenuCase {
+    const char* name;
+    const char* prefix;  // XDG_MENU_PREFIX of the running desktop
+    const char* reader;  // of tests/setup/flow/list-menu
+};
+
+class MenuReaders : public ::testing::TestWithParam<MenuCase> {};
+
+const fs::path kSystemMenu = "/etc/xdg/menus/gnome-applications.menu";
+
+// The submenu and its six items, in the list's order, as two menu readers of Debian build the
+// menu of a desktop that reads <prefix>applications.menu; nothing of it left in "Other".
+TEST_P(MenuReaders, ShowTheSubmenuWithItsSixItemsInOrder) {
+    if (!fs::exists(kSystemMenu) || !fs::exists("/usr/bin/python3")) {
+        GTEST_SKIP() << "no GNOME menu or python3 here";
+    }
+    quantavo::testing::TempDirectory scratch("menu-readers");
+    const auto out = MakeProductDistribution(scratch.path());
+    const auto menus = scratch.path() / "xdg" / "menus";
+    fs::create_directories(menus);
+    fs::copy_file(kSystemMenu, menus / (std::string(GetParam().prefix) + "applications.menu"));
+    const std::vector<std::string> desktop{"XDG_MENU_PREFIX=" + std::string(GetParam().prefix),
+                                           "XDG_CONFIG_DIRS=" + (scratch.path() / "xdg").string()};
+    const auto windows = scratch.path() / "config" / "quantavo";
+    const auto run = Install(out, windows, scratch.path(), "setup", {}, desktop);
+    ASSERT_EQ(run.status, 6) << run.err;
+
+    const auto listed = RunProgram(LIST_MENU_PATH, {GetParam().reader}, MachineOf(windows, scratch.path(), desktop), "",
+                                   scratch.path());
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> submenu;
+    for (const auto& line : LinesOf(listed.out)) {
+        if (line.starts_with("Quantavo/\t")) {
+            submenu.push_back(line.substr(line.find('\t') + 1));
+        }
+        EXPECT_FALSE(line.starts_with("Other/")) << line;
+    }
+    EXPECT_THAT(submenu, ::testing::ElementsAre("Quantavo", "Quantavo Help", "Read Me", "License Agreement",
+                                                "Order Form", "What's New"))
+        << listed.out;
+    std::cout << "[ " << GetParam().reader << " with XDG_MENU_PREFIX=" << GetParam().prefix << " ] Quantavo/: ";
+    for (const auto& item : submenu) {
+        std::cout << item << (&item == &submenu.back() ? "\n" : " | ");
+    }
+    const auto theme = scratch.path() / "data" / "icons" / "hicolor";
+    EXPECT_TRUE(fs::exists(theme / "scalable" / "apps" / "org.quantavo.Quantavo.svg"));
+    EXPECT_TRUE(fs::exists(theme / "256x256" / "apps" / "org.quantavo.Quantavo.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MenuReaders,
+                         ::testing::Values(MenuCase{"GnomeMenus_Gnome", "gnome-", "gmenu"},
+                                           MenuCase{"GnomeMenus_Lxde", "lxde-", "gmenu"},
+                                           MenuCase{"PyXdg_Gnome", "gnome-", "pyxdg"},
+                                           MenuCase{"PyXdg_Lxde", "lxde-", "pyxdg"}),
+                         quantavo::testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DistributionTest,
                          ::testing::Values(DisksCase{"one_disk", "1"}, DisksCase{"two_disks", "2"}),
