@@ -60,8 +60,9 @@ bool HasExtension(const fs::path& file, std::string_view extension) {
     return own == extension;
 }
 
+// Only a regular file of a sane size is read: a FIFO planted among the installed files must not hang setup.
 bool CopyFileAtomically(const fs::path& from, const fs::path& to) {
-    const auto bytes = ReadFileBytes(from);
+    const auto bytes = ReadRegularFile(from);
     return bytes && ReplaceFileAtomically(to, *bytes).has_value();
 }
 
@@ -342,14 +343,14 @@ bool DesktopMenuLink::WriteGroupMenu(std::string_view group) const {
     if (!WriteMenuFile(file, menu)) {
         return false;
     }
+    // The prefixed folders are the desktop's business: one that cannot take the menu fails it quietly.
     const auto folders = MergedMenuFolders();
     for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
         std::error_code error;
         if (fs::symlink_status(*folder, error).type() == fs::file_type::not_found) {
             fs::create_directory_symlink(kMergedFolder, *folder, error);
-        } else if (!fs::equivalent(*folder, file.parent_path(), error) &&
-                   !WriteMenuFile(*folder / file.filename(), menu)) {
-            return false;
+        } else if (!fs::equivalent(*folder, file.parent_path(), error)) {
+            WriteMenuFile(*folder / file.filename(), menu);
         }
     }
     return true;

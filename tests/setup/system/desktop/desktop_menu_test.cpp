@@ -187,6 +187,25 @@ TEST_F(DesktopMenuTest, APrefixedFolderOfItsOwnGetsACopy) {
     EXPECT_FALSE(fs::is_symlink(places_.configHome / "menus" / "gnome-applications-merged"));
 }
 
+// What a hostile install folder or menu folder holds fails only its own part, and never hangs.
+TEST_F(DesktopMenuTest, APlantedFifoIconAndABrokenPrefixedFolderFailOnlyTheirPart) {
+    ASSERT_EQ(::mkfifo((app_ / "org.example.Q-48.png").c_str(), 0600), 0);
+    fs::create_directories(places_.configHome / "menus");
+    fs::create_directory_symlink(scratch_.path() / "gone", places_.configHome / "menus" / "gnome-applications-merged");
+    platform::DesktopMenuLink link{*platform_, "quantavo", places_, kApplication};
+    ASSERT_TRUE(link.SetTopic("PROGMAN|PROGMAN") && link.StartManualLink(100));
+    platform::ShellCommand command{platform::ShellVerb::CreateGroup, "", "Quantavo", "QUANTAVO.GRP", "", "", ""};
+    EXPECT_TRUE(link.Execute(command));
+    command.verb = platform::ShellVerb::ShowGroup;
+    ASSERT_TRUE(link.Execute(command));
+    command.verb = platform::ShellVerb::AddItem;
+    command.program = "C:\\My Apps (new)\\QUANTAVO";
+    command.title = "Q";
+    EXPECT_TRUE(link.Execute(command));
+    EXPECT_THAT(ReadWholeFile(link.EntryFile("Quantavo", "Q")), HasSubstr("\nIcon=application-x-executable\n"));
+    EXPECT_THAT(ReadWholeFile(link.MergedMenuFile("Quantavo")), HasSubstr("<Filename>quantavo-quantavo-q.desktop"));
+}
+
 TEST(MenuPlacesTest, APrefixThatCouldLeaveTheMenusFolderIsIgnored) {
     for (const auto& [value, kept] : {std::pair{"lxde-", "lxde-"}, std::pair{"../x-", ""}, std::pair{"a/b", ""}}) {
         ::setenv("XDG_MENU_PREFIX", value, 1);
