@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     if (request.exitStatus) {
         return *request.exitStatus;
     }
-    quantavo::CatchTerminationSignals();
+    if (!request.helpViewerAlone) {
+        quantavo::CatchTerminationSignals();  // the help viewer alone has nothing to save: a signal ends it
+    }
     auto displayOpening = std::make_unique<quantavo::DisplayOpening>();
     QApplication app(argc, argv);
     displayOpening.reset();
