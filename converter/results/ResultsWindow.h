@@ -36,6 +36,7 @@ public:
     void DiscardResultsWindow() override;
 
     ResultsLog& Log() { return log_; }
+    [[nodiscard]] std::optional<std::string> UnsavedText() const { return commands_.UnsavedText(); }
     // The loaded window, or nullptr.
     [[nodiscard]] frmResults* Window() const { return window_.data(); }
     // The printer settings that Print Setup changes, kept for the run.

@@ -320,8 +320,13 @@ void frmResults::PlaceFromSettings() {
     const auto twips = [this](const keys::Key& key) { return TwipsOf(Read(key.name, key.fallback), key.fallback); };
     const int top = twips(keys::kTop);
     const int left = twips(keys::kLeft);
-    const int height = twips(keys::kHeight);
-    const int width = twips(keys::kWidth);
+    // A size of no pixels would leave a window that is never shown.
+    const auto size = [&twips](const keys::Key& key) {
+        const int value = twips(key);
+        return value > 0 ? value : TwipsOf(key.fallback, key.fallback);
+    };
+    const int height = size(keys::kHeight);
+    const int width = size(keys::kWidth);
     stored_ = {top, left, height, width};
     // Position and size are the frame's, as they are written; wholly on a screen, which may
     // be gone or smaller than when they were written.
