@@ -80,9 +80,25 @@ int RunUnattended(const std::string& answerFile, const std::string& commandLine,
     return driver.Run(commandLine);
 }
 
+QtMessageHandler qtHandler = nullptr;  // a message handler is a plain function: the one it stands before
+
+// A display that is named but cannot be opened makes Qt abort with a fatal message; setup ends
+// with its own fatal status and says so instead.
+void EndOnFatalQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::cerr << setup::LoadText(setup::text::SetupMessage)
+                  << ": Setup cannot open its windows on this display; nothing was installed.\n"
+                  << std::flush;
+        std::_Exit(setup::kExitFatal);
+    }
+    qtHandler(type, context, text);
+}
+
 int RunWithWindows(int argc, char** argv, const std::string& commandLine, platform::DrivePlatform& drives,
                    platform::ProfileService& profiles, platform::IShellLink& shell) {
+    qtHandler = qInstallMessageHandler(EndOnFatalQtMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName("quantset");
     platform::VersionInstaller installer(drives);
     const auto programDirectory = drives.DrivePath(QCoreApplication::applicationDirPath().toStdString());

@@ -177,6 +177,20 @@ TEST(NoDisplayTest, SetupSaysItNeedsADisplayOrAnswersAndLeavesNothingBehind) {
     }
 }
 
+// A display that is named but not there: said in one line and the fatal status, not Qt's abort.
+TEST(NoDisplayTest, ADisplayThatCannotBeOpenedEndsSetupWithItsFatalStatus) {
+    quantavo::testing::TempDirectory scratch("distribution");
+    const auto out = MakeDistribution(scratch.path(), "1");
+    const auto run = RunProgram(out / "disk1" / "setup", {},
+                                MachineOf(scratch.path() / "windows", scratch.path(),
+                                          {"DISPLAY=:4711", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUANTSET_ANSWERS"}),
+                                "", scratch.path());
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_THAT(run.err,
+                HasSubstr("Setup Message: Setup cannot open its windows on this display; nothing was installed.\n"));
+    EXPECT_THAT(run.out, IsEmpty());
+}
+
 // Whoever reads a run's messages from a terminal sees each on standard error with its title,
 // also those shown before the list named the application.
 TEST(MessagesTest, EveryMessageGoesToStandardErrorWithItsTitle) {
