@@ -49,6 +49,7 @@ private:
     ResultsLog log_;
     ResultsCommands commands_;
     std::unique_ptr<QPrinter> printer_;
+    platform::PrintJobWatch printJobs_;
     QPointer<frmResults> window_;
     // Every window made, also those closed and not yet deleted: they must go before the log.
     std::vector<QPointer<frmResults>> made_;
