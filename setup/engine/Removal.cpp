@@ -26,7 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Result;
 
-Result<> Refuse(const std::string& path) { return platform::Fail(std::make_error_code(std::errc::operation_not_permitted), path); }
+Result<> Refuse(const std::string& path) {
+    return platform::Fail(std::make_error_code(std::errc::operation_not_permitted), path);
+}
 
 // True when the level is no link and belongs to this user; a missing level is fine (removed
 // already).
@@ -159,9 +161,9 @@ public:
             if (now != setting.NewValue) {
                 continue;
             }
-            const auto undone = setting.OldValue
-                                    ? profiles_.WriteString(places_.winIni, setting.Section, setting.Key, *setting.OldValue)
-                                    : profiles_.DeleteKey(places_.winIni, setting.Section, setting.Key);
+            const auto undone = setting.OldValue ? profiles_.WriteString(places_.winIni, setting.Section, setting.Key,
+                                                                         *setting.OldValue)
+                                                 : profiles_.DeleteKey(places_.winIni, setting.Section, setting.Key);
             if (!undone) {
                 return undone;
             }

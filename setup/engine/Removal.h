@@ -22,7 +22,7 @@ class ProfileService;
 namespace setup {
 
 struct RemovalOutcome {
-    std::vector<std::string> keptChanged;  // changed since the installation: left in place
+    std::vector<std::string> keptChanged;   // changed since the installation: left in place
     std::vector<std::string> keptReplaced;  // took an older file's place that has no backup
 };
 

@@ -21,12 +21,16 @@
 #include "setup/engine/ConfigUpdates.h"
 #include "setup/engine/MessageLog.h"
 #include "setup/engine/Removal.h"
+#include "setup/engine/RunMode.h"
 #include "setup/engine/SetupDriver.h"
+#include "setup/engine/SetupTexts.h"
 #include "setup/engine/Unattended.h"
 
 namespace {
 
 constexpr std::string_view kMenuVendor = "quantavo";
+// The icon the distribution ships beside the converter, and the converter's help viewer.
+const platform::DesktopMenuApplication kMenuApplication{"org.quantavo.Quantavo", "quantavo", "--show-help"};
 constexpr std::string_view kHelp =
     "usage: quantset [SOURCEDIR]\n"
     "       quantset --remove RECORD\n"
@@ -63,11 +67,12 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
     return line;
 }
 
-int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
+int RunUnattended(const std::string& answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
     // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
     if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
-        std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
+        std::cerr << setup::LoadText(setup::text::SetupMessage) << ": cannot read the answer file "
+                  << readable.error().Describe() << '\n';
         return setup::kExitFatal;
     }
     platform::VersionInstaller installer(drives);
@@ -81,15 +86,32 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
     return driver.Run(commandLine);
 }
 
+QtMessageHandler qtHandler = nullptr;  // a message handler is a plain function: the one it stands before
+
+// A display that is named but cannot be opened makes Qt abort with a fatal message; setup ends
+// with its own fatal status and says so instead.
+void EndOnFatalQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::cerr << setup::LoadText(setup::text::SetupMessage)
+                  << ": Setup cannot open its windows on this display; nothing was installed.\n"
+                  << std::flush;
+        std::_Exit(setup::kExitFatal);
+    }
+    qtHandler(type, context, text);
+}
+
 // One question and one final message, through the boxes an install would use.
 int RunRemovalMode(int argc, char** argv, const char* recordFile, platform::DrivePlatform& drives,
-                   platform::ProfileService& profiles, const platform::DesktopMenuLink& shell, const char* answerFile) {
+                   platform::ProfileService& profiles, const platform::DesktopMenuLink& shell) {
     setup::SupportLibrary support(drives);
     const setup::RemovalPlaces places{recordFile, setup::SystemConfigPlatform(support, drives).WindowsFile("WIN.INI"),
                                       [&shell] { shell.RefreshDesktopDatabase(); }};
-    if (answerFile != nullptr) {
+    switch (setup::RunModeFromEnvironment()) {
+    case setup::RunMode::Unattended: {
+        const auto answerFile = setup::AnswerFileFromEnvironment();
         if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
-            std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
+            std::cerr << setup::LoadText(setup::text::SetupMessage) << ": cannot read the answer file "
+                      << readable.error().Describe() << '\n';
             return setup::kExitFatal;
         }
         const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
@@ -97,16 +119,24 @@ int RunRemovalMode(int argc, char** argv, const char* recordFile, platform::Driv
         setup::LoggedMessageBox boxes(answering, std::cerr);
         return setup::RunRemoval(places, drives, profiles, boxes);
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("quantset");
-    platform::QtMessageBox shown;
-    setup::LoggedMessageBox boxes(shown, std::cerr);
-    return setup::RunRemoval(places, drives, profiles, boxes);
+    case setup::RunMode::Windows: {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName("quantset");
+        platform::QtMessageBox shown;
+        setup::LoggedMessageBox boxes(shown, std::cerr);
+        return setup::RunRemoval(places, drives, profiles, boxes);
+    }
+    case setup::RunMode::NoDisplay: break;
+    }
+    setup::ReportNoDisplay(std::cerr);
+    return setup::kExitFatal;
 }
 
 int RunWithWindows(int argc, char** argv, const std::string& commandLine, platform::DrivePlatform& drives,
                    platform::ProfileService& profiles, platform::IShellLink& shell) {
+    qtHandler = qInstallMessageHandler(EndOnFatalQtMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName("quantset");
     platform::VersionInstaller installer(drives);
     const auto programDirectory = drives.DrivePath(QCoreApplication::applicationDirPath().toStdString());
@@ -132,21 +162,22 @@ int main(int argc, char** argv) {
     }
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
-    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
-    const char* answerFile = std::getenv("QUANTSET_ANSWERS");
-    if (answerFile != nullptr && *answerFile == '\0') {
-        answerFile = nullptr;
-    }
+    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment(),
+                                    kMenuApplication);
     if (argc >= 2 && std::string_view(argv[1]) == "--remove") {
         if (argc != 3) {
             std::cerr << "quantset: --remove needs one RECORD\n" << platform::HelpHint("quantset");
             return setup::kExitFatal;
         }
-        return RunRemovalMode(argc, argv, argv[2], drives, profiles, shell, answerFile);
+        return RunRemovalMode(argc, argv, argv[2], drives, profiles, shell);
     }
     const auto commandLine = CommandLineOf(argc, argv, drives);
-    if (answerFile != nullptr) {
-        return RunUnattended(answerFile, commandLine, drives, profiles, shell);
+    switch (setup::RunModeFromEnvironment()) {
+    case setup::RunMode::Unattended:
+        return RunUnattended(setup::AnswerFileFromEnvironment(), commandLine, drives, profiles, shell);
+    case setup::RunMode::Windows: return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+    case setup::RunMode::NoDisplay: break;
     }
-    return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+    setup::ReportNoDisplay(std::cerr);
+    return setup::kExitFatal;
 }

@@ -224,8 +224,8 @@ TEST_P(RefusedRecord, TouchesNothing) {
         fs::create_directory_symlink(drive_ / "KEEP", drive_ / "QUANTAVO" / "LINK");
     }
     const auto facts = platform::ReadFileFacts(drive_ / "KEEP" / "USER.TXT");
-    record_.Files.push_back({std::string(GetParam().path), facts->size, facts->modifiedNs, facts->sha256, false,
-                             false, ""});
+    record_.Files.push_back(
+        {std::string(GetParam().path), facts->size, facts->modifiedNs, facts->sha256, false, false, ""});
     Commit();
     const auto installed = Tree(drive_);
 
