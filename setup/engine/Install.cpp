@@ -15,6 +15,7 @@
 #include <optional>
 #include <tuple>
 
+#include "setup/system/FileFacts.h"
 #include "setup/system/DriveText.h"
 #include "platform/TextCase.h"
 #include "platform/OwnedFd.h"
@@ -638,15 +639,18 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
     }
     const FileToInstall file{
         openSource >= 0 ? openSource : source.get(), installFlags, sourceName, destName, sourceDir, destDir};
-    const bool replacing = DestinationExists(destDir + destName);
+    const auto before = WhatIsReplaced(destDir + destName);
     InstallFileStep step(*this, file);
     const bool done = RunStep(step, policy_);
     RemoveLastTempFile();
     auto& record = run_.Copy.Record;
     if (step.Installed()) {
         record.Installed.push_back(step.Target());
-        if (replacing) {
+        if (before.replacing) {
             record.Replaced.push_back(step.Target());
+            if (!before.backup.empty()) {
+                record.Backups[step.Target()] = before.backup;
+            }
         }
         if (EqualsIgnoringCase(destName, kBtrieveTransactionFile)) {
             run_.Copy.BtrieveTrnPath = destDir + std::string(kBtrieveTransactionFile);
@@ -661,6 +665,24 @@ bool Installer::DestinationExists(const std::string& path) const {
     const auto host = drives_.HostPath(path);
     std::error_code error;
     return host && std::filesystem::exists(std::filesystem::symlink_status(*host, error));
+}
+
+// A file this product put there before is its own (a new file then) or keeps the backup of what
+// stood there first, so a rerun never backs up its own earlier copy. A backup that cannot be
+// made leaves the file without one: removal then keeps it.
+Installer::Replacement Installer::WhatIsReplaced(const std::string& path) {
+    if (!DestinationExists(path)) {
+        return {};
+    }
+    if (const auto earlier = run_.Copy.EarlierInstall.find(path); earlier != run_.Copy.EarlierInstall.end()) {
+        return {!earlier->second.empty(), earlier->second};
+    }
+    const auto host = drives_.HostPath(path);
+    if (!host || !platform::KeepBackup(*host)) {
+        return {true, {}};
+    }
+    const auto name = path.rfind('\\') + 1;
+    return {true, path.substr(0, name) + platform::BackupName(path.substr(name))};
 }
 
 void Installer::RemoveLastTempFile() {

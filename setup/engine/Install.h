@@ -146,6 +146,11 @@ private:
                      const std::string& destName, std::uint32_t installFlags, int openSource = -1);
     void RemoveLastTempFile();
     [[nodiscard]] bool DestinationExists(const std::string& path) const;
+    struct Replacement {
+        bool replacing = false;  // an older file stands there that is not this product's
+        std::string backup;      // where it is kept; "" when it has no backup
+    };
+    Replacement WhatIsReplaced(const std::string& path);
     [[nodiscard]] bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
     bool ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);

@@ -60,6 +60,10 @@ platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, co
                 continue;
             }
             auto file = RecordFile(drives, path, !kept && replaced.contains(path), kept);
+            if (file && file->Replaced) {
+                const auto backup = done.Backups.find(path);
+                file->Backup = backup == done.Backups.end() ? std::string() : backup->second;
+            }
             if (!file) {
                 return tl::unexpected(file.error());
             }
@@ -75,6 +79,16 @@ platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, co
         record.Registrations.push_back({registration.FilePath, registration.RegisterAs});
     }
     return record;
+}
+
+std::unordered_map<std::string, std::string> EarlierInstall(const InstalledRecord& record) {
+    std::unordered_map<std::string, std::string> earlier;
+    for (const auto& file : record.Files) {
+        if (!file.Kept) {
+            earlier.emplace(file.Path, file.Backup);
+        }
+    }
+    return earlier;
 }
 
 platform::Result<std::filesystem::path> RecordPath(const platform::DrivePlatform& drives,

@@ -3,6 +3,7 @@
 // program once every installed file is durable under its name.
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Result.h"
@@ -27,6 +28,9 @@ struct RunExtras {
 // that cannot be read.
 platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, const platform::DrivePlatform& drives,
                                                          const RunExtras& extras);
+
+// The files an earlier record put in place, with their backups ("" for a new file).
+std::unordered_map<std::string, std::string> EarlierInstall(const InstalledRecord& record);
 
 // Where the record of an installation to this destination lives.
 platform::Result<std::filesystem::path> RecordPath(const platform::DrivePlatform& drives,

@@ -84,8 +84,13 @@ public:
 
     Result<> CheckPaths() {
         for (const auto& file : record_.Files) {
-            if (auto host = CheckedHost(drives_, file.Path); !host) {
-                return tl::unexpected(host.error());
+            for (const auto* path : {&file.Path, &file.Backup}) {
+                if (path->empty()) {
+                    continue;
+                }
+                if (auto host = CheckedHost(drives_, *path); !host) {
+                    return tl::unexpected(host.error());
+                }
             }
         }
         for (const auto& folder : record_.Folders) {
@@ -103,6 +108,25 @@ public:
             if (file.Kept) {
                 continue;  // there before the installation, and left as it was
             }
+            const auto host = *drives_.HostPath(file.Path);
+            if (!file.Backup.empty()) {
+                // The backup goes only by being put back: without it, the file is restored.
+                const auto backup = *drives_.HostPath(file.Backup);
+                if (!fs::exists(fs::symlink_status(backup))) {
+                    continue;
+                }
+                const auto changes = CompareWithRecord(file, drives_);
+                if (changes.Any() && !changes.missing) {
+                    outcome_.keptChanged.push_back(file.Path);
+                    remaining.push_back(file);
+                    continue;
+                }
+                if (::rename(backup.c_str(), host.c_str()) != 0) {
+                    return platform::FailFromErrno(errno, file.Backup);
+                }
+                touched.insert(host.parent_path());
+                continue;
+            }
             const auto changes = CompareWithRecord(file, drives_);
             if (changes.missing) {
                 continue;
@@ -112,12 +136,11 @@ public:
                 remaining.push_back(file);
                 continue;
             }
-            if (file.Replaced && file.Backup.empty()) {
+            if (file.Replaced) {
                 outcome_.keptReplaced.push_back(file.Path);
                 remaining.push_back(file);
                 continue;
             }
-            const auto host = *drives_.HostPath(file.Path);
             if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
                 return platform::FailFromErrno(errno, file.Path);
             }

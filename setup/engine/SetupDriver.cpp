@@ -236,6 +236,7 @@ void SetupDriver::CopyFiles() {
     services_.windows.ShowCopyDialog();
     services_.windows.ShowProgress(0.0, true);
     run_.Copy.CurrentDisk = 1;
+    RememberEarlierInstall();
     services_.installer.RemoveDeadLeftovers(run_.Globals.WindowsDir);
     WatchCopies();
     Installer(run_, *list_, services_.drives, services_.installer, *ui_, *this).InstallSection(kFilesSection);
@@ -292,6 +293,18 @@ void SetupDriver::CreateProgramGroup() {
     }
     services_.windows.RemoveStatus();
     services_.windows.BringShellToFront();
+}
+
+// A record left by an earlier installation to the same destination says which files there are
+// this product's own; one that cannot be read says nothing.
+void SetupDriver::RememberEarlierInstall() {
+    const auto path = RecordPath(services_.drives, run_.Globals.DestDir);
+    if (!path) {
+        return;
+    }
+    if (const auto earlier = ReadInstalledRecord(*path)) {
+        run_.Copy.EarlierInstall = EarlierInstall(*earlier);
+    }
 }
 
 // The record is written only over files that are on the disk under their names, so that

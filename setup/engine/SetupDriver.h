@@ -135,6 +135,7 @@ private:
     void WatchCopies();
     void UpdateSystem();
     void CreateProgramGroup();
+    void RememberEarlierInstall();
     void RecordInstallation();
     void ShowPathDialog(PathMode mode);
     [[noreturn]] void EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/OwnedFd.h"
@@ -69,7 +70,9 @@ struct InstallRecord {
     std::vector<std::string> NewDirectories;  // Windows paths, outermost first
     std::vector<std::string> Installed;       // files installed (Windows paths)
     std::vector<std::string> Replaced;        // those of them that took an older file's place
-    std::vector<std::string> Kept;            // files left as they were, being current
+    // Where the older file of a replaced one is kept (Windows paths); none when it could not be.
+    std::unordered_map<std::string, std::string> Backups;
+    std::vector<std::string> Kept;  // files left as they were, being current
     // Listed files that failed without anyone choosing to go on without them.
     std::vector<std::string> NotInstalled;
 };
@@ -86,6 +89,9 @@ struct CopyProgress {
     std::string LastTempFile;  // a temporary copy the installer left; "" when none
     std::vector<RegistrationEntry> RegistrationQueue;
     InstallRecord Record;
+    // The files an earlier installation to the same destination put in place, with the backup
+    // it kept of each ("" for a new file): what stands there now is not to be backed up again.
+    std::unordered_map<std::string, std::string> EarlierInstall;
 };
 
 struct SetupRun {

@@ -82,4 +82,26 @@ Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
     return facts;
 }
 
+std::string BackupName(const std::string& fileName) { return "." + fileName + ".qsbak"; }
+
+Result<std::filesystem::path> KeepBackup(const std::filesystem::path& file) {
+    const auto backup = file.parent_path() / BackupName(file.filename().string());
+    if (::link(file.c_str(), backup.c_str()) != 0 && errno != EEXIST) {
+        std::error_code error;
+        if ((errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) ||
+            !std::filesystem::copy_file(file, backup, error)) {
+            return FailFromErrno(errno, file.string());
+        }
+        const OwnedFd copy(::open(backup.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!copy.valid() || ::fsync(copy.get()) != 0) {
+            return FailFromErrno(errno, backup.string());
+        }
+    }
+    const OwnedFd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() || ::fsync(folder.get()) != 0) {
+        return FailFromErrno(errno, file.parent_path().string());
+    }
+    return backup;
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // What a file's identity is for an installation record: its size, its last-write time and a
-// SHA-256 of its bytes, read through one descriptor so the three describe the same file.
+// SHA-256 of its bytes, read through one descriptor so the three describe the same file; and
+// the backup an installation keeps of a file it replaces.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,5 +20,14 @@ struct FileFacts {
 // The facts of a regular file; a symbolic link or anything but a regular file fails
 // (ELOOP, EINVAL) without being followed or read.
 [[nodiscard]] Result<FileFacts> ReadFileFacts(const std::filesystem::path& file);
+
+// The name a file's backup has beside it.
+std::string BackupName(const std::string& fileName);
+
+// Keeps the file under its backup name beside it (a hard link, or a copy where the file system
+// has none), durable before this returns, so that the file can be replaced and later put back.
+// A backup already there is kept as it is: it holds the file as it was before the first
+// installation over it.
+[[nodiscard]] Result<std::filesystem::path> KeepBackup(const std::filesystem::path& file);
 
 }  // namespace platform

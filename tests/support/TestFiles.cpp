@@ -28,6 +28,17 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+std::map<std::string, std::string> FolderTree(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const auto relative = entry.path().lexically_relative(folder).string();
+        tree[relative] = entry.is_symlink()     ? "->" + std::filesystem::read_symlink(entry.path()).string()
+                         : entry.is_directory() ? "/"
+                                                : ReadWholeFile(entry.path());
+    }
+    return tree;
+}
+
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path());

@@ -1,7 +1,8 @@
 #pragma once
-// Files for tests: a temporary directory that removes itself, and whole files read and
-// written as bytes.
+// Files for tests: a temporary directory that removes itself, whole files read and written
+// as bytes, and a folder's whole tree.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ private:
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
+// Every path below the folder, relative to it, with the bytes of its file ("/" for a folder,
+// "->" and the target for a link): a folder's whole state, to compare before and after.
+std::map<std::string, std::string> FolderTree(const std::filesystem::path& folder);
 // Creates or truncates the file (and its missing directories) and writes the bytes; throws on failure.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 

@@ -21,9 +21,11 @@
 #include "setup/system/testing/TempDriveMap.h"
 #include "setup/engine/Destination.h"
 #include "setup/engine/RecordInstall.h"
+#include "setup/engine/Removal.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SilentWindows.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -304,6 +306,83 @@ TEST_F(SetupDriverTest, ACompletedRunRecordsWhatItDidBesideTheProgram) {
     EXPECT_EQ(how["OLD.TXT"], std::pair(true, false));
     EXPECT_EQ(how["SAME.TXT"], std::pair(false, true));
 }
+
+// The older file a run replaces is kept beside it; a second run over the first keeps that
+// backup as it is, and takes the first run's new files as its own, not as older files.
+TEST_F(SetupDriverTest, ARerunKeepsTheFirstBackupAndMakesNoOther) {
+    SetVolume('C', 4096, 1 << 28);
+    Distribute("NEW.TXT", 1000, "$(AppPath)");
+    Distribute("OLD.TXT", 2000, "$(WinPath)");
+    WriteWholeFile(map_.WindowsDirectory() / "OLD.TXT", "older");
+    const auto backup = map_.WindowsDirectory() / ".OLD.TXT.qsbak";
+    for (int run = 0; run < 2; ++run) {
+        // Another size than the list's, so that the rerun installs both again.
+        WriteWholeFile(HostFile('C', "QUANTAVO/NEW.TXT"), "cut short");
+        if (run == 0) {
+            fs::remove(HostFile('C', "QUANTAVO/NEW.TXT"));
+        } else {
+            WriteWholeFile(map_.WindowsDirectory() / "OLD.TXT", "cut short");
+        }
+        ASSERT_EQ(Run(), setup::kExitSuccess);
+        EXPECT_EQ(quantavo::testing::ReadWholeFile(backup), "older");
+        const auto record = setup::ReadInstalledRecord(HostFile('C', "QUANTAVO/QUANTSET.REC"));
+        ASSERT_TRUE(record);
+        for (const auto& file : record->Files) {
+            const bool old = file.Path.ends_with("OLD.TXT");
+            EXPECT_EQ(file.Replaced, old) << file.Path << " run " << run;
+            EXPECT_EQ(file.Backup.empty(), !old) << file.Path << " run " << run;
+        }
+    }
+    std::size_t backups = 0;
+    for (const auto& folder : {map_.WindowsDirectory(), HostFile('C', "QUANTAVO")}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            backups += entry.path().filename().string().ends_with(".qsbak");
+        }
+    }
+    EXPECT_EQ(backups, 1U);
+}
+
+struct RemovalCase {
+    std::string_view name;
+    bool olderFileThere;  // C:\QUANTAVO\OLD.TXT stands there before the installation
+    bool userChanges;     // the user writes to NEW.TXT after it
+};
+
+class InstallThenRemove : public SetupDriverTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+// The drive ends as it was before the installation, except for a file the user changed since,
+// which is kept with its folder and still listed.
+TEST_P(InstallThenRemove, LeavesTheDriveAsItWas) {
+    SetVolume('C', 4096, 1 << 28);
+    Distribute("NEW.TXT", 1000, "$(AppPath)");
+    Distribute("OLD.TXT", 2000, "$(AppPath)");
+    if (GetParam().olderFileThere) {
+        WriteWholeFile(HostFile('C', "QUANTAVO/OLD.TXT"), "older");
+    }
+    auto expected = quantavo::testing::FolderTree(map_.HostDirectory('C'));
+    ASSERT_EQ(Run(), setup::kExitSuccess);
+    if (GetParam().userChanges) {
+        WriteWholeFile(HostFile('C', "QUANTAVO/NEW.TXT"), "mine");
+        expected["QUANTAVO"] = "/";
+        expected["QUANTAVO/NEW.TXT"] = "mine";
+    }
+
+    platform::ProfileService profiles;
+    const platform::DrivePlatform drives(map_.Config(), map_.WindowsDirectory());
+    const auto outcome = setup::RemoveInstallation(
+        {HostFile('C', "QUANTAVO/QUANTSET.REC"), map_.WindowsDirectory() / "WIN.INI", {}}, drives, profiles);
+    ASSERT_TRUE(outcome) << outcome.error().Describe();
+
+    auto after = quantavo::testing::FolderTree(map_.HostDirectory('C'));
+    EXPECT_EQ(after.erase("QUANTAVO/QUANTSET.REC"), GetParam().userChanges ? 1U : 0U);
+    EXPECT_EQ(after, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallThenRemove,
+                         ::testing::Values(RemovalCase{"fresh", false, false}, RemovalCase{"over_older", true, false},
+                                           RemovalCase{"user_changed", false, true},
+                                           RemovalCase{"over_older_user_changed", true, true}),
+                         quantavo::testing::CaseName());
 
 // The lock comes before the list is read: a second setup says so even when the list it
 // would have read is no list at all.

@@ -26,19 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using quantavo::testing::FolderTree;
 using quantavo::testing::WriteWholeFile;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// Every path below a folder with the bytes of its files ("/" for a folder).
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const auto relative = entry.path().lexically_relative(root).string();
-        tree[relative] = entry.is_directory() ? "/" : platform::ReadRegularFile(entry.path()).value_or("?");
-    }
-    return tree;
-}
 
 class RemovalTest : public ::testing::Test {
 protected:
@@ -53,7 +44,7 @@ protected:
     }
 
     // The state before the installation, to compare the end with.
-    void Snapshot() { before_ = Tree(drive_); }
+    void Snapshot() { before_ = FolderTree(drive_); }
 
     void MakeFolder(const std::string& windows) {
         fs::create_directory(Host(windows));
@@ -100,7 +91,7 @@ TEST_F(RemovalTest, AFreshInstallationGoesWithoutATrace) {
     const auto outcome = Remove();
     ASSERT_TRUE(outcome) << outcome.error().Describe();
     EXPECT_THAT(outcome->keptChanged, IsEmpty());
-    EXPECT_EQ(Tree(drive_), before_);
+    EXPECT_EQ(FolderTree(drive_), before_);
     EXPECT_FALSE(fs::exists(menu));
     EXPECT_EQ(menuRefreshes_, 1);
 }
@@ -134,6 +125,23 @@ TEST_F(RemovalTest, AReplacedFileWithoutABackupIsKeptAndNamed) {
     EXPECT_TRUE(fs::exists(Host("C:\\KEEP\\USER.TXT")));
 }
 
+// The older file a file replaced is put back from its backup, also after a removal that was
+// stopped just after putting it back.
+TEST_F(RemovalTest, AReplacedFileIsPutBackFromItsBackup) {
+    Snapshot();
+    MakeFolder("C:\\QUANTAVO");
+    ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+    fs::remove(Host("C:\\KEEP\\USER.TXT"));  // the installation replaces, never writes in place
+    Install("C:\\KEEP\\USER.TXT", "newer", true);
+    record_.Files.back().Backup = "C:\\KEEP\\.USER.TXT.qsbak";
+    Commit();
+
+    const auto outcome = Remove();
+    ASSERT_TRUE(outcome) << outcome.error().Describe();
+    EXPECT_THAT(outcome->keptReplaced, IsEmpty());
+    EXPECT_EQ(FolderTree(drive_), before_);
+}
+
 // A rerun after a removal that stopped midway (some files gone, the record not yet rewritten)
 // finishes it.
 TEST_F(RemovalTest, ARerunFinishesARemovalThatStoppedMidway) {
@@ -143,7 +151,7 @@ TEST_F(RemovalTest, ARerunFinishesARemovalThatStoppedMidway) {
     fs::remove_all(Host("C:\\QUANTAVO\\DATA"));
 
     ASSERT_TRUE(Remove());
-    EXPECT_EQ(Tree(drive_), before_);
+    EXPECT_EQ(FolderTree(drive_), before_);
     const auto again = Remove();
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().code, std::errc::no_such_file_or_directory);
@@ -227,13 +235,13 @@ TEST_P(RefusedRecord, TouchesNothing) {
     record_.Files.push_back(
         {std::string(GetParam().path), facts->size, facts->modifiedNs, facts->sha256, false, false, ""});
     Commit();
-    const auto installed = Tree(drive_);
+    const auto installed = FolderTree(drive_);
 
     const auto outcome = Remove();
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().code, std::errc::operation_not_permitted);
     EXPECT_EQ(outcome.error().subject, GetParam().path);
-    EXPECT_EQ(Tree(drive_), installed);
+    EXPECT_EQ(FolderTree(drive_), installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedRecord,
