@@ -40,13 +40,13 @@ Catalogue::Catalogue(IUserDefinedUnits& userDefined, platform::IMessageBox& mess
 
 void Catalogue::LoadConversionType(int index) {
     // A stored type outside the known range falls back to the first type.
-    CurrentConvType = IsConvType(index) ? index : 0;
-    if (IsUserDefinedType(CurrentConvType)) {
-        userDefined_.LoadUserDefinedUnits(CurrentConvType - kFirstUserDefinedType, *this);
+    const int type = IsConvType(index) ? index : 0;
+    state_.MakeCurrent(type);
+    if (IsUserDefinedType(type)) {
+        userDefined_.LoadUserDefinedUnits(type - kFirstUserDefinedType, *this);
     } else {
-        const auto records = BuiltInUnitRecords(CurrentConvType);
-        SetUnitRecords(std::string(BuiltInTypeName(CurrentConvType)),
-                       std::vector<std::string>(records.begin(), records.end()));
+        const auto records = BuiltInUnitRecords(type);
+        SetUnitRecords(std::string(BuiltInTypeName(type)), std::vector<std::string>(records.begin(), records.end()));
     }
     if (view_ != nullptr) {
         view_->ClearBoxes();
@@ -72,7 +72,7 @@ void Catalogue::FillUnitLists() {
         view_->SetCaption(caption);
         SelectRememberedUnits();
     }
-    if (UDDataChanged && CurrentConvType == UDTypeEdited + kFirstUserDefinedType) {
+    if (UDDataChanged && state_.CurrentConvType() == UDTypeEdited + kFirstUserDefinedType) {
         messages_.Show({std::string(kResetUnitTypesTitle), std::string(kResetUnitTypesText),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
@@ -86,7 +86,7 @@ void Catalogue::SelectRememberedUnits() {
         return;
     }
     // Both are read first: each selection stores itself back into RememberedUnits.
-    const auto [from, to] = RememberedUnits[static_cast<std::size_t>(CurrentConvType)];
+    const auto [from, to] = RememberedUnits[static_cast<std::size_t>(state_.CurrentConvType())];
     if (from < 0 || to < 0 || from > fromCount - 1 || to > toCount - 1) {
         view_->SelectUnit(kFromList, 0);
         view_->SelectUnit(kToList, toCount == 1 ? 0 : 1);

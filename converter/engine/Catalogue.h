@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/engine/ConverterState.h"
 #include "converter/engine/UnitTables.h"
 #include "platform/MessageBox.h"
 #include "converter/system/Settings.h"
@@ -63,7 +64,10 @@ public:
     // Fills UnitTable from unit records, splitting each with SplitFields at "|".
     void SetUnitRecords(const std::string& typeName, const std::vector<std::string>& records);
 
-    int CurrentConvType = 0;
+    // The current type, the swap under way and the saved input.
+    [[nodiscard]] ConverterState& State() { return state_; }
+    [[nodiscard]] const ConverterState& State() const { return state_; }
+
     std::string ConvTypeName;
     int LastUnitIndex = -1;
     std::vector<UnitRow> UnitTable;
@@ -75,6 +79,7 @@ public:
 private:
     void SelectRememberedUnits();
 
+    ConverterState state_;
     IUserDefinedUnits& userDefined_;
     platform::IMessageBox& messages_;
     ICatalogueView* view_ = nullptr;

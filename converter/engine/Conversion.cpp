@@ -253,7 +253,7 @@ void Conversion::DoCalc(int convType) {
         return;
     }
     const std::string input = view_->InputText();
-    const bool swapping = state_.SwapInProgress();
+    const bool swapping = catalogue_.State().SwapInProgress();
     const std::string result = swapping ? view_->ResultText() : std::string();
     const ConversionRequest request{.type = convType,
                                     .units = catalogue_.UnitTable,
@@ -264,7 +264,7 @@ void Conversion::DoCalc(int convType) {
                                     .result = result,
                                     .format = ResultFormat};
     Show(Convert(request, factors_));
-    state_.EndSwap();
+    catalogue_.State().EndSwap();
     FinishDisplay();
 }
 

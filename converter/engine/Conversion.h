@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "converter/engine/Catalogue.h"
-#include "converter/engine/ConverterState.h"
 #include "platform/MessageBox.h"
 
 namespace quantavo {
@@ -137,10 +136,6 @@ public:
     // Sets ResultFormat to the pattern of accuracy index 0-14.
     void SelectAccuracyFormat(int index);
 
-    // The swap under way and the saved input.
-    [[nodiscard]] ConverterState& State() { return state_; }
-    [[nodiscard]] const ConverterState& State() const { return state_; }
-
     double ConvResult = 0.0;
     std::string ResultFormat;
 
@@ -148,7 +143,6 @@ private:
     void Show(const ConversionOutcome& outcome);
     void SoundAlarm(const ConversionNotice& alarm, bool focusInput);
 
-    ConverterState state_;
     FactorNumbers factors_;
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The converter's state between events: the unit swap under way and the saved input. Only its
-// named operations change it.
+// The converter's state between events: the current conversion type, the unit swap under way
+// and the saved input. Only its named operations change it.
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +9,10 @@ namespace quantavo {
 
 class ConverterState {
 public:
+    // CurrentConvType: the index 0-19 of the current conversion type; loading a type makes it current.
+    [[nodiscard]] int CurrentConvType() const { return currentConvType_; }
+    void MakeCurrent(int type) { currentConvType_ = type; }
+
     // SwapInProgress: the next conversion converts the result box, without the input checks.
     [[nodiscard]] bool SwapInProgress() const { return swapInProgress_; }
     // One step of a unit swap: the selection that follows converts the previous result.
@@ -30,6 +34,7 @@ public:
     }
 
 private:
+    int currentConvType_ = 0;
     bool swapInProgress_ = false;
     std::string savedInput_;
     int savedInputType_ = -1;

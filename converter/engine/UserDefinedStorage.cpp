@@ -87,7 +87,7 @@ platform::Result<> UserDefinedStorage::SaveUserDefinedType(int slot,
         catalogue.UDTypeNames[static_cast<std::size_t>(t)] = name;
         edits.Set(quantavo::SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), t), name);
     }
-    if (IsUserDefinedType(catalogue.CurrentConvType)) {
+    if (IsUserDefinedType(catalogue.State().CurrentConvType())) {
         catalogue.UDDataChanged = true;
         catalogue.UDTypeEdited = slot;
     }

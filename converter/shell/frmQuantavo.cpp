@@ -359,7 +359,7 @@ void frmQuantavo::ApplyLayout(bool compact) {
 
 void frmQuantavo::Load() {
     coordination_.WindowActivated = false;
-    conversion_.State().EndSwap();
+    catalogue_.State().EndSwap();
     ApplyLayout(false);
     LoadSettings();
 }
@@ -425,7 +425,7 @@ ConverterSettings frmQuantavo::CurrentSettings() const {
     current.committed = committed_;
     current.saveSettingsOnExit = SaveSettingsOnExit();
     current.alwaysOnTop = AlwaysOnTop();
-    current.lastConvType = catalogue_.CurrentConvType;
+    current.lastConvType = catalogue_.State().CurrentConvType();
     return current;
 }
 
@@ -434,7 +434,7 @@ bool frmQuantavo::AlwaysOnTop() const { return MenuItem(OptionItem::AlwaysOnTop)
 
 // ---- conversion ----
 
-void frmQuantavo::DoCalc() { conversion_.DoCalc(catalogue_.CurrentConvType); }
+void frmQuantavo::DoCalc() { conversion_.DoCalc(catalogue_.State().CurrentConvType()); }
 
 void frmQuantavo::Clear() { conversion_.Clear(); }
 
@@ -460,7 +460,7 @@ void frmQuantavo::Swap() {
 
 // The selection converts the previous result, which the result box holds in full for it.
 void frmQuantavo::SwapStep(int list, int position) {
-    conversion_.State().BeginSwapStep();
+    catalogue_.State().BeginSwapStep();
     SetResultText(rawResult_);
     SelectUnit(list, position);
 }
@@ -472,8 +472,8 @@ void frmQuantavo::UnitSelected(int list) {
     }
     EnableBoxes();
     ShowFrameCaptions();
-    catalogue_.RememberedUnits[static_cast<std::size_t>(catalogue_.CurrentConvType)][static_cast<std::size_t>(list)] =
-        position;
+    catalogue_.RememberedUnits[static_cast<std::size_t>(catalogue_.State().CurrentConvType())]
+                              [static_cast<std::size_t>(list)] = position;
     const int to = SelectedUnit(kToList);
     if (to < 0) {
         return;
@@ -488,12 +488,12 @@ void frmQuantavo::UnitSelected(int list) {
     const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
     QWidget* focus = nullptr;
     if (ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap(),
-                                conversion_.State().SwapInProgress())) {
+                                catalogue_.State().SwapInProgress())) {
         DoCalc();
         focus = cmdClear_;
     } else {
         EmptyBoxes();
-        conversion_.State().EndSwap();
+        catalogue_.State().EndSwap();
         focus = txtInput_;
     }
     if (focusMoves) {
@@ -771,7 +771,7 @@ void frmQuantavo::ShowAboutBox() {
 void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
     txtInput_->setText(QString::fromStdString(text));
     DoCalc();
-    conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType);
+    catalogue_.State().SaveInput(InputText(), catalogue_.State().CurrentConvType());
 }
 
 void frmQuantavo::ClearForCalculator() {
@@ -809,20 +809,20 @@ void frmQuantavo::changeEvent(QEvent* event) {
     }
 }
 
-void frmQuantavo::Deactivated() { conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType); }
+void frmQuantavo::Deactivated() { catalogue_.State().SaveInput(InputText(), catalogue_.State().CurrentConvType()); }
 
 void frmQuantavo::Activated() {
     coordination_.WindowActivated = true;
     if (catalogue_.UDDataChanged) {
-        catalogue_.LoadConversionType(catalogue_.CurrentConvType);
+        catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
         return;
     }
-    catalogue_.LoadConversionType(catalogue_.CurrentConvType);
+    catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
     if (coordination_.ClearPending) {
         txtInput_->clear();
         DoCalc();
         coordination_.ClearPending = false;
-    } else if (const auto saved = conversion_.State().SavedInputFor(catalogue_.CurrentConvType)) {
+    } else if (const auto saved = catalogue_.State().SavedInputFor(catalogue_.State().CurrentConvType())) {
         txtInput_->setText(QString::fromStdString(*saved));
         DoCalc();
     }
@@ -880,7 +880,7 @@ void frmQuantavo::ConvertFromInput() {
     MoveFocus(cmdClear_);
 }
 
-bool frmQuantavo::TemperatureIsCurrent() const { return catalogue_.CurrentConvType == ConvType::Temperature; }
+bool frmQuantavo::TemperatureIsCurrent() const { return catalogue_.State().CurrentConvType() == ConvType::Temperature; }
 void frmQuantavo::Beep() { messages_.Beep(); }
 void frmQuantavo::ShowHelpContext(int context) { help_.HelpContext(context); }
 

@@ -44,7 +44,7 @@ TEST_F(CatalogueTest, TemperatureFillsBothListsAndSelectsTheDefaultPair) {
     EXPECT_EQ(view.SelectedUnitName(kFromList), "degree Celsius");
     EXPECT_EQ(view.SelectedUnitName(kToList), "degree Fahrenheit");
     EXPECT_EQ(view.caption, "* Temperature *  Quantavo v3.00");
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Temperature);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Temperature);
     EXPECT_EQ(catalogue.ConvTypeName, "Temperature");
     EXPECT_EQ(catalogue.LastUnitIndex, 3);
     EXPECT_TRUE(messages.shown.empty());
@@ -146,7 +146,7 @@ TEST_F(CatalogueTest, ShortRecordsGetEmptyFields) {
 
 TEST_F(CatalogueTest, ATypeOutsideTheRangeFallsBackToLinear) {
     catalogue.LoadConversionType(42);
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Linear);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Linear);
     EXPECT_EQ(catalogue.ConvTypeName, "Linear");
 }
 

@@ -49,7 +49,7 @@ protected:
         Select(from, to);
         conversion.SelectAccuracyFormat(format);
         view.input = input;
-        conversion.DoCalc(catalogue.CurrentConvType);
+        conversion.DoCalc(catalogue.State().CurrentConvType());
     }
 
     void Select(std::string_view from, std::string_view to) {
@@ -84,7 +84,7 @@ TEST_P(FactorConversionTest, MultipliesThenDividesAndFormats) {
     EXPECT_EQ(view.raw, c.raw);
     EXPECT_EQ(view.input, c.input);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_FALSE(conversion.State().SwapInProgress());
+    EXPECT_FALSE(catalogue.State().SwapInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +209,7 @@ TEST_P(NonNumericInputTest, DoesNothing) {
         view.result = "earlier";
         view.raw = "earlier";
         view.input = GetParam().text;
-        conversion.State().EndSwap();
+        catalogue.State().EndSwap();
         conversion.DoCalc(type);
         EXPECT_EQ(view.result, "earlier");
         EXPECT_EQ(view.raw, "earlier");
@@ -231,13 +231,13 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
     Select("meter", "foot");
     view.input = "abc";
     view.result = "0.3048";
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(view.result, "1");
-    EXPECT_FALSE(conversion.State().SwapInProgress());
+    EXPECT_FALSE(catalogue.State().SwapInProgress());
 
     view.result = "0";  // refused as input, but the swap branch makes no checks
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(view.result, "0");
     EXPECT_TRUE(messages.shown.empty());
@@ -368,10 +368,10 @@ TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
     Select(C, F);
     view.input = "-300";
     view.result = "20";
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Temperature);
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_FALSE(conversion.State().SwapInProgress());
+    EXPECT_FALSE(catalogue.State().SwapInProgress());
 }
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
@@ -379,7 +379,7 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
     Select(C, F);
     view.input = "edited";
     view.result = "-300";  // below absolute zero, but the check reads the input box
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Temperature);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(view.result, "-508");

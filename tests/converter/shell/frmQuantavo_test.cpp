@@ -229,7 +229,7 @@ TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
     EXPECT_TRUE(Window().AlwaysOnTop());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
     EXPECT_TRUE(Program().Coordination().OnTopActive);
-    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Power);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Power);
     EXPECT_EQ(List(0)->currentIndex(), 3);
     EXPECT_EQ(List(1)->currentIndex(), 0);
 }
@@ -251,7 +251,7 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
 
     EXPECT_EQ(Window().pos(), QPoint(platform::TwipsToPixels(3000), platform::TwipsToPixels(1500)));
     EXPECT_EQ(Program().Converter().ResultFormat, "0.00");
-    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Temperature);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Temperature);
     if (GetParam().fileKept) {
         EXPECT_EQ(ReadWholeFile(IniFile()), original);
         EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OLD"), "an older copy\n");
@@ -304,7 +304,7 @@ TEST_P(MalformedSettings, StartWithSensibleFallbacks) {
     WriteIni(GetParam().file);
     StartProgram();
 
-    EXPECT_EQ(Program().Catalog().CurrentConvType, GetParam().type);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), GetParam().type);
     EXPECT_EQ(Program().Converter().ResultFormat, GetParam().resultFormat);
     EXPECT_EQ(IsCentred(), GetParam().centred);
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), GetParam().fore);
@@ -719,7 +719,7 @@ TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
     EXPECT_EQ(List(1)->currentText(), QStringLiteral("foot"));
     EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
     EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
-    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
+    EXPECT_FALSE(Program().Catalog().State().SwapInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
@@ -756,7 +756,7 @@ TEST_F(ConverterProgram, SwapOfOneUnitWithItselfConvertsBack) {
 
     EXPECT_EQ(Input()->text(), QStringLiteral("5"));
     EXPECT_EQ(Result()->text(), QStringLiteral("5"));
-    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
+    EXPECT_FALSE(Program().Catalog().State().SwapInProgress());
 }
 
 // ---- clipboard ----
@@ -1271,7 +1271,7 @@ TEST_P(ConversionTypeCommand, OkLoadsTheChosenTypeCancelKeepsTheConversion) {
     ActivateWindow();
 
     EXPECT_FALSE(Program().ConvTypeDialog().isVisible());
-    EXPECT_EQ(Program().Catalog().CurrentConvType, GetParam().type);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), GetParam().type);
     EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
     EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
 }
@@ -1358,7 +1358,7 @@ TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
     ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
-    EXPECT_EQ(Program().Converter().State().SavedInput(), "1");
+    EXPECT_EQ(Program().Catalog().State().SavedInput(), "1");
 
     ActivateWindow();
 
@@ -1375,7 +1375,7 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
 
     ActivateWindow();
 
-    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Area);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Area);
     EXPECT_TRUE(Input()->text().isEmpty());
     EXPECT_TRUE(Result()->text().isEmpty());
 }
