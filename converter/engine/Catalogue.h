@@ -18,9 +18,6 @@ struct UnitRow {
     std::string abbreviation;
 };
 
-inline constexpr int kFromList = 0;
-inline constexpr int kToList = 1;
-
 // What the catalogue needs of the converter window.
 class ICatalogueView {
 public:
@@ -64,14 +61,13 @@ public:
     // Fills UnitTable from unit records, splitting each with SplitFields at "|".
     void SetUnitRecords(const std::string& typeName, const std::vector<std::string>& records);
 
-    // The current type, the swap under way and the saved input.
+    // The current type, the remembered selections, the swap under way and the saved input.
     [[nodiscard]] ConverterState& State() { return state_; }
     [[nodiscard]] const ConverterState& State() const { return state_; }
 
     std::string ConvTypeName;
     int LastUnitIndex = -1;
     std::vector<UnitRow> UnitTable;
-    std::array<std::array<int, 2>, kConvTypeCount> RememberedUnits{};
     std::array<std::string, kUserDefinedTypeCount> UDTypeNames;
     bool UDDataChanged = false;
     int UDTypeEdited = 0;

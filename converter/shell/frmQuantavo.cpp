@@ -404,7 +404,7 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
 
 bool frmQuantavo::PrivINIWrite() {
     const auto written = quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(),
-                                                CurrentSettings(), catalogue_.RememberedUnits);
+                                                CurrentSettings(), catalogue_.State().RememberedUnits());
     if (written) {
         return true;
     }
@@ -472,8 +472,7 @@ void frmQuantavo::UnitSelected(int list) {
     }
     EnableBoxes();
     ShowFrameCaptions();
-    catalogue_.RememberedUnits[static_cast<std::size_t>(catalogue_.State().CurrentConvType())]
-                              [static_cast<std::size_t>(list)] = position;
+    catalogue_.State().RememberSelection(list, position);
     const int to = SelectedUnit(kToList);
     if (to < 0) {
         return;

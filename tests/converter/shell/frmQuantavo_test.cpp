@@ -676,7 +676,7 @@ TEST_P(ChangingAUnit, ConvertsAgainOrEmptiesTheConverterAsTheOptionsSay) {
 
     List(1)->setCurrentIndex(inch);
 
-    EXPECT_EQ(Program().Catalog().RememberedUnits[ConvType::Linear][1], inch);
+    EXPECT_EQ(Program().Catalog().State().RememberedUnits()[ConvType::Linear][1], inch);
     EXPECT_EQ(Control<QGroupBox>("fraResult")->title(), QStringLiteral("Result: inch"));
     if (GetParam().converts) {
         EXPECT_EQ(Input()->text(), QStringLiteral("2"));
@@ -1068,7 +1068,7 @@ TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
 
     QTest::qWait(QApplication::keyboardInputInterval() + 100);
     EXPECT_EQ(Control<QGroupBox>("fraInput")->title(), QStringLiteral("Input: ") + List(0)->currentText());
-    EXPECT_EQ(Program().Catalog().RememberedUnits[ConvType::Linear][0], List(0)->currentIndex());
+    EXPECT_EQ(Program().Catalog().State().RememberedUnits()[ConvType::Linear][0], List(0)->currentIndex());
     EXPECT_EQ(QApplication::focusWidget(), Input()) << "then the selection handling runs as for a click";
     EXPECT_EQ(messages.beeps, 0);
 }

@@ -58,10 +58,7 @@ public:
 
     // Stores every selection into the catalogue's remembered pair, as the window does.
     void RememberSelectionsIn(Catalogue& catalogue) {
-        onSelect = [this, &catalogue](int list) {
-            catalogue.RememberedUnits[static_cast<std::size_t>(catalogue.State().CurrentConvType())]
-                                     [static_cast<std::size_t>(list)] = SelectedUnit(list);
-        };
+        onSelect = [this, &catalogue](int list) { catalogue.State().RememberSelection(list, SelectedUnit(list)); };
     }
 
     struct Selection {
