@@ -262,7 +262,7 @@ void Conversion::DoCalc(int convType) {
                                     .input = input,
                                     .swapping = swapping,
                                     .result = result,
-                                    .format = ResultFormat};
+                                    .format = resultFormat_};
     Show(Convert(request, factors_));
     catalogue_.State().EndSwap();
     FinishDisplay();
@@ -276,7 +276,7 @@ void Conversion::Show(const ConversionOutcome& outcome) {
         Clear();
     }
     if (outcome.result) {
-        ConvResult = outcome.result->value;
+        convResult_ = outcome.result->value;
         view_->SetResultText(outcome.overflow ? outcome.overflowedText : outcome.result->shown);
         view_->SetRawResultText(outcome.result->raw);
     }
@@ -292,7 +292,7 @@ void Conversion::Show(const ConversionOutcome& outcome) {
 void Conversion::SoundAlarm(const ConversionNotice& alarm, bool focusInput) {
     messages_.Beep();
     messages_.Show(MessageOf(alarm));
-    ConvResult = 0.0;
+    convResult_ = 0.0;
     if (focusInput) {
         view_->FocusInput();
     }
@@ -306,8 +306,8 @@ double Conversion::TempConvert(double value, std::string_view pair) {
             Clear();
         }
     }
-    ConvResult = TemperatureOfPair(pair, value);
-    return ConvResult;
+    convResult_ = TemperatureOfPair(pair, value);
+    return convResult_;
 }
 
 void Conversion::Clear() {
@@ -315,7 +315,7 @@ void Conversion::Clear() {
         view_->EnableAndEmptyBoxes();
         view_->FocusInput();
     }
-    ConvResult = 0.0;
+    convResult_ = 0.0;
 }
 
 void Conversion::FinishDisplay() {
@@ -324,6 +324,6 @@ void Conversion::FinishDisplay() {
     }
 }
 
-void Conversion::SelectAccuracyFormat(int index) { ResultFormat = std::string(AccuracyFormatPattern(index)); }
+void Conversion::SelectAccuracyFormat(int index) { resultFormat_ = std::string(AccuracyFormatPattern(index)); }
 
 }  // namespace quantavo

@@ -136,13 +136,17 @@ public:
     // Sets ResultFormat to the pattern of accuracy index 0-14.
     void SelectAccuracyFormat(int index);
 
-    double ConvResult = 0.0;
-    std::string ResultFormat;
+    // ConvResult: the value of the last conversion in full precision; 0 after Clear or a refusal.
+    [[nodiscard]] double ConvResult() const { return convResult_; }
+    // ResultFormat: the pattern that results are shown in.
+    [[nodiscard]] const std::string& ResultFormat() const { return resultFormat_; }
 
 private:
     void Show(const ConversionOutcome& outcome);
     void SoundAlarm(const ConversionNotice& alarm, bool focusInput);
 
+    double convResult_ = 0.0;
+    std::string resultFormat_;
     FactorNumbers factors_;
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;

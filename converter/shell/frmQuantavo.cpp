@@ -454,7 +454,7 @@ void frmQuantavo::Swap() {
     // Each step converts from the full-precision result, not from its rounded display, so that
     // 1 foot -> 0.30 meter swaps back to 1.00 foot rather than 0.98.
     SwapStep(kFromList, to);
-    txtInput_->setText(Text(FormatResult(conversion_.ConvResult, conversion_.ResultFormat)));
+    txtInput_->setText(Text(FormatResult(conversion_.ConvResult(), conversion_.ResultFormat())));
     SwapStep(kToList, from);
 }
 

@@ -198,7 +198,7 @@ TEST_F(ConverterProgram, FirstStartWithoutSettingsFileUsesEveryDefault) {
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(Result()->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
     EXPECT_FALSE(Input()->font().bold());
-    EXPECT_EQ(Program().Converter().ResultFormat, "General Number");
+    EXPECT_EQ(Program().Converter().ResultFormat(), "General Number");
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("* Linear *  Quantavo v3.00"));
     EXPECT_EQ(List(0)->currentText(), Utf8("ångström"));
     EXPECT_EQ(List(1)->currentText(), QStringLiteral("astronomical unit"));
@@ -224,7 +224,7 @@ TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
     EXPECT_TRUE(Input()->font().bold());
-    EXPECT_EQ(Program().Converter().ResultFormat, "0.00E+00");
+    EXPECT_EQ(Program().Converter().ResultFormat(), "0.00E+00");
     EXPECT_TRUE(Window().SaveSettingsOnExit());
     EXPECT_TRUE(Window().AlwaysOnTop());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
@@ -250,7 +250,7 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
     StartProgram();
 
     EXPECT_EQ(Window().pos(), QPoint(platform::TwipsToPixels(3000), platform::TwipsToPixels(1500)));
-    EXPECT_EQ(Program().Converter().ResultFormat, "0.00");
+    EXPECT_EQ(Program().Converter().ResultFormat(), "0.00");
     EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Temperature);
     if (GetParam().fileKept) {
         EXPECT_EQ(ReadWholeFile(IniFile()), original);
@@ -305,7 +305,7 @@ TEST_P(MalformedSettings, StartWithSensibleFallbacks) {
     StartProgram();
 
     EXPECT_EQ(Program().Catalog().State().CurrentConvType(), GetParam().type);
-    EXPECT_EQ(Program().Converter().ResultFormat, GetParam().resultFormat);
+    EXPECT_EQ(Program().Converter().ResultFormat(), GetParam().resultFormat);
     EXPECT_EQ(IsCentred(), GetParam().centred);
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), GetParam().fore);
     EXPECT_GE(List(0)->currentIndex(), 0);
@@ -1316,7 +1316,7 @@ TEST_F(ConverterProgram, ClearFromThePopUpMenuEnablesBothBoxes) {
     EXPECT_TRUE(Input()->isEnabled());
     EXPECT_TRUE(Result()->isEnabled());
     EXPECT_TRUE(Input()->text().isEmpty());
-    EXPECT_EQ(Program().Converter().ConvResult, 0.0);
+    EXPECT_EQ(Program().Converter().ConvResult(), 0.0);
 }
 
 TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
