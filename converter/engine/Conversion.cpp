@@ -255,10 +255,11 @@ void Conversion::DoCalc(int convType) {
     const std::string input = view_->InputText();
     const bool swapping = catalogue_.State().SwapInProgress();
     const std::string result = swapping ? view_->ResultText() : std::string();
+    const UnitPair selected = catalogue_.State().SelectedUnits();
     const ConversionRequest request{.type = convType,
                                     .units = catalogue_.UnitTable,
-                                    .from = view_->SelectedUnit(kFromList),
-                                    .to = view_->SelectedUnit(kToList),
+                                    .from = selected[kFromList],
+                                    .to = selected[kToList],
                                     .input = input,
                                     .swapping = swapping,
                                     .result = result,
@@ -300,7 +301,7 @@ void Conversion::SoundAlarm(const ConversionNotice& alarm, bool focusInput) {
 
 double Conversion::TempConvert(double value, std::string_view pair) {
     if (view_ != nullptr) {
-        const int from = view_->SelectedUnit(kFromList);
+        const int from = catalogue_.State().SelectedUnits()[kFromList];
         if (IsBelowAbsoluteZero(view_->InputText(), from)) {
             SoundAlarm(AbsoluteZeroAlarm(), from == kCelsius);
             Clear();

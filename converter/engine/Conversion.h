@@ -107,8 +107,6 @@ public:
     [[nodiscard]] virtual std::string ResultText() const = 0;
     virtual void SetResultText(const std::string& text) = 0;
     virtual void SetRawResultText(const std::string& text) = 0;  // the result box's hidden tag
-    // Selected position of the From (0) or To (1) list, -1 when none.
-    [[nodiscard]] virtual int SelectedUnit(int list) const = 0;
     [[nodiscard]] virtual std::string SelectedUnitName(int list) const = 0;
     // Enable both boxes and empty them.
     virtual void EnableAndEmptyBoxes() = 0;

@@ -31,6 +31,11 @@ public:
     void RememberSelection(int list, int position) {
         rememberedUnits_[static_cast<std::size_t>(currentConvType_)][static_cast<std::size_t>(list)] = position;
     }
+    // The From and To positions selected in the current type's lists: each selection is
+    // remembered as it is made.
+    [[nodiscard]] UnitPair SelectedUnits() const {
+        return rememberedUnits_[static_cast<std::size_t>(currentConvType_)];
+    }
     // A pair read from the settings file.
     void RememberUnits(int type, UnitPair pair) { rememberedUnits_[static_cast<std::size_t>(type)] = pair; }
 

@@ -42,6 +42,7 @@ struct Engine {
     explicit Engine(int type) {
         catalogue.AttachView(view);
         conversion.AttachView(view);
+        view.RememberSelectionsIn(catalogue);
         catalogue.LoadConversionType(type);
     }
     FuzzedUnits units;

@@ -33,6 +33,7 @@ protected:
     ConversionTest() {
         catalogue.AttachView(view);
         conversion.AttachView(view);
+        view.RememberSelectionsIn(catalogue);
         conversion.SelectAccuracyFormat(kFloatingDecimalFormat);
     }
 
