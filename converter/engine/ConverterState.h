@@ -45,6 +45,16 @@ public:
     void BeginSwapStep() { swapInProgress_ = true; }
     // A conversion, a converter emptied by a unit change, and the window's load end it.
     void EndSwap() { swapInProgress_ = false; }
+    // The clear-on-change rule once both lists have a selection after a unit selection: true
+    // converts again; false empties the converter, which ends the swap under way.
+    [[nodiscard]] bool ConvertsAfterUnitChange(bool clearOnUnitChange, bool clearOnUnitSwap) {
+        const bool converts = clearOnUnitChange ? !clearOnUnitSwap && swapInProgress_
+                                                : !clearOnUnitSwap || !swapInProgress_;
+        if (!converts) {
+            EndSwap();
+        }
+        return converts;
+    }
 
     // SavedInput and SavedInputType: the input and the type current when the window was last
     // left, or when the calculator handed its value over.

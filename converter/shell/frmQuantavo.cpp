@@ -110,14 +110,6 @@ void SetReadoutColors(QLineEdit& box, const QColor& fore, const QColor& back) {
 QColor ColorOfNumber(int number) { return {number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF}; }
 int ColorNumber(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 
-// The clear-on-change table: true converts, false empties the converter.
-bool ConvertsAfterUnitChange(bool clearOnChange, bool clearOnSwap, bool swapping) {
-    if (!clearOnChange) {
-        return !clearOnSwap || !swapping;
-    }
-    return !clearOnSwap && swapping;
-}
-
 // The picture buttons at the right end of the menu bar.
 constexpr std::string_view kCalculatorButtonName = "Quantavo Calculator";
 constexpr std::string_view kAboutButtonName = "About Quantavo";
@@ -478,13 +470,11 @@ void frmQuantavo::UnitSelected(int list) {
 
     const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
     QWidget* focus = nullptr;
-    if (ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap(),
-                                catalogue_.State().SwapInProgress())) {
+    if (catalogue_.State().ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap())) {
         DoCalc();
         focus = cmdClear_;
     } else {
         EmptyBoxes();
-        catalogue_.State().EndSwap();
         focus = txtInput_;
     }
     if (focusMoves) {
