@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
-    const QString body = quantavo::WithNewlines(QString::fromStdString(quantavo::bench::LogOf(quantavo::kResultsCapacity)));
+    const QString body = quantavo::WithNewlines(
+        QString::fromStdString(quantavo::bench::LogOf(quantavo::kResultsCapacity)));
     if (argc > 2) {
         std::ofstream(argv[2], std::ios::binary) << body.toStdString();
     }

@@ -1,6 +1,6 @@
 #include "converter/results/ResultsWindow.h"
 
-#include <QPrinter>
+#include "converter/system/qt/PrintHelp.h"
 
 namespace quantavo {
 
@@ -13,17 +13,19 @@ ResultsWindow::~ResultsWindow() {
     }
 }
 
-QPrinter& ResultsWindow::Printer() {
+QPrinter* ResultsWindow::Printer() {
     if (!printer_) {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (platform::IPrintHelp* printing = platform::PrintHelp(services_.messages)) {
+            printer_ = printing->NewPrinter();
+        }
     }
-    return *printer_;
+    return printer_.get();
 }
 
 frmResults& ResultsWindow::Loaded() {
     if (window_.isNull()) {
         window_ = new frmResults({commands_, services_.settings, services_.messages, services_.help,
-                                  services_.clipboard, services_.printDialog, Printer()});
+                                  services_.clipboard, services_.printDialog, [this] { return Printer(); }});
         QObject::connect(window_, &frmResults::unloaded, window_, [this] { window_ = nullptr; });
         std::erase_if(made_, [](const QPointer<frmResults>& made) { return made.isNull(); });
         made_.emplace_back(window_);

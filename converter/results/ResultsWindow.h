@@ -38,8 +38,9 @@ public:
     ResultsLog& Log() { return log_; }
     // The loaded window, or nullptr.
     [[nodiscard]] frmResults* Window() const { return window_.data(); }
-    // The printer settings that Print Setup changes, kept for the run.
-    QPrinter& Printer();
+    // The printer settings that Print Setup changes, kept for the run; made when first used
+    // (null, and said so, when printing cannot be loaded).
+    QPrinter* Printer();
 
 private:
     frmResults& Loaded();
@@ -47,7 +48,7 @@ private:
     ResultsServices services_;
     ResultsLog log_;
     ResultsCommands commands_;
-    std::unique_ptr<QPrinter> printer_;
+    std::shared_ptr<QPrinter> printer_;
     QPointer<frmResults> window_;
     // Every window made, also those closed and not yet deleted: they must go before the log.
     std::vector<QPointer<frmResults>> made_;

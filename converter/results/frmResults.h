@@ -2,6 +2,7 @@
 // The results window: the log as editable text, a toolbar, the File, Edit, Options and Help menus.
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ struct ResultsParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IPrintDialog& printDialog;
-    QPrinter& printer;
+    std::function<QPrinter*()> printer;  // made at the first use; null when printing cannot be loaded
 };
 
 class frmResults : public QMainWindow, public IResultsView {
@@ -114,6 +115,7 @@ private:
     void Paste();
     void Delete();
     void Print();
+    void PageSetup();
     [[nodiscard]] bool IsMenuKey(const QKeyEvent& key) const;
     void MarkChanged() { log_.gbResultsChanged = true; }
     [[nodiscard]] std::string Read(std::string_view key, std::string_view fallback) const;
@@ -125,7 +127,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IPrintDialog& printDialog_;
-    QPrinter& printer_;
+    std::function<QPrinter*()> printer_;
 
     QWidget* client_ = nullptr;
     QWidget* picToolBar_ = nullptr;

@@ -4,20 +4,17 @@
 #include <QString>
 #include <memory>
 
-#include "converter/system/Help.h"
-
-class QWidget;
+#include "converter/system/qt/PrintHelp.h"
 
 namespace platform {
 
-class HelpViewer : public IHelp {
+class HelpViewer : public IHelpViewer {
 public:
     // `contentsContext`: the topic of the window's Contents button.
     explicit HelpViewer(int contentsContext);
     ~HelpViewer() override;
 
-    // Binds help to a window (the viewer's parent for placement) and sets the help file.
-    void HelpInit(QWidget* owner, const QString& helpFile);
+    void HelpInit(QWidget* owner, const QString& helpFile) override;
 
     void HelpContext(int contextNumber) override;
     void HelpSearch() override;
@@ -28,8 +25,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// The full name of a help file that lies beside the program: the program directory + `fileName`.
-QString ProgramHelpFile(const QString& fileName);
 
 }  // namespace platform
