@@ -255,6 +255,7 @@ void ProfileDocument::Parse() {
     };
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
     bool inLaterDuplicate = false;
+    std::optional<std::string_view> previousHeader;
     for (std::size_t pos = 0; pos < bytes.size();) {
         // Runs of blank lines are taken whole: they are most of some files.
         std::size_t blank = pos;
@@ -271,13 +272,20 @@ void ProfileDocument::Parse() {
         }
         const auto end = LineEnd(bytes, pos, lineEnds_);
         const auto text = LineText(bytes.substr(pos, end - pos));
-        if (HeaderName(text)) {
-            blocks_.push_back({piece(pos, end, false), static_cast<std::uint32_t>(pieces_.size())});
-            inLaterDuplicate = !AddName(sections_, static_cast<std::uint32_t>(blocks_.size() - 1), nameOf);
+        if (const auto name = HeaderName(text)) {
+            // A header of the same name as the one before is a later duplicate without a lookup.
+            inLaterDuplicate = previousHeader && SameFolded(*name, *previousHeader);
+            if (!inLaterDuplicate) {
+                blocks_.push_back({piece(pos, end, false), static_cast<std::uint32_t>(pieces_.size())});
+                inLaterDuplicate = !AddName(sections_, static_cast<std::uint32_t>(blocks_.size() - 1), nameOf);
+                if (inLaterDuplicate) {
+                    blocks_.pop_back();
+                }
+            }
             if (inLaterDuplicate) {
-                blocks_.pop_back();
                 addOther(pos, end);
             }
+            previousHeader = name;
         } else if (!blocks_.empty() && !inLaterDuplicate && KeyName(text)) {
             pieces_.push_back(piece(pos, end, true));
         } else {

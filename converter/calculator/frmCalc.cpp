@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "converter/system/qt/DecimalComma.h"
 #include "converter/system/qt/DesktopFont.h"
 #include "converter/system/qt/Twips.h"
+#include "platform/qt/ScreenPlacement.h"
 
 namespace quantavo {
 
@@ -151,17 +151,9 @@ frmCalc::frmCalc(ICalcConverter& converter, IConverterHost& host, platform::IMes
 void frmCalc::PlaceUnder(const QWidget& converter) {
     const QRect outer = converter.frameGeometry();
     const QSize frame = outer.size() - converter.size();
-    QRect placed(QPoint(outer.left() + (outer.width() - width() - frame.width()) / 2,
-                        outer.bottom() + 1 + platform::TwipsToPixels(50)),
-                 size() + frame);
-    if (const QScreen* screen = converter.screen()) {
-        const QRect available = screen->availableGeometry();
-        placed.moveBottom(std::min(placed.bottom(), available.bottom()));
-        placed.moveRight(std::min(placed.right(), available.right()));
-        placed.moveLeft(std::max(placed.left(), available.left()));
-        placed.moveTop(std::max(placed.top(), available.top()));
-    }
-    move(placed.topLeft());
+    const QPoint placed(outer.left() + (outer.width() - width() - frame.width()) / 2,
+                        outer.bottom() + 1 + platform::TwipsToPixels(50));
+    platform::PlaceFrame(*this, QRect(placed, QSize()));  // wholly on the screen: the converter may be low on it
 }
 
 void frmCalc::CreateControls() {

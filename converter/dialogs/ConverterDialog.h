@@ -41,6 +41,7 @@ public:
             platform::SetWindowTopmost(*this, true);
         }
         platform::CenterOnScreen(*this);
+        platform::MoveOntoScreen(*this);  // a dialog larger than the screen keeps its title bar on it
         exec();
     }
 

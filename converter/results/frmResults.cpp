@@ -3,11 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShowEvent>
 #include <QTextCursor>
 #include <charconv>
 #include <cmath>
@@ -126,6 +124,11 @@ int TwipsOf(std::string_view text, std::string_view fallback) {
     return value;
 }
 
+bool IsHelpKey(const QEvent& event) {
+    return (event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride) &&
+           static_cast<const QKeyEvent&>(event).key() == Qt::Key_F1;
+}
+
 std::string SizeText(double points) { return QString::number(points, 'g', 6).toStdString(); }
 
 struct ButtonEntry {
@@ -193,6 +196,7 @@ void frmResults::CreateControls() {
     connect(txtResults_, &ResultsTextArea::edited, this, &frmResults::MarkChanged);
     connect(txtResults_, &ResultsTextArea::focusLeft, this, [this] { log_.gsResultsText = txtResults_->LogText(); });
     setFocusProxy(txtResults_);
+    txtResults_->installEventFilter(this);
 
     static const std::map<ToolbarPicture, std::pair<ResultsMenu, int>> commandOf = {
         {ToolbarPicture::New, {ResultsMenu::File, static_cast<int>(ResultsFileItem::New)}},
@@ -260,6 +264,13 @@ void frmResults::CreateMenus() {
         }
     }
     connect(menus_.at(ResultsMenu::Edit), &QMenu::aboutToShow, this, &frmResults::RefreshEditMenu);
+    // F1 on the window, as everywhere else, gives its topic; an open menu takes F1 for its own.
+    auto* windowHelp = new QAction(this);
+    windowHelp->setObjectName(QStringLiteral("windowHelp"));
+    windowHelp->setShortcut(Qt::Key_F1);
+    windowHelp->setShortcutContext(Qt::WindowShortcut);
+    addAction(windowHelp);
+    connect(windowHelp, &QAction::triggered, this, [this] { mnuHelp_Click(ResultsHelpItem::HelpOnResults); });
     connect(txtResults_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menus_.at(ResultsMenu::Edit)->popup(txtResults_->mapToGlobal(at)); });
 }
@@ -271,10 +282,11 @@ QAction* frmResults::MenuItem(ResultsMenu menu, int index) const {
 
 ToolbarButton& frmResults::Button(ToolbarPicture picture) const { return *buttons_.at(picture); }
 
-bool frmResults::IsMenuKey(const QKeyEvent& key) const {
+bool frmResults::IsMenuKey(const QKeyEvent& key, std::optional<ResultsMenu> only) const {
     const QKeySequence pressed(key.keyCombination());
     for (const auto& [at, action] : items_) {
-        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+        if ((!only || at.first == *only) && !action->shortcut().isEmpty() &&
+            action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
             return true;
         }
     }
@@ -309,31 +321,26 @@ void frmResults::PlaceFromSettings() {
     const int left = twips(keys::kLeft);
     const int height = twips(keys::kHeight);
     const int width = twips(keys::kWidth);
-    move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
-    // The sizes are outer ones; the border is known once the window is shown.
-    placedOuterSize_ = platform::TwipsSize(width, height);
-    resize(*placedOuterSize_);
-    // A place on a screen that is gone (a monitor unplugged) would leave the window out of reach.
-    if (QGuiApplication::screenAt(QRect(pos(), *placedOuterSize_).center()) == nullptr) {
-        platform::CenterOnScreen(*this);
-    }
+    stored_ = {top, left, height, width};
+    // Position and size are the frame's, as they are written; wholly on a screen, which may
+    // be gone or smaller than when they were written.
+    platform::PlaceFrame(*this, platform::TwipsRect(left, top, width, height));
 }
 
-void frmResults::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (placedOuterSize_) {
-        resize(*placedOuterSize_ - (frameGeometry().size() - size()));
-        placedOuterSize_.reset();
-    }
+NormalGeometry frmResults::OuterGeometry() const {
+    // A length within a pixel of what its stored value gives is written back as stored: twips
+    // are finer than pixels, a frame's border rounds by a pixel at scales such as 1.5, and
+    // opening and closing must not change the file.
+    const auto twips = [](int pixels, int stored) {
+        return std::abs(platform::TwipsToPixels(stored) - pixels) <= 1 ? stored : platform::PixelsToTwips(pixels);
+    };
+    const QRect outer = frameGeometry();
+    return {twips(outer.top(), stored_.Top), twips(outer.left(), stored_.Left), twips(outer.height(), stored_.Height),
+            twips(outer.width(), stored_.Width)};
 }
 
 void frmResults::Unload() {
-    NormalGeometry at = log_.normal;
-    if (IsNormalState()) {
-        const QRect outer = frameGeometry();
-        at = {platform::PixelsToTwips(outer.top()), platform::PixelsToTwips(outer.left()),
-              platform::PixelsToTwips(outer.height()), platform::PixelsToTwips(outer.width())};
-    }
+    const NormalGeometry at = IsNormalState() ? OuterGeometry() : log_.normal;
     log_.gsResultsText = txtResults_->LogText();
     const bool toolbar = MenuItem(ResultsMenu::Options, static_cast<int>(ResultsOptionsItem::Toolbar))->isChecked();
     platform::ProfileEdits edits;
@@ -379,9 +386,7 @@ void frmResults::RecordNormalGeometry() {
     if (!IsNormalState()) {
         return;
     }
-    const QRect outer = frameGeometry();
-    log_.normal = {platform::PixelsToTwips(outer.top()), platform::PixelsToTwips(outer.left()),
-                   platform::PixelsToTwips(outer.height()), platform::PixelsToTwips(outer.width())};
+    log_.normal = OuterGeometry();
 }
 
 void frmResults::moveEvent(QMoveEvent* event) {
@@ -404,13 +409,21 @@ void frmResults::LayoutControls() {
 }
 
 bool frmResults::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ && event->type() == QEvent::Resize) {
+    if (watched == txtResults_ && event->type() == QEvent::ShortcutOverride &&
+        IsMenuKey(static_cast<const QKeyEvent&>(*event), ResultsMenu::Edit)) {
+        // An Edit item's key acts on the state of this moment, as the opened menu shows it.
+        RefreshEditMenu();
+    } else if (watched == client_ && event->type() == QEvent::Resize) {
         LayoutControls();
     } else if (watched == picToolBar_ && event->type() == QEvent::MouseButtonPress) {
         txtResults_->setFocus();
-    } else if (auto* menu = qobject_cast<QMenu*>(watched); menu != nullptr && event->type() == QEvent::KeyPress &&
-                                                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        help_.HelpContext(menu->property(kHelpContextProperty).toInt());
+    } else if (auto* menu = qobject_cast<QMenu*>(watched); menu != nullptr && IsHelpKey(*event)) {
+        // The menu takes F1 as a key press before the window's F1 could.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+        } else {
+            help_.HelpContext(menu->property(kHelpContextProperty).toInt());
+        }
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

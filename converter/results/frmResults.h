@@ -99,7 +99,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
@@ -108,6 +107,8 @@ private:
     void RecordNormalGeometry();
     [[nodiscard]] bool IsNormalState() const;
     void PlaceFromSettings();
+    // Top, left, height and width of the frame in twips.
+    [[nodiscard]] NormalGeometry OuterGeometry() const;
     void RefreshEditMenu();
     void ApplyToolbar();
     void Cut();
@@ -116,7 +117,8 @@ private:
     void Delete();
     void Print();
     void PageSetup();
-    [[nodiscard]] bool IsMenuKey(const QKeyEvent& key) const;
+    // A shortcut of a menu item, of the menu `only` when given.
+    [[nodiscard]] bool IsMenuKey(const QKeyEvent& key, std::optional<ResultsMenu> only = std::nullopt) const;
     void MarkChanged() { log_.gbResultsChanged = true; }
     [[nodiscard]] std::string Read(std::string_view key, std::string_view fallback) const;
 
@@ -135,7 +137,7 @@ private:
     ResultsTextArea* txtResults_ = nullptr;
     std::map<ResultsMenu, QMenu*> menus_;
     std::map<std::pair<ResultsMenu, int>, QAction*> items_;
-    std::optional<QSize> placedOuterSize_;
+    NormalGeometry stored_;  // as read from the settings
     bool discarding_ = false;
 };
 

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -391,15 +389,9 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
         platform::CenterOnScreen(*this);
         return;
     }
-    move(platform::TwipsToPixels(left), platform::TwipsToPixels(*top));
-    // A position on a screen that is no longer there would leave the window out of reach.
-    const QRect frame(pos(), size());
-    const auto screens = QGuiApplication::screens();
-    const bool visible = std::any_of(screens.begin(), screens.end(),
-                                     [&frame](const QScreen* screen) { return screen->geometry().intersects(frame); });
-    if (!visible) {
-        platform::CenterOnScreen(*this);
-    }
+    // Wholly on a screen: the stored place can be on a screen that is gone, or partly off one
+    // that is smaller now (another resolution or scale).
+    platform::PlaceFrame(*this, QRect(QPoint(platform::TwipsToPixels(left), platform::TwipsToPixels(*top)), QSize()));
 }
 
 bool frmQuantavo::PrivINIWrite() {

@@ -215,12 +215,7 @@ void dfrmUDData::BuildButtons() {
         [this](int index) { cmdSave_Click(static_cast<SaveButton>(index)); });
     std::copy(save.begin(), save.end(), cmdSave_.begin());
     // Enter belongs to the row fields (Update) and to the focused button; nothing saves by default.
-    for (QPushButton* button : cmdUpdate_) {
-        button->setDefault(false);
-    }
-    for (QPushButton* button : cmdSave_) {
-        button->setDefault(false);
-    }
+    platform::PressOnlyTheFocusedButtonOnEnter(*this);
     // The tab order follows the dialog from top to bottom: names, row fields, list, buttons.
     QWidget* previous = nullptr;
     const auto chain = [&previous](QWidget* next) {

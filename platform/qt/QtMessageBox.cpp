@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/MessageButtons.h"
+#include "platform/qt/DialogStacking.h"
 
 namespace platform {
 
@@ -78,8 +79,9 @@ int ResultOf(const QMessageBox& box, const MessageRequest& request) {
 }  // namespace
 
 int QtMessageBox::Show(const MessageRequest& request) {
-    QMessageBox box(owner_.data());
+    QMessageBox box(DialogOwner(owner_.data()));
     Configure(box, request);
+    StackAboveTopmostWindows(box);
     box.exec();
     return ResultOf(box, request);
 }

@@ -9,7 +9,7 @@ namespace platform {
 
 class QtMessageBox : public IMessageBox {
 public:
-    // Boxes are placed over the owner window (centred on the screen without one).
+    // Boxes are placed over the owner window; without one, over the window they are opened from.
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
     int Show(const MessageRequest& request) override;

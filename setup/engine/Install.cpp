@@ -22,6 +22,7 @@
 #include "setup/system/VersionInstall.h"
 #include "setup/system/VersionResource.h"
 #include "setup/engine/Destination.h"
+#include "setup/engine/FailurePolicy.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupTexts.h"
 
@@ -33,7 +34,6 @@ using platform::text::AsciiUpper;
 using platform::text::EqualsIgnoringCase;
 using platform::text::StartsWithIgnoringCase;
 
-using message_parts::kAbortRetryIgnore;
 using message_parts::kExclamationOk;
 using message_parts::LF;
 using message_parts::LS;
@@ -124,7 +124,254 @@ void StartWriteback(int fd, std::uint64_t offset, std::uint64_t bytes) {
     ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(bytes), SYNC_FILE_RANGE_WRITE);
 }
 
+// The bits of a failed install call, as an error of their own.
+class InstallResultCategory : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "install"; }
+    [[nodiscard]] std::string message(int bits) const override {
+        return "install result " + std::to_string(static_cast<std::uint32_t>(bits));
+    }
+};
+
+const std::error_category& InstallResults() {
+    static const InstallResultCategory category;
+    return category;
+}
+
+std::error_code LastErrno() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+
+// A source file opened for reading, kept open so the copy reads the file found here.
+class OpenSourceStep : public InstallStep {
+public:
+    OpenSourceStep(platform::DrivePlatform& drives, const std::string& path, OwnedFd& source)
+        : drives_(drives), path_(path), source_(source) {}
+
+    platform::Result<> Perform() override {
+        source_.Reset(drives_.OpenAsFile(path_));
+        if (!source_.valid()) {
+            return platform::Fail(LastErrno(), path_);
+        }
+        return {};
+    }
+    [[nodiscard]] StepFailure Describe(const platform::Failure&) const override {
+        return {FailureQuestion::AbortRetryIgnore, LoadText(text::CannotOpenFile) + std::string(LS) + path_,
+                LoadText(text::SetupMessage)};
+    }
+    bool Undo() override {
+        source_.Reset();
+        return true;
+    }
+
+private:
+    platform::DrivePlatform& drives_;
+    const std::string& path_;
+    OwnedFd& source_;
+};
+
+// The disk that holds a file, in its drive.
+class SourceDiskStep : public InstallStep {
+public:
+    SourceDiskStep(platform::DrivePlatform& drives, std::string path, std::string prompt)
+        : drives_(drives), path_(std::move(path)), prompt_(std::move(prompt)) {}
+
+    platform::Result<> Perform() override {
+        if (!drives_.PathOpensAsFile(path_)) {
+            return platform::Fail(std::make_error_code(std::errc::no_such_file_or_directory), path_);
+        }
+        return {};
+    }
+    [[nodiscard]] StepFailure Describe(const platform::Failure&) const override {
+        return {FailureQuestion::DiskPrompt, prompt_, LoadText(text::SetupMessage)};
+    }
+
+private:
+    platform::DrivePlatform& drives_;
+    std::string path_;
+    std::string prompt_;
+};
+
 }  // namespace
+
+// A destination directory, every missing level made; the levels made are recorded, and are
+// what undoing removes.
+class MakeDirectoryStep : public InstallStep {
+public:
+    MakeDirectoryStep(Installer& installer, const std::string& directory)
+        : installer_(installer), directory_(directory) {}
+
+    platform::Result<> Perform() override {
+        if (!installer_.CreateDirectoryChain(directory_)) {
+            return platform::Fail(LastErrno(), directory_);
+        }
+        return {};
+    }
+    [[nodiscard]] StepFailure Describe(const platform::Failure&) const override {
+        return {FailureQuestion::AbortRetryIgnore, LoadText(text::CannotCreateDirectory) + std::string(LF) + directory_,
+                LoadText(text::SetupMessage)};
+    }
+    bool Undo() override { return installer_.RemoveNewDirectoriesBelow(directory_); }
+
+private:
+    Installer& installer_;
+    const std::string& directory_;
+};
+
+// TempDir's join file, opened afresh and private to this run.
+class OpenJoinFileStep : public InstallStep {
+public:
+    explicit OpenJoinFileStep(Installer& installer) : installer_(installer), path_(installer.JoinFilePath()) {}
+
+    platform::Result<> Perform() override {
+        RemoveOwnJoinName(installer_.drives_, path_);
+        // A file of this run's own: two runs sharing the temporary folder never meet in it,
+        // and nothing planted there is written or stands in the way.
+        if (const auto host = installer_.drives_.HostPath(path_)) {
+            std::filesystem::path hostName;
+            const int fd = CreatePrivateFile(host->parent_path(), hostName);
+            if (fd >= 0) {
+                installer_.run_.Copy.JoinFile.Adopt(fd, std::move(hostName));
+                return {};
+            }
+        }
+        return platform::Fail(LastErrno(), path_);
+    }
+    [[nodiscard]] StepFailure Describe(const platform::Failure&) const override {
+        return {FailureQuestion::AbortRetryIgnore,
+                LoadText(text::CannotCreateFile) + std::string(LS) + path_ + std::string(LS) +
+                    LoadText(text::VerifyWritable),
+                LoadText(text::SetupMessage)};
+    }
+    bool Undo() override {
+        installer_.ForgetJoinFile();
+        return true;
+    }
+
+private:
+    Installer& installer_;
+    std::string path_;
+};
+
+// One piece of a split file appended to the join file. A retry goes on where the failure
+// struck.
+class AppendPieceStep : public InstallStep {
+public:
+    AppendPieceStep(Installer& installer, const std::string& sourcePath, OwnedFd& source)
+        : installer_(installer), sourcePath_(sourcePath), source_(source) {}
+
+    platform::Result<> Perform() override {
+        if (stage_ == Installer::JoinStage::OutOfMemory) {
+            installer_.chunk_ = kJoinChunkBytes;  // memory may have been freed meanwhile
+        }
+        stage_ = Installer::JoinStage::Open;
+        std::error_code error;
+        if (!size_) {
+            size_ = installer_.PieceSize(source_, sourcePath_, error);
+        }
+        if (size_ && installer_.CopyPiece(source_.get(), *size_, stage_, error, done_)) {
+            return {};
+        }
+        return platform::Fail(error, sourcePath_);
+    }
+    [[nodiscard]] StepFailure Describe(const platform::Failure& failure) const override {
+        static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,
+                                                        text::CannotWriteFile, text::OutOfMemory};
+        std::string message = platform::ErrorDescription(failure.code) + std::string(LS) +
+                              LoadText(kStageTexts[static_cast<std::size_t>(stage_)]) + std::string(LF) + sourcePath_;
+        if (stage_ == Installer::JoinStage::Write) {
+            message += std::string(LS) + LoadText(text::VerifySpace);
+        }
+        return {FailureQuestion::AbortRetryIgnore, std::move(message), LoadText(text::SetupMessage)};
+    }
+
+private:
+    Installer& installer_;
+    const std::string& sourcePath_;
+    OwnedFd& source_;
+    std::optional<std::uint64_t> size_;
+    std::uint64_t done_ = 0;
+    Installer::JoinStage stage_ = Installer::JoinStage::Open;
+};
+
+// One file put in its place by the version-aware install call. A difference of language,
+// code page or type is overridden at once; the other refusals are the failure.
+class InstallFileStep : public InstallStep {
+public:
+    InstallFileStep(Installer& installer, const Installer::FileToInstall& file)
+        : installer_(installer), file_(file), target_(file.destDir + file.destName) {}
+
+    platform::Result<> Perform() override {
+        for (;;) {
+            installer_.RemoveLastTempFile();
+            std::string tempName;
+            std::uint32_t result = 0;
+            try {
+                const std::uint32_t flags = file_.flags | (force_ ? platform::VIFF_FORCEINSTALL : 0);
+                result = installer_.installer_.VerInstallOpenFile(file_.sourceFd, flags, file_.sourceName,
+                                                                  file_.destName, file_.sourceDir, file_.destDir, {},
+                                                                  tempName, kTempNameCapacity);
+            } catch (const std::exception&) {
+                EndSetupFatally(installer_.ui_);
+            }
+            if ((result & platform::VifTempFile) != 0) {
+                installer_.run_.Copy.LastTempFile = tempName;
+                result &= ~std::uint32_t{platform::VifTempFile};
+            }
+            installed_ = result == 0;
+            if (result == 0 || (result & platform::VifSourceOld) != 0) {
+                return {};
+            }
+            // A forced install ignores language, code page and type; refused again it is an error.
+            if ((result & kMismatchBits) != 0 && !force_) {
+                force_ = true;
+                continue;
+            }
+            refused_ = result;
+            return platform::Fail(std::error_code(static_cast<int>(result), InstallResults()), target_);
+        }
+    }
+
+    [[nodiscard]] StepFailure Describe(const platform::Failure& failure) const override {
+        const auto result = static_cast<std::uint32_t>(failure.code.value());
+        const std::string& title = installer_.run_.Globals.SetupTitle;
+        for (const FailureText& known : kRecoverableFailures) {
+            if ((result & known.bit) != 0) {
+                std::string reason = LoadText(known.textId);
+                if (known.textId == text::OutOfSpace) {
+                    reason += file_.destDir.substr(0, 2);
+                }
+                return {FailureQuestion::AbortRetryConfirmedIgnore, target_ + std::string(LS) + reason, title};
+            }
+        }
+        return {FailureQuestion::Notice, LoadText(FatalTextOf(result)) + LoadText(text::NotInstalled), title};
+    }
+
+    // The file could not be installed, and no choice was offered to go on without it.
+    [[nodiscard]] bool GivenUp() const {
+        return refused_ != 0 && std::ranges::none_of(kRecoverableFailures, [this](const FailureText& known) {
+                   return (refused_ & known.bit) != 0;
+               });
+    }
+
+    [[nodiscard]] bool Installed() const { return installed_; }
+    [[nodiscard]] const std::string& Target() const { return target_; }
+
+private:
+    static int FatalTextOf(std::uint32_t result) {
+        for (const FailureText& known : kFatalFailures) {
+            if ((result & known.bit) != 0) {
+                return known.textId;
+            }
+        }
+        return text::InternalCopyError;
+    }
+
+    Installer& installer_;
+    const Installer::FileToInstall& file_;
+    std::string target_;
+    bool force_ = false;
+    bool installed_ = false;
+    std::uint32_t refused_ = 0;  // the last refusal
+};
 
 void JoinFileHandle::Adopt(int fd, std::filesystem::path hostName) {
     Close();
@@ -166,10 +413,10 @@ KernelCopier CopyFileRange() {
 }
 
 void DiscardInstallLeftovers(SetupRun& run, platform::DrivePlatform& drives) {
-    run.JoinFile.Close();
-    if (!run.LastTempFile.empty()) {
-        RemoveWindowsFile(drives, run.LastTempFile);
-        run.LastTempFile.clear();
+    run.Copy.JoinFile.Close();
+    if (!run.Copy.LastTempFile.empty()) {
+        RemoveWindowsFile(drives, run.Copy.LastTempFile);
+        run.Copy.LastTempFile.clear();
     }
     if (!run.TempDir.empty()) {
         RemoveOwnJoinName(drives, run.TempDir + std::string(kJoinFileName));
@@ -186,7 +433,9 @@ Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& dr
       ui_(ui),
       host_(host),
       bufferSizer_(std::move(bufferSizer)),
-      kernelCopier_(std::move(kernelCopier)) {}
+      kernelCopier_(std::move(kernelCopier)),
+      policy_(
+          ui, [&host] { host.Beep(); }, run.Copy.IgnoreWarned) {}
 
 std::string Installer::JoinFilePath() const { return run_.TempDir + std::string(kJoinFileName); }
 
@@ -201,10 +450,10 @@ void Installer::InstallSection(std::string_view section) {
             state.previousFailed = InstallEntry(section, index, entry, state);
         }
         if (!entry.IsSplit) {
-            run_.CopiedSpace = AddSaturating(run_.CopiedSpace, state.roundedSize);
-            const double fraction = run_.TotalSpace > 0
-                                        ? static_cast<double>(run_.CopiedSpace) / static_cast<double>(run_.TotalSpace)
-                                        : 0.0;
+            run_.Copy.CopiedSpace = AddSaturating(run_.Copy.CopiedSpace, state.roundedSize);
+            const double fraction = run_.TotalSpace > 0 ? static_cast<double>(run_.Copy.CopiedSpace) /
+                                                              static_cast<double>(run_.TotalSpace)
+                                                        : 0.0;
             host_.ShowProgress(std::min(fraction, 1.0));
         }
         host_.ProcessEvents();
@@ -238,7 +487,7 @@ std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::st
 }
 
 bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state) {
-    if (entry.DiskNumber != run_.CurrentDisk || !SourceDirReadable()) {
+    if (entry.DiskNumber != run_.Copy.CurrentDisk || !SourceDirReadable()) {
         RequestSourceDisk(entry.DiskNumber, entry.SourceName);
     }
     const std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, entry.DiskNumber);
@@ -268,7 +517,7 @@ Installer::EntryOutcome Installer::BeginFile(const FileEntry& entry, const std::
         host_.ShowDestinationFile(entry.DestDir + entry.DestName);
     }
     if (EqualsIgnoringCase(entry.DestName, run_.AppExe)) {
-        run_.AppExeDir = entry.DestDir;
+        run_.Copy.AppExeDir = entry.DestDir;
     }
     if (EqualsIgnoringCase(entry.DestName, kRpcRegData)) {
         host_.WriteRpcRegData();
@@ -282,8 +531,8 @@ Installer::EntryOutcome Installer::BeginFile(const FileEntry& entry, const std::
 }
 
 bool Installer::JoinPiece(const std::string& sourcePath, bool failed, bool morePieces, SectionState& state) {
-    const bool joined = !failed && (run_.JoinFile.IsOpen() || OpenJoinFile()) && AppendPiece(sourcePath);
-    if (!joined && run_.JoinFile.IsOpen()) {
+    const bool joined = !failed && (run_.Copy.JoinFile.IsOpen() || OpenJoinFile()) && AppendPiece(sourcePath);
+    if (!joined && run_.Copy.JoinFile.IsOpen()) {
         ForgetJoinFile();
     }
     state.rememberSplit = morePieces;
@@ -293,12 +542,13 @@ bool Installer::JoinPiece(const std::string& sourcePath, bool failed, bool moreP
 bool Installer::FinishFile(std::string_view section, int index, const FileEntry& entry, const SectionState& state,
                            const std::string& sourceDir, const EntryOutcome& outcome) {
     bool failed = outcome.failed;
-    const bool joined = run_.JoinFile.IsOpen();
+    const bool joined = run_.Copy.JoinFile.IsOpen();
     if (!failed) {
         // The joined copy is installed from the file this run wrote, never by its name, and
         // is ours to use up: linked into place where it can be.
         failed = joined ? !InstallFile(run_.TempDir, state.destinationDir, std::string(kJoinFileName),
-                                       state.previousDestName, platform::VIFF_CONSUMESOURCE, run_.JoinFile.Descriptor())
+                                       state.previousDestName, platform::VIFF_CONSUMESOURCE,
+                                       run_.Copy.JoinFile.Descriptor())
                         : !InstallFile(sourceDir, state.destinationDir, entry.SourceName, state.previousDestName, 0);
     }
     if ((!failed || outcome.upToDate) && !entry.RegisterAs.empty()) {
@@ -331,10 +581,16 @@ bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& 
                                                         EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote));
     VersionStamp sourceVersion = entry.Version;
     const bool sourceHasVersion = entry.Version.HasVersion() || ReadVersionStamp(sourcePath, sourceVersion);
+    // The listed file, by its version or its date, has the listed size: a file of another
+    // size was cut short or emptied by a power cut. A newer version is another file.
+    const auto listedSize = [&] {
+        return drives_.FileLength(destination) == static_cast<std::uint64_t>(entry.FileSize);
+    };
     if (destinationHasVersion) {
-        return sourceHasVersion && !VersionIsNewer(sourceVersion, destinationVersion);
+        return sourceHasVersion && !VersionIsNewer(sourceVersion, destinationVersion) &&
+               (VersionIsNewer(destinationVersion, sourceVersion) || listedSize());
     }
-    if (sourceHasVersion) {
+    if (sourceHasVersion || !listedSize()) {
         return false;
     }
     // Neither side has a version: the dates decide.
@@ -365,7 +621,7 @@ void Installer::QueueRegistration(std::string_view section, int index, const Fil
                entry.RegisterAs.find('\\') == std::string::npos) {
         registration.RegisterAs = destinationDir + entry.RegisterAs;
     }
-    run_.RegistrationQueue.push_back(std::move(registration));
+    run_.Copy.RegistrationQueue.push_back(std::move(registration));
 }
 
 bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
@@ -379,101 +635,27 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
     if ((openSource < 0 && !ConfirmSourceOpens(sourceDir + sourceName, source)) || !EnsureDirectory(destDir)) {
         return false;
     }
-    const int sourceFd = openSource >= 0 ? openSource : source.get();
-    const std::string target = destDir + destName;
-    bool force = false;
-    Outcome outcome = Outcome::Undecided;
-    while (outcome == Outcome::Undecided) {
-        if (!run_.LastTempFile.empty()) {
-            RemoveWindowsFile(drives_, run_.LastTempFile);
-            run_.LastTempFile.clear();
+    const FileToInstall file{
+        openSource >= 0 ? openSource : source.get(), installFlags, sourceName, destName, sourceDir, destDir};
+    InstallFileStep step(*this, file);
+    const bool done = RunStep(step, policy_);
+    RemoveLastTempFile();
+    auto& record = run_.Copy.Record;
+    if (step.Installed()) {
+        record.Installed.push_back(step.Target());
+        if (EqualsIgnoringCase(destName, kBtrieveTransactionFile)) {
+            run_.Copy.BtrieveTrnPath = destDir + std::string(kBtrieveTransactionFile);
         }
-        std::string tempName;
-        std::uint32_t result = 0;
-        try {
-            const std::uint32_t flags = installFlags | (force ? platform::VIFF_FORCEINSTALL : 0);
-            result = installer_.VerInstallOpenFile(sourceFd, flags, sourceName, destName, sourceDir, destDir, {},
-                                                   tempName, kTempNameCapacity);
-        } catch (const std::exception&) {
-            EndSetupFatally(ui_);
-        }
-        if ((result & platform::VifTempFile) != 0) {
-            run_.LastTempFile = tempName;
-        }
-        outcome = result == 0 ? Outcome::Installed : ReactToInstallResult(result, force, destDir, target);
+    } else if (step.GivenUp()) {
+        record.NotInstalled.push_back(step.Target());
     }
-    if (!run_.LastTempFile.empty()) {
-        RemoveWindowsFile(drives_, run_.LastTempFile);
-        run_.LastTempFile.clear();
-    }
-    if (outcome == Outcome::Installed && EqualsIgnoringCase(destName, kBtrieveTransactionFile)) {
-        run_.BtrieveTrnPath = destDir + std::string(kBtrieveTransactionFile);
-    }
-    return outcome == Outcome::Installed || outcome == Outcome::KeptNewer;
+    return done;
 }
 
-Installer::Outcome Installer::ReactToInstallResult(std::uint32_t result, bool& force, const std::string& destDir,
-                                                   const std::string& target) {
-    if ((result & platform::VifSourceOld) != 0) {
-        return Outcome::KeptNewer;
-    }
-    // A forced install ignores language, code page and type; asked again it is an error.
-    if ((result & kMismatchBits) != 0 && !force) {
-        force = true;
-        return Outcome::Undecided;
-    }
-    for (const FailureText& failure : kRecoverableFailures) {
-        if ((result & failure.bit) != 0) {
-            std::string reason = LoadText(failure.textId);
-            if (failure.textId == text::OutOfSpace) {
-                reason += destDir.substr(0, 2);
-            }
-            return RecoverableError(target, reason);
-        }
-    }
-    for (const FailureText& failure : kFatalFailures) {
-        if ((result & failure.bit) != 0) {
-            return FatalFileError(failure.textId);
-        }
-    }
-    return FatalFileError(text::InternalCopyError);
-}
-
-Installer::Outcome Installer::RecoverableError(const std::string& target, const std::string& reason) {
-    const std::string message = target + std::string(LS) + reason;
-    for (;;) {
-        const int answer = ui_.ShowMessage(message, kAbortRetryIgnore, run_.Globals.SetupTitle);
-        if (answer == platform::IDABORT) {
-            ui_.EndSetup(kExitAbort);
-            continue;  // the user took the exit back
-        }
-        if (answer != platform::IDIGNORE) {
-            return Outcome::Undecided;
-        }
-        if (run_.IgnoreWarned) {
-            return Outcome::Skipped;
-        }
-        run_.IgnoreWarned = true;
-        const int confirm = ui_.ShowMessage(message + std::string(LS) + LoadText(text::IgnoreWarning),
-                                            {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
-                                            run_.Globals.SetupTitle);
-        return confirm == platform::IDYES ? Outcome::Skipped : Outcome::Undecided;
-    }
-}
-
-Installer::Outcome Installer::FatalFileError(int textId) {
-    ui_.ShowMessage(LoadText(textId) + LoadText(text::NotInstalled), kExclamationOk, run_.Globals.SetupTitle);
-    return Outcome::Skipped;
-}
-
-bool Installer::IgnoreAfterAbortRetryIgnore(const std::string& text, std::string_view title) {
-    for (;;) {
-        const int answer = ui_.ShowMessage(text, kAbortRetryIgnore, title);
-        if (answer == platform::IDABORT) {
-            ui_.EndSetup(kExitAbort);
-            continue;  // the user took the exit back
-        }
-        return answer == platform::IDIGNORE;
+void Installer::RemoveLastTempFile() {
+    if (!run_.Copy.LastTempFile.empty()) {
+        RemoveWindowsFile(drives_, run_.Copy.LastTempFile);
+        run_.Copy.LastTempFile.clear();
     }
 }
 
@@ -483,17 +665,8 @@ bool Installer::ConfirmSourcePresent(const std::string& path) {
 }
 
 bool Installer::ConfirmSourceOpens(const std::string& path, OwnedFd& source) {
-    // The file is kept open, so the copy reads the file that was found here.
-    for (;;) {
-        source.Reset(drives_.OpenAsFile(path));
-        if (source.valid()) {
-            return true;
-        }
-        const std::string text = LoadText(text::CannotOpenFile) + std::string(LS) + path;
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
-            return false;
-        }
-    }
+    OpenSourceStep step(drives_, path, source);
+    return RunStep(step, policy_);
 }
 
 void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
@@ -501,39 +674,28 @@ void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
     // A network source is named whole: its first two characters are the separators.
     const bool network = StartsWithDoubleSeparator(sourceDir);
     const std::string drive = network ? sourceDir : sourceDir.substr(0, 2);
-    if (run_.SourceDriveType == 0) {
-        run_.SourceDriveType = network ? kDriveRemote
+    auto& copy = run_.Copy;
+    if (copy.SourceDriveType == 0) {
+        copy.SourceDriveType = network ? kDriveRemote
                                        : static_cast<int>(
                                              drives_.GetDriveType(AsciiUpper(drive.empty() ? '?' : drive[0]) - 'A'));
     }
-    if (run_.SourceDriveType != kDriveFixed) {
-        while (!drives_.PathOpensAsFile(sourceDir + fileName)) {
-            // Every drive that is not on the network is asked for its disk (a CD-ROM, or a
-            // drive whose disk is missing, as much as a floppy).
-            const std::string text = run_.SourceDriveType == kDriveRemote
-                                         ? LoadText(text::CheckConnection) + drive
-                                         : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
-                                               std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
-            host_.Beep();
-            const int answer = ui_.ShowMessage(
-                text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1},
-                LoadText(text::SetupMessage));
-            if (answer == platform::IDCANCEL) {
-                ui_.EndSetup(kExitUserCancel);
-            }
-        }
+    if (copy.SourceDriveType != kDriveFixed) {
+        // Every drive that is not on the network is asked for its disk (a CD-ROM, or a drive
+        // whose disk is missing, as much as a floppy).
+        const std::string prompt = copy.SourceDriveType == kDriveRemote
+                                       ? LoadText(text::CheckConnection) + drive
+                                       : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
+                                             std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
+        SourceDiskStep step(drives_, sourceDir + fileName, prompt);
+        RunStep(step, policy_);
     }
-    run_.CurrentDisk = diskNumber;
+    copy.CurrentDisk = diskNumber;
 }
 
 bool Installer::EnsureDirectory(const std::string& directory) {
-    while (!CreateDirectoryChain(directory)) {
-        const std::string text = LoadText(text::CannotCreateDirectory) + std::string(LF) + directory;
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
-            return false;
-        }
-    }
-    return true;
+    MakeDirectoryStep step(*this, directory);
+    return RunStep(step, policy_);
 }
 
 bool Installer::CreateDirectoryChain(const std::string& directory) {
@@ -550,37 +712,44 @@ bool Installer::CreateDirectoryChain(const std::string& directory) {
     for (std::size_t separator = path.find('\\', first + 1); made && separator != std::string::npos;
          separator = path.find('\\', separator + 1)) {
         const std::string level = path.substr(0, separator);
-        made = drives_.ChangeDirectory(level) || drives_.MakeDirectory(level);
+        made = drives_.ChangeDirectory(level) || MakeNewDirectory(level);
     }
     drives_.ChangeDirectory(remembered);
     return made;
 }
 
+// A level made by this run: recorded, and its parent's new entry made durable with the files.
+bool Installer::MakeNewDirectory(const std::string& level) {
+    if (!drives_.MakeDirectory(level)) {
+        return false;
+    }
+    run_.Copy.Record.NewDirectories.push_back(level);
+    installer_.NoteNewDirectory(level);
+    return true;
+}
+
+bool Installer::RemoveNewDirectoriesBelow(const std::string& directory) {
+    std::string prefix = directory;
+    AppendSeparator(prefix);
+    auto& made = run_.Copy.Record.NewDirectories;
+    bool removed = true;
+    for (auto level = made.rbegin(); level != made.rend(); ++level) {
+        const auto host = drives_.HostPath(*level);
+        if (StartsWithIgnoringCase(prefix, *level + "\\") && (!host || ::rmdir(host->c_str()) != 0)) {
+            removed = false;
+        }
+    }
+    return removed;
+}
+
 void Installer::ForgetJoinFile() {
-    run_.JoinFile.Close();
+    run_.Copy.JoinFile.Close();
     RemoveOwnJoinName(drives_, JoinFilePath());
 }
 
 bool Installer::OpenJoinFile() {
-    const std::string path = JoinFilePath();
-    for (;;) {
-        RemoveOwnJoinName(drives_, path);
-        // A file of this run's own: two runs sharing the temporary folder never meet in it,
-        // and nothing planted there is written or stands in the way.
-        if (const auto host = drives_.HostPath(path)) {
-            std::filesystem::path hostName;
-            const int fd = CreatePrivateFile(host->parent_path(), hostName);
-            if (fd >= 0) {
-                run_.JoinFile.Adopt(fd, std::move(hostName));
-                return true;
-            }
-        }
-        const std::string text = LoadText(text::CannotCreateFile) + std::string(LS) + path + std::string(LS) +
-                                 LoadText(text::VerifyWritable);
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
-            return false;
-        }
-    }
+    OpenJoinFileStep step(*this);
+    return RunStep(step, policy_);
 }
 
 std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::string& sourcePath,
@@ -609,35 +778,12 @@ bool Installer::AppendPiece(const std::string& sourcePath) {
     }
     // The joined file is installed with the first piece's permissions: a split program stays a program.
     struct stat pieceInfo {};
-    if (run_.JoinFile.Written() == 0 && ::fstat(source.get(), &pieceInfo) == 0) {
-        ::fchmod(run_.JoinFile.Descriptor(), pieceInfo.st_mode & 0777);
+    if (run_.Copy.JoinFile.Written() == 0 && ::fstat(source.get(), &pieceInfo) == 0) {
+        ::fchmod(run_.Copy.JoinFile.Descriptor(), pieceInfo.st_mode & 0777);
     }
     chunk_ = kJoinChunkBytes;
-    std::optional<std::uint64_t> size;
-    std::uint64_t done = 0;
-    for (;;) {
-        JoinStage stage = JoinStage::Open;
-        std::error_code error;
-        if (!size) {
-            size = PieceSize(source, sourcePath, error);
-        }
-        if (size && CopyPiece(source.get(), *size, stage, error, done)) {
-            return true;
-        }
-        static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,
-                                                        text::CannotWriteFile, text::OutOfMemory};
-        std::string text = platform::ErrorDescription(error) + std::string(LS) +
-                           LoadText(kStageTexts[static_cast<std::size_t>(stage)]) + std::string(LF) + sourcePath;
-        if (stage == JoinStage::Write) {
-            text += std::string(LS) + LoadText(text::VerifySpace);
-        }
-        if (IgnoreAfterAbortRetryIgnore(text, LoadText(text::SetupMessage))) {
-            return false;
-        }
-        if (stage == JoinStage::OutOfMemory) {
-            chunk_ = kJoinChunkBytes;  // memory may have been freed meanwhile
-        }
-    }
+    AppendPieceStep step(*this, sourcePath, source);
+    return RunStep(step, policy_);
 }
 
 // As much of the piece as the kernel will copy, with no buffer of ours; it stops at the
@@ -646,13 +792,14 @@ bool Installer::AppendPiece(const std::string& sourcePath) {
 void Installer::CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_t& done) {
     constexpr std::uint64_t kLargestCall = std::uint64_t{1} << 30;
     while (done < size) {
-        const long copied = kernelCopier_(sourceFd, done, run_.JoinFile.Descriptor(), run_.JoinFile.Written(),
+        const long copied = kernelCopier_(sourceFd, done, run_.Copy.JoinFile.Descriptor(), run_.Copy.JoinFile.Written(),
                                           static_cast<std::size_t>(std::min(size - done, kLargestCall)));
         if (copied <= 0) {
             return;
         }
-        StartWriteback(run_.JoinFile.Descriptor(), run_.JoinFile.Written(), static_cast<std::uint64_t>(copied));
-        run_.JoinFile.Advance(static_cast<std::size_t>(copied));
+        StartWriteback(run_.Copy.JoinFile.Descriptor(), run_.Copy.JoinFile.Written(),
+                       static_cast<std::uint64_t>(copied));
+        run_.Copy.JoinFile.Advance(static_cast<std::size_t>(copied));
         done += static_cast<std::uint64_t>(copied);
     }
 }
@@ -660,7 +807,7 @@ void Installer::CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_
 bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
                           std::uint64_t& done) {
     CopyPieceInKernel(sourceFd, size, done);
-    const int joinFd = run_.JoinFile.Descriptor();
+    const int joinFd = run_.Copy.JoinFile.Descriptor();
     while (done < size) {
         if (buffer_.size() < chunk_ && !bufferSizer_(buffer_, chunk_)) {
             chunk_ /= 2;
@@ -682,12 +829,12 @@ bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, st
         stage = JoinStage::Write;
         if (!TransferAll(
                 [joinFd](std::byte* data, std::size_t count, off_t at) { return ::pwrite(joinFd, data, count, at); },
-                buffer_.data(), bytes, run_.JoinFile.Written())) {
+                buffer_.data(), bytes, run_.Copy.JoinFile.Written())) {
             error = std::error_code(errno, std::generic_category());
             return false;
         }
-        StartWriteback(joinFd, run_.JoinFile.Written(), bytes);
-        run_.JoinFile.Advance(bytes);
+        StartWriteback(joinFd, run_.Copy.JoinFile.Written(), bytes);
+        run_.Copy.JoinFile.Advance(bytes);
         done += bytes;
     }
     return true;

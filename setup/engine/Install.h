@@ -1,7 +1,7 @@
 #pragma once
 // Copying the files of a file section from the source disks to their destinations:
-// version and date decisions, disk prompts, split files joined, every installer failure
-// with its Abort/Retry/Ignore choice, and the registration queue.
+// version and date decisions, disk prompts, split files joined, and the registration queue.
+// Each thing done is an install step (FailurePolicy.h) whose failures one policy decides.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "setup/engine/FailurePolicy.h"
 #include "setup/engine/SetupList.h"
 #include "setup/engine/SetupRun.h"
 #include "setup/engine/SetupUi.h"
@@ -97,8 +98,22 @@ public:
     [[nodiscard]] std::string JoinFilePath() const;
 
 private:
-    enum class Outcome { Undecided, Installed, Skipped, KeptNewer };
+    friend class MakeDirectoryStep;
+    friend class OpenJoinFileStep;
+    friend class AppendPieceStep;
+    friend class InstallFileStep;
+
     enum class JoinStage { Open, Read, Write, OutOfMemory };
+
+    // What one install call is given.
+    struct FileToInstall {
+        int sourceFd;
+        std::uint32_t flags;
+        const std::string& sourceName;
+        const std::string& destName;
+        const std::string& sourceDir;
+        const std::string& destDir;
+    };
 
     // What one entry's processing carries to the next.
     struct SectionState {
@@ -129,18 +144,17 @@ private:
     // from its descriptor instead of being looked for by name.
     bool InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
                      const std::string& destName, std::uint32_t installFlags, int openSource = -1);
+    void RemoveLastTempFile();
     [[nodiscard]] bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
     bool ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);
+    bool MakeNewDirectory(const std::string& level);
+    // Removes the directories this run made on the way to the directory, innermost first;
+    // false when one could not be removed (it holds files, say).
+    bool RemoveNewDirectoriesBelow(const std::string& directory);
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
     void QueueRegistration(std::string_view section, int index, const FileEntry& entry,
                            const std::string& destinationDir);
-    Outcome ReactToInstallResult(std::uint32_t result, bool& force, const std::string& destDir,
-                                 const std::string& target);
-    Outcome RecoverableError(const std::string& target, const std::string& reason);
-    Outcome FatalFileError(int textId);
-    // Abort, Retry or Ignore for a failure; true for Ignore, false for Retry.
-    bool IgnoreAfterAbortRetryIgnore(const std::string& text, std::string_view title);
     // The size of the piece, opening it again when it is not open; nullopt with the error.
     std::optional<std::uint64_t> PieceSize(platform::OwnedFd& source, const std::string& sourcePath,
                                            std::error_code& error);
@@ -158,6 +172,7 @@ private:
     KernelCopier kernelCopier_;
     std::vector<std::byte> buffer_;
     std::size_t chunk_ = kJoinChunkBytes;
+    FailurePolicy policy_;
 };
 
 // What an ended or cancelled run leaves behind is removed: the join file is closed and

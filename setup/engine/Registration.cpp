@@ -125,7 +125,7 @@ Registration::Registration(SetupRun& run, ISetupUi& ui, IRegistrationSystem& sys
     : run_(run), ui_(ui), system_(system), dialog_(dialog), loadProtocols_(std::move(loadProtocols)) {}
 
 void Registration::RegisterQueuedFiles() {
-    for (const auto& entry : run_.RegistrationQueue) {
+    for (const auto& entry : run_.Copy.RegistrationQueue) {
         if (EqualsIgnoringCase(entry.RegisterAs, kRegisterDll)) {
             SelfRegisterLibrary(entry);
         } else if (EqualsIgnoringCase(entry.RegisterAs, kRegisterExe)) {
@@ -136,7 +136,7 @@ void Registration::RegisterQueuedFiles() {
             MergeRegistrationFile(entry);
         }
     }
-    run_.RegistrationQueue.clear();
+    run_.Copy.RegistrationQueue.clear();
 }
 
 void Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {

@@ -116,8 +116,10 @@ void SetupDriver::MainSequence(std::string_view commandLine) {
     LoadStringTable();
     Step([&] { DetermineWindowsDirs(services_.drives, run_.Globals); });
     Step([&] { ReadCommandLine(commandLine); });
-    Step([&] { OpenList(); });
+    // The list is read only under the lock, so no other setup can put another list in its
+    // place between its reading and the run.
     Step([&] { TakeRunLock(); });
+    Step([&] { OpenList(); });
     Step([&] { services_.windows.ShowMainWindow(kMainWindowCaption); });
     Step([&] { usesBtrieve_ = LeadingValue(list_->ReadListValue(kSetupSection, "Btrieve")) != 0; });
     Step([&] { services_.windows.ShowWelcome(); });
@@ -126,7 +128,8 @@ void SetupDriver::MainSequence(std::string_view commandLine) {
     Step([&] { CopyFiles(); });
     Step([&] { UpdateSystem(); });
     Step([&] { CreateProgramGroup(); });
-    EndSetup(kExitSuccess);
+    // A listed file that could not be installed leaves the installation incomplete.
+    EndSetup(run_.Copy.Record.NotInstalled.empty() ? kExitSuccess : kExitFatal);
 }
 
 void SetupDriver::Step(const std::function<void()>& step) {
@@ -162,12 +165,16 @@ void SetupDriver::ReadCommandLine(std::string_view commandLine) {
     run_.Globals.SourceDir = *source;
 }
 
-void SetupDriver::OpenList() {
+std::filesystem::path SetupDriver::ListFile() {
     auto& globals = run_.Globals;
     globals.ListPath = globals.WindowsDir + std::string(kListFileName);
-    const auto listFile = services_.drives.HostPath(globals.ListPath)
-                              .value_or(services_.drives.WindowsDirectoryHost() / std::string(kListFileName));
-    list_ = std::make_unique<SetupList>(services_.profiles, listFile, globals, *driveTypes_, *destination_, *ui_);
+    return services_.drives.HostPath(globals.ListPath)
+        .value_or(services_.drives.WindowsDirectoryHost() / std::string(kListFileName));
+}
+
+void SetupDriver::OpenList() {
+    auto& globals = run_.Globals;
+    list_ = std::make_unique<SetupList>(services_.profiles, ListFile(), globals, *driveTypes_, *destination_, *ui_);
     appName_ = list_->ReadListValue(kSetupSection, "Title");
     if (appName_.empty()) {
         EndWithMessage(LoadText(text::ListMissing), MessageIcon::Stop, defaultTitle_);
@@ -180,6 +187,11 @@ void SetupDriver::TakeRunLock() {
     switch (runLock_.Take(lockFile)) {
     case platform::RunLock::Outcome::Taken: return;
     case platform::RunLock::Outcome::HeldByAnother:
+        // Only for the product's name: this run installs nothing from it.
+        appName_ = ReadListValue(services_.profiles, ListFile(), kSetupSection, "Title");
+        if (!appName_.empty()) {
+            run_.Globals.SetupTitle = LoadText(text::SetupTitle, appName_);
+        }
         EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_);
     case platform::RunLock::Outcome::Failed: throw std::system_error(runLock_.Error(), lockFile.string());
     }
@@ -221,7 +233,8 @@ void SetupDriver::CopyFiles() {
     BusyPointerScope busy(*ui_);
     services_.windows.ShowCopyDialog();
     services_.windows.ShowProgress(0.0, true);
-    run_.CurrentDisk = 1;
+    run_.Copy.CurrentDisk = 1;
+    services_.installer.RemoveDeadLeftovers(run_.Globals.WindowsDir);
     WatchCopies();
     Installer(run_, *list_, services_.drives, services_.installer, *ui_, *this).InstallSection(kFilesSection);
     services_.installer.SetCopyObserver({});
@@ -239,7 +252,7 @@ void SetupDriver::WatchCopies() {
         }
         last = Clock::now();
         if (run_.TotalSpace > 0) {
-            const auto done = static_cast<double>(run_.CopiedSpace) + static_cast<double>(copied);
+            const auto done = static_cast<double>(run_.Copy.CopiedSpace) + static_cast<double>(copied);
             services_.windows.ShowProgress(std::min(done / static_cast<double>(run_.TotalSpace), 1.0), false);
         }
         ProcessEvents();
@@ -252,7 +265,7 @@ void SetupDriver::UpdateSystem() {
     SystemConfigPlatform system(*support_, services_.drives);
     ConfigUpdates updates(services_.profiles, system, *ui_);
     if (usesBtrieve_) {
-        updates.WriteBtrieveOptions(run_.BtrieveTrnPath, run_.Globals.DestDir);
+        updates.WriteBtrieveOptions(run_.Copy.BtrieveTrnPath, run_.Globals.DestDir);
     }
     updates.EnsureShareDriver(run_.Globals.SetupTitle);
     SystemRegistration registrationSystem(
@@ -271,7 +284,7 @@ void SetupDriver::CreateProgramGroup() {
         shell.MakeShellGroup(appName_, GroupFileName(run_.AppExe));
         groupCreated_ = true;
     }
-    for (const auto& item : StandardShellItems(run_.AppExeDir, run_.AppExe, appName_)) {
+    for (const auto& item : StandardShellItems(run_.Copy.AppExeDir, run_.AppExe, appName_)) {
         shell.MakeShellItem(item.program, "", item.title);
     }
     services_.windows.RemoveStatus();
@@ -319,6 +332,8 @@ void SetupDriver::EndSetup(int exitCode) {
         }
     }
     DiscardInstallLeftovers(run_, services_.drives);
+    // The files copied whole keep their place, as they would have had the run gone on.
+    services_.installer.MakeInstallsDurable();
     services_.windows.CloseAll();
     ShowFinalMessage(exitCode);
     throw SetupEnded{exitCode};

@@ -2,6 +2,7 @@
 // The whole setup run in its order: command line and list, welcome, destination, the space
 // check, copying, system updates, registration, the program group, and the end with its
 // exit code and final message. Windows and system services are reached through interfaces.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -120,6 +121,8 @@ private:
     void LoadStringTable();
     void ReadCommandLine(std::string_view commandLine);
     void OpenList();
+    // The host path of SETUP.LST; sets ListPath.
+    std::filesystem::path ListFile();
     // A second setup over the same Windows directory ends before it changes anything.
     void TakeRunLock();
     void SettleDestination();

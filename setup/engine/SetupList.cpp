@@ -395,9 +395,13 @@ std::string ReadListValue(platform::ProfileService& profiles, const std::filesys
 
 bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file, std::string_view section,
                       std::vector<ProtocolEntry>& list) {
+    return ParseProtocols([&](const std::string& key) { return ReadListValue(profiles, file, section, key); }, list);
+}
+
+bool ParseProtocols(const std::function<std::string(const std::string&)>& read, std::vector<ProtocolEntry>& list) {
     list.clear();
     for (int n = 1;; ++n) {
-        const std::string value = ReadListValue(profiles, file, section, "Protocol" + std::to_string(n));
+        const std::string value = read("Protocol" + std::to_string(n));
         if (value.empty()) {
             return true;
         }
@@ -468,8 +472,15 @@ SetupList::SetupList(platform::ProfileService& profiles, std::filesystem::path l
       qualifier_(qualifier),
       ui_(ui) {}
 
+const platform::ProfileSnapshot& SetupList::Reading() {
+    if (!listSnapshot_) {
+        listSnapshot_ = ReadList(profiles_, listFile_);
+    }
+    return *listSnapshot_;
+}
+
 std::string SetupList::ReadListValue(std::string_view section, std::string_view key) {
-    return setup::ReadListValue(profiles_, listFile_, section, key);
+    return ListValue(Reading().ReadString(section, key, ""));
 }
 
 std::string SetupList::ExpandPathMacro(std::string_view text) const {
@@ -477,18 +488,16 @@ std::string SetupList::ExpandPathMacro(std::string_view text) const {
 }
 
 bool SetupList::LoadProtocolList(std::string_view section, std::vector<ProtocolEntry>& list) {
-    return setup::LoadProtocolList(profiles_, listFile_, section, list);
+    return ParseProtocols([&](const std::string& key) { return ReadListValue(section, key); }, list);
 }
 
 bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& entry) {
-    if (index == 1 || !listSnapshot_) {
-        // A reading of the list from its start takes the file as it is now and keeps to that
-        // state, so its entries belong together; its destinations are checked afresh.
-        listSnapshot_ = ReadList(profiles_, listFile_);
+    if (index == 1) {
+        // A reading of the entries from their start checks their destinations afresh.
         qualifiedText_.clear();
         qualifiedDirectory_.clear();
     }
-    return ParseEntry(section, ListValue(listSnapshot_->ReadString(section, "File" + std::to_string(index), "")),
+    return ParseEntry(section, ListValue(Reading().ReadString(section, "File" + std::to_string(index), "")),
                       [&](std::string_view raw) { return ParseFileLine(raw, entry); });
 }
 

@@ -161,6 +161,9 @@ std::string ReadListValue(platform::ProfileService& profiles, const std::filesys
 bool LoadProtocolList(platform::ProfileService& profiles, const std::filesystem::path& file, std::string_view section,
                       std::vector<ProtocolEntry>& list);
 
+// LoadProtocolList over values read by key.
+bool ParseProtocols(const std::function<std::string(const std::string&)>& read, std::vector<ProtocolEntry>& list);
+
 // Address, protocol sequence and authentication level of a "Remote" value; false when the
 // value is invalid.
 bool ParseRemoteLine(std::string_view line, RemoteDetails& details);
@@ -173,7 +176,9 @@ std::string ExpandPathMacro(std::string_view text, const InstallGlobals& globals
 // ---- The list of one run ----
 
 // Reads the list named by the host path listFile (ListPath in the globals is the name the
-// user sees). Holds the split bookkeeping, which lives for the whole run.
+// user sees) once, at the first value asked for: every later value comes from that reading,
+// so a run never mixes two states of the file. Holds the split bookkeeping, which lives for
+// the whole run.
 class SetupList {
 public:
     SetupList(platform::ProfileService& profiles, std::filesystem::path listFile, const InstallGlobals& globals,
@@ -186,9 +191,7 @@ public:
 
     // Fills the entry from "File<index>" of the section; false when the key is missing or
     // empty (end of the list). An invalid line shows the invalid-line message and ends
-    // setup fatally (ISetupUi::EndSetup(5)); it does not return. Index 1 starts a reading
-    // of the list: the file is read as it is then, and the later entries of that reading
-    // come from the same state of it.
+    // setup fatally (ISetupUi::EndSetup(5)); it does not return.
     bool ParseFileEntry(std::string_view section, int index, FileEntry& entry);
 
     // The same for "Remote<index>": false when the key is missing or empty.
@@ -208,6 +211,7 @@ private:
     bool ParseEntry(std::string_view section, const std::string& raw,
                     const std::function<bool(std::string_view)>& parse);
     [[noreturn]] void ReportInvalidLine(std::string_view section, std::string_view rawValue);
+    const platform::ProfileSnapshot& Reading();
     bool TrackSplit(const FileEntry& entry, bool stopsAfterNames);
     bool ParseDestination(std::string_view line, std::size_t& position, FileEntry& entry);
 
@@ -219,7 +223,7 @@ private:
     ISetupUi& ui_;
     std::string splitName_;
     std::string splitDirectory_;  // DestDir of the first piece of the split file in progress
-    // The list as the current reading of its file entries found it.
+    // The one reading of the list.
     std::optional<platform::ProfileSnapshot> listSnapshot_;
     // The last destination text qualified in this reading of the list, and its result.
     std::string qualifiedText_;

@@ -1,6 +1,7 @@
 #pragma once
-// The state of one setup run: the list globals, the drive space table, and what copying
-// keeps between entries. Owned by the setup driver and passed by reference.
+// The state of one setup run: what the list and the destination checks settled (the list
+// globals, the drive space table), and apart from it what the copy has done. Owned by the
+// setup driver and passed by reference.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -63,21 +64,17 @@ private:
 // The Btrieve transaction file: where it is copied to becomes BtrieveTrnPath.
 inline constexpr std::string_view kBtrieveTransactionFile = "BTRIEVE.TRN";
 
-struct SetupRun {
-    InstallGlobals Globals;  // WindowsDir, SystemDir, SourceDir, ListPath, DestDir, SetupTitle
-    std::string AppExe;
+// What the run did, step by step, for the end of the run to judge and for undoing it.
+struct InstallRecord {
+    std::vector<std::string> NewDirectories;  // Windows paths, outermost first
+    std::vector<std::string> Installed;       // files installed (Windows paths)
+    // Listed files that failed without anyone choosing to go on without them.
+    std::vector<std::string> NotInstalled;
+};
 
-    // The drive space table, rebuilt by StartSpaceTally.
-    std::string DrivesUsed;  // one letter per row of Drives, same order
-    std::vector<DriveSpace> Drives;
-    std::int64_t LargestSplitSize = 0;
-    bool SpaceDialogAccepted = false;
-
-    std::string TempDir;  // trailing "\"; empty when there is none
-    std::int64_t TotalSpace = 0;
+// What the copy has done and keeps between entries.
+struct CopyProgress {
     std::int64_t CopiedSpace = 0;
-
-    // Copying.
     int CurrentDisk = 1;
     int SourceDriveType = 0;  // 0 not yet known, else the drive-type number
     bool IgnoreWarned = false;
@@ -86,6 +83,22 @@ struct SetupRun {
     JoinFileHandle JoinFile;
     std::string LastTempFile;  // a temporary copy the installer left; "" when none
     std::vector<RegistrationEntry> RegistrationQueue;
+    InstallRecord Record;
+};
+
+struct SetupRun {
+    // What the list says and the destination checks settled.
+    InstallGlobals Globals;  // WindowsDir, SystemDir, SourceDir, ListPath, DestDir, SetupTitle
+    std::string AppExe;
+    // The drive space table, rebuilt by StartSpaceTally.
+    std::string DrivesUsed;  // one letter per row of Drives, same order
+    std::vector<DriveSpace> Drives;
+    std::int64_t LargestSplitSize = 0;
+    bool SpaceDialogAccepted = false;
+    std::string TempDir;  // trailing "\"; empty when there is none
+    std::int64_t TotalSpace = 0;
+
+    CopyProgress Copy;
 };
 
 }  // namespace setup

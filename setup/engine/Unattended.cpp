@@ -122,22 +122,26 @@ SetupAnswers SetupAnswers::Read(platform::ProfileService& profiles, const std::f
 }
 
 int AnsweringMessageBox::Show(const platform::MessageRequest& request) {
-    repeats_ = request.text == lastText_ ? repeats_ + 1 : 0;
-    lastText_ = request.text;
-    if (repeats_ >= kMostRepeats) {
-        // Nobody will change what made it come back: take the way out the box offers.
+    const auto number = TextNumberOf(request.text);
+    // Once a box nobody can change the cause of has been left by its way out, the exit that
+    // follows is taken: declined, the same questions would only come round again, for ever.
+    if (IsExitQuestion(number)) {
+        return wayOutTaken_ ? platform::IDYES : Answer(request, number);
+    }
+    // Exit questions in between do not hide that the same box keeps coming back.
+    if (++shown_[request.text] > kMostRepeats) {
         const auto offered = platform::ButtonResults(request.buttons);
         for (const int wayOut : {platform::IDCANCEL, platform::IDABORT}) {
             if (std::ranges::find(offered, wayOut) != offered.end()) {
+                wayOutTaken_ = true;
                 return wayOut;
             }
         }
     }
-    return Answer(request);
+    return Answer(request, number);
 }
 
-int AnsweringMessageBox::Answer(const platform::MessageRequest& request) const {
-    const auto number = TextNumberOf(request.text);
+int AnsweringMessageBox::Answer(const platform::MessageRequest& request, std::optional<int> number) const {
     if (number) {
         if (const auto answer = answers_.messages.find(*number); answer != answers_.messages.end()) {
             for (const int offered : platform::ButtonResults(request.buttons)) {

@@ -5,6 +5,7 @@
 // of looping.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -51,18 +52,20 @@ public:
 
     // The answer for the text the box shows, if it is one of its buttons; else Yes to an
     // exit question (nobody is there to carry on), else the box's default. The same box
-    // asked again and again (a disk that nobody will insert) gets Cancel or Abort.
+    // shown more than kMostRepeats times in a run (a disk that nobody will insert) gets
+    // Cancel or Abort, and the exit question after it Yes whatever the answers say, so an
+    // unattended run always ends.
     int Show(const platform::MessageRequest& request) override;
     void Beep() override {}
 
     static constexpr int kMostRepeats = 3;
 
 private:
-    [[nodiscard]] int Answer(const platform::MessageRequest& request) const;
+    [[nodiscard]] int Answer(const platform::MessageRequest& request, std::optional<int> number) const;
 
     const SetupAnswers& answers_;
-    std::string lastText_;
-    int repeats_ = 0;
+    std::map<std::string, int, std::less<>> shown_;  // times each text was shown
+    bool wayOutTaken_ = false;
 };
 
 // The dialogs of an unattended run. SetUi must be called before the run starts.

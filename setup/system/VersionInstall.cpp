@@ -1,10 +1,13 @@
 #include "setup/system/VersionInstall.h"
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +46,60 @@ std::string Joined(std::string_view directory, std::string_view name) {
     }
     path += name;
     return path;
+}
+
+// A temporary copy of a live run is locked by it for as long as the run has it open; the lock
+// goes with the run however it ends, so a temporary file nobody locks was left by a dead run.
+void MarkLive(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
+
+std::size_t OpenDescriptors() {
+    std::error_code ignored;
+    std::size_t count = 0;
+    for (fs::directory_iterator it("/proc/self/fd", ignored), end; !ignored && it != end; it.increment(ignored)) {
+        ++count;
+    }
+    return count > 0 ? count - 1 : 0;  // the listing's own
+}
+
+// "~VI" with four hex digits and ".TMP": the names this installer gives its temporary copies.
+bool IsTemporaryCopyName(std::string_view name) {
+    constexpr std::size_t kDigits = 4;
+    if (name.size() != kTempStem.size() + kDigits + kTempSuffix.size() || !name.starts_with(kTempStem) ||
+        !name.ends_with(kTempSuffix)) {
+        return false;
+    }
+    const std::string_view digits = name.substr(kTempStem.size(), kDigits);
+    return digits.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+// Copies seen changing this recently may be a live run's that has not locked its file yet.
+constexpr auto kLeftoverQuietSeconds = 2;
+
+// A temporary copy of this user that no live run locks and that has stood still for a moment.
+bool IsDeadRunsCopy(int directoryFd, const char* name) {
+    struct stat named {};
+    if (::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid() || named.st_mtim.tv_sec + kLeftoverQuietSeconds > ::time(nullptr)) {
+        return false;
+    }
+    OwnedFd fd(::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat opened {};
+    return fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &opened) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void RemoveDeadRunsCopies(int directoryFd) {
+    OwnedFd listing(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* directory = listing.valid() ? ::fdopendir(listing.Release()) : nullptr;
+    if (directory == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        if (IsTemporaryCopyName(entry->d_name) && IsDeadRunsCopy(directoryFd, entry->d_name)) {
+            ::unlinkat(directoryFd, entry->d_name, 0);
+        }
+    }
+    ::closedir(directory);
 }
 
 // A name of one directory entry: no separators, and not "." or "..", so the destination
@@ -109,7 +166,7 @@ public:
             ssize_t copied = 0;
             if (kernelCopy) {
                 auto from = static_cast<off64_t>(copied_);
-                copied = ::copy_file_range(in_, &from, out_, nullptr, kCopyChunk, 0);
+                copied = ::copy_file_range(in_, &from, out_, nullptr, NextChunk(kCopyChunk), 0);
                 if (copied < 0 && copied_ == 0 && FallbackWanted(errno)) {
                     kernelCopy = false;
                     continue;
@@ -149,6 +206,12 @@ public:
     }
 
 private:
+    // No more than the source held when it was opened: bytes appended meanwhile are not part
+    // of the file that was looked at.
+    [[nodiscard]] std::size_t NextChunk(std::size_t most) const {
+        return total_ > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(most, total_ - copied_)) : most;
+    }
+
     static bool FallbackWanted(int error) {
         return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
     }
@@ -158,7 +221,7 @@ private:
     // neither used nor moved.
     std::optional<CopyFailure> BufferedCopy(ssize_t& copied) {
         buffer_.resize(kBufferSize);
-        const ssize_t got = ::pread(in_, buffer_.data(), buffer_.size(), static_cast<off_t>(copied_));
+        const ssize_t got = ::pread(in_, buffer_.data(), NextChunk(buffer_.size()), static_cast<off_t>(copied_));
         if (got < 0) {
             return CopyFailure{errno, CopyStage::Read};
         }
@@ -277,24 +340,24 @@ bool LinkUnnamedFile(int fd, int directoryFd, const fs::path& name) {
 // the drive root (directoryFd), never through its path again: a link planted in the path
 // meanwhile does not move the writes outside the drive's folder.
 
-// A destination that does not exist yet is written as an unnamed file of its directory and
-// linked under its name once complete, so no partial file is ever visible; unsynced gets the
-// file, whose sync is left to the caller. nullopt when that way is not open here (no
-// O_TMPFILE, no /proc, or the name was taken meanwhile).
-std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& sourceInfo, int directoryFd,
-                                           const fs::path& name, const CopyObserver& observer, OwnedFd& unsynced,
-                                           int& error) {
+// A destination that does not exist yet is written as an unnamed file of its directory; it is
+// named only once its bytes are on the disk (by the caller, with its batch), so a power cut
+// never leaves the name on an empty or partial file. nullopt when this file system makes no
+// unnamed files.
+std::optional<std::uint32_t> CopyToUnnamedFile(int source, const struct stat& sourceInfo, int directoryFd,
+                                               const CopyObserver& observer, OwnedFd& unnamed, int& error) {
     OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
+        if (errno == EMFILE || errno == ENFILE) {
+            error = errno;
+            return VifCannotCreate;
+        }
         return std::nullopt;
     }
     if (const std::uint32_t bits = FillCopy(source, sourceInfo, out.get(), observer, error)) {
         return bits;
     }
-    if (!LinkUnnamedFile(out.get(), directoryFd, name)) {
-        return std::nullopt;
-    }
-    unsynced = std::move(out);
+    unnamed = std::move(out);
     return 0u;
 }
 
@@ -302,6 +365,7 @@ std::optional<std::uint32_t> CopyAsNewFile(int source, const struct stat& source
 // moment of the rename, so a run killed meanwhile leaves nothing behind. 0, or the result
 // bits with the errno behind them; nullopt when this system cannot link the file.
 std::optional<std::uint32_t> ReplaceWithOpenFile(int fd, int directoryFd, const fs::path& name, int& error) {
+    MarkLive(fd);
     const auto temp = drive_text::TakeNumberedName({}, kTempStem, kTempSuffix, [&](const fs::path& tempName) {
         return LinkUnnamedFile(fd, directoryFd, tempName);
     });
@@ -328,6 +392,9 @@ std::uint32_t CopyOverFileByName(int source, const struct stat& sourceInfo, int 
         fd = ::openat(directoryFd, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd >= 0;
     });
+    if (temp) {
+        MarkLive(fd);
+    }
     if (!temp) {
         error = errno;
         return CreateFailureBits(error);
@@ -375,33 +442,19 @@ std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int direct
     return CopyOverFileByName(source, sourceInfo, directoryFd, name, observer, error);
 }
 
-std::uint32_t CopyIntoPlace(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
-                            bool destinationExists, const CopyObserver& observer, OwnedFd& unsynced, int& error) {
-    if (!destinationExists) {
-        if (const auto bits = CopyAsNewFile(source, sourceInfo, directoryFd, name, observer, unsynced, error)) {
-            return *bits;
-        }
-    }
-    return CopyOverFile(source, sourceInfo, directoryFd, name, observer, error);
-}
-
 // A throw-away source on the destination's file system becomes the destination by a new
 // link to its open file, never by its name (which someone else may have replaced): as whole
-// a replacement as a finished copy, without writing the bytes again. Under a new name,
-// unsynced gets the file, whose sync is left to the caller. False when it lives elsewhere or
+// a replacement as a finished copy, without writing the bytes again. For a new name unnamed
+// gets a descriptor of the file, to be named with its batch. False when it lives elsewhere or
 // could not be linked; it is then copied.
 bool LinkedIntoPlace(int sourceFd, const struct stat& sourceInfo, const DirectoryEntry& destination, int directoryFd,
-                     const fs::path& name, OwnedFd& unsynced) {
+                     const fs::path& name, OwnedFd& unnamed) {
     if (!destination.directoryStatus || destination.directoryStatus->st_dev != sourceInfo.st_dev) {
         return false;
     }
     if (!destination.entryStatus) {
-        OwnedFd own(::fcntl(sourceFd, F_DUPFD_CLOEXEC, 0));
-        if (!own.valid() || !LinkUnnamedFile(sourceFd, directoryFd, name)) {
-            return false;
-        }
-        unsynced = std::move(own);
-        return true;
+        unnamed.Reset(::fcntl(sourceFd, F_DUPFD_CLOEXEC, 0));
+        return unnamed.valid();
     }
     int ignored = 0;
     return MakeDurable(sourceFd, ignored) == 0 && ReplaceWithOpenFile(sourceFd, directoryFd, name, ignored) == 0u;
@@ -414,16 +467,21 @@ std::uint32_t DirectoryFailureBits(int error) {
                                                                 : std::uint32_t{VifCannotCreate};
 }
 
-// Files and folders held open until they are synced: a quarter of the descriptors the process
-// may open, so a batch never starves the copies.
+// Files and folders held open until they are synced: half the descriptors still free after a
+// few kept for the copy itself (source, directory, new file and the walk to the directory),
+// so a batch never starves the copies, however low the limit.
 std::size_t SyncBatch() {
-    constexpr std::size_t kSmallestSyncBatch = 16;
+    constexpr std::size_t kKeptForCopy = 6;
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
         return kLargestSyncBatch;
     }
-    return std::clamp(static_cast<std::size_t>(limit.rlim_cur / 4), kSmallestSyncBatch, kLargestSyncBatch);
+    const std::size_t open = OpenDescriptors();
+    const std::size_t free = limit.rlim_cur > open ? static_cast<std::size_t>(limit.rlim_cur) - open : 0;
+    return std::clamp((free > kKeptForCopy ? free - kKeptForCopy : 0) / 2, std::size_t{1}, kLargestSyncBatch);
 }
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 }  // namespace
 
@@ -437,7 +495,7 @@ void VersionInstaller::SetCopyObserver(CopyObserver observer) { observer_ = std:
 // before the others were written, so its file system's sync reports a writeback failure of
 // any of them. A few files are synced on their own instead: a whole file system may hold
 // much more that is not ours to wait for.
-std::set<dev_t> VersionInstaller::SyncedFileSystems(const std::vector<UnsyncedFile>& files) {
+std::set<dev_t> VersionInstaller::SyncedFileSystems(const std::vector<UnnamedFile>& files) {
     constexpr std::size_t kFewFiles = 16;
     std::set<dev_t> synced;
     if (files.size() < kFewFiles) {
@@ -455,30 +513,61 @@ std::set<dev_t> VersionInstaller::SyncedFileSystems(const std::vector<UnsyncedFi
     return synced;
 }
 
-// Files on a file system whose sync failed are synced one by one to tell which failed.
-void VersionInstaller::SyncNewFiles() {
-    const std::set<dev_t> synced = SyncedFileSystems(unsynced_);
-    for (UnsyncedFile& file : unsynced_) {
-        if (!synced.contains(file.device) && ::fsync(file.fd.get()) != 0 && !syncFailure_) {
-            syncFailure_ = SyncFailure{std::move(file.path), std::error_code(errno, std::generic_category())};
+void VersionInstaller::NoteFailure(std::string path, int error) {
+    if (!syncFailure_) {
+        syncFailure_ = SyncFailure{std::move(path), std::error_code(error, std::generic_category())};
+    }
+}
+
+// The new files get their names once their bytes are durable; one whose bytes are not is
+// never named. Files on a file system whose sync failed are synced one by one to tell which.
+void VersionInstaller::NameNewFiles() {
+    const std::set<dev_t> synced = SyncedFileSystems(unnamed_);
+    for (UnnamedFile& file : unnamed_) {
+        if (!synced.contains(file.device) && ::fsync(file.fd.get()) != 0) {
+            NoteFailure(std::move(file.path), errno);
+            continue;
+        }
+        const auto directory = touchedDirectories_.find(file.hostDirectory);
+        const int directoryFd = directory != touchedDirectories_.end() ? directory->second.fd.get() : -1;
+        int error = 0;
+        // The name may have been taken since the copy began (by an earlier entry of the same
+        // name, say): the new file then replaces it as any replacing copy does.
+        const bool named = drives_.ChangeEntries(file.hostDirectory, file.name.string(), [&] {
+            if (LinkUnnamedFile(file.fd.get(), directoryFd, file.name)) {
+                return true;
+            }
+            error = errno;
+            return error == EEXIST && ReplaceWithOpenFile(file.fd.get(), directoryFd, file.name, error) == 0u;
+        });
+        if (!named) {
+            NoteFailure(std::move(file.path), error != 0 ? error : EIO);
         }
     }
-    unsynced_.clear();
+    unnamed_.clear();
 }
 
 void VersionInstaller::SyncInstalls() {
-    SyncNewFiles();
+    NameNewFiles();
     for (auto& [host, directory] : touchedDirectories_) {
-        if (::fsync(directory.fd.get()) != 0 && !syncFailure_) {
-            syncFailure_ = SyncFailure{std::move(directory.path), std::error_code(errno, std::generic_category())};
+        if (::fsync(directory.fd.get()) != 0) {
+            NoteFailure(std::move(directory.path), errno);
         }
     }
     touchedDirectories_.clear();
+    syncBatch_ = SyncBatch();  // the descriptors free now that the batch holds none
 }
 
 std::optional<SyncFailure> VersionInstaller::MakeInstallsDurable() {
     SyncInstalls();
     return std::exchange(syncFailure_, std::nullopt);
+}
+
+void VersionInstaller::RemoveDeadLeftovers(std::string_view directory) {
+    OwnedFd directoryFd(drives_.OpenDirectoryBeneath(directory));
+    if (directoryFd.valid()) {
+        RemoveDeadRunsCopies(directoryFd.get());
+    }
 }
 
 const std::error_code& VersionInstaller::LastError() const { return lastError_; }
@@ -490,6 +579,10 @@ std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_
     tempName.clear();
     std::string sourcePath;
     OwnedFd source(drives_.OpenForReading(Joined(sourceDir, sourceName), sourcePath));
+    if (!source.valid() && OutOfDescriptors(errno) && HoldsDescriptors()) {
+        SyncInstalls();
+        source.Reset(drives_.OpenForReading(Joined(sourceDir, sourceName), sourcePath));
+    }
     if (!source.valid()) {
         lastError_ = std::error_code(errno, std::generic_category());
         return VifCannotReadSource;
@@ -505,8 +598,21 @@ std::uint32_t VersionInstaller::VerInstallOpenFile(int sourceFd, std::uint32_t f
     return Install(sourceFd, flags, destName, destDir);
 }
 
+bool VersionInstaller::HoldsDescriptors() const { return !unnamed_.empty() || !touchedDirectories_.empty(); }
+
+// A copy that ran out of descriptors is tried once more after the batch has let go of its own.
 std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::string_view destName,
                                         std::string_view destDir) {
+    const std::uint32_t bits = InstallOnce(sourceFd, flags, destName, destDir);
+    if (bits == 0 || !OutOfDescriptors(lastError_.value()) || !HoldsDescriptors()) {
+        return bits;
+    }
+    SyncInstalls();
+    return InstallOnce(sourceFd, flags, destName, destDir);
+}
+
+std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, std::string_view destName,
+                                            std::string_view destDir) {
     lastError_.clear();
     const auto fail = [this](std::uint32_t bits, int error) {
         lastError_ = std::error_code(error, std::generic_category());
@@ -552,45 +658,95 @@ std::uint32_t VersionInstaller::Install(int sourceFd, std::uint32_t flags, std::
     if (!directoryFd.valid()) {
         return fail(DirectoryFailureBits(errno), errno);
     }
+    if (swept_.insert(destination->directory).second) {
+        RemoveDeadRunsCopies(directoryFd.get());
+    }
     const fs::path name = destination->entry.filename();
-    OwnedFd unsynced;
-    const auto change = [&] {
-        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name, unsynced)) {
-            return true;
+    OwnedFd unnamed;
+    // A new name: the file is made unnamed and named with its batch once durable.
+    bool done = false;
+    if (!destination->entryStatus) {
+        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name, unnamed)) {
+            done = true;
+        } else if (const auto made = CopyToUnnamedFile(sourceFd, sourceInfo, directoryFd.get(), observer, unnamed,
+                                                       error)) {
+            bits = *made;
+            done = true;
         }
-        bits = CopyIntoPlace(sourceFd, sourceInfo, directoryFd.get(), name, destination->entryStatus.has_value(),
-                             observer, unsynced, error);
-        return bits == 0;
-    };
-    drives_.ChangeEntries(destination->directory, destination->entry.filename().string(), change,
-                          destination->directoryStatus ? &*destination->directoryStatus : nullptr);
+    }
+    if (!done) {
+        const auto change = [&] {
+            if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name, unnamed)) {
+                return true;
+            }
+            bits = CopyOverFile(sourceFd, sourceInfo, directoryFd.get(), name, observer, error);
+            return bits == 0;
+        };
+        drives_.ChangeEntries(destination->directory, name.string(), change,
+                              destination->directoryStatus ? &*destination->directoryStatus : nullptr);
+    }
     if (observerFailure) {
         std::rethrow_exception(observerFailure);
     }
     if (bits != 0) {
         return fail(bits, error);
     }
-    NoteInstalled(std::move(unsynced), Joined(destDir, destName), destination->directory,
-                  destination->directoryStatus ? destination->directoryStatus->st_dev : dev_t{}, std::move(directoryFd),
-                  destDir);
+    NoteInstalled(std::move(unnamed), Joined(destDir, destName), *destination, std::move(directoryFd), destDir);
     return 0;
 }
 
-void VersionInstaller::NoteInstalled(OwnedFd unsynced, std::string path, const fs::path& hostDirectory, dev_t device,
+void VersionInstaller::NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination,
                                      OwnedFd directoryFd, std::string_view directory) {
-    if (!touchedDirectories_.contains(hostDirectory)) {
-        // A descriptor that only names the directory cannot sync it.
-        OwnedFd readable(::openat(directoryFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        touchedDirectories_.emplace(hostDirectory,
-                                    UnsyncedFile{readable.valid() ? std::move(readable) : std::move(directoryFd),
-                                                 std::string(directory), device});
+    HoldDirectory(destination.directory, directoryFd.get(), directory);
+    if (unnamed.valid()) {
+        const dev_t device = destination.directoryStatus ? destination.directoryStatus->st_dev : dev_t{};
+        unnamed_.push_back(UnnamedFile{std::move(unnamed), std::move(path), device, destination.directory,
+                                       destination.entry.filename()});
     }
-    if (unsynced.valid()) {
-        unsynced_.push_back(UnsyncedFile{std::move(unsynced), std::move(path), device});
+    SyncIfBatchFull();
+}
+
+void VersionInstaller::HoldDirectory(const fs::path& host, int directoryFd, std::string_view directory) {
+    if (touchedDirectories_.contains(host)) {
+        return;
     }
-    if (unsynced_.size() + touchedDirectories_.size() >= syncBatch_) {
+    // A descriptor that only names the directory can neither sync it nor name files in it.
+    OwnedFd readable(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.valid() && OutOfDescriptors(errno) && HoldsDescriptors()) {
+        SyncInstalls();
+        readable.Reset(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (!readable.valid()) {
+        NoteFailure(std::string(directory), errno);
+        return;
+    }
+    touchedDirectories_.emplace(host, HeldDirectory{std::move(readable), std::string(directory)});
+}
+
+void VersionInstaller::SyncIfBatchFull() {
+    if (unnamed_.size() + touchedDirectories_.size() >= syncBatch_) {
         SyncInstalls();
     }
+}
+
+void VersionInstaller::NoteNewDirectory(std::string_view directory) {
+    std::string parent(directory);
+    while (!parent.empty() && IsSeparator(parent.back())) {
+        parent.pop_back();
+    }
+    const auto cut = parent.find_last_of("\\/");
+    if (cut == std::string::npos) {
+        return;
+    }
+    parent.resize(cut + 1);
+    const auto host = drives_.HostPath(parent);
+    OwnedFd parentFd(drives_.OpenDirectoryBeneath(parent));
+    if (!host || !parentFd.valid()) {
+        NoteFailure(parent, parentFd.valid() ? ENOENT : errno);
+        return;
+    }
+    HoldDirectory(host->lexically_normal(), parentFd.get(), parent);
+    SyncIfBatchFull();
 }
 
 }  // namespace platform

@@ -1,10 +1,11 @@
 #pragma once
 // The version-aware install call (VerInstallFile).
 //
-// The source is copied to a temporary file in the destination directory, then
-// renamed over the destination (a new destination is written as an unnamed file
-// and linked under its name once complete); the destination is never half-written,
-// and a failed or cancelled install leaves the old file as it was. Versions come
+// The source is copied to a temporary file in the destination directory, synced, then
+// renamed over the destination (a new destination is written as an unnamed file and
+// named with its batch once the batch is on the disk); no name ever stands on a
+// half-written or unsynced file, and a failed or cancelled install leaves the old file
+// as it was. Versions come
 // from the files' version blocks (setup/system/VersionResource.h).
 #include <sys/types.h>
 
@@ -24,6 +25,7 @@
 namespace platform {
 
 class DrivePlatform;
+struct DirectoryEntry;
 
 // Install flag: install even when the source is older or of another type.
 inline constexpr std::uint32_t VIFF_FORCEINSTALL = 0x1;
@@ -90,6 +92,11 @@ public:
     // Makes the files installed so far durable, with their names; the first that could not be
     // made so, if any.
     virtual std::optional<SyncFailure> MakeInstallsDurable() { return std::nullopt; }
+    // Removes the temporary copies that dead runs left in the directory (never a live run's).
+    virtual void RemoveDeadLeftovers(std::string_view directory) { static_cast<void>(directory); }
+    // A directory the caller has made: the entry its parent gained is made durable with the
+    // installed files.
+    virtual void NoteNewDirectory(std::string_view directory) { static_cast<void>(directory); }
     // Watches every copy from now on (an empty observer stops watching); installers that copy
     // in one step need not call it.
     virtual void SetCopyObserver(CopyObserver observer) { static_cast<void>(observer); }
@@ -117,36 +124,54 @@ public:
                                      std::size_t tempNameCapacity) override;
 
     // A file that replaces another is synced to the disk before it takes the old one's place,
-    // so the old file is never lost. A file under a new name is named at once and synced with
-    // the others in batches, at the latest when this is called, which the caller does before
-    // it reports the installation complete; then every directory that gained a name.
+    // so the old file is never lost. A file under a new name stays unnamed until its batch is
+    // synced and is named then, at the latest when this is called, which the caller does
+    // before it reports the installation complete; then every directory that gained a name
+    // is synced. A file whose bytes could not be made durable is never named.
     std::optional<SyncFailure> MakeInstallsDurable() override;
+    // Temporary copies of this user that no live run holds; a directory that a copy goes to
+    // is cleared so the first time it is used.
+    void RemoveDeadLeftovers(std::string_view directory) override;
+    void NoteNewDirectory(std::string_view directory) override;
 
     void SetCopyObserver(CopyObserver observer) override;
     // The system error behind the last failing result (empty after success).
     [[nodiscard]] const std::error_code& LastError() const;
 
 private:
-    struct UnsyncedFile {
+    struct UnnamedFile {
         OwnedFd fd;
         std::string path;  // Windows path
         dev_t device;
+        std::filesystem::path hostDirectory;
+        std::filesystem::path name;
+    };
+    struct HeldDirectory {
+        OwnedFd fd;
+        std::string path;  // Windows path
     };
 
     std::uint32_t Install(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
-    void NoteInstalled(OwnedFd unsynced, std::string path, const std::filesystem::path& hostDirectory, dev_t device,
-                       OwnedFd directoryFd, std::string_view directory);
-    void SyncNewFiles();
-    void SyncInstalls();  // the files, then the folders that gained names
-    static std::set<dev_t> SyncedFileSystems(const std::vector<UnsyncedFile>& files);
+    std::uint32_t InstallOnce(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
+    void NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination, OwnedFd directoryFd,
+                       std::string_view directory);
+    void NoteFailure(std::string path, int error);
+    // Keeps the directory open to be synced with the batch.
+    void HoldDirectory(const std::filesystem::path& host, int directoryFd, std::string_view directory);
+    void SyncIfBatchFull();
+    void NameNewFiles();
+    void SyncInstalls();  // the files, their names, then the folders that gained names
+    [[nodiscard]] bool HoldsDescriptors() const;
+    static std::set<dev_t> SyncedFileSystems(const std::vector<UnnamedFile>& files);
 
     DrivePlatform& drives_;
     std::size_t syncBatch_;
     CopyObserver observer_;
     std::error_code lastError_;
-    std::vector<UnsyncedFile> unsynced_;  // named, not yet synced
-    // Gained names since the last sync, by host path.
-    std::map<std::filesystem::path, UnsyncedFile> touchedDirectories_;
+    std::vector<UnnamedFile> unnamed_;  // copied, to be synced and then named
+    // Gained or will gain names since the last sync, by host path.
+    std::map<std::filesystem::path, HeldDirectory> touchedDirectories_;
+    std::set<std::filesystem::path> swept_;   // cleared of dead runs' copies
     std::optional<SyncFailure> syncFailure_;  // the first since the last report
 };
 

@@ -7,12 +7,14 @@
 #include <QVBoxLayout>
 
 #include "converter/system/qt/AccessKeys.h"
+#include "platform/qt/DialogStacking.h"
 
 namespace platform {
 
 std::optional<QColor> ChooseColor(const QColor& initial, QWidget* parent, IHelp& help, int helpContext) {
     // QColorDialog has no Help button: its picker goes into a dialog of our own that has one.
-    QDialog dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QDialog dialog(DialogOwner(parent),
+                   Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog.setObjectName(QStringLiteral("dlgColor"));
     dialog.setWindowTitle(QStringLiteral("Color"));
 
@@ -34,6 +36,7 @@ std::optional<QColor> ChooseColor(const QColor& initial, QWidget* parent, IHelp&
     layout->addWidget(picker);
     layout->addWidget(buttons);
 
+    StackAboveTopmostWindows(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+class QDialog;
 class QPushButton;
 class QWidget;
 
@@ -25,5 +26,10 @@ struct ButtonRow {
 // The first button is the default one (Enter). `clicked` receives the button's index.
 std::vector<QPushButton*> AddButtonColumn(QWidget& dialog, const ButtonColumn& column, std::span<const ButtonRow> rows,
                                           const std::function<void(int)>& clicked);
+
+// Enter presses the focused push button and nothing else: no button of the dialog is a default
+// one, so an Enter meant for a list, a field or an option button never runs a command (Qt's
+// dialogs would otherwise press the button that last had the focus, or the first one).
+void PressOnlyTheFocusedButtonOnEnter(QDialog& dialog);
 
 }  // namespace platform

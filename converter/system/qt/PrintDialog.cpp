@@ -5,10 +5,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/qt/DialogStacking.h"
+
 namespace platform {
 
 std::optional<PrintChoice> QtPrintDialog::Print(QPrinter& printer, bool canPrintSelection) {
-    QPrintDialog dialog(&printer, owner_);
+    QPrintDialog dialog(&printer, DialogOwner(owner_));
+    StackAboveTopmostWindows(dialog);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies |
                                                        QAbstractPrintDialog::PrintShowPageSize;
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
@@ -26,7 +29,8 @@ std::optional<PrintChoice> QtPrintDialog::Print(QPrinter& printer, bool canPrint
 }
 
 bool QtPrintDialog::PageSetup(QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, owner_);
+    QPageSetupDialog dialog(&printer, DialogOwner(owner_));
+    StackAboveTopmostWindows(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

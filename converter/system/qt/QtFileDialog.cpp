@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/qt/DialogStacking.h"
+
 namespace platform {
 
 namespace {
@@ -10,7 +12,8 @@ namespace {
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<std::string> Run(QWidget* owner, const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(owner, Text(request.title));
+    QFileDialog dialog(DialogOwner(owner), Text(request.title));
+    StackAboveTopmostWindows(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);  // the path must exist, the file need not
     // The label stays as it is; only the part in the last parentheses is matched.

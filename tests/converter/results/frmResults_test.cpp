@@ -180,6 +180,47 @@ TEST_F(ResultsWindowTest, APlaceOnAScreenThatIsGoneBringsTheWindowBackIntoView) 
     EXPECT_NE(QGuiApplication::screenAt(window.frameGeometry().center()), nullptr);
 }
 
+TEST_F(ResultsWindowTest, APlacePartlyOffTheScreenComesWhollyOntoItAtItsSize) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    settings.Preset("Results", "Top", std::to_string(platform::PixelsToTwips(screen.height() / 2)));
+    settings.Preset("Results", "Left", std::to_string(platform::PixelsToTwips(screen.width() - 50)));
+    frmResults& window = Shown();
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    EXPECT_EQ(window.frameGeometry().size(), platform::TwipsSize(6000, 4000));
+}
+
+TEST_F(ResultsWindowTest, AWindowLargerThanTheScreenShrinksToIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    settings.Preset("Results", "Top", "0");
+    settings.Preset("Results", "Left", "0");
+    settings.Preset("Results", "Height", std::to_string(platform::PixelsToTwips(screen.height() * 2)));
+    settings.Preset("Results", "Width", std::to_string(platform::PixelsToTwips(screen.width() + 300)));
+    frmResults& window = Shown();
+    EXPECT_EQ(window.frameGeometry(), screen);
+}
+
+// Stored lengths need not be whole pixels ("400" is 26.7 at 96 DPI): one that still gives the
+// same pixels is written back as it was, so opening and closing never changes the file.
+TEST_F(ResultsWindowTest, OpeningAndClosingTenTimesLeavesThePlaceAsStored) {
+    settings.Preset("Results", "Top", "1207");
+    settings.Preset("Results", "Left", "401");
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        Shown().close();
+        QTest::qWait(1);
+        ASSERT_EQ(results.Window(), nullptr);
+    }
+    EXPECT_EQ(settings.ReadSetting("Results", "Top", ""), "1207");
+    EXPECT_EQ(settings.ReadSetting("Results", "Left", ""), "401");
+    EXPECT_EQ(settings.ReadSetting("Results", "Height", ""), "4000");
+    EXPECT_EQ(settings.ReadSetting("Results", "Width", ""), "6000");
+
+    frmResults& window = Shown();  // the user makes it wider: that is written
+    window.resize(window.width() + 10, window.height());
+    window.close();
+    EXPECT_EQ(settings.ReadSetting("Results", "Width", ""),
+              std::to_string(platform::PixelsToTwips(platform::TwipsToPixels(6000) + 10)));
+}
+
 TEST_F(ResultsWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
     Shown();
     settings.failWrites = true;
@@ -540,11 +581,44 @@ TEST_F(ResultsWindowTest, MenuKeysReachTheMenuNotTheEditor) {
     OpenEditMenu();  // Paste enabled, Undo not
     QTest::keyClick(&Area(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Area().LogText(), "zzbc");
+}
+
+// The Edit menu opened when nothing was selected and nothing was on the clipboard leaves its
+// keys to the state they find when pressed.
+TEST_F(ResultsWindowTest, EditKeysActOnTheStateOfTheMomentTheyArePressed) {
+    Active();
+    Area().SetLogText("abc\r\ndef");
+    Area().setFocus();
+    PlaceCaret(0);
     clipboard.text.clear();
-    OpenEditMenu();  // Paste disabled now: its key does nothing
+    OpenEditMenu();
+    ASSERT_FALSE(Item(ResultsEditItem::Copy)->isEnabled());
+    PlaceCaret(0, 2);
+    QTest::keyClick(&Area(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text, "ab");
+    QTest::keyClick(&Area(), Qt::Key_Delete);
+    EXPECT_EQ(Area().LogText(), "c\r\ndef");
+    PlaceCaret(0, 1);
+    QTest::keyClick(&Area(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Area().LogText(), "\r\ndef");
+    EXPECT_EQ(clipboard.text, "c");
     clipboard.text = "q";
     QTest::keyClick(&Area(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Area().LogText(), "zzbc");
+    EXPECT_EQ(Area().LogText(), "q\r\ndef");
+    clipboard.text.clear();
+    PlaceCaret(1);  // nothing selected: the Delete item is off, as the menu would show it
+    QTest::keyClick(&Area(), Qt::Key_Delete);
+    QTest::keyClick(&Area(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Area().LogText(), "q\r\ndef");
+    EXPECT_FALSE(Item(ResultsEditItem::Delete)->isEnabled());
+    EXPECT_FALSE(Item(ResultsEditItem::Paste)->isEnabled());
+}
+
+TEST_F(ResultsWindowTest, F1OnTheWindowGivesItsTopicWhereverTheFocusIs) {
+    frmResults& window = Active();
+    QTest::keyClick(&Area(), Qt::Key_F1);
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(help.calls, (std::vector<std::string>{"context:5120", "context:5120"}));
 }
 
 TEST_F(ResultsWindowTest, HelpItemsAndF1OnAMenu) {

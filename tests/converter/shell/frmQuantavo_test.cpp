@@ -341,6 +341,42 @@ INSTANTIATE_TEST_SUITE_P(
                                     ConvType::Linear, "General Number", true, kGreen}),
     testing::CaseName());
 
+// A place stored on a larger screen (or at another scale) that is now partly off the screen:
+// the window comes wholly onto it, moved no further than needed.
+struct PartlyOffCase {
+    const char* name;
+    double left;  // the stored top left corner, as a share of the screen's width and height
+    double top;
+};
+
+class PartlyOffTheScreen : public ConverterProgram, public ::testing::WithParamInterface<PartlyOffCase> {};
+
+TEST_P(PartlyOffTheScreen, ComesWhollyOntoIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint stored(static_cast<int>(screen.width() * GetParam().left),
+                        static_cast<int>(screen.height() * GetParam().top));
+    WriteIni("[Quantavo]\nTop=" + std::to_string(platform::PixelsToTwips(stored.y())) +
+             "\nLeft=" + std::to_string(platform::PixelsToTwips(stored.x())) + "\n");
+    StartProgram();
+    const QRect frame = Window().frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    if (GetParam().left >= 0 && GetParam().left < 0.5) {
+        EXPECT_EQ(frame.left(), stored.x()) << "not moved sideways";
+    }
+    if (GetParam().top >= 0 && GetParam().top < 0.5) {
+        EXPECT_EQ(frame.top(), stored.y()) << "not moved up or down";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PartlyOffTheScreen,
+                         ::testing::Values(PartlyOffCase{"over_the_right_edge", 0.9, 0.2},
+                                           PartlyOffCase{"over_the_bottom_edge", 0.2, 0.95},
+                                           PartlyOffCase{"over_the_left_edge", -0.2, 0.2},
+                                           PartlyOffCase{"over_the_top_edge", 0.2, -0.1},
+                                           PartlyOffCase{"over_a_corner", 0.95, 0.97}),
+                         testing::CaseName());
+
 TEST_F(ConverterProgram, ValuesThatCannotBeUsedAreWrittenBackUnchanged) {
     WriteIni("[Preferences]\nAccFormat=99\nFontBold=yes please\nClrUnitChg=maybe\n");
     StartProgram();

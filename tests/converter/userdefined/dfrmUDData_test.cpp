@@ -274,6 +274,55 @@ TEST_F(UDDataWindow, EnterInAFieldAppliesTheRow) {
     EXPECT_TRUE(dialog->isVisible());
 }
 
+// Enter on a control that is no button runs no command, whichever button had the focus
+// before; on a button it presses that button.
+enum class EnterTarget { ListAfterAdd, OptionAfterDelete, SlotName, SaveButton };
+
+struct EnterCase {
+    const char* name;
+    EnterTarget target;
+    bool saves;
+};
+
+class UDDataEnter : public UDDataWindow, public ::testing::WithParamInterface<EnterCase> {
+protected:
+    QPushButton* Button(const char* name) { return Control<QPushButton>(QLatin1String(name)); }
+    // The user's steps up to the control that then gets the Enter.
+    QWidget* FocusTarget(EnterTarget target) {
+        switch (target) {
+        case EnterTarget::ListAfterAdd:
+            QTest::mouseClick(Button("cmdUpdate1"), Qt::LeftButton);
+            QTest::keyClick(Button("cmdUpdate1"), Qt::Key_Backtab);
+            return List();
+        case EnterTarget::OptionAfterDelete: {
+            QTest::mouseClick(Button("cmdUpdate3"), Qt::LeftButton);
+            auto* option = Control<QRadioButton>(QStringLiteral("optConvType0"));
+            option->setFocus();
+            return option;
+        }
+        case EnterTarget::SlotName: SlotName(0)->setFocus(); return SlotName(0);
+        case EnterTarget::SaveButton: Button("cmdSave0")->setFocus(); return Button("cmdSave0");
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(UDDataEnter, SavesOnlyWhenSaveHasTheFocus) {
+    QTest::keyClicks(SlotName(0), QStringLiteral(" s"));
+    QWidget* target = FocusTarget(GetParam().target);
+    ASSERT_EQ(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_EQ(!settings.log.empty(), GetParam().saves);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UDDataEnter,
+                         ::testing::Values(EnterCase{"list_after_add", EnterTarget::ListAfterAdd, false},
+                                           EnterCase{"option_after_delete", EnterTarget::OptionAfterDelete, false},
+                                           EnterCase{"slot_name", EnterTarget::SlotName, false},
+                                           EnterCase{"save_button", EnterTarget::SaveButton, true}),
+                         testing::CaseName());
+
 TEST_F(UDDataWindow, ClickingAnotherRowAfterAChangeAsksToUpdateTheList) {
     FocusField(1);
     QTest::keyClicks(Field(1), QStringLiteral("2.5"));

@@ -25,6 +25,7 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QWidget* parent = nullptr;
+    bool topmost = false;
 };
 
 // Waits for the modal box, records it, then lets `answer` close it.
@@ -43,7 +44,8 @@ int ShowAndAnswer(platform::QtMessageBox& boxes, const MessageRequest& request, 
                 box->icon(),
                 box->standardButtons(),
                 box->standardButton(box->defaultButton()),
-                box->parentWidget()};
+                box->parentWidget(),
+                box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
         answer(*box);
     });
     poll.start();
@@ -163,6 +165,36 @@ TEST(QtMessageBox, PlacesTheBoxOverItsOwnerWhileTheOwnerLives) {
     owner.reset();
     ShowAndAnswer(boxes, {"T", "x", MessageIcon::None, MessageButtons::OK, 1}, seen, Click(QMessageBox::Ok));
     EXPECT_EQ(seen.parent, nullptr) << "a closed owner window leaves the box on its own";
+}
+
+void ShowActive(QWidget& window, bool topmost) {
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// A box that a topmost window cannot hide: a window manager stacks it over its owner, and in
+// the topmost band over every topmost window.
+TEST(QtMessageBox, WithoutAnOwnerGoesOverTheActiveWindowAndIntoTheBandWhileATopmostWindowIsShown) {
+    platform::QtMessageBox boxes;
+    QWidget topmost;
+    ShowActive(topmost, true);
+    SeenBox seen;
+    ShowAndAnswer(boxes, {"T", "x", MessageIcon::None, MessageButtons::OK, 1}, seen, Click(QMessageBox::Ok));
+    EXPECT_EQ(seen.parent, &topmost);
+    EXPECT_TRUE(seen.topmost);
+
+    QWidget other;  // another window of the program, active while the topmost one stays shown
+    ShowActive(other, false);
+    ShowAndAnswer(boxes, {"T", "x", MessageIcon::None, MessageButtons::OK, 1}, seen, Click(QMessageBox::Ok));
+    EXPECT_EQ(seen.parent, &other);
+    EXPECT_TRUE(seen.topmost);
+
+    topmost.hide();
+    ShowAndAnswer(boxes, {"T", "x", MessageIcon::None, MessageButtons::OK, 1}, seen, Click(QMessageBox::Ok));
+    EXPECT_FALSE(seen.topmost) << "no topmost window shown, no band";
 }
 
 }  // namespace

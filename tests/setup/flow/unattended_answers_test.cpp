@@ -137,4 +137,24 @@ TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
     EXPECT_EQ(boxes.Show(missing), platform::IDABORT);
 }
 
+// An answer file that declines every exit (Text411=No) against a disk prompt nobody will
+// answer: the cancel taken because the prompt keeps coming back is confirmed, and the same
+// box coming back between exit questions is seen as the same.
+TEST(AnsweringMessageBoxTest, AnExitDeclinedByTheAnswersStillEndsACycle) {
+    setup::SetupAnswers answers;
+    answers.messages[411] = platform::IDNO;
+    answers.messages[414] = platform::IDNO;
+    setup::AnsweringMessageBox boxes(answers);
+    const platform::MessageRequest exit{"Setup", setup::LoadText(411), {}, platform::MessageButtons::YesNo, 2};
+    const platform::MessageRequest prompt{
+        "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
+    EXPECT_EQ(boxes.Show(exit), platform::IDNO);
+    for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
+        EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
+        EXPECT_EQ(boxes.Show(exit), platform::IDNO);
+    }
+    EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
+    EXPECT_EQ(boxes.Show(exit), platform::IDYES);
+}
+
 }  // namespace

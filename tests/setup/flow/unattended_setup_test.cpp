@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -163,6 +164,70 @@ TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
     EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + missing.string()));
     EXPECT_THAT(run.err, Not(HasSubstr("completed successfully")));
 }
+
+// Answers that decline every exit cannot keep an unattended run going round a disk prompt
+// that nobody will answer: the run ends as the user's exit, after a few boxes.
+TEST_F(UnattendedSetupTest, AnExitDeclinedByTheAnswersStillEndsTheRun) {
+    std::string list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
+    list += "File7=2,,DISK2.DAT,DISK2.DAT,$(AppPath),,,1/1/97,10\r\n";
+    WriteList(list);
+    answers_ += "Text411=No\r\nText414=No\r\n";
+    WriteWholeFile(scratch_.path() / "answers.ini", answers_);
+    const auto run = RunProgram("/usr/bin/timeout", {"60", QUANTSET_PATH, disk_.string()},
+                                {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                 "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(), "TMP=", "TEMP="},
+                                "", scratch_.path());
+    EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
+    EXPECT_THAT(run.err, HasSubstr("Quantavo Setup was interrupted"));
+    EXPECT_LT(std::count(run.err.begin(), run.err.end(), '\n'), 40);
+    EXPECT_TRUE(fs::exists(Installed("README.TXT")));
+}
+
+// However few descriptors the run may open, its batches fit those really free: the run ends
+// with success and every file installed whole, or, with too few for a single copy, without
+// success and saying so; never with success and files missing.
+class LowDescriptorLimitTest : public UnattendedSetupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LowDescriptorLimitTest, EveryFileIsInstalledWhole) {
+    constexpr int kExtraFiles = 200;
+    std::string list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
+    for (int i = 1; i <= kExtraFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".DAT";
+        WriteWholeFile(disk_ / name, name);
+        list += "File" + std::to_string(6 + i) + "=1,," + name + "," + name + ",$(AppPath),,,1/1/97," +
+                std::to_string(name.size()) + "\r\n";
+    }
+    WriteList(list);
+    WriteWholeFile(scratch_.path() / "answers.ini", answers_);
+    const auto run = RunProgram("/usr/bin/prlimit",
+                                {"--nofile=" + std::to_string(GetParam()), "--", QUANTSET_PATH, disk_.string()},
+                                {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                 "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(),
+                                 "XDG_DATA_HOME=" + (scratch_.path() / "data").string(), "TMP=", "TEMP="},
+                                "", scratch_.path());
+    int whole = 0;
+    for (int i = 1; i <= kExtraFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".DAT";
+        whole += fs::exists(Installed(name.c_str())) && ReadWholeFile(Installed(name.c_str())) == name ? 1 : 0;
+    }
+    if (run.status == 6) {
+        EXPECT_EQ(whole, kExtraFiles) << run.err.substr(0, 2000);
+    } else {
+        EXPECT_THAT(run.err, Not(HasSubstr("was completed successfully")));
+    }
+    // With room for the copy itself (8 descriptors do here, a few more where the test's
+    // runner leaves some open) every file is installed.
+    constexpr int kRoomForTheCopy = 12;
+    if (GetParam() >= kRoomForTheCopy) {
+        EXPECT_EQ(run.status, 6) << run.err.substr(0, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LowDescriptorLimitTest,
+                         ::testing::Values(6, 7, 8, 9, 10, 11, 12, 16, 20, 24, 32, 48, 64),
+                         [](const ::testing::TestParamInfo<int>& limit) {
+                             return "nofile_" + std::to_string(limit.param);
+                         });
 
 struct PlantedAnswersCase {
     const char* name;

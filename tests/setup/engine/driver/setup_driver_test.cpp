@@ -2,6 +2,7 @@
 // whose volumes answer from a table.
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -69,7 +70,13 @@ public:
     }
     setup::ServerDetailsAnswer Ask(const setup::ServerDetailsRequest&) override { return {}; }
     void ShowPointer(int) override {}
+    void ShowWelcome() override {
+        if (onWelcome) {
+            onWelcome();
+        }
+    }
 
+    std::function<void()> onWelcome;      // what happens elsewhere while the welcome dialog is up
     std::deque<std::string> directories;  // typed in the directory dialog, in order
     std::deque<int> spaceAnswers;         // the disk-space dialog's buttons, in order
     std::vector<std::vector<setup::DiskSpaceRow>> spaceDialogs;
@@ -117,9 +124,15 @@ protected:
                   ",,,1/1/97," + std::to_string(size) + "\r\n";
     }
 
-    int Run() {
-        WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST",
-                       "[Setup]\r\nTitle=Quantavo\r\nDefaultDir=C:\\QUANTAVO\r\n\r\n[Files]\r\n" + files_);
+    [[nodiscard]] std::string List(const std::string& title = "Quantavo",
+                                   const std::string& defaultDir = "C:\\QUANTAVO") const {
+        return "[Setup]\r\nTitle=" + title + "\r\nDefaultDir=" + defaultDir + "\r\n\r\n[Files]\r\n" + files_;
+    }
+
+    int Run() { return RunWithList(List()); }
+
+    int RunWithList(const std::string& list) {
+        WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST", list);
         platform::DrivePlatform drives(
             map_.Config(), map_.WindowsDirectory(),
             [this](const fs::path& directory, platform::VolumeStats& stats, std::error_code&) {
@@ -213,6 +226,7 @@ TEST_F(SetupDriverTest, ASecondSetupOverTheSameWindowsDirectoryChangesNothing) {
     EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(boxes.shown[0].buttons, platform::MessageButtons::OK);
     EXPECT_EQ(boxes.shown[1].text, setup::LoadText(setup::text::NotCompleted, "Quantavo"));
+    EXPECT_EQ(boxes.shown[1].title, "Quantavo Setup");
     EXPECT_EQ(windows.beginRounds, 0);
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO")));
 }
@@ -232,6 +246,54 @@ TEST_F(SetupDriverTest, ALockFileThatCannotBeUsedIsAnErrorToRetryOrCancel) {
     EXPECT_THAT(boxes.shown[0].text, ::testing::EndsWith(setup::LoadText(setup::text::UnexpectedError)));
     EXPECT_FALSE(fs::exists(map_.Root() / "elsewhere"));
     EXPECT_EQ(windows.beginRounds, 0);
+}
+
+// A listed file that could not be installed, with no choice to go on without it, leaves the
+// installation incomplete: the run does not end with success.
+TEST_F(SetupDriverTest, AListedFileThatCouldNotBeInstalledIsNoSuccess) {
+    SetVolume('C', 4096, 1 << 20);
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    Distribute("SMALL.TXT", 1000, "$(AppPath)");
+    fs::create_directories(HostFile('C', "QUANTAVO/BIG.DAT"));  // in the way, and not to be deleted
+
+    EXPECT_EQ(Run(), setup::kExitFatal);
+
+    EXPECT_TRUE(fs::exists(HostFile('C', "QUANTAVO/SMALL.TXT")));
+    ASSERT_GE(boxes.shown.size(), 2U);
+    EXPECT_EQ(boxes.shown[0].text,
+              setup::LoadText(setup::text::CannotDeleteDestination) + setup::LoadText(setup::text::NotInstalled));
+    EXPECT_EQ(boxes.Last().text, setup::LoadText(setup::text::NotCompleted, "Quantavo"));
+}
+
+// The lock comes before the list is read: a second setup says so even when the list it
+// would have read is no list at all.
+TEST_F(SetupDriverTest, TheLockIsTakenBeforeTheListIsRead) {
+    platform::RunLock first;
+    ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
+              platform::RunLock::Outcome::Taken);
+
+    EXPECT_EQ(RunWithList("[Setup]\r\nDefaultDir=C:\\QUANTAVO\r\n"), setup::kExitFatal);
+
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_THAT(boxes.shown[0].text, ::testing::StartsWith("Another  Setup is already running."));
+}
+
+// A list put in place while the run goes on (by a launcher that ignores the lock, say) is not
+// read: the whole run keeps to the list it read first.
+TEST_F(SetupDriverTest, TheRunKeepsToTheListItReadFirst) {
+    SetVolume('C', 4096, 1 << 20);
+    SetVolume('D', 4096, 1 << 20);
+    Distribute("BIG.DAT", 20000, "$(AppPath)");
+    const std::string first = List();
+    Distribute("OTHER.DAT", 100, "$(AppPath)");
+    windows.onWelcome = [&] { WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST", List("Xprod", "D:\\XPROD")); };
+
+    EXPECT_EQ(RunWithList(first), setup::kExitSuccess);
+
+    EXPECT_TRUE(fs::exists(HostFile('C', "QUANTAVO/BIG.DAT")));
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/OTHER.DAT")));
+    EXPECT_FALSE(fs::exists(HostFile('D', "XPROD")));
+    EXPECT_EQ(boxes.Last().text, setup::LoadText(setup::text::Completed, "Quantavo"));
 }
 
 }  // namespace

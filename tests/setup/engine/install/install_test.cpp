@@ -58,6 +58,8 @@ public:
         durableAfter.push_back(flags_.size());
         return std::exchange(syncFailure, std::nullopt);
     }
+    void NoteNewDirectory(std::string_view directory) override { newDirectories.emplace_back(directory); }
+    std::vector<std::string> newDirectories;
     std::deque<std::uint32_t> results;
     std::vector<std::uint32_t> flags_;
     std::string tempToReport;
@@ -118,8 +120,8 @@ protected:
 
     // What this run has joined so far, read from its own join file.
     [[nodiscard]] std::string JoinContents() const {
-        std::string content(run.JoinFile.Written(), '\0');
-        const ssize_t got = ::pread(run.JoinFile.Descriptor(), content.data(), content.size(), 0);
+        std::string content(run.Copy.JoinFile.Written(), '\0');
+        const ssize_t got = ::pread(run.Copy.JoinFile.Descriptor(), content.data(), content.size(), 0);
         content.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
         return content;
     }
@@ -270,7 +272,7 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
     EXPECT_EQ(Box(1).defaultButton, 2);
     EXPECT_EQ(Box(1).icon, MessageIcon::Question);
     EXPECT_EQ(Box(2).text, message);  // the second Ignore skips at once
-    EXPECT_TRUE(run.IgnoreWarned);
+    EXPECT_TRUE(run.Copy.IgnoreWarned);
 
     ui.boxes.Reset();
     scripted.results = {platform::VifWriteProtected};
@@ -295,7 +297,7 @@ TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
     scripted.results = {platform::VifTempFile | platform::VifCannotRename};
     EXPECT_FALSE(InstallSource());
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/~VIF0001.TMP")));
-    EXPECT_EQ(run.LastTempFile, "");
+    EXPECT_EQ(run.Copy.LastTempFile, "");
 }
 
 TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
@@ -311,7 +313,7 @@ TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
 
 TEST_F(InstallResultTest, TheBtrieveTransactionFileIsRemembered) {
     EXPECT_TRUE(installer->InstallOneFile("A:\\", "C:\\BTI\\", "SRC.DAT", "btrieve.trn", false));
-    EXPECT_EQ(run.BtrieveTrnPath, "C:\\BTI\\BTRIEVE.TRN");
+    EXPECT_EQ(run.Copy.BtrieveTrnPath, "C:\\BTI\\BTRIEVE.TRN");
 }
 
 // ---- Whole sections on the real installer ----
@@ -320,8 +322,8 @@ TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
     WriteWholeFile(HostFile('A', "OLDER.TXT"), "listed");
     WriteWholeFile(HostFile('A', "NEWER.TXT"), "listed");
     WriteWholeFile(HostFile('A', "FRESH.TXT"), "listed");
-    WriteWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT"), "present");
-    WriteWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT"), "present");
+    WriteWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT"), "before");
+    WriteWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT"), "before");
     SetLocalDate(HostFile('C', "QUANTAVO/OLDER.TXT"), 1998, 6, 1);
     SetLocalDate(HostFile('C', "QUANTAVO/NEWER.TXT"), 1998, 6, 1);
     WriteList({
@@ -330,12 +332,37 @@ TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
         "1,,FRESH.TXT,FRESH.TXT,C:\\QUANTAVO,,,1/1/90,6",
     });
     InstallFiles();
-    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT")), "present");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/OLDER.TXT")), "before");
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/NEWER.TXT")), "listed");
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/FRESH.TXT")), "listed");
     EXPECT_TRUE(ui.boxes.shown.empty());
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\OLDER.TXT", "C:\\QUANTAVO\\NEWER.TXT",
                                                     "C:\\QUANTAVO\\FRESH.TXT"}));
+}
+
+// What a power cut leaves, an empty or short file with the source's date or version, is
+// never taken for the listed file: a rerun makes it whole.
+TEST_F(InstallTest, ADestinationOfAnotherSizeIsNeverCurrent) {
+    WriteWholeFile(HostFile('A', "EMPTIED.TXT"), "listed");
+    WriteWholeFile(HostFile('A', "SHORT.VBR"), "Version=2.0.1\nrest");
+    WriteWholeFile(HostFile('A', "WHOLE.TXT"), "listed");
+    WriteWholeFile(HostFile('C', "QUANTAVO/EMPTIED.TXT"), "");
+    WriteWholeFile(HostFile('C', "QUANTAVO/SHORT.VBR"), "Version=2.0.1\n");
+    WriteWholeFile(HostFile('C', "QUANTAVO/WHOLE.TXT"), "before");
+    for (const char* name : {"QUANTAVO/EMPTIED.TXT", "QUANTAVO/WHOLE.TXT"}) {
+        SetLocalDate(HostFile('C', name), 2020, 1, 1);
+    }
+    WriteList(
+        {
+            "1,,EMPTIED.TXT,EMPTIED.TXT,C:\\QUANTAVO,,,6/1/98,6",
+            "1,,SHORT.VBR,SHORT.VBR,C:\\QUANTAVO,$(REMOTE),,6/1/98,18,2.0.1",
+            "1,,WHOLE.TXT,WHOLE.TXT,C:\\QUANTAVO,,,6/1/98,6",
+        },
+        {"Remote2=host1,ncacn_ip_tcp,2"});
+    InstallFiles();
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/EMPTIED.TXT")), "listed");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/SHORT.VBR")), "Version=2.0.1\nrest");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/WHOLE.TXT")), "before");
 }
 
 TEST_F(InstallTest, ANewerDestinationIsKeptAndStillRegistered) {
@@ -349,15 +376,15 @@ TEST_F(InstallTest, ANewerDestinationIsKeptAndStillRegistered) {
     InstallFiles();
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/SERVER.VBR")), "AppDescription=Units\r\nVersion=2.0.1\r\n");
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/LATER.VBR")), "Version=3.0.0\n");
-    ASSERT_EQ(run.RegistrationQueue.size(), 2u);
-    const RegistrationEntry& kept = run.RegistrationQueue[0];
+    ASSERT_EQ(run.Copy.RegistrationQueue.size(), 2u);
+    const RegistrationEntry& kept = run.Copy.RegistrationQueue[0];
     EXPECT_EQ(kept.FilePath, "C:\\QUANTAVO\\SERVER.VBR");
     EXPECT_EQ(kept.RegisterAs, "$(REMOTE)");
     EXPECT_EQ(kept.NetworkAddress, "host1");
     EXPECT_EQ(kept.NetworkProtocol, "ncacn_ip_tcp");
     EXPECT_EQ(kept.AuthLevel, 2);
-    EXPECT_EQ(run.RegistrationQueue[1].NetworkAddress, "");
-    EXPECT_EQ(run.RegistrationQueue[1].NetworkProtocol, "ncalrpc");
+    EXPECT_EQ(run.Copy.RegistrationQueue[1].NetworkAddress, "");
+    EXPECT_EQ(run.Copy.RegistrationQueue[1].NetworkProtocol, "ncalrpc");
 }
 
 TEST_F(InstallTest, ARemoteComponentWithoutItsRemoteKeyEndsSetup) {
@@ -384,7 +411,7 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
     ui.boxes.Answer(platform::IDIGNORE);  // MISSING.DAT is not on the disk
     InstallFiles();
     std::vector<std::pair<std::string, std::string>> queued;
-    for (const RegistrationEntry& entry : run.RegistrationQueue) {
+    for (const RegistrationEntry& entry : run.Copy.RegistrationQueue) {
         queued.emplace_back(entry.FilePath, entry.RegisterAs);
     }
     EXPECT_EQ(queued, (std::vector<std::pair<std::string, std::string>>{
@@ -418,13 +445,13 @@ TEST_F(InstallTest, ProgressFollowsTheRoundedSizesAndNamedFilesAreNoted) {
     });
     InstallFiles();
     EXPECT_EQ(run.TotalSpace, 3072 + 1024 + 1024);
-    EXPECT_EQ(run.CopiedSpace, run.TotalSpace);
+    EXPECT_EQ(run.Copy.CopiedSpace, run.TotalSpace);
     ASSERT_EQ(host.progress.size(), 3u);
     EXPECT_DOUBLE_EQ(host.progress[0], 3072.0 / 5120.0);
     EXPECT_DOUBLE_EQ(host.progress[1], 4096.0 / 5120.0);
     EXPECT_DOUBLE_EQ(host.progress[2], 1.0);
     EXPECT_EQ(host.eventRounds, 3);
-    EXPECT_EQ(run.AppExeDir, "C:\\QUANTAVO\\BIN\\");
+    EXPECT_EQ(run.Copy.AppExeDir, "C:\\QUANTAVO\\BIN\\");
     EXPECT_EQ(host.rpcDataWrites, 1);
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/RPCREG.DAT")));
 }
@@ -472,9 +499,9 @@ TEST_F(DisksTest, ASplitFileIsJoinedAcrossThreeDisksAndReplacesTheOldOneWhole) {
     EXPECT_EQ(Box(0).title, "Setup Message");
     EXPECT_EQ(Box(0).buttons, MessageButtons::OKCancel);
     EXPECT_EQ(host.beeps, 2);
-    EXPECT_EQ(run.CurrentDisk, 3);
+    EXPECT_EQ(run.Copy.CurrentDisk, 3);
     EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
-    EXPECT_FALSE(run.JoinFile.IsOpen());
+    EXPECT_FALSE(run.Copy.JoinFile.IsOpen());
     EXPECT_EQ(host.files, (std::vector<std::string>{"C:\\QUANTAVO\\BIG.DAT", "C:\\QUANTAVO\\AFTER.TXT"}));
 }
 
@@ -607,7 +634,7 @@ TEST_F(DisksTest, CancellingMidwayLeavesTheOldFileAndNoJoinFile) {
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitUserCancel, kExitUserCancel}));
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
     EXPECT_FALSE(fs::exists(HostFile('C', "TEMP/QSJNTEMP.CCT")));
-    EXPECT_FALSE(run.JoinFile.IsOpen());
+    EXPECT_FALSE(run.Copy.JoinFile.IsOpen());
 }
 
 TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
@@ -619,8 +646,8 @@ TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/TWO.TXT")), "two");
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nC:\\SRC\\GONE.TXT"}));
     EXPECT_EQ(host.beeps, 0);
-    EXPECT_EQ(run.SourceDriveType, 3);
-    EXPECT_EQ(run.CurrentDisk, 3);
+    EXPECT_EQ(run.Copy.SourceDriveType, 3);
+    EXPECT_EQ(run.Copy.CurrentDisk, 3);
 }
 
 TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
@@ -630,13 +657,13 @@ TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
         Rebuild();
         Build();
         ui.boxes.Reset();
-        run.SourceDriveType = 0;
+        run.Copy.SourceDriveType = 0;
         run.Globals.SourceDir = "D:\\";
         WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3"});
         ui.boxes.Answer(platform::IDCANCEL);
         EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please insert the disk labeled:\n'Disk 2' into drive D:"}));
-        EXPECT_EQ(run.SourceDriveType, static_cast<int>(type));
+        EXPECT_EQ(run.Copy.SourceDriveType, static_cast<int>(type));
     }
 }
 
@@ -648,7 +675,7 @@ TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please check the connection to drive \\\\SERVER\\SHARE\\"}));
     EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
     EXPECT_EQ(host.beeps, 1);
-    EXPECT_EQ(run.SourceDriveType, 4);
+    EXPECT_EQ(run.Copy.SourceDriveType, 4);
 }
 
 // ---- Joining and directories ----
@@ -769,6 +796,8 @@ TEST_F(InstallTest, OnlyPlainFilesArePieces) {
         ui.boxes.Reset();
         WriteOldFile(HostFile('C', "QUANTAVO/BIG.DAT"));
         WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", std::string("1,,") + piece + ",BIG.DAT"});
+        Rebuild();  // a run reads its list once
+        Build();
         ui.boxes.Answer(platform::IDIGNORE);
         InstallFiles();
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -800,6 +829,40 @@ TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text, "Could not create directory:\nC:\\BLOCK\\SUB\\");
     EXPECT_EQ(Box(0).buttons, MessageButtons::AbortRetryIgnore);
+}
+
+// A power cut after the run said it was complete must not lose a folder it made: every
+// directory made is handed to the installer, whose sync makes its parent's entry durable,
+// and the run's record keeps it.
+TEST_F(InstallResultTest, EveryDirectoryMadeIsRecordedAndMadeDurable) {
+    fs::create_directories(HostFile('C', "ONE"));
+    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
+    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
+    const std::vector<std::string> made{"C:\\ONE\\TWO", "C:\\ONE\\TWO\\THREE"};
+    EXPECT_EQ(scripted.newDirectories, made);
+    EXPECT_EQ(run.Copy.Record.NewDirectories, made);
+    ASSERT_TRUE(InstallSource());
+    EXPECT_EQ(scripted.newDirectories.back(), "C:\\QUANTAVO");
+    EXPECT_EQ(run.Copy.Record.Installed, std::vector<std::string>{"C:\\QUANTAVO\\DEST.DAT"});
+}
+
+// A source cut short while it is copied is not installed: the message says so, and the run's
+// record keeps the file as given up, so the run cannot end in success.
+TEST_F(InstallTest, ASourceCutShortDuringItsCopyIsRecordedAsNotInstalled) {
+    WriteWholeFile(HostFile('A', "DATA.BIN"), std::string(20u << 20, 'n'));  // more than one chunk
+    WriteWholeFile(HostFile('A', "OTHER.TXT"), "other");
+    realInstaller->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
+        fs::resize_file(HostFile('A', "DATA.BIN"), 1000);
+        return 0;
+    });
+    WriteList(
+        {"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,20971520", "1,,OTHER.TXT,OTHER.TXT,C:\\QUANTAVO,,,1/1/97,5"});
+    InstallFiles();
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(Box(0).text, "Cannot read source file.  The file could not be installed.");
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/DATA.BIN")));
+    EXPECT_EQ(run.Copy.Record.NotInstalled, std::vector<std::string>{"C:\\QUANTAVO\\DATA.BIN"});
+    EXPECT_EQ(run.Copy.Record.Installed, std::vector<std::string>{"C:\\QUANTAVO\\OTHER.TXT"});
 }
 
 TEST_F(InstallTest, AnInterruptedCopyLeavesTheOldFileAsItWas) {

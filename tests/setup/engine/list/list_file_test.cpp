@@ -80,7 +80,9 @@ TEST_F(ListFileTest, ARunOfEntriesSharingADirectoryIsQualifiedOncePerReading) {
 }
 
 // A list changed while it is being read: the reading keeps to the entries it started with.
-TEST_F(ListFileTest, AReadingKeepsToTheListAsItWasWhenItBegan) {
+// A run that mixed two states of its list could take its title from one and its files from
+// another: every reading keeps to the list as it was first read.
+TEST_F(ListFileTest, EveryReadingKeepsToTheListAsItWasFirstRead) {
     WriteList(
         "[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
         "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n");
@@ -90,8 +92,9 @@ TEST_F(ListFileTest, AReadingKeepsToTheListAsItWasWhenItBegan) {
     ASSERT_TRUE(list.ParseFileEntry("Files", 2, entry));
     EXPECT_EQ(entry.DestName, "B.TXT");
     const auto next = ReadAll();
-    ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].DestName, "NEW.TXT");
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].DestName, "A.TXT");
+    EXPECT_EQ(list.ReadListValue("Files", "File1"), "1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10");
 }
 
 TEST_F(ListFileTest, ValuesLongerThanAFixedBufferAreReadWhole) {
@@ -180,8 +183,9 @@ TEST_F(ListFileTest, ProtocolList) {
     };
     for (const ProtocolCase& c : cases) {
         WriteList(std::string("[Setup]\r\n") + c.keys);
+        SetupList caseList{profiles, ListFile(), globals, drives, qualifier, ui};
         std::vector<ProtocolEntry> protocols{{"stale", "entry"}};
-        EXPECT_EQ(list.LoadProtocolList("Setup", protocols), c.result) << c.keys;
+        EXPECT_EQ(caseList.LoadProtocolList("Setup", protocols), c.result) << c.keys;
         ASSERT_EQ(protocols.size(), c.entries.size()) << c.keys;
         for (std::size_t i = 0; i < protocols.size(); ++i) {
             EXPECT_EQ(protocols[i].Sequence, c.entries[i].first) << c.keys;

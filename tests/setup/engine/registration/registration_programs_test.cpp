@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_P(PlantedPrograms, OnlyTheProgramMeantRuns) {
-    run_.RegistrationQueue.push_back({GetParam().file, GetParam().registerAs, "my server", "ncacn_ip_tcp", 1});
+    run_.Copy.RegistrationQueue.push_back({GetParam().file, GetParam().registerAs, "my server", "ncacn_ip_tcp", 1});
     registration_.RegisterQueuedFiles();
     EXPECT_EQ(ReadWholeFile(log_), std::string(GetParam().ran) + "\n");
     EXPECT_THAT(ui_.boxes.shown, ::testing::IsEmpty());

@@ -64,7 +64,7 @@ protected:
     RegistrationTest() { run_.Globals.SetupTitle = "Quantavo Setup"; }
 
     void Queue(std::string file, std::string as, std::string address = "", std::string protocol = "", int level = 0) {
-        run_.RegistrationQueue.push_back(
+        run_.Copy.RegistrationQueue.push_back(
             {std::move(file), std::move(as), std::move(address), std::move(protocol), level});
     }
     int Register() {
@@ -97,7 +97,7 @@ TEST_F(RegistrationTest, EachKindIsRegisteredInQueueOrderAndTheQueueEmptied) {
     EXPECT_EQ(Register(), 0);
     EXPECT_THAT(system_.calls, ElementsAre("selfregister C:\\Q\\A.DLL", "run [C:\\Q\\SERVER.EXE] [/REGSERVER]",
                                            "redraw", "run [REGEDIT] [/S] [C:\\Q\\Q.REG]", "redraw"));
-    EXPECT_THAT(run_.RegistrationQueue, IsEmpty());
+    EXPECT_THAT(run_.Copy.RegistrationQueue, IsEmpty());
     EXPECT_THAT(ui_.boxes.shown, IsEmpty());
 }
 

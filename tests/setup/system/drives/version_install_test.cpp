@@ -1,6 +1,7 @@
 #include "setup/system/VersionInstall.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +53,13 @@ protected:
     std::uint32_t Install(std::uint32_t flags = 0, std::string_view sourceName = "QUANTAVO.EXE",
                           std::string_view destName = "QUANTAVO.EXE", std::string_view destDir = "C:\\APPS\\") {
         tempName = "stale";
-        return installer->VerInstallFile(flags, sourceName, destName, "A:\\", destDir, "", tempName, 255);
+        const std::uint32_t result = installer->VerInstallFile(flags, sourceName, destName, "A:\\", destDir, "",
+                                                               tempName, 255);
+        // A new file takes its name with its batch; the run asks for that before it ends.
+        if (nameEachFile) {
+            EXPECT_FALSE(installer->MakeInstallsDurable());
+        }
+        return result;
     }
 
     // Only the destination itself is in its directory: no temporary file was left.
@@ -67,6 +74,7 @@ protected:
     std::unique_ptr<DrivePlatform> drives;
     std::unique_ptr<VersionInstaller> installer;
     std::string tempName;
+    bool nameEachFile = true;
 };
 
 TEST_F(VerInstall, MissingDestinationIsInstalledWithTheSourceDateAndMode) {
@@ -257,6 +265,7 @@ TEST_F(VerInstall, ManyNewFilesAreMadeDurableWithinTheDescriptorLimit) {
     low.rlim_cur = before + 64;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     installer = std::make_unique<VersionInstaller>(*drives);  // it sizes its batches when made
+    nameEachFile = false;
     constexpr int kFiles = 300;
     int installed = 0;
     for (int i = 0; i < kFiles; ++i) {
@@ -275,6 +284,98 @@ TEST_F(VerInstall, ManyNewFilesAreMadeDurableWithinTheDescriptorLimit) {
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(Content(dest / "F299.DAT"), "F299.DAT");
     EXPECT_EQ(Content(dest / "D299" / "F299.DAT"), "F299.DAT");
+}
+
+// A power cut must never find a name on a file whose bytes were not yet on the disk: a new
+// file stays unnamed until its batch is synced.
+TEST_F(VerInstall, NewFilesTakeTheirNamesOnlyOnceTheirBatchIsDurable) {
+    nameEachFile = false;
+    fixtures::WriteFile(source / "README.TXT", std::string_view("new contents"));
+    fixtures::WriteFile(dest / "JOINED.TMP", std::string_view("joined"));
+    ASSERT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    ASSERT_EQ(installer->VerInstallFile(VIFF_CONSUMESOURCE, "JOINED.TMP", "JOINED.DAT", "C:\\APPS\\", "C:\\APPS\\", "",
+                                        tempName, 255),
+              0u);
+    EXPECT_FALSE(fs::exists(dest / "README.TXT"));
+    EXPECT_FALSE(fs::exists(dest / "JOINED.DAT"));
+    EXPECT_FALSE(installer->MakeInstallsDurable());
+    EXPECT_EQ(Content(dest / "README.TXT"), "new contents");
+    EXPECT_EQ(Content(dest / "JOINED.DAT"), "joined");
+    ExpectNoLeftovers();
+}
+
+// The same name twice in one batch: the later copy wins, as a replacement would.
+TEST_F(VerInstall, ANameTakenBeforeItsBatchIsNamedIsReplaced) {
+    nameEachFile = false;
+    fixtures::WriteFile(source / "README.TXT", std::string_view("first"));
+    ASSERT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    fixtures::WriteFile(source / "README.TXT", std::string_view("second"));
+    ASSERT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    EXPECT_FALSE(installer->MakeInstallsDurable());
+    EXPECT_EQ(Content(dest / "README.TXT"), "second");
+    ExpectNoLeftovers();
+}
+
+// A source that grows while it is copied is installed as it was when the copy began.
+TEST_F(VerInstall, ASourceGrowingDuringItsCopyIsCopiedAtItsOpeningSize) {
+    constexpr std::size_t kSize = (20u << 20) + 123;
+    fixtures::WriteFile(source / "BIG.DAT", std::string(kSize, 'b'));
+    bool grown = false;
+    installer->SetCopyObserver([&](std::uint64_t, std::uint64_t) {
+        if (!grown) {
+            std::ofstream(source / "BIG.DAT", std::ios::binary | std::ios::app) << std::string(8u << 20, 'x');
+            grown = true;
+        }
+        return 0;
+    });
+    ASSERT_EQ(Install(0, "BIG.DAT", "BIG.DAT"), 0u);
+    EXPECT_TRUE(grown);
+    EXPECT_EQ(fs::file_size(dest / "BIG.DAT"), kSize);
+    EXPECT_EQ(Content(dest / "BIG.DAT"), std::string(kSize, 'b'));
+}
+
+// Temporary copies that killed runs left behind go with the next run that copies there;
+// a live run's copy (locked), a fresh one and another user's stay.
+TEST_F(VerInstall, CopiesLeftByDeadRunsAreRemovedOthersStay) {
+    const auto plant = [&](const char* name, bool old) {
+        fixtures::WriteFile(dest / name, std::string_view("left"));
+        if (old) {
+            const struct timespec times[2] = {{850000000, 0}, {850000000, 0}};
+            ::utimensat(AT_FDCWD, (dest / name).c_str(), times, 0);
+        }
+    };
+    plant("~VI1A2B.TMP", true);
+    plant("~VI0001.TMP", true);
+    plant("~VI0002.TMP", false);
+    plant("~VI0003.TMP", true);
+    plant("~VIZZZZ.TMP", true);
+    const OwnedFd live(::open((dest / "~VI0001.TMP").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
+    ASSERT_EQ(::chown((dest / "~VI0003.TMP").c_str(), 1, 1), 0);
+    fixtures::WriteFile(source / "README.TXT", std::string_view("new"));
+    ASSERT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    EXPECT_FALSE(fs::exists(dest / "~VI1A2B.TMP"));
+    for (const char* kept : {"~VI0001.TMP", "~VI0002.TMP", "~VI0003.TMP", "~VIZZZZ.TMP"}) {
+        EXPECT_TRUE(fs::exists(dest / kept)) << kept;
+    }
+    // The Windows directory is cleared when asked, though nothing is copied there.
+    fixtures::WriteFile(map.WindowsDirectory() / "~VI00AA.TMP", std::string_view("left"));
+    const struct timespec times[2] = {{850000000, 0}, {850000000, 0}};
+    ::utimensat(AT_FDCWD, (map.WindowsDirectory() / "~VI00AA.TMP").c_str(), times, 0);
+    installer->RemoveDeadLeftovers("W:\\");
+    EXPECT_FALSE(fs::exists(map.WindowsDirectory() / "~VI00AA.TMP"));
+}
+
+// The parent of a directory the caller made is synced with the files; one that cannot be
+// opened is reported, as a file that could not be made durable is.
+TEST_F(VerInstall, TheParentsOfNewDirectoriesAreMadeDurable) {
+    fs::create_directories(dest / "NEW");
+    installer->NoteNewDirectory("C:\\APPS\\NEW");
+    EXPECT_FALSE(installer->MakeInstallsDurable());
+    installer->NoteNewDirectory("C:\\GONE\\NEW");
+    const auto failure = installer->MakeInstallsDurable();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, "C:\\GONE\\");
 }
 
 // A replacement and a throw-away source linked into place are made durable too.
@@ -401,6 +502,7 @@ TEST_F(VerInstall, SourcesBeyondPlainFiles) {
     installer = std::make_unique<VersionInstaller>(*drives);
     ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
     EXPECT_EQ(installer->VerInstallFile(0, "STATUS", "STATUS.TXT", "P:\\", "C:\\APPS", "", tempName, 255), 0u);
+    EXPECT_FALSE(installer->MakeInstallsDurable());
     EXPECT_EQ(Content(dest / "STATUS.TXT").rfind("Name:", 0), 0u);
 }
 

@@ -1,0 +1,66 @@
+#include "setup/engine/FailurePolicy.h"
+
+#include "setup/engine/MessageParts.h"
+#include "setup/engine/SetupTexts.h"
+#include "setup/engine/SetupUi.h"
+
+namespace setup {
+
+using message_parts::kAbortRetryIgnore;
+using message_parts::kExclamationOk;
+using message_parts::LS;
+
+FailureChoice FailurePolicy::Decide(const StepFailure& failure) {
+    switch (failure.question) {
+    case FailureQuestion::AbortRetryIgnore: return AbortRetryIgnore(failure, false);
+    case FailureQuestion::AbortRetryConfirmedIgnore: return AbortRetryIgnore(failure, true);
+    case FailureQuestion::DiskPrompt: return DiskPrompt(failure);
+    case FailureQuestion::Notice: ui_.ShowMessage(failure.text, kExclamationOk, failure.title); break;
+    }
+    return FailureChoice::Ignore;
+}
+
+FailureChoice FailurePolicy::AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore) {
+    for (;;) {
+        const int answer = ui_.ShowMessage(failure.text, kAbortRetryIgnore, failure.title);
+        if (answer == platform::IDABORT) {
+            ui_.EndSetup(kExitAbort);
+            continue;  // the exit was taken back
+        }
+        if (answer != platform::IDIGNORE) {
+            return FailureChoice::Retry;
+        }
+        if (!confirmIgnore || ignoreWarned_) {
+            return FailureChoice::Ignore;
+        }
+        ignoreWarned_ = true;
+        const int confirm = ui_.ShowMessage(failure.text + std::string(LS) + LoadText(text::IgnoreWarning),
+                                            {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
+                                            failure.title);
+        return confirm == platform::IDYES ? FailureChoice::Ignore : FailureChoice::Retry;
+    }
+}
+
+FailureChoice FailurePolicy::DiskPrompt(const StepFailure& failure) {
+    beep_();
+    const int answer = ui_.ShowMessage(
+        failure.text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1}, failure.title);
+    if (answer == platform::IDCANCEL) {
+        ui_.EndSetup(kExitUserCancel);  // returns when the exit is taken back: look again
+    }
+    return FailureChoice::Retry;
+}
+
+bool RunStep(InstallStep& step, FailurePolicy& policy) {
+    for (;;) {
+        const auto done = step.Perform();
+        if (done) {
+            return true;
+        }
+        if (policy.Decide(step.Describe(done.error())) == FailureChoice::Ignore) {
+            return false;
+        }
+    }
+}
+
+}  // namespace setup

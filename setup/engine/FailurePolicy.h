@@ -1,0 +1,67 @@
+#pragma once
+// How a failed install step goes on. One place decides Retry or Ignore for every step, from
+// the person at the screen or from the answer file (both answer through ISetupUi's boxes);
+// the copy code only says what failed. Abort, and Cancel at a disk prompt, end the run here;
+// when that exit is taken back the failure is asked about again.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/Result.h"
+
+namespace setup {
+
+class ISetupUi;
+
+enum class FailureChoice { Retry, Ignore };
+
+// The question a failure puts.
+enum class FailureQuestion {
+    AbortRetryIgnore,
+    // The same, and the run's first Ignore is confirmed with the warning that the file will
+    // not be copied.
+    AbortRetryConfirmedIgnore,
+    // OK looks again, Cancel is the user's exit; a beep comes first.
+    DiskPrompt,
+    // OK only: the step is given up.
+    Notice,
+};
+
+struct StepFailure {
+    FailureQuestion question = FailureQuestion::AbortRetryIgnore;
+    std::string text;
+    std::string title;
+};
+
+class FailurePolicy {
+public:
+    // beep: the disk prompt's sound; ignoreWarned: whether the run has confirmed an Ignore.
+    FailurePolicy(ISetupUi& ui, std::function<void()> beep, bool& ignoreWarned)
+        : ui_(ui), beep_(std::move(beep)), ignoreWarned_(ignoreWarned) {}
+
+    FailureChoice Decide(const StepFailure& failure);
+
+private:
+    FailureChoice AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore);
+    FailureChoice DiskPrompt(const StepFailure& failure);
+
+    ISetupUi& ui_;
+    std::function<void()> beep_;
+    bool& ignoreWarned_;
+};
+
+// One step of an installation, in a common shape: it is performed, and says what a failure
+// means to the person; what it did can be taken back.
+class InstallStep {
+public:
+    virtual ~InstallStep() = default;
+    virtual platform::Result<> Perform() = 0;
+    [[nodiscard]] virtual StepFailure Describe(const platform::Failure& failure) const = 0;
+    // Takes back what Perform did; false when the step cannot be undone.
+    virtual bool Undo() { return false; }
+};
+
+// Performs the step until it is done (true) or the policy chose to go on without it (false).
+bool RunStep(InstallStep& step, FailurePolicy& policy);
+
+}  // namespace setup
