@@ -1,6 +1,5 @@
 #include "converter/results/ResultsPrinting.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -86,25 +85,6 @@ bool PrintResults(QPrinter& printer, const QString& body, int copies, const Befo
         }
     }
     return true;
-}
-
-std::optional<QString> PrintResultsCopies(QPrinter& printer, const QString& body, int copies) {
-    const QString firstFile = printer.outputFileName();
-    const auto nameCopy = [&firstFile](QPrinter& copyPrinter, int copy) {
-        if (copyPrinter.outputFormat() != QPrinter::PdfFormat || firstFile.isEmpty()) {
-            return;
-        }
-        const QFileInfo info(firstFile);
-        copyPrinter.setOutputFileName(copy == 1 ? firstFile
-                                                : info.path() + QLatin1Char('/') + info.completeBaseName() +
-                                                      QStringLiteral("-%1.").arg(copy) + info.suffix());
-    };
-    const bool printed = PrintResults(printer, body, copies, nameCopy);
-    printer.setOutputFileName(firstFile);
-    if (printed) {
-        return std::nullopt;
-    }
-    return printer.outputFormat() == QPrinter::PdfFormat ? firstFile : printer.printerName();
 }
 
 }  // namespace quantavo

@@ -3,7 +3,6 @@
 // the text line by line, continued on new pages without the header.
 #include <QString>
 #include <functional>
-#include <optional>
 
 class QPrinter;
 
@@ -17,10 +16,6 @@ using BeforeCopy = std::function<void(QPrinter& printer, int copy)>;
 // One document per copy; `body` uses "\n" between lines. False when a document could not be
 // started or finished (no printer, unwritable output file).
 bool PrintResults(QPrinter& printer, const QString& body, int copies, const BeforeCopy& beforeCopy = {});
-
-// As the results window prints: `copies` documents, a PDF file taking the further copies in
-// numbered files beside it. Nothing once printed, else where printing failed (file or printer).
-std::optional<QString> PrintResultsCopies(QPrinter& printer, const QString& body, int copies);
 
 // "Quantavo v3.00 Conversion Results..."
 QString PrintHeaderLine();

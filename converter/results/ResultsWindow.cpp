@@ -1,6 +1,6 @@
 #include "converter/results/ResultsWindow.h"
 
-#include "converter/system/qt/PrintHelp.h"
+#include <QPrinter>
 
 namespace quantavo {
 
@@ -13,19 +13,17 @@ ResultsWindow::~ResultsWindow() {
     }
 }
 
-QPrinter* ResultsWindow::Printer() {
+QPrinter& ResultsWindow::Printer() {
     if (!printer_) {
-        if (platform::IPrintHelp* printing = platform::PrintHelp(services_.messages)) {
-            printer_ = printing->NewPrinter();
-        }
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
-    return printer_.get();
+    return *printer_;
 }
 
 frmResults& ResultsWindow::Loaded() {
     if (window_.isNull()) {
         window_ = new frmResults({commands_, services_.settings, services_.messages, services_.help,
-                                  services_.clipboard, services_.printDialog, [this] { return Printer(); }});
+                                  services_.clipboard, services_.printDialog, Printer()});
         QObject::connect(window_, &frmResults::unloaded, window_, [this] { window_ = nullptr; });
         std::erase_if(made_, [](const QPointer<frmResults>& made) { return made.isNull(); });
         made_.emplace_back(window_);

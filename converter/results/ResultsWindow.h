@@ -38,9 +38,8 @@ public:
     ResultsLog& Log() { return log_; }
     // The loaded window, or nullptr.
     [[nodiscard]] frmResults* Window() const { return window_.data(); }
-    // The printer settings that Print Setup changes, kept for the run; made when first used
-    // (null, and said so, when printing cannot be loaded).
-    QPrinter* Printer();
+    // The printer settings that Print Setup changes, kept for the run.
+    QPrinter& Printer();
 
 private:
     frmResults& Loaded();
@@ -48,7 +47,7 @@ private:
     ResultsServices services_;
     ResultsLog log_;
     ResultsCommands commands_;
-    std::shared_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> printer_;
     QPointer<frmResults> window_;
     // Every window made, also those closed and not yet deleted: they must go before the log.
     std::vector<QPointer<frmResults>> made_;

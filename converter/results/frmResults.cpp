@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QTextCursor>
 #include <charconv>
 #include <cmath>
@@ -20,7 +22,6 @@
 #include "converter/system/qt/Cp1252Text.h"
 #include "converter/system/qt/DesktopFont.h"
 #include "converter/system/qt/MenuItems.h"
-#include "converter/system/qt/PrintHelp.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "converter/system/qt/Twips.h"
 
@@ -447,7 +448,7 @@ void frmResults::mnuFile_Click(ResultsFileItem item) {
     case ResultsFileItem::Save: commands_.SaveResults(); break;
     case ResultsFileItem::SaveAs: commands_.SaveResultsAs(); break;
     case ResultsFileItem::Print: Print(); break;
-    case ResultsFileItem::PrintSetup: PageSetup(); break;
+    case ResultsFileItem::PrintSetup: printDialog_.PageSetup(printer_); break;
     case ResultsFileItem::Exit: close(); break;
     case ResultsFileItem::Separator: break;
     }
@@ -562,19 +563,9 @@ void frmResults::Delete() {
 
 // ---- printing ----
 
-void frmResults::PageSetup() {
-    if (QPrinter* printer = printer_()) {
-        printDialog_.PageSetup(*printer);
-    }
-}
-
 void frmResults::Print() {
-    QPrinter* printer = printer_();
-    if (printer == nullptr) {
-        return;
-    }
     const bool selection = txtResults_->textCursor().hasSelection();
-    const auto choice = printDialog_.Print(*printer, selection);
+    const auto choice = printDialog_.Print(printer_, selection);
     if (!choice) {
         return;
     }
@@ -582,14 +573,24 @@ void frmResults::Print() {
 }
 
 void frmResults::PrintResults(int copies, PrintRange range) {
-    QPrinter* printer = printer_();
-    if (printer == nullptr) {
-        return;
-    }
     const QString body = range == PrintRange::Selection ? txtResults_->SelectedPlainText() : txtResults_->PlainText();
-    if (const auto where = platform::PrintHelp(messages_)->PrintResultsCopies(*printer, body, copies)) {
+    // A PDF file holds one document: further copies go to numbered files beside it.
+    const QString firstFile = printer_.outputFileName();
+    const auto nameCopy = [&firstFile](QPrinter& printer, int copy) {
+        if (printer.outputFormat() != QPrinter::PdfFormat || firstFile.isEmpty()) {
+            return;
+        }
+        const QFileInfo info(firstFile);
+        printer.setOutputFileName(copy == 1 ? firstFile
+                                            : info.path() + QLatin1Char('/') + info.completeBaseName() +
+                                                  QStringLiteral("-%1.").arg(copy) + info.suffix());
+    };
+    const bool printed = quantavo::PrintResults(printer_, body, copies, nameCopy);
+    printer_.setOutputFileName(firstFile);
+    if (!printed) {
+        const QString where = printer_.outputFormat() == QPrinter::PdfFormat ? firstFile : printer_.printerName();
         messages_.Show({std::string(kResultsMessageTitle),
-                        std::string(kPrintFailedStart) + where->toStdString() + std::string(kPrintFailedEnd),
+                        std::string(kPrintFailedStart) + where.toStdString() + std::string(kPrintFailedEnd),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
 }

@@ -2,7 +2,6 @@
 // The results window: the log as editable text, a toolbar, the File, Edit, Options and Help menus.
 #include <QMainWindow>
 #include <array>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,7 +48,7 @@ struct ResultsParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IPrintDialog& printDialog;
-    std::function<QPrinter*()> printer;  // made at the first use; null when printing cannot be loaded
+    QPrinter& printer;
 };
 
 class frmResults : public QMainWindow, public IResultsView {
@@ -116,7 +115,6 @@ private:
     void Paste();
     void Delete();
     void Print();
-    void PageSetup();
     // A shortcut of a menu item, of the menu `only` when given.
     [[nodiscard]] bool IsMenuKey(const QKeyEvent& key, std::optional<ResultsMenu> only = std::nullopt) const;
     void MarkChanged() { log_.gbResultsChanged = true; }
@@ -129,7 +127,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IPrintDialog& printDialog_;
-    std::function<QPrinter*()> printer_;
+    QPrinter& printer_;
 
     QWidget* client_ = nullptr;
     QWidget* picToolBar_ = nullptr;

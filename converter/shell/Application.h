@@ -17,7 +17,7 @@
 #include "converter/system/Help.h"
 #include "platform/MessageBox.h"
 #include "converter/system/Settings.h"
-#include "converter/system/qt/PrintHelp.h"
+#include "converter/system/qt/PrintDialog.h"
 #include "converter/system/qt/QtFileDialog.h"
 #include "converter/system/SystemFacts.h"
 
@@ -73,7 +73,7 @@ private:
     WindowCoordination coordination_;
     CommittedPreferences committed_;
     platform::QtFileDialog desktopFiles_;
-    platform::OnDemandPrintDialog desktopPrintDialog_;
+    platform::QtPrintDialog desktopPrintDialog_;
     ResultsWindow results_;
     dfrmPrefs prefs_;
     frmQuantavo window_;

@@ -18,7 +18,7 @@
 #include "converter/system/Settings.h"
 #include "converter/system/SystemFacts.h"
 #include "platform/WindowsDirectory.h"
-#include "converter/system/qt/PrintHelp.h"
+#include "converter/system/qt/HelpViewer.h"
 #include "converter/system/qt/QtClipboard.h"
 #include "platform/qt/QtMessageBox.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     platform::QtMessageBox messages;
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
-    platform::OnDemandHelp help(quantavo::kHelpContents, messages);
+    platform::HelpViewer help(quantavo::kHelpContents);
     platform::LinuxSystemFacts systemFacts;
 
     quantavo::Application application({settings, messages, help, clipboard, calculator, systemFacts,

@@ -316,4 +316,8 @@ void HelpViewer::HelpQuit() {
     }
 }
 
+QString ProgramHelpFile(const QString& fileName) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
+
 }  // namespace platform

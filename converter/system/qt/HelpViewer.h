@@ -4,17 +4,20 @@
 #include <QString>
 #include <memory>
 
-#include "converter/system/qt/PrintHelp.h"
+#include "converter/system/Help.h"
+
+class QWidget;
 
 namespace platform {
 
-class HelpViewer : public IHelpViewer {
+class HelpViewer : public IHelp {
 public:
     // `contentsContext`: the topic of the window's Contents button.
     explicit HelpViewer(int contentsContext);
     ~HelpViewer() override;
 
-    void HelpInit(QWidget* owner, const QString& helpFile) override;
+    // Binds help to a window (the viewer's parent for placement) and sets the help file.
+    void HelpInit(QWidget* owner, const QString& helpFile);
 
     void HelpContext(int contextNumber) override;
     void HelpSearch() override;
@@ -25,5 +28,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The full name of a help file that lies beside the program: the program directory + `fileName`.
+QString ProgramHelpFile(const QString& fileName);
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 #pragma once
 // The print and page-setup dialogs over a printer the caller keeps for the run.
 #include <QPointer>
-#include <QWidget>  // QPointer needs the whole class
 #include <optional>
 
 class QPrinter;
+class QWidget;
 
 namespace platform {
 

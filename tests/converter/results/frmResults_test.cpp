@@ -774,7 +774,7 @@ TEST_F(ResultsPrintTest, ThreeCopiesAreThreeDocumentsEachWithTheHeader) {
         ASSERT_EQ(pages.size(), 1u) << name;
         EXPECT_NE(pages[0].find("Quantavo v3.00 Conversion Results..."), std::string::npos) << name;
     }
-    EXPECT_EQ(results.Printer()->outputFileName(), printing.pdfFile);
+    EXPECT_EQ(results.Printer().outputFileName(), printing.pdfFile);
 }
 
 TEST_F(ResultsPrintTest, ACancelledDialogPrintsNothingAndAFailedPrintSaysSo) {
@@ -794,10 +794,10 @@ TEST_F(ResultsPrintTest, PrintSetupChangesTheRunsPrinterUnlessCancelled) {
     Shown();
     printing.setupAccepted = false;
     results.Window()->mnuFile_Click(ResultsFileItem::PrintSetup);
-    EXPECT_EQ(results.Printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(results.Printer().pageLayout().orientation(), QPageLayout::Portrait);
     printing.setupAccepted = true;
     results.Window()->mnuFile_Click(ResultsFileItem::PrintSetup);
-    EXPECT_EQ(results.Printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(results.Printer().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printing.pageSetups, 2);
 }
 
