@@ -139,6 +139,14 @@ bool ResultsCommands::WriteTo(const std::string& path) {
     return false;
 }
 
+std::optional<std::string> ResultsCommands::UnsavedText() const {
+    std::string text = AreaText();
+    if (!log_.gbResultsChanged || text.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::string ResultsCommands::AreaText() const { return view_ != nullptr ? view_->AreaText() : log_.gsResultsText; }
 
 void ResultsCommands::SetAreaText(const std::string& text) {

@@ -394,9 +394,19 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
     platform::PlaceFrame(*this, QRect(QPoint(platform::TwipsToPixels(left), platform::TwipsToPixels(*top)), QSize()));
 }
 
+platform::Result<> frmQuantavo::WriteSettings() {
+    return quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
+                                  catalogue_.RememberedUnits);
+}
+
+void frmQuantavo::SaveSettingsAtSignal() {
+    if (SaveSettingsOnExit()) {
+        [[maybe_unused]] const auto written = WriteSettings();
+    }
+}
+
 bool frmQuantavo::PrivINIWrite() {
-    const auto written = quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(),
-                                                CurrentSettings(), catalogue_.RememberedUnits);
+    const auto written = WriteSettings();
     if (written) {
         return true;
     }

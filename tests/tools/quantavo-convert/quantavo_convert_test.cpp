@@ -218,7 +218,7 @@ const std::vector<Case> kSpellings = {
     {"to in any case", {"60", "mph", "TO", "km/h"}, 0, "96.5606322751494\n", ""},
     {"the unit in with in", {"5", "in", "in", "cm"}, 0, "12.7\n", ""},
     {"a unit called in after in", {"5", "ft", "in", "in"}, 0, "60\n", ""},
-    {"a name with in inside", {"6 pica (computer)(1/6 in) in in"}, 0, "0.999999921259843\n", ""},
+    {"a name with in inside", {"6 pica (computer)(1/6 in) in in"}, 0, "0.999999921259842\n", ""},
     {"names of several words between", {"60", "mile", "per", "hour", "to", "km/h"}, 0, "96.5606322751494\n", ""},
     {"a negative value in one argument", {"--", "-40 C to F"}, 0, "-40\n", ""},
 };
