@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromLocal8Bit(argv[1]));
-    return quantavo::PrintResults(printer, body, 1) ? 0 : 1;
+    return quantavo::PrintResults(printer, body, QStringLiteral("Quantavo Results - (Untitled)"), 1).printed ? 0 : 1;
 }
