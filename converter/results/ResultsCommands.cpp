@@ -81,8 +81,11 @@ void ResultsCommands::OpenResults() {
             ShowExclamation(kFileOpenErrorTitle, std::string(kFileTooLargeText));
         } else {
             // Taking the name on with an empty text would let the next save wipe the file.
-            ShowExclamation(kFileOpenErrorTitle, std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) +
-                                                     "\r\n\r\n" + read.error().code.message());
+            const bool notAFile = read.error().code == std::errc::no_such_device ||
+                                  read.error().code == std::errc::is_a_directory;
+            ShowExclamation(kFileOpenErrorTitle,
+                            std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) + "\r\n\r\n" +
+                                (notAFile ? std::string(kNotAPlainFileText) : read.error().code.message()));
         }
         return;
     }

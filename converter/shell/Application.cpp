@@ -99,7 +99,7 @@ void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
 
 Application::Application(const PlatformServices& services)
     : services_(services),
-      userDefined_(services.settings),
+      userDefined_(services.settings, services.messages),
       catalogue_(userDefined_, services.messages),
       conversion_(catalogue_, services.messages),
       results_({services.settings, services.messages, services.help, services.clipboard,

@@ -363,6 +363,8 @@ void frmQuantavo::Load() {
 }
 
 void frmQuantavo::LoadSettings() {
+    // The start-up load is one logical read: another program's save never mixes into it.
+    const platform::HeldReads oneReading(settings_);
     const ConverterSettings loaded = quantavo::LoadSettings(settings_);
     PlaceWindow(loaded.top, loaded.left);
     const QColor fore = ColorOfNumber(loaded.foreColor);
@@ -739,7 +741,7 @@ void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 // Made for each opening (it starts from the stored state every time), so start-up never pays
 // for it.
 void frmQuantavo::ShowUDDataDialog() {
-    UserDefinedStorage storage(settings_);
+    UserDefinedStorage storage(settings_, messages_);
     dfrmUDData dialog({storage, catalogue_, messages_}, coordination_, help_);
     dialog.AttachHost(*this);
     dialog.ShowModal();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tools/quantavo-convert/Batch.h"
 
 namespace {
 
@@ -342,6 +343,20 @@ TEST_F(QuantavoConvert, BatchKeepsOneOutputLinePerInputLine) {
                            "line 6: expected VALUE<TAB>FROM<TAB>TO\n"
                            "line 8: " +
                            kOverflow);
+}
+
+// A line past the limit is refused with one message naming it, never held; the limit itself
+// is a line like any other.
+TEST_F(QuantavoConvert, BatchRefusesALineLongerThanTheLimit) {
+    const std::string atLimit(quantavo::cli::kLongestLine, 'x');
+    const std::string input = "1\tfoot\tmeter\n" + atLimit + "\n" + atLimit + "y\r\n1\tfoot\tmeter\n" + atLimit + "yz";
+    const Outputs run = Convert({"--batch"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "0.3048\n\n\n0.3048\n\n");
+    EXPECT_EQ(run.err,
+              "line 2: expected VALUE<TAB>FROM<TAB>TO\n"
+              "line 3: longer than 1048576 bytes\n"
+              "line 5: longer than 1048576 bytes\n");
 }
 
 TEST_F(QuantavoConvert, BatchMessagesShowControlCharactersEscapedAndWhole) {
