@@ -129,8 +129,8 @@ Ipp Attributes(ipp_op_t operation, const char* uriName, const QByteArray& resour
     cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.constData());
     cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
     const std::vector<const char*> names(wanted);
-    cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                    static_cast<int>(names.size()), nullptr, names.data());
+    cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(names.size()),
+                    nullptr, names.data());
     Ipp response(cups.doRequest(CUPS_HTTP_DEFAULT, request, "/"));
     if (response && cups.getStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         response.reset();
