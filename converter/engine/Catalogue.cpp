@@ -11,7 +11,6 @@
 namespace quantavo {
 namespace {
 
-constexpr std::array<int, 2> kDefaultUnitPair = {0, 1};
 // Positions are 16-bit in the stored data.
 constexpr int kHighestPosition = 32767;
 
@@ -32,7 +31,6 @@ std::string FieldOrEmpty(const std::vector<std::string>& fields, std::size_t ind
 
 Catalogue::Catalogue(IUserDefinedUnits& userDefined, platform::IMessageBox& messages)
     : userDefined_(userDefined), messages_(messages) {
-    RememberedUnits.fill(kDefaultUnitPair);
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
         UDTypeNames[static_cast<std::size_t>(slot)] = NumberedKey(DefaultOf(Setting::UDConvType), slot + 1);
     }
@@ -40,13 +38,13 @@ Catalogue::Catalogue(IUserDefinedUnits& userDefined, platform::IMessageBox& mess
 
 void Catalogue::LoadConversionType(int index) {
     // A stored type outside the known range falls back to the first type.
-    CurrentConvType = IsConvType(index) ? index : 0;
-    if (IsUserDefinedType(CurrentConvType)) {
-        userDefined_.LoadUserDefinedUnits(CurrentConvType - kFirstUserDefinedType, *this);
+    const int type = IsConvType(index) ? index : 0;
+    state_.MakeCurrent(type);
+    if (IsUserDefinedType(type)) {
+        userDefined_.LoadUserDefinedUnits(type - kFirstUserDefinedType, *this);
     } else {
-        const auto records = BuiltInUnitRecords(CurrentConvType);
-        SetUnitRecords(std::string(BuiltInTypeName(CurrentConvType)),
-                       std::vector<std::string>(records.begin(), records.end()));
+        const auto records = BuiltInUnitRecords(type);
+        SetUnitRecords(std::string(BuiltInTypeName(type)), std::vector<std::string>(records.begin(), records.end()));
     }
     if (view_ != nullptr) {
         view_->ClearBoxes();
@@ -72,7 +70,7 @@ void Catalogue::FillUnitLists() {
         view_->SetCaption(caption);
         SelectRememberedUnits();
     }
-    if (UDDataChanged && CurrentConvType == UDTypeEdited + kFirstUserDefinedType) {
+    if (UDDataChanged && state_.CurrentConvType() == UDTypeEdited + kFirstUserDefinedType) {
         messages_.Show({std::string(kResetUnitTypesTitle), std::string(kResetUnitTypesText),
                         platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
@@ -86,7 +84,7 @@ void Catalogue::SelectRememberedUnits() {
         return;
     }
     // Both are read first: each selection stores itself back into RememberedUnits.
-    const auto [from, to] = RememberedUnits[static_cast<std::size_t>(CurrentConvType)];
+    const auto [from, to] = state_.RememberedUnits()[static_cast<std::size_t>(state_.CurrentConvType())];
     if (from < 0 || to < 0 || from > fromCount - 1 || to > toCount - 1) {
         view_->SelectUnit(kFromList, 0);
         view_->SelectUnit(kToList, toCount == 1 ? 0 : 1);
@@ -105,9 +103,8 @@ void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
         SplitFields(value, kRememberedUnitsSeparator, fields);
         // Anything but two numbers would select one unit on both sides: take the default pair.
         const bool twoNumbers = fields.size() >= 2 && NumberOfText(fields[0]) && NumberOfText(fields[1]);
-        RememberedUnits[static_cast<std::size_t>(type)] = twoNumbers ? std::array<int, 2>{PositionOfText(fields[0]),
-                                                                                          PositionOfText(fields[1])}
-                                                                     : kDefaultUnitPair;
+        state_.RememberUnits(
+            type, twoNumbers ? UnitPair{PositionOfText(fields[0]), PositionOfText(fields[1])} : kDefaultUnitPair);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/engine/ConverterState.h"
 #include "converter/engine/UnitTables.h"
 #include "platform/MessageBox.h"
 #include "converter/system/Settings.h"
@@ -16,9 +17,6 @@ struct UnitRow {
     std::string factor;  // kept as text; converted each time a conversion uses it
     std::string abbreviation;
 };
-
-inline constexpr int kFromList = 0;
-inline constexpr int kToList = 1;
 
 // What the catalogue needs of the converter window.
 class ICatalogueView {
@@ -68,11 +66,13 @@ public:
     // Fills UnitTable from unit records, splitting each with SplitFields at "|".
     void SetUnitRecords(const std::string& typeName, const std::vector<std::string>& records);
 
-    int CurrentConvType = 0;
+    // The current type, the remembered selections, the swap under way and the saved input.
+    [[nodiscard]] ConverterState& State() { return state_; }
+    [[nodiscard]] const ConverterState& State() const { return state_; }
+
     std::string ConvTypeName;
     int LastUnitIndex = -1;
     std::vector<UnitRow> UnitTable;
-    std::array<std::array<int, 2>, kConvTypeCount> RememberedUnits{};
     std::array<std::string, kUserDefinedTypeCount> UDTypeNames;
     bool UDDataChanged = false;
     int UDTypeEdited = 0;
@@ -80,6 +80,7 @@ public:
 private:
     void SelectRememberedUnits();
 
+    ConverterState state_;
     IUserDefinedUnits& userDefined_;
     platform::IMessageBox& messages_;
     ICatalogueView* view_ = nullptr;

@@ -267,18 +267,19 @@ void Conversion::DoCalc(int convType) {
         return;
     }
     const std::string input = view_->InputText();
-    const bool swapping = state_.SwapInProgress();
+    const bool swapping = catalogue_.State().SwapInProgress();
     const std::string result = swapping ? view_->ResultText() : std::string();
+    const UnitPair selected = catalogue_.State().SelectedUnits();
     const ConversionRequest request{.type = convType,
                                     .units = catalogue_.UnitTable,
-                                    .from = view_->SelectedUnit(kFromList),
-                                    .to = view_->SelectedUnit(kToList),
+                                    .from = selected[kFromList],
+                                    .to = selected[kToList],
                                     .input = input,
                                     .swapping = swapping,
                                     .result = result,
-                                    .format = ResultFormat};
+                                    .format = resultFormat_};
     Show(Convert(request, factors_));
-    state_.EndSwap();
+    catalogue_.State().EndSwap();
     FinishDisplay();
 }
 
@@ -290,7 +291,7 @@ void Conversion::Show(const ConversionOutcome& outcome) {
         Clear();
     }
     if (outcome.result) {
-        ConvResult = outcome.result->value;
+        convResult_ = outcome.result->value;
         view_->SetResultText(outcome.overflow ? outcome.overflowedText : outcome.result->shown);
         view_->SetRawResultText(outcome.result->raw);
     }
@@ -306,7 +307,7 @@ void Conversion::Show(const ConversionOutcome& outcome) {
 void Conversion::SoundAlarm(const ConversionNotice& alarm, bool focusInput) {
     messages_.Beep();
     messages_.Show(MessageOf(alarm));
-    ConvResult = 0.0;
+    convResult_ = 0.0;
     if (focusInput) {
         view_->FocusInput();
     }
@@ -314,14 +315,14 @@ void Conversion::SoundAlarm(const ConversionNotice& alarm, bool focusInput) {
 
 double Conversion::TempConvert(double value, std::string_view pair) {
     if (view_ != nullptr) {
-        const int from = view_->SelectedUnit(kFromList);
+        const int from = catalogue_.State().SelectedUnits()[kFromList];
         if (IsBelowAbsoluteZero(view_->InputText(), from)) {
             SoundAlarm(AbsoluteZeroAlarm(), from == kCelsius);
             Clear();
         }
     }
-    ConvResult = TemperatureOfPair(pair, value);
-    return ConvResult;
+    convResult_ = TemperatureOfPair(pair, value);
+    return convResult_;
 }
 
 void Conversion::Clear() {
@@ -329,7 +330,7 @@ void Conversion::Clear() {
         view_->EnableAndEmptyBoxes();
         view_->FocusInput();
     }
-    ConvResult = 0.0;
+    convResult_ = 0.0;
 }
 
 void Conversion::FinishDisplay() {
@@ -338,6 +339,6 @@ void Conversion::FinishDisplay() {
     }
 }
 
-void Conversion::SelectAccuracyFormat(int index) { ResultFormat = std::string(AccuracyFormatPattern(index)); }
+void Conversion::SelectAccuracyFormat(int index) { resultFormat_ = std::string(AccuracyFormatPattern(index)); }
 
 }  // namespace quantavo

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "converter/engine/Catalogue.h"
-#include "converter/engine/ConverterState.h"
 #include "platform/MessageBox.h"
 
 namespace quantavo {
@@ -108,8 +107,6 @@ public:
     [[nodiscard]] virtual std::string ResultText() const = 0;
     virtual void SetResultText(const std::string& text) = 0;
     virtual void SetRawResultText(const std::string& text) = 0;  // the result box's hidden tag
-    // Selected position of the From (0) or To (1) list, -1 when none.
-    [[nodiscard]] virtual int SelectedUnit(int list) const = 0;
     [[nodiscard]] virtual std::string SelectedUnitName(int list) const = 0;
     // Enable both boxes and empty them.
     virtual void EnableAndEmptyBoxes() = 0;
@@ -137,18 +134,17 @@ public:
     // Sets ResultFormat to the pattern of accuracy index 0-14.
     void SelectAccuracyFormat(int index);
 
-    // The swap under way and the saved input.
-    [[nodiscard]] ConverterState& State() { return state_; }
-    [[nodiscard]] const ConverterState& State() const { return state_; }
-
-    double ConvResult = 0.0;
-    std::string ResultFormat;
+    // ConvResult: the value of the last conversion in full precision; 0 after Clear or a refusal.
+    [[nodiscard]] double ConvResult() const { return convResult_; }
+    // ResultFormat: the pattern that results are shown in.
+    [[nodiscard]] const std::string& ResultFormat() const { return resultFormat_; }
 
 private:
     void Show(const ConversionOutcome& outcome);
     void SoundAlarm(const ConversionNotice& alarm, bool focusInput);
 
-    ConverterState state_;
+    double convResult_ = 0.0;
+    std::string resultFormat_;
     FactorNumbers factors_;
     Catalogue& catalogue_;
     IConverterView* view_ = nullptr;

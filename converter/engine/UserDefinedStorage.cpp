@@ -168,7 +168,7 @@ platform::Result<> UserDefinedStorage::SaveUserDefinedType(int slot,
         return saved;
     }
     catalogue.UDTypeNames = savedNames;
-    if (IsUserDefinedType(catalogue.CurrentConvType)) {
+    if (IsUserDefinedType(catalogue.State().CurrentConvType())) {
         catalogue.UDDataChanged = true;
         catalogue.UDTypeEdited = slot;
     }

@@ -6,14 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "converter/engine/UnitTables.h"
+#include "converter/engine/ConverterState.h"
 #include "converter/settings/Preferences.h"
 #include "platform/Profile.h"
 #include "converter/system/Settings.h"
 
 namespace quantavo {
-
-using RememberedUnitPairs = std::array<std::array<int, 2>, kConvTypeCount>;
 
 struct ConverterSettings {
     std::optional<int> top;  // twips; none: the window is centred (and "Left" is not read)

@@ -169,7 +169,7 @@ void dfrmPrefs::cboFormat_Click() {
         return;
     }
     conversion_.SelectAccuracyFormat(index);
-    txtReadout_->setText(QString::fromStdString(FormatResult(kSampleValue, conversion_.ResultFormat)));
+    txtReadout_->setText(QString::fromStdString(FormatResult(kSampleValue, conversion_.ResultFormat())));
 }
 
 void dfrmPrefs::Confirm() {

@@ -115,7 +115,6 @@ void dfrmConvType::BuildControls() {
 void dfrmConvType::Confirm() {
     for (int type = 0; type < kConvTypeCount; ++type) {
         if (optConvType(type)->isChecked()) {
-            catalogue_.CurrentConvType = type;
             catalogue_.LoadConversionType(type);
             break;
         }
@@ -124,8 +123,8 @@ void dfrmConvType::Confirm() {
 }
 
 void dfrmConvType::OnActivated() {
-    if (IsConvType(catalogue_.CurrentConvType)) {
-        optConvType(catalogue_.CurrentConvType)->setChecked(true);
+    if (IsConvType(catalogue_.State().CurrentConvType())) {
+        optConvType(catalogue_.State().CurrentConvType())->setChecked(true);
     }
     cmdOK_[static_cast<std::size_t>(DialogButton::OK)]->setFocus();
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {

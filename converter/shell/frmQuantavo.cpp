@@ -110,14 +110,6 @@ void SetReadoutColors(QLineEdit& box, const QColor& fore, const QColor& back) {
 QColor ColorOfNumber(int number) { return {number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF}; }
 int ColorNumber(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 
-// The clear-on-change table: true converts, false empties the converter.
-bool ConvertsAfterUnitChange(bool clearOnChange, bool clearOnSwap, bool swapping) {
-    if (!clearOnChange) {
-        return !clearOnSwap || !swapping;
-    }
-    return !clearOnSwap && swapping;
-}
-
 // The picture buttons at the right end of the menu bar.
 constexpr std::string_view kCalculatorButtonName = "Quantavo Calculator";
 constexpr std::string_view kAboutButtonName = "About Quantavo";
@@ -357,7 +349,7 @@ void frmQuantavo::ApplyLayout(bool compact) {
 
 void frmQuantavo::Load() {
     coordination_.WindowActivated = false;
-    conversion_.State().EndSwap();
+    catalogue_.State().EndSwap();
     ApplyLayout(false);
     LoadSettings();
 }
@@ -398,7 +390,7 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
 
 platform::Result<> frmQuantavo::WriteSettings() {
     return quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
-                                  catalogue_.RememberedUnits);
+                                  catalogue_.State().RememberedUnits());
 }
 
 void frmQuantavo::SaveSettingsAtSignal() {
@@ -429,7 +421,7 @@ ConverterSettings frmQuantavo::CurrentSettings() const {
     current.committed = committed_;
     current.saveSettingsOnExit = SaveSettingsOnExit();
     current.alwaysOnTop = AlwaysOnTop();
-    current.lastConvType = catalogue_.CurrentConvType;
+    current.lastConvType = catalogue_.State().CurrentConvType();
     return current;
 }
 
@@ -438,7 +430,7 @@ bool frmQuantavo::AlwaysOnTop() const { return MenuItem(OptionItem::AlwaysOnTop)
 
 // ---- conversion ----
 
-void frmQuantavo::DoCalc() { conversion_.DoCalc(catalogue_.CurrentConvType); }
+void frmQuantavo::DoCalc() { conversion_.DoCalc(catalogue_.State().CurrentConvType()); }
 
 void frmQuantavo::Clear() { conversion_.Clear(); }
 
@@ -458,13 +450,13 @@ void frmQuantavo::Swap() {
     // Each step converts from the full-precision result, not from its rounded display, so that
     // 1 foot -> 0.30 meter swaps back to 1.00 foot rather than 0.98.
     SwapStep(kFromList, to);
-    txtInput_->setText(Text(FormatResult(conversion_.ConvResult, conversion_.ResultFormat)));
+    txtInput_->setText(Text(FormatResult(conversion_.ConvResult(), conversion_.ResultFormat())));
     SwapStep(kToList, from);
 }
 
 // The selection converts the previous result, which the result box holds in full for it.
 void frmQuantavo::SwapStep(int list, int position) {
-    conversion_.State().BeginSwapStep();
+    catalogue_.State().BeginSwapStep();
     SetResultText(rawResult_);
     SelectUnit(list, position);
 }
@@ -476,8 +468,7 @@ void frmQuantavo::UnitSelected(int list) {
     }
     EnableBoxes();
     ShowFrameCaptions();
-    catalogue_.RememberedUnits[static_cast<std::size_t>(catalogue_.CurrentConvType)][static_cast<std::size_t>(list)] =
-        position;
+    catalogue_.State().RememberSelection(list, position);
     const int to = SelectedUnit(kToList);
     if (to < 0) {
         return;
@@ -491,13 +482,11 @@ void frmQuantavo::UnitSelected(int list) {
 
     const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
     QWidget* focus = nullptr;
-    if (ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap(),
-                                conversion_.State().SwapInProgress())) {
+    if (catalogue_.State().ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap())) {
         DoCalc();
         focus = cmdClear_;
     } else {
         EmptyBoxes();
-        conversion_.State().EndSwap();
         focus = txtInput_;
     }
     if (focusMoves) {
@@ -775,7 +764,7 @@ void frmQuantavo::ShowAboutBox() {
 void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
     txtInput_->setText(QString::fromStdString(text));
     DoCalc();
-    conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType);
+    catalogue_.State().SaveInput(InputText(), catalogue_.State().CurrentConvType());
 }
 
 void frmQuantavo::ClearForCalculator() {
@@ -813,20 +802,20 @@ void frmQuantavo::changeEvent(QEvent* event) {
     }
 }
 
-void frmQuantavo::Deactivated() { conversion_.State().SaveInput(InputText(), catalogue_.CurrentConvType); }
+void frmQuantavo::Deactivated() { catalogue_.State().SaveInput(InputText(), catalogue_.State().CurrentConvType()); }
 
 void frmQuantavo::Activated() {
     coordination_.WindowActivated = true;
     if (catalogue_.UDDataChanged) {
-        catalogue_.LoadConversionType(catalogue_.CurrentConvType);
+        catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
         return;
     }
-    catalogue_.LoadConversionType(catalogue_.CurrentConvType);
+    catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
     if (coordination_.ClearPending) {
         txtInput_->clear();
         DoCalc();
         coordination_.ClearPending = false;
-    } else if (const auto saved = conversion_.State().SavedInputFor(catalogue_.CurrentConvType)) {
+    } else if (const auto saved = catalogue_.State().SavedInputFor(catalogue_.State().CurrentConvType())) {
         txtInput_->setText(QString::fromStdString(*saved));
         DoCalc();
     }
@@ -884,7 +873,7 @@ void frmQuantavo::ConvertFromInput() {
     MoveFocus(cmdClear_);
 }
 
-bool frmQuantavo::TemperatureIsCurrent() const { return catalogue_.CurrentConvType == ConvType::Temperature; }
+bool frmQuantavo::TemperatureIsCurrent() const { return catalogue_.State().CurrentConvType() == ConvType::Temperature; }
 void frmQuantavo::Beep() { messages_.Beep(); }
 void frmQuantavo::ShowHelpContext(int context) { help_.HelpContext(context); }
 

@@ -102,6 +102,8 @@ public:
     [[nodiscard]] bool SaveSettingsOnExit() const;
     [[nodiscard]] bool AlwaysOnTop() const;
     [[nodiscard]] std::string RawResultText() const { return rawResult_; }
+    // Selected position of the From (kFromList) or To (kToList) list, -1 when none.
+    [[nodiscard]] int SelectedUnit(int list) const;
 
     // ICatalogueView
     void ClearBoxes() override;
@@ -116,7 +118,6 @@ public:
     [[nodiscard]] std::string ResultText() const override;
     void SetResultText(const std::string& text) override;
     void SetRawResultText(const std::string& text) override { rawResult_ = text; }
-    [[nodiscard]] int SelectedUnit(int list) const override;
     [[nodiscard]] std::string SelectedUnitName(int list) const override;
     void EnableAndEmptyBoxes() override;
     void FocusInput() override;

@@ -375,7 +375,7 @@ bool dfrmUDData::FilterFieldKey(int field, QKeyEvent& key) {
     // The same filter as the converter's input box, over the field's whole text; a "0" that
     // replaces a selection gets in and the field then empties.
     QLineEdit& edit = *txtEdit_[static_cast<std::size_t>(field)];
-    const bool temperature = catalogue_.CurrentConvType == ConvType::Temperature;
+    const bool temperature = catalogue_.State().CurrentConvType() == ConvType::Temperature;
     switch (NumericKeyFilter(static_cast<char>(typed.unicode()), edit.text().toStdString(), temperature, factorKeys_)) {
     case KeyVerdict::Accept: break;
     case KeyVerdict::Discard: return true;

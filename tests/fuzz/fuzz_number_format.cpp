@@ -42,6 +42,7 @@ struct Engine {
     explicit Engine(int type) {
         catalogue.AttachView(view);
         conversion.AttachView(view);
+        view.RememberSelectionsIn(catalogue);
         catalogue.LoadConversionType(type);
     }
     FuzzedUnits units;
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.result.clear();
     view.raw.clear();
     view.selections.clear();
-    conversion.ConvResult = 0.0;
+    conversion.Clear();
     const int rows = static_cast<int>(catalogue.UnitTable.size());
     view.SelectUnit(kFromList, data[1] % rows);
     view.SelectUnit(kToList, data[2] % rows);
@@ -131,12 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the result box shows is a finite number; it is the 15-digit value of ConvResult.
         const auto shown = NumberOfText(view.result);
         Require(shown && std::isfinite(*shown));
-        Require(RangeInPattern(conversion.ConvResult, conversion.ResultFormat) == ResultRange::Showable);
-        Require(view.raw == StandardNumberText(conversion.ConvResult));
+        Require(RangeInPattern(conversion.ConvResult(), conversion.ResultFormat()) == ResultRange::Showable);
+        Require(view.raw == StandardNumberText(conversion.ConvResult()));
         if (type != ConvType::Temperature) {
-            Require(conversion.ConvResult >= std::numeric_limits<double>::min());  // positive input, positive factors
+            Require(conversion.ConvResult() >= std::numeric_limits<double>::min());  // positive input, positive factors
         }
-        CheckFormats(conversion.ConvResult);
+        CheckFormats(conversion.ConvResult());
     }
     if (const auto value = NumberOfText(text)) {
         CheckFormats(*value);

@@ -108,8 +108,8 @@ TEST_F(CalculatorInConverter, ToConverterWith12Point5PutsItInTheInputAndConverts
     EXPECT_FALSE(ResultText().isEmpty());
     EXPECT_EQ(ResultText().toDouble(), 150.0);
     EXPECT_EQ(calc.DisplayText(), "12.5");
-    EXPECT_EQ(Program().Converter().State().SavedInput(), "12.5");
-    EXPECT_EQ(Program().Converter().State().SavedInputType(), kLinear);
+    EXPECT_EQ(Program().Catalog().State().SavedInput(), "12.5");
+    EXPECT_EQ(Program().Catalog().State().SavedInputType(), kLinear);
 
     ActivateWindow(Window());  // back in the converter: the handed-over value is converted again
     EXPECT_EQ(InputText(), "12.5");

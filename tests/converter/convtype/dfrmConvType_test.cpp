@@ -110,7 +110,7 @@ TEST_F(ConvTypeDialog, EnterReloadsTheSameTypeAndClearsTheConverter) {
     view.names = {};
     RunModal([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Temperature);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Temperature);
     EXPECT_EQ(view.boxesCleared, clearedBefore + 1);
     EXPECT_EQ(view.UnitListCount(kFromList), static_cast<int>(BuiltInUnitRecords(ConvType::Temperature).size()));
 }
@@ -123,7 +123,7 @@ TEST_F(ConvTypeDialog, DoubleClickOnPowerMakesItCurrentAndCloses) {
         QTest::mouseDClick(power, Qt::LeftButton, {}, power->rect().center());
     });
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Power);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Power);
     EXPECT_EQ(catalogue.ConvTypeName, "Power");
     EXPECT_EQ(view.UnitListCount(kToList), static_cast<int>(BuiltInUnitRecords(ConvType::Power).size()));
 }
@@ -134,7 +134,7 @@ TEST_F(ConvTypeDialog, SwitchingToAUserDefinedTypeLoadsItsStoredUnits) {
         dialog.optConvType(ConvType::UserDefined1)->setChecked(true);
         Button(DialogButton::OK)->click();
     });
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::UserDefined1);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::UserDefined1);
     EXPECT_EQ(catalogue.ConvTypeName, "Luminance");
     EXPECT_EQ(view.names[kFromList], std::vector<std::string>{"unit"});
 }
@@ -189,7 +189,7 @@ TEST_P(ConvTypeDialogCancel, LeavesTheCurrentTypeAndSelectsItAgainNextTime) {
         GetParam()(dialog);
     });
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Linear);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Linear);
     EXPECT_EQ(view.boxesCleared, clearedBefore);
     RunModal([&] { EXPECT_TRUE(dialog.optConvType(ConvType::Linear)->isChecked()); });
 }

@@ -44,7 +44,7 @@ TEST_F(CatalogueTest, TemperatureFillsBothListsAndSelectsTheDefaultPair) {
     EXPECT_EQ(view.SelectedUnitName(kFromList), "degree Celsius");
     EXPECT_EQ(view.SelectedUnitName(kToList), "degree Fahrenheit");
     EXPECT_EQ(view.caption, "* Temperature *  Quantavo v3.00");
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Temperature);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Temperature);
     EXPECT_EQ(catalogue.ConvTypeName, "Temperature");
     EXPECT_EQ(catalogue.LastUnitIndex, 3);
     EXPECT_TRUE(messages.shown.empty());
@@ -82,10 +82,10 @@ TEST_P(RememberedPairTest, SelectsTheRememberedPairOrTheDefault) {
     for (int row = 0; row < c.unitCount; ++row) {
         userDefined.records[2].push_back("u" + std::to_string(row) + "|1|");
     }
-    catalogue.RememberedUnits[ConvType::UserDefined2] = c.remembered;
+    catalogue.State().RememberUnits(ConvType::UserDefined2, c.remembered);
     catalogue.LoadConversionType(ConvType::UserDefined2);
     EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, c.selected[0]}, {kToList, c.selected[1]}}));
-    EXPECT_EQ(catalogue.RememberedUnits[ConvType::UserDefined2], c.selected);
+    EXPECT_EQ(catalogue.State().RememberedUnits()[ConvType::UserDefined2], c.selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, RememberedPairTest,
@@ -116,7 +116,7 @@ TEST_F(CatalogueTest, TheFromSelectionComesFirstAndTheListsAreFullBeforeIt) {
         countsAtFirstSelection.push_back(view.UnitListCount(kFromList));
         countsAtFirstSelection.push_back(view.UnitListCount(kToList));
     };
-    catalogue.RememberedUnits[ConvType::Linear] = {11, 25};
+    catalogue.State().RememberUnits(ConvType::Linear, {11, 25});
     catalogue.LoadConversionType(ConvType::Linear);
     EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, 11}, {kToList, 25}}));
     EXPECT_EQ(countsAtFirstSelection, (std::vector<int>{47, 47, 47, 47}));
@@ -146,7 +146,7 @@ TEST_F(CatalogueTest, ShortRecordsGetEmptyFields) {
 
 TEST_F(CatalogueTest, ATypeOutsideTheRangeFallsBackToLinear) {
     catalogue.LoadConversionType(42);
-    EXPECT_EQ(catalogue.CurrentConvType, ConvType::Linear);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Linear);
     EXPECT_EQ(catalogue.ConvTypeName, "Linear");
 }
 
@@ -194,10 +194,10 @@ TEST_F(CatalogueTest, RememberedUnitsDefaultToTheFirstTwoPositions) {
     settings.Preset("Conversions", "ConvUnitSet3", "7;2");
     settings.Preset("conversions", "convunitset19", " 12 ; 27 ");
     catalogue.LoadRememberedUnits(settings);
-    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Mass], (std::array<int, 2>{7, 2}));
-    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Power], (std::array<int, 2>{12, 27}));
-    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Linear], (std::array<int, 2>{0, 1}));
-    EXPECT_EQ(catalogue.RememberedUnits[ConvType::UserDefined3], (std::array<int, 2>{0, 1}));
+    EXPECT_EQ(catalogue.State().RememberedUnits()[ConvType::Mass], (std::array<int, 2>{7, 2}));
+    EXPECT_EQ(catalogue.State().RememberedUnits()[ConvType::Power], (std::array<int, 2>{12, 27}));
+    EXPECT_EQ(catalogue.State().RememberedUnits()[ConvType::Linear], (std::array<int, 2>{0, 1}));
+    EXPECT_EQ(catalogue.State().RememberedUnits()[ConvType::UserDefined3], (std::array<int, 2>{0, 1}));
 }
 
 struct StoredPairCase {
@@ -212,7 +212,7 @@ TEST_P(MalformedPairTest, ReadsTwoNumbersOrElseTheDefaultPair) {
     testing::MemorySettings settings;
     settings.Preset("Conversions", "ConvUnitSet5", GetParam().stored);
     catalogue.LoadRememberedUnits(settings);
-    EXPECT_EQ(catalogue.RememberedUnits[ConvType::Angle], GetParam().pair) << GetParam().stored;
+    EXPECT_EQ(catalogue.State().RememberedUnits()[ConvType::Angle], GetParam().pair) << GetParam().stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(

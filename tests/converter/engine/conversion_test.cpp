@@ -33,6 +33,7 @@ protected:
     ConversionTest() {
         catalogue.AttachView(view);
         conversion.AttachView(view);
+        view.RememberSelectionsIn(catalogue);
         conversion.SelectAccuracyFormat(kFloatingDecimalFormat);
     }
 
@@ -49,7 +50,16 @@ protected:
         Select(from, to);
         conversion.SelectAccuracyFormat(format);
         view.input = input;
-        conversion.DoCalc(catalogue.CurrentConvType);
+        conversion.DoCalc(catalogue.State().CurrentConvType());
+    }
+
+    // Leaves a result taken off the boxes again: ConvResult is not 0 and the boxes are empty.
+    void LeaveAnEarlierResult() {
+        Convert(ConvType::Linear, "foot", "meter", "1");
+        ASSERT_NE(conversion.ConvResult(), 0.0);
+        view.input.clear();
+        view.result.clear();
+        view.raw.clear();
     }
 
     void Select(std::string_view from, std::string_view to) {
@@ -84,7 +94,7 @@ TEST_P(FactorConversionTest, MultipliesThenDividesAndFormats) {
     EXPECT_EQ(view.raw, c.raw);
     EXPECT_EQ(view.input, c.input);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_FALSE(conversion.State().SwapInProgress());
+    EXPECT_FALSE(catalogue.State().SwapInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConversionTest, FootToMeterSetsConvResult) {
     Convert(ConvType::Linear, "foot", "meter", "1");
-    EXPECT_DOUBLE_EQ(conversion.ConvResult, 0.3048);
+    EXPECT_DOUBLE_EQ(conversion.ConvResult(), 0.3048);
     Convert(ConvType::Linear, "meter", "foot", "1");
-    EXPECT_EQ(conversion.ConvResult, 1.0 * 1.0 / 0.3048);
+    EXPECT_EQ(conversion.ConvResult(), 1.0 * 1.0 / 0.3048);
 }
 
 struct OverflowCase {
@@ -143,7 +153,7 @@ TEST_P(DisplayOverflowTest, WarnsAndReformatsTooLongResults) {
     EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
     EXPECT_EQ(view.result, GetParam().shown);
     // Only the display changes; the next large result warns again.
-    EXPECT_EQ(conversion.ResultFormat, kAccuracyFormats[static_cast<std::size_t>(GetParam().format)].pattern);
+    EXPECT_EQ(conversion.ResultFormat(), kAccuracyFormats[static_cast<std::size_t>(GetParam().format)].pattern);
     EXPECT_FALSE(view.raw.empty());
     conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(messages.shown.size(), 2u);
@@ -159,7 +169,7 @@ class RefusedInputTest : public ConversionTest, public ::testing::WithParamInter
 
 TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     Convert(ConvType::Linear, "foot", "meter", "1");
-    ASSERT_NE(conversion.ConvResult, 0.0);
+    ASSERT_NE(conversion.ConvResult(), 0.0);
     const int focusBefore = view.inputFocusRequests;
     std::string inputWhenShown = "not shown";
     messages.Reset();
@@ -179,14 +189,19 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     box.seen = &inputWhenShown;
     Conversion checked{catalogue, box};
     checked.AttachView(view);
-    checked.ConvResult = 5.0;
+    const std::string refused = view.input;
+    view.input = "1";
+    checked.DoCalc(ConvType::Linear);
+    ASSERT_NE(checked.ConvResult(), 0.0);
+    view.input = refused;
+    view.boxesEnabled = false;
     checked.DoCalc(ConvType::Linear);
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.Last().title, "Input Error");
     EXPECT_EQ(box.Last().text, kInputErrorText);
     EXPECT_EQ(box.Last().icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(inputWhenShown, "|");
-    EXPECT_EQ(checked.ConvResult, 0.0);
+    EXPECT_EQ(checked.ConvResult(), 0.0);
     EXPECT_TRUE(view.boxesEnabled);
     EXPECT_GT(view.inputFocusRequests, focusBefore);
 }
@@ -204,17 +219,18 @@ class NonNumericInputTest : public ConversionTest, public ::testing::WithParamIn
 
 TEST_P(NonNumericInputTest, DoesNothing) {
     for (const int type : {ConvType::Linear, ConvType::Temperature}) {
+        LeaveAnEarlierResult();
         catalogue.LoadConversionType(type);
-        conversion.ConvResult = 7.0;
+        const double earlier = conversion.ConvResult();
         view.result = "earlier";
         view.raw = "earlier";
         view.input = GetParam().text;
-        conversion.State().EndSwap();
+        catalogue.State().EndSwap();
         conversion.DoCalc(type);
         EXPECT_EQ(view.result, "earlier");
         EXPECT_EQ(view.raw, "earlier");
         EXPECT_EQ(view.input, GetParam().text);
-        EXPECT_EQ(conversion.ConvResult, 7.0);
+        EXPECT_EQ(conversion.ConvResult(), earlier);
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(messages.beeps, 0);
     }
@@ -231,13 +247,13 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
     Select("meter", "foot");
     view.input = "abc";
     view.result = "0.3048";
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(view.result, "1");
-    EXPECT_FALSE(conversion.State().SwapInProgress());
+    EXPECT_FALSE(catalogue.State().SwapInProgress());
 
     view.result = "0";  // refused as input, but the swap branch makes no checks
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Linear);
     EXPECT_EQ(view.result, "0");
     EXPECT_TRUE(messages.shown.empty());
@@ -260,7 +276,7 @@ TEST_P(TemperatureFormulaTest, ConvertsByFormula) {
     const std::string pair = std::string(c.from) + std::string(c.to);
     view.input = "0";
     EXPECT_NEAR(conversion.TempConvert(c.input, pair), c.expected, 1e-9) << pair;
-    EXPECT_NEAR(conversion.ConvResult, c.expected, 1e-9);
+    EXPECT_NEAR(conversion.ConvResult(), c.expected, 1e-9);
 }
 
 constexpr std::string_view C = "degree Celsius";
@@ -368,10 +384,10 @@ TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
     Select(C, F);
     view.input = "-300";
     view.result = "20";
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Temperature);
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_FALSE(conversion.State().SwapInProgress());
+    EXPECT_FALSE(catalogue.State().SwapInProgress());
 }
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
@@ -379,7 +395,7 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
     Select(C, F);
     view.input = "edited";
     view.result = "-300";  // below absolute zero, but the check reads the input box
-    conversion.State().BeginSwapStep();
+    catalogue.State().BeginSwapStep();
     conversion.DoCalc(ConvType::Temperature);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(view.result, "-508");
@@ -390,8 +406,8 @@ class BadFactorTest : public ConversionTest, public ::testing::WithParamInterfac
 TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
     userDefined.records = {"good|2|g", "bad|" + std::string(GetParam().text) + "|b"};
     for (const auto& [from, to] : {std::pair{"good", "bad"}, std::pair{"bad", "good"}}) {
+        LeaveAnEarlierResult();
         messages.Reset();
-        conversion.ConvResult = 3.0;
         Convert(ConvType::UserDefined0, from, to, "5");
         ASSERT_EQ(messages.shown.size(), 1u) << from;
         EXPECT_EQ(messages.Last().title, "Input Error");
@@ -402,7 +418,7 @@ TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
         EXPECT_EQ(view.input, "5");
         EXPECT_EQ(view.result, "");
         EXPECT_EQ(view.raw, "");
-        EXPECT_EQ(conversion.ConvResult, 0.0);
+        EXPECT_EQ(conversion.ConvResult(), 0.0);
     }
 }
 
@@ -438,7 +454,7 @@ TEST_F(ConversionTest, AResultBeyondTheDoubleRangeIsRefused) {
         EXPECT_EQ(messages.Last().text, "The result is too large to calculate. Please try a smaller value.");
         EXPECT_EQ(view.input, input);
         EXPECT_EQ(view.result, "");
-        EXPECT_EQ(conversion.ConvResult, 0.0);
+        EXPECT_EQ(conversion.ConvResult(), 0.0);
     }
     messages.Reset();
     Convert(ConvType::Temperature, C, F, "1.7e308");
@@ -467,7 +483,7 @@ class UnshowableResultTest : public ConversionTest, public ::testing::WithParamI
 // "Overflow" or a 0 for a value that is not zero.
 TEST_P(UnshowableResultTest, IsRefusedWithAMessageNamingIt) {
     const UnshowableCase& c = GetParam();
-    conversion.ConvResult = 5.0;
+    LeaveAnEarlierResult();
     Convert(c.type, c.from, c.to, c.input, c.format);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Input Error");
@@ -476,7 +492,7 @@ TEST_P(UnshowableResultTest, IsRefusedWithAMessageNamingIt) {
     EXPECT_EQ(view.result, "");
     EXPECT_EQ(view.raw, "");
     EXPECT_EQ(view.input, c.inputKept ? c.input : "");
-    EXPECT_EQ(conversion.ConvResult, 0.0);
+    EXPECT_EQ(conversion.ConvResult(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -548,25 +564,25 @@ TEST_F(ConversionTest, ClearEmptiesBothBoxesAndZeroesTheResult) {
     EXPECT_EQ(view.input, "");
     EXPECT_EQ(view.result, "");
     EXPECT_TRUE(view.boxesEnabled);
-    EXPECT_EQ(conversion.ConvResult, 0.0);
+    EXPECT_EQ(conversion.ConvResult(), 0.0);
     EXPECT_EQ(view.inputFocusRequests, 1);
 }
 
 TEST_F(ConversionTest, ConvResultSurvivesAChangeOfType) {
     Convert(ConvType::Linear, "foot", "meter", "1");
     catalogue.LoadConversionType(ConvType::Area);
-    EXPECT_DOUBLE_EQ(conversion.ConvResult, 0.3048);
+    EXPECT_DOUBLE_EQ(conversion.ConvResult(), 0.3048);
 }
 
 TEST_F(ConversionTest, AccuracyFormatIndexSelectsItsPattern) {
     conversion.SelectAccuracyFormat(0);
-    EXPECT_EQ(conversion.ResultFormat, "0.00");
+    EXPECT_EQ(conversion.ResultFormat(), "0.00");
     conversion.SelectAccuracyFormat(13);
-    EXPECT_EQ(conversion.ResultFormat, "0.00000000E+00");
+    EXPECT_EQ(conversion.ResultFormat(), "0.00000000E+00");
     conversion.SelectAccuracyFormat(14);
-    EXPECT_EQ(conversion.ResultFormat, "General Number");
+    EXPECT_EQ(conversion.ResultFormat(), "General Number");
     conversion.SelectAccuracyFormat(99);
-    EXPECT_EQ(conversion.ResultFormat, "General Number");
+    EXPECT_EQ(conversion.ResultFormat(), "General Number");
 }
 
 }  // namespace

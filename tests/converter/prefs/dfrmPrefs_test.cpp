@@ -153,7 +153,7 @@ TEST_F(PrefsDialog, OpensWithTheDefaults) {
         EXPECT_TRUE(Control<QCheckBox>("chkClearUnitChg")->isChecked());
         EXPECT_TRUE(Control<QCheckBox>("chkClearSwapChg")->isChecked());
     });
-    EXPECT_EQ(conversion.ResultFormat, "General Number");
+    EXPECT_EQ(conversion.ResultFormat(), "General Number");
 }
 
 struct SampleCase {
@@ -187,7 +187,7 @@ TEST_F(PrefsDialog, SampleFollowsEveryFormatAtOnce) {
         Formats()->setCurrentIndex(c.index);
         EXPECT_EQ(Formats()->currentText(), QString::fromLatin1(c.listText));
         EXPECT_EQ(Sample()->text(), QString::fromLatin1(c.sample));
-        EXPECT_EQ(conversion.ResultFormat, c.pattern);
+        EXPECT_EQ(conversion.ResultFormat(), c.pattern);
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(PrefsDialog, OkCommitsAppliesAndConvertsTheShownResultAgain) {
     EXPECT_EQ(committed.ClrUnitChg, "0");
     EXPECT_EQ(committed.ClrSwapChg, "0");
     EXPECT_EQ(committed.AccFormat, "9");
-    EXPECT_EQ(conversion.ResultFormat, "0.0000E+00");
+    EXPECT_EQ(conversion.ResultFormat(), "0.0000E+00");
 }
 
 TEST_F(PrefsDialog, OkWithAnEmptyResultConvertsNothing) {
@@ -218,7 +218,7 @@ TEST_F(PrefsDialog, OkWithAnEmptyResultConvertsNothing) {
     });
     EXPECT_EQ(host.calls, std::vector<std::string>{"readout"});
     EXPECT_EQ(committed.AccFormat, "0");
-    EXPECT_EQ(conversion.ResultFormat, "0.00");
+    EXPECT_EQ(conversion.ResultFormat(), "0.00");
 }
 
 // Cancel, Esc and the close box all return to the committed state.
@@ -237,7 +237,7 @@ TEST_P(PrefsDialogCancel, RestoresEverythingAndCommitsNothing) {
     EXPECT_EQ(committed.ClrUnitChg, before.ClrUnitChg);
     EXPECT_EQ(committed.ClrSwapChg, before.ClrSwapChg);
     EXPECT_EQ(committed.AccFormat, before.AccFormat);
-    EXPECT_EQ(conversion.ResultFormat, "General Number");
+    EXPECT_EQ(conversion.ResultFormat(), "General Number");
     // The hidden dialog shows the committed state again, ready for the accuracy keys.
     EXPECT_EQ(dialog.SelectedFormat(), 14);
     EXPECT_EQ(Sample()->text(), QStringLiteral("123.123456789"));
@@ -299,7 +299,7 @@ TEST_F(PrefsDialog, OkWorksWhileTheDialogIsHidden) {
     dialog.cmdOK_Click(DialogButton::OK);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(committed.AccFormat, "0");
-    EXPECT_EQ(conversion.ResultFormat, "0.00");
+    EXPECT_EQ(conversion.ResultFormat(), "0.00");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"readout", "convert"}));
     EXPECT_EQ(host.fore, kGreen);
     EXPECT_FALSE(host.boxesBold);
@@ -311,17 +311,17 @@ TEST(PrefsDialogCreation, LeavesTheActiveFormatAlone) {
     NoUserDefined userDefined;
     Catalogue catalogue(userDefined, messages);
     Conversion conversion(catalogue, messages);
-    conversion.ResultFormat = "0.000";
+    conversion.SelectAccuracyFormat(1);  // "0.000"
     CommittedPreferences committed;
     WindowCoordination coordination;
     const dfrmPrefs dialog(conversion, committed, coordination, help);
-    EXPECT_EQ(conversion.ResultFormat, "0.000");
+    EXPECT_EQ(conversion.ResultFormat(), "0.000");
 }
 
 TEST_F(PrefsDialog, SelectingTheSameEntryAgainStillSetsItsPattern) {
-    conversion.ResultFormat = "0.000";  // changed elsewhere meanwhile
+    conversion.SelectAccuracyFormat(1);  // "0.000", chosen elsewhere meanwhile
     dialog.SelectFormat(dialog.SelectedFormat());
-    EXPECT_EQ(conversion.ResultFormat, "General Number");
+    EXPECT_EQ(conversion.ResultFormat(), "General Number");
 }
 
 TEST_F(PrefsDialog, StoredBoldAndClearTextsAreShownWhenOpened) {

@@ -198,7 +198,7 @@ TEST_F(ConverterProgram, FirstStartWithoutSettingsFileUsesEveryDefault) {
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(Result()->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
     EXPECT_FALSE(Input()->font().bold());
-    EXPECT_EQ(Program().Converter().ResultFormat, "General Number");
+    EXPECT_EQ(Program().Converter().ResultFormat(), "General Number");
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("* Linear *  Quantavo v3.00"));
     EXPECT_EQ(List(0)->currentText(), Utf8("ångström"));
     EXPECT_EQ(List(1)->currentText(), QStringLiteral("astronomical unit"));
@@ -224,12 +224,12 @@ TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
     EXPECT_TRUE(Input()->font().bold());
-    EXPECT_EQ(Program().Converter().ResultFormat, "0.00E+00");
+    EXPECT_EQ(Program().Converter().ResultFormat(), "0.00E+00");
     EXPECT_TRUE(Window().SaveSettingsOnExit());
     EXPECT_TRUE(Window().AlwaysOnTop());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
     EXPECT_TRUE(Program().Coordination().OnTopActive);
-    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Power);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Power);
     EXPECT_EQ(List(0)->currentIndex(), 3);
     EXPECT_EQ(List(1)->currentIndex(), 0);
 }
@@ -250,8 +250,8 @@ TEST_P(StaleSettingsFile, AnEarlierReleasesFileIsMovedAsideAfterItsValuesWereRea
     StartProgram();
 
     EXPECT_EQ(Window().pos(), QPoint(platform::TwipsToPixels(3000), platform::TwipsToPixels(1500)));
-    EXPECT_EQ(Program().Converter().ResultFormat, "0.00");
-    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Temperature);
+    EXPECT_EQ(Program().Converter().ResultFormat(), "0.00");
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Temperature);
     if (GetParam().fileKept) {
         EXPECT_EQ(ReadWholeFile(IniFile()), original);
         EXPECT_EQ(ReadWholeFile(Directory() / "QUANTAVO.OLD"), "an older copy\n");
@@ -304,8 +304,8 @@ TEST_P(MalformedSettings, StartWithSensibleFallbacks) {
     WriteIni(GetParam().file);
     StartProgram();
 
-    EXPECT_EQ(Program().Catalog().CurrentConvType, GetParam().type);
-    EXPECT_EQ(Program().Converter().ResultFormat, GetParam().resultFormat);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), GetParam().type);
+    EXPECT_EQ(Program().Converter().ResultFormat(), GetParam().resultFormat);
     EXPECT_EQ(IsCentred(), GetParam().centred);
     EXPECT_EQ(Input()->palette().color(QPalette::Active, QPalette::Text), GetParam().fore);
     EXPECT_GE(List(0)->currentIndex(), 0);
@@ -712,7 +712,7 @@ TEST_P(ChangingAUnit, ConvertsAgainOrEmptiesTheConverterAsTheOptionsSay) {
 
     List(1)->setCurrentIndex(inch);
 
-    EXPECT_EQ(Program().Catalog().RememberedUnits[ConvType::Linear][1], inch);
+    EXPECT_EQ(Program().Catalog().State().RememberedUnits()[ConvType::Linear][1], inch);
     EXPECT_EQ(Control<QGroupBox>("fraResult")->title(), QStringLiteral("Result: inch"));
     if (GetParam().converts) {
         EXPECT_EQ(Input()->text(), QStringLiteral("2"));
@@ -755,7 +755,7 @@ TEST_P(SwappingUnits, ExchangesTheUnitsAndTheBoxesOrEmptiesThem) {
     EXPECT_EQ(List(1)->currentText(), QStringLiteral("foot"));
     EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
     EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
-    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
+    EXPECT_FALSE(Program().Catalog().State().SwapInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SwappingUnits,
@@ -792,7 +792,7 @@ TEST_F(ConverterProgram, SwapOfOneUnitWithItselfConvertsBack) {
 
     EXPECT_EQ(Input()->text(), QStringLiteral("5"));
     EXPECT_EQ(Result()->text(), QStringLiteral("5"));
-    EXPECT_FALSE(Program().Converter().State().SwapInProgress());
+    EXPECT_FALSE(Program().Catalog().State().SwapInProgress());
 }
 
 // ---- clipboard ----
@@ -1104,7 +1104,7 @@ TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
 
     QTest::qWait(QApplication::keyboardInputInterval() + 100);
     EXPECT_EQ(Control<QGroupBox>("fraInput")->title(), QStringLiteral("Input: ") + List(0)->currentText());
-    EXPECT_EQ(Program().Catalog().RememberedUnits[ConvType::Linear][0], List(0)->currentIndex());
+    EXPECT_EQ(Program().Catalog().State().RememberedUnits()[ConvType::Linear][0], List(0)->currentIndex());
     EXPECT_EQ(QApplication::focusWidget(), Input()) << "then the selection handling runs as for a click";
     EXPECT_EQ(messages.beeps, 0);
 }
@@ -1307,7 +1307,7 @@ TEST_P(ConversionTypeCommand, OkLoadsTheChosenTypeCancelKeepsTheConversion) {
     ActivateWindow();
 
     EXPECT_FALSE(Program().ConvTypeDialog().isVisible());
-    EXPECT_EQ(Program().Catalog().CurrentConvType, GetParam().type);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), GetParam().type);
     EXPECT_EQ(Input()->text(), QString::fromLatin1(GetParam().input));
     EXPECT_EQ(Result()->text(), QString::fromLatin1(GetParam().result));
 }
@@ -1352,7 +1352,7 @@ TEST_F(ConverterProgram, ClearFromThePopUpMenuEnablesBothBoxes) {
     EXPECT_TRUE(Input()->isEnabled());
     EXPECT_TRUE(Result()->isEnabled());
     EXPECT_TRUE(Input()->text().isEmpty());
-    EXPECT_EQ(Program().Converter().ConvResult, 0.0);
+    EXPECT_EQ(Program().Converter().ConvResult(), 0.0);
 }
 
 TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
@@ -1394,7 +1394,7 @@ TEST_F(ConverterProgram, ReturningFromAnotherWindowConvertsTheInputAgain) {
     ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
-    EXPECT_EQ(Program().Converter().State().SavedInput(), "1");
+    EXPECT_EQ(Program().Catalog().State().SavedInput(), "1");
 
     ActivateWindow();
 
@@ -1411,7 +1411,7 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
 
     ActivateWindow();
 
-    EXPECT_EQ(Program().Catalog().CurrentConvType, ConvType::Area);
+    EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Area);
     EXPECT_TRUE(Input()->text().isEmpty());
     EXPECT_TRUE(Result()->text().isEmpty());
 }

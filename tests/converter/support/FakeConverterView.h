@@ -41,7 +41,7 @@ public:
     [[nodiscard]] std::string ResultText() const override { return result; }
     void SetResultText(const std::string& text) override { result = text; }
     void SetRawResultText(const std::string& text) override { raw = text; }
-    [[nodiscard]] int SelectedUnit(int list) const override { return selected[static_cast<std::size_t>(list)]; }
+    [[nodiscard]] int SelectedUnit(int list) const { return selected[static_cast<std::size_t>(list)]; }
     [[nodiscard]] std::string SelectedUnitName(int list) const override {
         const int position = SelectedUnit(list);
         const auto& names = lists[static_cast<std::size_t>(list)];
@@ -58,10 +58,7 @@ public:
 
     // Stores every selection into the catalogue's remembered pair, as the window does.
     void RememberSelectionsIn(Catalogue& catalogue) {
-        onSelect = [this, &catalogue](int list) {
-            catalogue.RememberedUnits[static_cast<std::size_t>(catalogue.CurrentConvType)]
-                                     [static_cast<std::size_t>(list)] = SelectedUnit(list);
-        };
+        onSelect = [this, &catalogue](int list) { catalogue.State().RememberSelection(list, SelectedUnit(list)); };
     }
 
     struct Selection {

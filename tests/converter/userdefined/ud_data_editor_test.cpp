@@ -460,7 +460,7 @@ TEST_F(UDEditor, CancelBringsBackTheStoredSlot) {
 
 // The converter warns only about the type it shows; saving from the editor tells it which one.
 TEST_F(UDEditor, SavingMarksTheEditedSlotForTheConverter) {
-    catalogue.CurrentConvType = kFirstUserDefinedType + 2;
+    catalogue.LoadConversionType(kFirstUserDefinedType + 2);
     catalogue.UDTypeEdited = 3;
     Open();
     EXPECT_EQ(catalogue.UDTypeEdited, 0);
