@@ -30,6 +30,24 @@
 namespace setup {
 namespace {
 
+// A backup made for a replace that did not happen goes again, however the install ended.
+class BackupGuard {
+public:
+    explicit BackupGuard(std::filesystem::path backup) : backup_(std::move(backup)) {}
+    ~BackupGuard() {
+        if (!backup_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(backup_, ignored);
+        }
+    }
+    BackupGuard(const BackupGuard&) = delete;
+    BackupGuard& operator=(const BackupGuard&) = delete;
+    void Keep() { backup_.clear(); }
+
+private:
+    std::filesystem::path backup_;
+};
+
 using platform::OwnedFd;
 using platform::text::AsciiUpper;
 using platform::text::EqualsIgnoringCase;
@@ -640,11 +658,13 @@ bool Installer::InstallFile(const std::string& sourceDir, const std::string& des
     const FileToInstall file{
         openSource >= 0 ? openSource : source.get(), installFlags, sourceName, destName, sourceDir, destDir};
     const auto before = WhatIsReplaced(destDir + destName);
+    BackupGuard unused(before.backupMadeNow ? drives_.HostPath(before.backup).value_or("") : std::filesystem::path());
     InstallFileStep step(*this, file);
     const bool done = RunStep(step, policy_);
     RemoveLastTempFile();
     auto& record = run_.Copy.Record;
     if (step.Installed()) {
+        unused.Keep();
         record.Installed.push_back(step.Target());
         if (before.replacing) {
             record.Replaced.push_back(step.Target());
@@ -678,11 +698,12 @@ Installer::Replacement Installer::WhatIsReplaced(const std::string& path) {
         return {!earlier->second.empty(), earlier->second};
     }
     const auto host = drives_.HostPath(path);
-    if (!host || !platform::KeepBackup(*host)) {
+    const auto made = host ? platform::KeepBackup(*host) : platform::Result<bool>(false);
+    if (!host || !made) {
         return {true, {}};
     }
     const auto name = path.rfind('\\') + 1;
-    return {true, path.substr(0, name) + platform::BackupName(path.substr(name))};
+    return {true, path.substr(0, name) + platform::BackupName(path.substr(name)), *made};
 }
 
 void Installer::RemoveLastTempFile() {

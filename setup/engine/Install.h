@@ -149,6 +149,7 @@ private:
     struct Replacement {
         bool replacing = false;  // an older file stands there that is not this product's
         std::string backup;      // where it is kept; "" when it has no backup
+        bool backupMadeNow = false;
     };
     Replacement WhatIsReplaced(const std::string& path);
     [[nodiscard]] bool SourceDirReadable() const;

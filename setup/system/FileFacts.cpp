@@ -84,9 +84,13 @@ Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
 
 std::string BackupName(const std::string& fileName) { return "." + fileName + ".qsbak"; }
 
-Result<std::filesystem::path> KeepBackup(const std::filesystem::path& file) {
+Result<bool> KeepBackup(const std::filesystem::path& file) {
     const auto backup = file.parent_path() / BackupName(file.filename().string());
-    if (::link(file.c_str(), backup.c_str()) != 0 && errno != EEXIST) {
+    const bool linked = ::link(file.c_str(), backup.c_str()) == 0;
+    if (!linked && errno == EEXIST) {
+        return false;
+    }
+    if (!linked) {
         std::error_code error;
         if ((errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) ||
             !std::filesystem::copy_file(file, backup, error)) {
@@ -101,7 +105,7 @@ Result<std::filesystem::path> KeepBackup(const std::filesystem::path& file) {
     if (!folder.valid() || ::fsync(folder.get()) != 0) {
         return FailFromErrno(errno, file.parent_path().string());
     }
-    return backup;
+    return true;
 }
 
 }  // namespace platform

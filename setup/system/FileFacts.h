@@ -27,7 +27,8 @@ std::string BackupName(const std::string& fileName);
 // Keeps the file under its backup name beside it (a hard link, or a copy where the file system
 // has none), durable before this returns, so that the file can be replaced and later put back.
 // A backup already there is kept as it is: it holds the file as it was before the first
-// installation over it.
-[[nodiscard]] Result<std::filesystem::path> KeepBackup(const std::filesystem::path& file);
+// installation over it (one killed before it could record so, say). True when the backup was
+// made now.
+[[nodiscard]] Result<bool> KeepBackup(const std::filesystem::path& file);
 
 }  // namespace platform
