@@ -61,11 +61,16 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
     // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
     if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
-        std::cerr << "quantset: cannot read the answer file " << readable.error().Describe() << '\n';
+        std::cerr << "Setup: cannot read the answer file " << readable.error().Describe() << '\n';
         return setup::kExitFatal;
     }
+    const auto read = setup::SetupAnswers::Read(profiles, answerFile);
+    if (!read) {
+        std::cerr << "Setup: " << read.error().Describe() << '\n';
+        return setup::kExitFatal;
+    }
+    const auto& answers = *read;
     platform::VersionInstaller installer(drives);
-    const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
     setup::AnsweringMessageBox answering(answers);
     setup::LoggedMessageBox boxes(answering, std::cerr);
     setup::UnattendedWindows windows(answers, std::cerr);
