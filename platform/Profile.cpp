@@ -190,7 +190,7 @@ namespace {
 
 std::string ReadValue(const ProfileDocument* document, std::string_view section, std::string_view key,
                       std::string_view defaultValue) {
-    const auto value = document ? document->Value(Utf8ToCp1252(section), Utf8ToCp1252(key)) : std::nullopt;
+    const auto value = document ? document->ValueView(Utf8ToCp1252(section), Utf8ToCp1252(key)) : std::nullopt;
     return value ? Cp1252ToUtf8(*value) : std::string(defaultValue);
 }
 
@@ -277,25 +277,48 @@ bool ApplyTo(ProfileDocument& document, const ProfileEdit& edit) {
     return false;
 }
 
-}  // namespace
-
-Result<> ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
+// Applies the edits in order; refused names the first one whose names or value cannot be
+// stored, and then nothing is applied.
+bool ApplyAll(ProfileDocument& document, const ProfileEdits& edits, std::optional<Failure>& refused) {
     std::vector<ProfileEdit> diskEdits;
     diskEdits.reserve(edits.Items().size());
     for (const auto& edit : edits.Items()) {
         auto disk = DiskEdit(edit);
         if (!disk) {
-            return Fail(std::make_error_code(std::errc::invalid_argument), edit.section + "\\" + edit.key);
+            refused = Fail(std::make_error_code(std::errc::invalid_argument), edit.section + "\\" + edit.key).value();
+            return false;
         }
         diskEdits.push_back(std::move(*disk));
     }
-    return impl_->Modify(file, [&](ProfileDocument& document) {
-        bool changed = false;
-        for (const auto& edit : diskEdits) {
-            changed |= ApplyTo(document, edit);
+    bool changed = false;
+    for (const auto& edit : diskEdits) {
+        changed |= ApplyTo(document, edit);
+    }
+    return changed;
+}
+
+}  // namespace
+
+Result<> ProfileService::Apply(const fs::path& file, const ProfileEdits& edits) {
+    for (const auto& edit : edits.Items()) {
+        if (!DiskEdit(edit)) {  // refused before the file is locked or read
+            return Fail(std::make_error_code(std::errc::invalid_argument), edit.section + "\\" + edit.key);
         }
-        return changed;
+    }
+    std::optional<Failure> refused;
+    auto written = impl_->Modify(file, [&](ProfileDocument& document) { return ApplyAll(document, edits, refused); });
+    return refused ? tl::unexpected(std::move(*refused)) : written;
+}
+
+Result<> ProfileService::Update(const fs::path& file,
+                                const std::function<ProfileEdits(const ProfileSnapshot& now)>& editsOf) {
+    std::optional<Failure> refused;
+    auto written = impl_->Modify(file, [&](ProfileDocument& document) {
+        // Only read while the edits are worked out, before any of them is applied.
+        const ProfileSnapshot now(std::shared_ptr<const ProfileDocument>(std::shared_ptr<void>(), &document));
+        return ApplyAll(document, editsOf(now), refused);
     });
+    return refused ? tl::unexpected(std::move(*refused)) : written;
 }
 
 Result<> ProfileService::WriteString(const fs::path& file, std::string_view section, std::string_view key,

@@ -8,6 +8,7 @@
 // when they change on disk. Text is UTF-8 in memory and Windows-1252 on disk.
 // A bare file name ("WIN.INI") stands for that file in the Windows directory.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ public:
     // made one by one would leave. Fails (file untouched) when any value cannot be stored
     // (EINVAL) or the file cannot be written.
     Result<> Apply(const std::filesystem::path& file, const ProfileEdits& edits);
+    // As Apply, with edits worked out from the file as it is under the writers' lock: no other
+    // program's save comes between what they were made from and the write.
+    Result<> Update(const std::filesystem::path& file,
+                    const std::function<ProfileEdits(const ProfileSnapshot& now)>& editsOf);
 
 private:
     struct Impl;

@@ -369,12 +369,17 @@ std::optional<std::uint32_t> ProfileDocument::FirstBlock(std::string_view sectio
 }
 
 std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const {
+    const auto value = ValueView(section, key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+std::optional<std::string_view> ProfileDocument::ValueView(std::string_view section, std::string_view key) const {
     const auto block = FirstBlock(section);
     const auto line = block ? FirstKey(*block, key) : std::nullopt;
     if (!line) {
         return std::nullopt;
     }
-    return std::string(ValueOf(LineText(View(BodyOf(*block)[*line]))));
+    return ValueOf(LineText(View(BodyOf(*block)[*line])));
 }
 
 std::vector<std::string> ProfileDocument::Keys(std::string_view section) const {

@@ -44,6 +44,8 @@ public:
     // The value after the first "=", without surrounding blanks or one pair of enclosing
     // double quotes; the first of duplicated sections or keys counts.
     [[nodiscard]] std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    // The same value inside the document, valid while it lives: a long value read without a copy.
+    [[nodiscard]] std::optional<std::string_view> ValueView(std::string_view section, std::string_view key) const;
     [[nodiscard]] std::vector<std::string> Keys(std::string_view section) const;
     [[nodiscard]] std::vector<std::string> Sections() const;
 

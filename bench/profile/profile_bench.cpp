@@ -83,8 +83,8 @@ void BM_SaveUserDefinedType(benchmark::State& state) {
     const ProfileOnDisk disk(0);
     platform::ProfileService profiles;
     platform::ProfileSettings settings(profiles, disk.file());
-    quantavo::UserDefinedStorage storage(settings);
     platform::testing::ScriptedMessageBox messages;
+    quantavo::UserDefinedStorage storage(settings, messages);
     quantavo::Catalogue catalogue(storage, messages);
     int generation = 0;
     storage.SaveUserDefinedType(0, kNames, EditorRows(rows, generation), catalogue);

@@ -106,7 +106,8 @@ void BM_PrintAFullLogToPdf(benchmark::State& state) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PrintResults(printer, body, 1));
+        benchmark::DoNotOptimize(
+            PrintResults(printer, body, QStringLiteral("Quantavo Results - (Untitled)"), 1).printed);
     }
 }
 BENCHMARK(BM_PrintAFullLogToPdf)->Unit(benchmark::kMillisecond);

@@ -23,8 +23,19 @@ PendingOp OperationOf(CalcKey key) { return static_cast<PendingOp>(IndexOf(key) 
 
 bool StartsEntry(CalcKey key) { return IsDigit(key) || key == CalcKey::Point || key == CalcKey::Backspace; }
 
+// A result the display can hold: zero or a normal number. One nearer zero than the smallest normal
+// number would show fewer digits than it claims; one that comes out as zero from numbers other
+// than zero has underflowed.
+bool IsHeld(double result, bool fromNonZeroFactors) {
+    return std::isnormal(result) || (result == 0.0 && !fromNonZeroFactors);
+}
+
+bool IsMultiplicative(PendingOp op) {
+    return op == PendingOp::Multiply || op == PendingOp::Divide || op == PendingOp::Power;
+}
+
 // r := operand (op) value; nothing when the arithmetic fails: a division by zero, a result
-// beyond the double range, a power with no real value.
+// outside the normal double range, a power with no real value.
 std::optional<double> Apply(PendingOp op, double operand, double value) {
     double result = operand;
     switch (op) {
@@ -35,7 +46,8 @@ std::optional<double> Apply(PendingOp op, double operand, double value) {
     case PendingOp::Power: result = std::pow(operand, value); break;
     case PendingOp::None: break;
     }
-    return std::isfinite(result) ? std::optional<double>(result) : std::nullopt;
+    const bool fromNonZeroFactors = IsMultiplicative(op) && operand != 0.0 && value != 0.0;
+    return IsHeld(result, fromNonZeroFactors) ? std::optional<double>(result) : std::nullopt;
 }
 
 }  // namespace
@@ -247,7 +259,7 @@ void CalcMachine::Percent() {
         Beep();
         return;
     }
-    if (TakeValue(mdValue / 100 * mdOperand)) {
+    if (TakeValue(mdValue / 100 * mdOperand, mdValue != 0.0 && mdOperand != 0.0)) {
         Compute();
         if (mnState != CalcState::Error) {
             mnState = CalcState::ResultShown;
@@ -338,8 +350,8 @@ void CalcMachine::Backspace() {
     mnDisplayMode = DisplayMode::EntryChanged;
 }
 
-bool CalcMachine::TakeValue(double value) {
-    if (!std::isfinite(value)) {
+bool CalcMachine::TakeValue(double value, bool fromNonZeroFactors) {
+    if (!IsHeld(value, fromNonZeroFactors)) {
         EnterError();
         return false;
     }

@@ -62,8 +62,9 @@ private:
     void AppendDigit(int digit);
     void ChangeSign();
     void Backspace();
-    // A value that is no finite double puts the calculator into the error state.
-    bool TakeValue(double value);
+    // A value that is neither zero nor a normal double puts the calculator into the error state;
+    // so does zero from a product of numbers other than zero.
+    bool TakeValue(double value, bool fromNonZeroFactors = false);
     void EnterError();
     void Beep() { sound_.Beep(); }
 

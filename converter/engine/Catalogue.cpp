@@ -111,11 +111,23 @@ void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
     }
 }
 
+std::string TypeNameKept(std::string name) {
+    if (name.size() > kLongestTypeNameKept) {
+        std::size_t cut = kLongestTypeNameKept;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;  // inside a UTF-8 sequence
+        }
+        name.resize(cut);
+        name.shrink_to_fit();
+    }
+    return name;
+}
+
 void Catalogue::LoadUDTypeNames(platform::ISettings& settings) {
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
-        UDTypeNames[static_cast<std::size_t>(slot)] = settings.ReadSetting(
-            SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), slot),
-            NumberedKey(DefaultOf(Setting::UDConvType), slot + 1));
+        UDTypeNames[static_cast<std::size_t>(slot)] = TypeNameKept(
+            settings.ReadSetting(SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), slot),
+                                 NumberedKey(DefaultOf(Setting::UDConvType), slot + 1)));
     }
 }
 

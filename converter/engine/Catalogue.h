@@ -35,6 +35,11 @@ public:
 
 class Catalogue;
 
+// No window shows more of a type's name than this many bytes: a longer stored name is kept in
+// memory cut there (at a character boundary) and stays whole in the file unless it is edited.
+inline constexpr std::size_t kLongestTypeNameKept = 1024;
+std::string TypeNameKept(std::string name);
+
 // What the catalogue needs of the user-defined type storage.
 class IUserDefinedUnits {
 public:
@@ -54,7 +59,7 @@ public:
     void LoadConversionType(int index);
     void FillUnitLists();
     void LoadRememberedUnits(platform::ISettings& settings);
-    // UDConvType0..3 of [UserDefConvTypes], default "User-Defined #" + (k + 1).
+    // UDConvType0..3 of [UserDefConvTypes], default "User-Defined #" + (k + 1), as TypeNameKept.
     void LoadUDTypeNames(platform::ISettings& settings);
 
     // The display name of any type index: the built-in name or UDTypeNames[index - 15].

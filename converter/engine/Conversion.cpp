@@ -132,6 +132,20 @@ std::optional<double> UsableFactor(const ConversionRequest& request, int row, Fa
     return factor;
 }
 
+// value × from ÷ to, multiplying first. The binary exponents are set apart and added at the end,
+// so no intermediate leaves the normal range when the result lies in it; the mantissas are
+// multiplied and divided in extended precision, so the result is rounded once, as near as can be.
+double ProductThenQuotient(double value, double from, double to) {
+    int valueExponent = 0;
+    int fromExponent = 0;
+    int toExponent = 0;
+    const long double valueMantissa = std::frexp(value, &valueExponent);
+    const long double fromMantissa = std::frexp(from, &fromExponent);
+    const long double toMantissa = std::frexp(to, &toExponent);
+    const auto mantissa = static_cast<double>(valueMantissa * fromMantissa / toMantissa);
+    return std::ldexp(mantissa, valueExponent + fromExponent - toExponent);
+}
+
 void ConvertByFactors(const ConversionRequest& request, const NumberReading& reading, FactorNumbers& factors,
                       ConversionOutcome& outcome) {
     // The swap branch converts the previous result and makes no checks.
@@ -153,7 +167,7 @@ void ConvertByFactors(const ConversionRequest& request, const NumberReading& rea
     if (!toFactor) {
         return;
     }
-    const double result = reading.value * *fromFactor / *toFactor;
+    const double result = ProductThenQuotient(reading.value, *fromFactor, *toFactor);
     // Factors are positive: a zero from a value other than zero is an underflow.
     if (result == 0.0 && reading.value != 0.0) {
         RefuseResult(outcome, ConversionMessage::ResultTooSmall, kResultTooSmallText);

@@ -45,6 +45,19 @@ inline std::string BadFactorText(std::string_view unitName, std::string_view fac
     return text;
 }
 
+inline constexpr std::string_view kTooManyUnitsTitle = "Too Many Units";
+// A user-defined type whose stored count passes the number of rows a type can show.
+inline std::string TooManyUnitsText(std::string_view typeName, int limit) {
+    std::string text = "The user-defined conversion type '";
+    text += typeName;
+    text += "' has more than ";
+    text += std::to_string(limit);
+    text += " units. Only the first ";
+    text += std::to_string(limit);
+    text += " can be used; the others are kept in the settings file as they are.";
+    return text;
+}
+
 // The text of a number beyond the double range (never shown by the converter itself,
 // which refuses such results before formatting).
 inline constexpr std::string_view kOverflowText = "Overflow";

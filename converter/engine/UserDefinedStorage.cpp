@@ -4,6 +4,7 @@
 
 #include "converter/engine/SettingsSchema.h"
 #include "converter/engine/Fields.h"
+#include "converter/engine/Messages.h"
 #include "converter/engine/NumberText.h"
 
 namespace quantavo {
@@ -14,8 +15,10 @@ bool IsSlot(int slot) { return slot >= 0 && slot < kUserDefinedTypeCount; }
 std::string SectionOf(int slot) { return NumberedKey(quantavo::SectionOf(Setting::UnitCount), slot); }
 
 // "Unit" + row, "|1|#" + row: what a row that was never saved reads as.
+std::string RowKey(int row) { return NumberedKey(KeyOf(Setting::Unit), row); }
+
 std::string DefaultRecord(int row) {
-    std::string record = NumberedKey(KeyOf(Setting::Unit), row);
+    std::string record = RowKey(row);
     record += "|1|#";
     record += std::to_string(row);
     return record;
@@ -35,24 +38,56 @@ std::string ThreeFields(std::string_view text, char separator, char joiner) {
     return joined;
 }
 
-}  // namespace
+// A stored "UnitCount" as the readers take it: a count that is not a number of at least 1
+// reads as 1, one past the limit as the limit.
+struct StoredCount {
+    int rows = 1;
+    bool beyondLimit = false;
+};
 
-int UserDefinedStorage::RowCountOfText(std::string_view text) {
+StoredCount CountOfText(std::string_view text) {
     const auto count = NumberOfText(text);
     if (!count || !(*count >= 1.0)) {
-        return 1;
+        return {};
     }
-    return *count >= kMaxRows ? kMaxRows : static_cast<int>(std::lround(*count));
+    if (*count > UserDefinedStorage::kMaxRows) {
+        return {UserDefinedStorage::kMaxRows, true};
+    }
+    return {static_cast<int>(std::lround(*count)), false};
 }
 
-std::vector<std::string> UserDefinedStorage::ReadRecords(int slot) {
+// Never the value of a key: a profile value holds no line break.
+constexpr std::string_view kNoValue = "\n";
+
+// The rows stored beyond the limit, up to the first one missing.
+std::vector<std::string> RowsBeyondLimit(const platform::SettingsReader& read, const std::string& section) {
+    std::vector<std::string> beyond;
+    for (int row = UserDefinedStorage::kMaxRows;; ++row) {
+        std::string record = read(section, RowKey(row), kNoValue);
+        if (record == kNoValue) {
+            return beyond;
+        }
+        beyond.push_back(std::move(record));
+    }
+}
+
+std::string TypeNameKey(int slot) { return NumberedKey(KeyOf(Setting::UDConvType), slot); }
+
+}  // namespace
+
+std::vector<std::string> UserDefinedStorage::ReadRecords(int slot, const std::function<std::string()>& typeName) {
     const std::string section = SectionOf(slot);
-    const int count = RowCountOfText(
+    const platform::HeldReads oneReading(settings_);
+    const StoredCount count = CountOfText(
         settings_.ReadSetting(section, KeyOf(Setting::UnitCount), DefaultOf(Setting::UnitCount)));
     std::vector<std::string> records;
-    records.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        records.push_back(settings_.ReadSetting(section, NumberedKey(KeyOf(Setting::Unit), row), DefaultRecord(row)));
+    records.reserve(static_cast<std::size_t>(count.rows));
+    for (int row = 0; row < count.rows; ++row) {
+        records.push_back(settings_.ReadSetting(section, RowKey(row), DefaultRecord(row)));
+    }
+    if (count.beyondLimit) {
+        messages_.Show({std::string(kTooManyUnitsTitle), TooManyUnitsText(typeName(), kMaxRows),
+                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
     }
     return records;
 }
@@ -61,7 +96,8 @@ void UserDefinedStorage::LoadUserDefinedUnits(int slot, Catalogue& catalogue) {
     if (!IsSlot(slot)) {
         return;
     }
-    catalogue.SetUnitRecords(catalogue.UDTypeNames[static_cast<std::size_t>(slot)], ReadRecords(slot));
+    const std::string& name = catalogue.UDTypeNames[static_cast<std::size_t>(slot)];
+    catalogue.SetUnitRecords(name, ReadRecords(slot, [&] { return name; }));
 }
 
 std::vector<std::string> UserDefinedStorage::ReadUserDefinedRows(int slot) {
@@ -69,7 +105,12 @@ std::vector<std::string> UserDefinedStorage::ReadUserDefinedRows(int slot) {
     if (!IsSlot(slot)) {
         return rows;
     }
-    for (const std::string& record : ReadRecords(slot)) {
+    const platform::HeldReads oneReading(settings_);
+    const auto name = [&] {
+        return TypeNameKept(settings_.ReadSetting(quantavo::SectionOf(Setting::UDConvType), TypeNameKey(slot),
+                                                  NumberedKey(DefaultOf(Setting::UDConvType), slot + 1)));
+    };
+    for (const std::string& record : ReadRecords(slot, name)) {
         rows.push_back(ThreeFields(record, kUnitFieldSeparator, kEditorFieldSeparator));
     }
     return rows;
@@ -81,30 +122,57 @@ platform::Result<> UserDefinedStorage::SaveUserDefinedType(int slot,
     if (!IsSlot(slot)) {
         return platform::FailFromErrno(EINVAL, "slot " + std::to_string(slot));
     }
-    platform::ProfileEdits edits;
-    for (int t = 0; t < kUserDefinedTypeCount; ++t) {
-        const std::string& name = names[static_cast<std::size_t>(t)];
-        catalogue.UDTypeNames[static_cast<std::size_t>(t)] = name;
-        edits.Set(quantavo::SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), t), name);
+    if (rows.size() > static_cast<std::size_t>(kMaxRows)) {
+        return platform::FailFromErrno(EINVAL, std::to_string(rows.size()) + " rows");
     }
+    std::array<std::string, kUserDefinedTypeCount> savedNames;
+    const auto saved = settings_.UpdateSettings([&](const platform::SettingsReader& now) {
+        platform::ProfileEdits edits;
+        const std::string_view namesSection = quantavo::SectionOf(Setting::UDConvType);
+        for (int t = 0; t < kUserDefinedTypeCount; ++t) {
+            const auto at = static_cast<std::size_t>(t);
+            savedNames[at] = now(namesSection, TypeNameKey(t), kNoValue);
+            if (names[at] != catalogue.UDTypeNames[at] || savedNames[at] == kNoValue) {
+                savedNames[at] = names[at];
+                edits.Set(namesSection, TypeNameKey(t), names[at]);
+            }
+        }
+        const std::string section = SectionOf(slot);
+        const std::string oldCount = now(section, KeyOf(Setting::UnitCount), kUnitCountUnknown);
+        const StoredCount old = CountOfText(oldCount);
+        if (oldCount != kUnitCountUnknown) {
+            for (int row = 0; row < old.rows; ++row) {
+                edits.Delete(section, RowKey(row));
+            }
+        }
+        const std::vector<std::string> beyond = old.beyondLimit ? RowsBeyondLimit(now, section)
+                                                                : std::vector<std::string>{};
+        edits.Set(section, KeyOf(Setting::UnitCount), std::to_string(rows.size() + beyond.size()));
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            edits.Set(section, RowKey(static_cast<int>(row)),
+                      ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
+        }
+        // Rows beyond the limit follow the saved ones, so the count still reaches them; with a
+        // full list they are already there.
+        if (rows.size() < static_cast<std::size_t>(kMaxRows)) {
+            for (std::size_t k = 0; k < beyond.size(); ++k) {
+                edits.Delete(section, RowKey(kMaxRows + static_cast<int>(k)));
+            }
+            for (std::size_t k = 0; k < beyond.size(); ++k) {
+                edits.Set(section, RowKey(static_cast<int>(rows.size() + k)), beyond[k]);
+            }
+        }
+        return edits;
+    });
+    if (!saved) {
+        return saved;
+    }
+    catalogue.UDTypeNames = savedNames;
     if (IsUserDefinedType(catalogue.CurrentConvType)) {
         catalogue.UDDataChanged = true;
         catalogue.UDTypeEdited = slot;
     }
-    const std::string section = SectionOf(slot);
-    const std::string oldCount = settings_.ReadSetting(section, KeyOf(Setting::UnitCount), kUnitCountUnknown);
-    if (oldCount != kUnitCountUnknown) {
-        for (int row = 0, rowCount = RowCountOfText(oldCount); row < rowCount; ++row) {
-            edits.Delete(section, NumberedKey(KeyOf(Setting::Unit), row));
-        }
-    }
-    edits.Set(section, KeyOf(Setting::UnitCount), std::to_string(rows.size()));
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        edits.Set(section, NumberedKey(KeyOf(Setting::Unit), static_cast<int>(row)),
-                  ThreeFields(rows[row], kEditorFieldSeparator, kUnitFieldSeparator));
-    }
-    // One replacement of the file: a save cut short leaves the slot as it was, never half new.
-    return settings_.WriteSettings(edits);
+    return {};
 }
 
 }  // namespace quantavo

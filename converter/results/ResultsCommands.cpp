@@ -73,8 +73,11 @@ void ResultsCommands::OpenResults() {
             ShowExclamation(kFileOpenErrorTitle, std::string(kFileTooLargeText));
         } else {
             // Taking the name on with an empty text would let the next save wipe the file.
-            ShowExclamation(kFileOpenErrorTitle, std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) +
-                                                     "\r\n\r\n" + read.error().code.message());
+            const bool notAFile = read.error().code == std::errc::no_such_device ||
+                                  read.error().code == std::errc::is_a_directory;
+            ShowExclamation(kFileOpenErrorTitle,
+                            std::string(kOpenFailedStart) + *chosen + std::string(kOpenFailedEnd) + "\r\n\r\n" +
+                                (notAFile ? std::string(kNotAPlainFileText) : read.error().code.message()));
         }
         return;
     }
@@ -129,6 +132,14 @@ bool ResultsCommands::WriteTo(const std::string& path) {
     ShowExclamation(kResultsMessageTitle, std::string(kSaveFailedStart) + path + std::string(kSaveFailedEnd) +
                                               "\r\n\r\n" + written.error().code.message());
     return false;
+}
+
+std::optional<std::string> ResultsCommands::UnsavedText() const {
+    std::string text = AreaText();
+    if (!log_.gbResultsChanged || text.empty()) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::string ResultsCommands::AreaText() const { return view_ != nullptr ? view_->AreaText() : log_.gsResultsText; }

@@ -1,6 +1,7 @@
 #pragma once
 // The results log's commands that need no window of their own: append, the unsaved-changes
 // question, new, open, save and save as. Plain C++; the window shows what they leave.
+#include <optional>
 #include <string>
 
 #include "converter/results/ResultsLog.h"
@@ -37,6 +38,8 @@ public:
 
     // 0 when nothing changed (no question), else the answer: IDYES, IDNO or IDCANCEL.
     int QuerySaveResults();
+    // The log as it stands when it holds changes that are not on disk.
+    [[nodiscard]] std::optional<std::string> UnsavedText() const;
     // The question, and the save on Yes: true when the caller may go on discarding the text.
     bool MayDiscard();
 

@@ -37,19 +37,15 @@ std::string WithCrLfBreaks(std::string_view bytes) {
 }  // namespace
 
 platform::Result<std::optional<std::string>> ReadResultsFile(const fs::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error) {
-        return std::nullopt;
-    }
     const auto tooLarge = [&] {
         return platform::Fail(std::make_error_code(std::errc::file_too_large), file.string());
     };
-    if (size > kLargestFile) {
-        return tooLarge();
-    }
-    platform::Result<std::string> content = platform::ReadFileBytes(file);
+    // Opened without waiting: a FIFO without a writer or a device is refused, never read.
+    platform::Result<std::string> content = platform::ReadRegularFile(file, kLargestFile);
     if (!content) {
+        if (content.error().code == std::errc::no_such_file_or_directory) {
+            return std::nullopt;
+        }
         return tl::unexpected(std::move(content.error()));
     }
     std::string bytes = std::move(*content);

@@ -10,7 +10,8 @@ namespace quantavo {
 
 // The text: UTF-8, CR LF line breaks, without the final CR LF that every save adds. None when
 // the file is not there. A file whose text (without its final CR LF) holds more than the log's
-// capacity fails with EFBIG and is not read at all. Bare LF or CR line breaks come in as CR LF.
+// capacity fails with EFBIG and is not read at all; anything but a plain file (a FIFO, a device)
+// fails with ENODEV, a folder with EISDIR. Bare LF or CR line breaks come in as CR LF.
 platform::Result<std::optional<std::string>> ReadResultsFile(const std::filesystem::path& file);
 
 // Writes the text and one CR LF to a temporary file beside the target, flushes it to the disk

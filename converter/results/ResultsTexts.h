@@ -24,6 +24,9 @@ inline constexpr std::string_view kSaveFailedStart = "The results could not be s
 inline constexpr std::string_view kSaveFailedEnd = ". The file is as it was before.";
 inline constexpr std::string_view kOpenFailedStart = "The file ";
 inline constexpr std::string_view kOpenFailedEnd = " could not be read.";
+// Why a pipe, a device or a folder is not opened as a results file.
+inline constexpr std::string_view kNotAPlainFileText =
+    "It is not a plain file (it is a pipe, a device or a folder), so it was not opened.";
 
 inline constexpr std::string_view kPrintFailedStart = "The results could not be printed on ";
 inline constexpr std::string_view kPrintFailedEnd = ".";

@@ -5,7 +5,12 @@
 namespace quantavo {
 
 ResultsWindow::ResultsWindow(const ResultsServices& services)
-    : services_(services), commands_(log_, services.messages, services.files) {}
+    : services_(services), commands_(log_, services.messages, services.files) {
+    QObject::connect(&printJobs_, &platform::PrintJobWatch::failed, &printJobs_,
+                     [this](const QString& queue, const QString& problem) {
+                         services_.messages.Show(PrintFailedMessage(queue, problem));
+                     });
+}
 
 ResultsWindow::~ResultsWindow() {
     for (const QPointer<frmResults>& window : made_) {
@@ -23,7 +28,7 @@ QPrinter& ResultsWindow::Printer() {
 frmResults& ResultsWindow::Loaded() {
     if (window_.isNull()) {
         window_ = new frmResults({commands_, services_.settings, services_.messages, services_.help,
-                                  services_.clipboard, services_.printDialog, Printer()});
+                                  services_.clipboard, services_.printDialog, Printer(), printJobs_});
         QObject::connect(window_, &frmResults::unloaded, window_, [this] { window_ = nullptr; });
         std::erase_if(made_, [](const QPointer<frmResults>& made) { return made.isNull(); });
         made_.emplace_back(window_);

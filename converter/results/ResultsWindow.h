@@ -36,6 +36,7 @@ public:
     void DiscardResultsWindow() override;
 
     ResultsLog& Log() { return log_; }
+    [[nodiscard]] std::optional<std::string> UnsavedText() const { return commands_.UnsavedText(); }
     // The loaded window, or nullptr.
     [[nodiscard]] frmResults* Window() const { return window_.data(); }
     // The printer settings that Print Setup changes, kept for the run.
@@ -48,6 +49,7 @@ private:
     ResultsLog log_;
     ResultsCommands commands_;
     std::unique_ptr<QPrinter> printer_;
+    platform::PrintJobWatch printJobs_;
     QPointer<frmResults> window_;
     // Every window made, also those closed and not yet deleted: they must go before the log.
     std::vector<QPointer<frmResults>> made_;

@@ -158,7 +158,8 @@ frmResults::frmResults(const ResultsParts& parts)
       help_(parts.help),
       clipboard_(parts.clipboard),
       printDialog_(parts.printDialog),
-      printer_(parts.printer) {
+      printer_(parts.printer),
+      printJobs_(parts.printJobs) {
     setObjectName(QStringLiteral("frmResults"));
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
@@ -320,8 +321,13 @@ void frmResults::PlaceFromSettings() {
     const auto twips = [this](const keys::Key& key) { return TwipsOf(Read(key.name, key.fallback), key.fallback); };
     const int top = twips(keys::kTop);
     const int left = twips(keys::kLeft);
-    const int height = twips(keys::kHeight);
-    const int width = twips(keys::kWidth);
+    // A size of no pixels would leave a window that is never shown.
+    const auto size = [&twips](const keys::Key& key) {
+        const int value = twips(key);
+        return value > 0 ? value : TwipsOf(key.fallback, key.fallback);
+    };
+    const int height = size(keys::kHeight);
+    const int width = size(keys::kWidth);
     stored_ = {top, left, height, width};
     // Position and size are the frame's, as they are written; wholly on a screen, which may
     // be gone or smaller than when they were written.
@@ -582,13 +588,15 @@ void frmResults::PrintResults(int copies, PrintRange range) {
                                             : info.path() + QLatin1Char('/') + info.completeBaseName() +
                                                   QStringLiteral("-%1.").arg(copy) + info.suffix());
     };
-    const bool printed = quantavo::PrintResults(printer_, body, copies, nameCopy);
+    const PrintOutcome outcome = quantavo::PrintResults(
+        printer_, body, QString::fromStdString(ResultsWindowTitle(log_)), copies, nameCopy);
     printer_.setOutputFileName(firstFile);
-    if (!printed) {
+    for (const int job : outcome.jobs) {
+        printJobs_.Watch(printer_.printerName(), job);
+    }
+    if (!outcome.printed) {
         const QString where = printer_.outputFormat() == QPrinter::PdfFormat ? firstFile : printer_.printerName();
-        messages_.Show({std::string(kResultsMessageTitle),
-                        std::string(kPrintFailedStart) + where.toStdString() + std::string(kPrintFailedEnd),
-                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+        messages_.Show(PrintFailedMessage(where, outcome.problem));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "converter/system/Settings.h"
 #include "converter/system/qt/PrintDialog.h"
+#include "converter/system/qt/PrintQueue.h"
 
 class QAction;
 class QMenu;
@@ -49,6 +50,8 @@ struct ResultsParts {
     platform::IClipboard& clipboard;
     platform::IPrintDialog& printDialog;
     QPrinter& printer;
+    // Follows the print jobs sent, beyond the window's life.
+    platform::PrintJobWatch& printJobs;
 };
 
 class frmResults : public QMainWindow, public IResultsView {
@@ -125,6 +128,7 @@ private:
     platform::IClipboard& clipboard_;
     platform::IPrintDialog& printDialog_;
     QPrinter& printer_;
+    platform::PrintJobWatch& printJobs_;
 
     QWidget* client_ = nullptr;
     QWidget* picToolBar_ = nullptr;

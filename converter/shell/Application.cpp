@@ -11,12 +11,18 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "converter/engine/Product.h"
 #include "converter/engine/SettingsSchema.h"
+#include "converter/results/ResultsFile.h"
 #include "converter/shell/ShellTexts.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 
 namespace quantavo {
 
@@ -69,6 +75,22 @@ bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::pat
     return true;
 }
 
+// "QUANTAVO-2026-12-31-235959.QVO": a results file that Open lists; a second one in the same
+// second takes "-2", "-3", ...
+std::filesystem::path FreeRecoveryName(const std::filesystem::path& folder, std::time_t when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    std::array<char, 32> stamp{};
+    std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d-%H%M%S", &local);
+    const std::string stem = std::string(kRecoveryFilePrefix) + stamp.data();
+    std::filesystem::path file = folder / (stem + std::string(kRecoveryFileExtension));
+    std::error_code ignored;
+    for (int number = 2; std::filesystem::exists(file, ignored); ++number) {
+        file = folder / (stem + "-" + std::to_string(number) + std::string(kRecoveryFileExtension));
+    }
+    return file;
+}
+
 void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
     messages.Show({std::string(kProductTitle), std::string(text), platform::MessageIcon::Exclamation,
                    platform::MessageButtons::OK});
@@ -77,7 +99,7 @@ void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
 
 Application::Application(const PlatformServices& services)
     : services_(services),
-      userDefined_(services.settings),
+      userDefined_(services.settings, services.messages),
       catalogue_(userDefined_, services.messages),
       conversion_(catalogue_, services.messages),
       results_({services.settings, services.messages, services.help, services.clipboard,
@@ -115,7 +137,48 @@ void Application::ReadTerminationSignals() {
     std::array<char, 64> pending{};
     while (::read(terminationPipe[0], pending.data(), pending.size()) > 0) {
     }
-    EndSession();
+    KeepStateAtSignal();
+    // Returning to a dialog's loop would let it go on asking; everything worth keeping is kept.
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void Application::KeepStateAtSignal() {
+    KeepUnsavedResults();
+    window_.SaveSettingsAtSignal();
+}
+
+std::filesystem::path Application::RecoveryNote() const { return services_.windowsDirectory / kRecoveryNoteFileName; }
+
+void Application::KeepUnsavedResults() {
+    const auto text = results_.UnsavedText();
+    if (!text) {
+        return;
+    }
+    const std::filesystem::path file = FreeRecoveryName(services_.windowsDirectory, std::time(nullptr));
+    std::error_code ignored;  // a folder that cannot be made fails the write below
+    std::filesystem::create_directories(services_.windowsDirectory, ignored);
+    if (!WriteResultsFile(file, *text)) {
+        return;
+    }
+    // Kept files not yet told of stay in the note, one a line.
+    const std::string note = platform::ReadFileBytes(RecoveryNote()).value_or(std::string()) + file.string() + "\n";
+    [[maybe_unused]] const auto noted = platform::ReplaceFileAtomically(RecoveryNote(), note);
+}
+
+void Application::TellOfRecoveredResults() {
+    const auto note = platform::ReadFileBytes(RecoveryNote());
+    if (!note || note->empty()) {
+        return;
+    }
+    std::string text(kResultsRecoveredText);
+    std::istringstream files(*note);
+    for (std::string file; std::getline(files, file);) {
+        text += "\r\n\"" + file + "\"";
+    }
+    services_.messages.Show(
+        {std::string(kProductTitle), text, platform::MessageIcon::Information, platform::MessageButtons::OK});
+    std::error_code ignored;  // a note that stays is told again at the next start
+    std::filesystem::remove(RecoveryNote(), ignored);
 }
 
 void Application::Start() {
@@ -124,6 +187,7 @@ void Application::Start() {
     }
     StaleFileCheck(services_.settings);
     window_.show();
+    TellOfRecoveredResults();
 }
 
 void CatchTerminationSignals() {

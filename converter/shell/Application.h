@@ -1,5 +1,6 @@
 #pragma once
 // The converter program: its object graph, start-up and the shell operations around the window.
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "converter/system/DesktopCalculator.h"
 #include "converter/system/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowsDirectory.h"
 #include "converter/system/Settings.h"
 #include "converter/system/qt/PrintDialog.h"
 #include "converter/system/qt/QtFileDialog.h"
@@ -38,6 +40,8 @@ struct PlatformServices {
     // The results window's dialogs; the desktop's own where none is given.
     platform::IFileDialog* files = nullptr;
     platform::IPrintDialog* printDialog = nullptr;
+    // Where results kept at a termination signal go, and the note that the next start reads.
+    std::filesystem::path windowsDirectory = platform::WindowsDirectory();
 };
 
 class Application {
@@ -48,8 +52,13 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Binds help, moves a stale settings file aside, shows the converter window.
+    // Binds help, moves a stale settings file aside, shows the converter window and says where
+    // results kept at a termination signal went.
     void Start();
+    // What a termination signal keeps before the program ends, asking nothing: unsaved results
+    // in a recovery file named with the date and time, and the settings as the end of the
+    // program saves them.
+    void KeepStateAtSignal();
 
     frmQuantavo& Window() { return window_; }
     dfrmConvType& ConvTypeDialog() { return window_.ConvTypeDialog(); }
@@ -65,6 +74,9 @@ private:
     // what is unsaved and saving the settings when asked to. False when the user kept it open.
     bool EndSession();
     void ReadTerminationSignals();
+    void KeepUnsavedResults();
+    void TellOfRecoveredResults();
+    [[nodiscard]] std::filesystem::path RecoveryNote() const;
 
     PlatformServices services_;
     UserDefinedStorage userDefined_;
@@ -82,9 +94,11 @@ private:
 };
 
 // SIGTERM and SIGHUP (a desktop without a session manager logging out, a closed terminal) end
-// the program as the end of the desktop session does. The handler only writes the signal to a
-// pipe; the event loop of an Application reads it there. Called first thing in main, so that
-// a signal during start-up waits for the window instead of killing the program.
+// the program at once, whatever window or dialog is open: the Application keeps its state
+// (KeepStateAtSignal) and the process exits. The handler only writes the signal to a pipe; the
+// event loop of an Application reads it there, nested loops of dialogs included. Called first
+// thing in main, so that a signal during start-up waits for the window instead of killing the
+// program.
 void CatchTerminationSignals();
 
 // A settings file that carries an earlier release's [Quantavo] "VerNo" is moved aside as

@@ -21,10 +21,13 @@ constexpr int kExitBadCommandLine = 2;
 
 constexpr const char* kHelp =
     "usage: quantavo [OPTION]...\n"
+    "       quantavo --show-help [FILE]\n"
     "Shows the Quantavo converter window: a value converted between units of measure.\n"
     "\n"
-    "  -h, --help  show this help and exit\n"
-    "  --version   show the version and exit\n"
+    "  --show-help [FILE]  show the help file FILE (default: Quantavo's own) in the help\n"
+    "                      viewer, without the converter window\n"
+    "  -h, --help          show this help and exit\n"
+    "  --version           show the version and exit\n"
     "\n"
     "Qt's own options are passed on to Qt: -platform NAME, -display DISPLAY,\n"
     "-style STYLE, -stylesheet FILE, -qwindowgeometry WxH+X+Y, -reverse and others.\n"
@@ -68,6 +71,8 @@ int Refuse(const QString& reason) {
     return kExitBadCommandLine;
 }
 
+CommandLineRequest EndWith(int status) { return {status, false, {}}; }
+
 int Show(const std::string& text) {
     return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? kExitNoDisplay : kExitShown;
 }
@@ -109,7 +114,7 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
 
 }  // namespace
 
-std::optional<int> AnswerCommandLine(int argc, char** argv) {
+CommandLineRequest ReadCommandLine(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -118,21 +123,24 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({help, version});
+    const QCommandLineOption showHelp(QStringLiteral("show-help"));
+    parser.addOptions({help, version, showHelp});
     parser.addOptions(QtOptions());
     if (!parser.parse(arguments)) {
-        return Refuse(parser.errorText());
+        return EndWith(Refuse(parser.errorText()));
     }
     if (parser.isSet(help)) {
-        return Show(kHelp);
+        return EndWith(Show(kHelp));
     }
     if (parser.isSet(version)) {
-        return Show(platform::VersionText(kProgram));
+        return EndWith(Show(platform::VersionText(kProgram)));
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        return Refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    const QStringList positional = parser.positionalArguments();
+    const qsizetype allowed = parser.isSet(showHelp) ? 1 : 0;
+    if (positional.size() > allowed) {
+        return EndWith(Refuse(QStringLiteral("unexpected argument '%1'").arg(positional.at(allowed))));
     }
-    return std::nullopt;
+    return {std::nullopt, parser.isSet(showHelp), positional.value(0)};
 }
 
 DisplayOpening::DisplayOpening() {

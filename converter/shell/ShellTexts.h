@@ -17,6 +17,15 @@ inline constexpr std::string_view kCalculatorMissingText =
 // Followed by the settings file's path, then the system's reason.
 inline constexpr std::string_view kSettingsNotSavedText = "Quantavo could not save its settings in the file ";
 
+// Results kept at a termination signal: the file names and the note that lists them for the
+// next start, then what that start says, followed by the files' paths, one a line.
+inline constexpr std::string_view kRecoveryFilePrefix = "QUANTAVO-";
+inline constexpr std::string_view kRecoveryFileExtension = ".QVO";
+inline constexpr std::string_view kRecoveryNoteFileName = "QUANTAVO.RCV";
+inline constexpr std::string_view kResultsRecoveredText =
+    "Quantavo was ended by the system while the results had changes that were not saved. They were "
+    "kept in:";
+
 inline constexpr std::string_view kInputFramePrefix = "Input: ";
 inline constexpr std::string_view kResultFramePrefix = "Result: ";
 inline constexpr std::string_view kFromLabelPrefix = "From: ";

@@ -363,6 +363,8 @@ void frmQuantavo::Load() {
 }
 
 void frmQuantavo::LoadSettings() {
+    // The start-up load is one logical read: another program's save never mixes into it.
+    const platform::HeldReads oneReading(settings_);
     const ConverterSettings loaded = quantavo::LoadSettings(settings_);
     PlaceWindow(loaded.top, loaded.left);
     const QColor fore = ColorOfNumber(loaded.foreColor);
@@ -394,9 +396,19 @@ void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
     platform::PlaceFrame(*this, QRect(QPoint(platform::TwipsToPixels(left), platform::TwipsToPixels(*top)), QSize()));
 }
 
+platform::Result<> frmQuantavo::WriteSettings() {
+    return quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(), CurrentSettings(),
+                                  catalogue_.RememberedUnits);
+}
+
+void frmQuantavo::SaveSettingsAtSignal() {
+    if (SaveSettingsOnExit()) {
+        [[maybe_unused]] const auto written = WriteSettings();
+    }
+}
+
 bool frmQuantavo::PrivINIWrite() {
-    const auto written = quantavo::PrivINIWrite(settings_, QCoreApplication::applicationDirPath().toStdString(),
-                                                CurrentSettings(), catalogue_.RememberedUnits);
+    const auto written = WriteSettings();
     if (written) {
         return true;
     }
@@ -729,7 +741,7 @@ void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
 // Made for each opening (it starts from the stored state every time), so start-up never pays
 // for it.
 void frmQuantavo::ShowUDDataDialog() {
-    UserDefinedStorage storage(settings_);
+    UserDefinedStorage storage(settings_, messages_);
     dfrmUDData dialog({storage, catalogue_, messages_}, coordination_, help_);
     dialog.AttachHost(*this);
     dialog.ShowModal();

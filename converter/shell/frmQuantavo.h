@@ -76,6 +76,9 @@ public:
     // Writes every setting of the window in its fixed order as one replacement of the file. When
     // that fails the file stays as it was and the user is told why; the result is then false.
     bool PrivINIWrite();
+    // The settings as the end of the program saves them (when Save Settings on Exit is on),
+    // telling nothing: a signal ends the program without a word.
+    void SaveSettingsAtSignal();
 
     void DoCalc();
     void Clear();
@@ -151,6 +154,7 @@ private:
     void ApplyLayout(bool compact);
 
     void LoadSettings();
+    [[nodiscard]] platform::Result<> WriteSettings();
     void PlaceWindow(std::optional<int> top, int left);
     // What the writer stores: the window's position, colours, marks and committed preferences.
     [[nodiscard]] ConverterSettings CurrentSettings() const;

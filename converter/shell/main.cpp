@@ -39,16 +39,26 @@ QString HelpFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto status = quantavo::AnswerCommandLine(argc, argv)) {
-        return *status;
+    const auto request = quantavo::ReadCommandLine(argc, argv);
+    if (request.exitStatus) {
+        return *request.exitStatus;
     }
-    quantavo::CatchTerminationSignals();
+    if (!request.helpViewerAlone) {
+        quantavo::CatchTerminationSignals();  // the help viewer alone has nothing to save: a signal ends it
+    }
     auto displayOpening = std::make_unique<quantavo::DisplayOpening>();
     QApplication app(argc, argv);
     displayOpening.reset();
     QApplication::setApplicationName(Text(quantavo::kProductName));
     QApplication::setDesktopFileName(QStringLiteral("org.quantavo.Quantavo"));  // packaging/ names its files so
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.quantavo.Quantavo-48.png")));
+    if (request.helpViewerAlone) {
+        // A menu's help item: the viewer is the only window, and the program ends with it.
+        platform::HelpViewer help(quantavo::kHelpContents);
+        help.HelpInit(nullptr, request.helpFile.isEmpty() ? HelpFile() : request.helpFile);
+        help.HelpContext(quantavo::kHelpContents);
+        return QApplication::exec();
+    }
 
     const std::filesystem::path windowsDirectory = platform::WindowsDirectory();
     std::error_code ignored;  // a directory that cannot be made only means settings are not kept

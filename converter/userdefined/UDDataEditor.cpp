@@ -60,6 +60,11 @@ std::string BlankNameText(std::string_view keptName) {
     return text;
 }
 
+std::string RowLimitText() {
+    return "A user-defined conversion type holds at most " + std::to_string(UserDefinedStorage::kMaxRows) +
+           " units. Delete one before you add another.";
+}
+
 bool IsUsableFactor(std::string_view factor) {
     const auto value = NumberOfText(factor);
     return value && std::isfinite(*value) && *value > 0.0;
@@ -197,6 +202,16 @@ bool UDDataEditor::RefuseUnusableFactor() {
     return true;
 }
 
+bool UDDataEditor::RefuseRowPastLimit() {
+    if (rows_.size() < static_cast<std::size_t>(UserDefinedStorage::kMaxRows)) {
+        return false;
+    }
+    messages_.Beep();
+    messages_.Show({std::string(kRowLimitTitle), RowLimitText(), platform::MessageIcon::Exclamation,
+                    platform::MessageButtons::OK});
+    return true;
+}
+
 // A blank name would show as an option button without a caption.
 void UDDataEditor::KeepNamesThatAreNotBlank() {
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
@@ -243,12 +258,18 @@ void UDDataEditor::cmdUpdate_Click(RowButton button) {
         listChanged_ = true;
         break;
     case RowButton::Add:
+        if (RefuseRowPastLimit()) {
+            return;
+        }
         rows_.push_back(NewRowEntry());
         RowsChanged();
         Select(count);
         listChanged_ = true;
         break;
     case RowButton::Insert:
+        if (RefuseRowPastLimit()) {
+            return;
+        }
         rows_.insert(rows_.begin() + std::max(p, 0), NewRowEntry());
         RowsChanged();
         Select(std::max(p, 0));
@@ -323,6 +344,8 @@ bool UDDataEditor::SaveEditorChanges() {
         listChanged_ = true;  // nothing is stored yet
         return false;
     }
+    // The names as stored now: another program's renames of the others come in.
+    names_ = catalogue_.UDTypeNames;
     committedNames_ = names_;
     ClearFlags();
     return true;

@@ -44,6 +44,9 @@ inline constexpr std::string_view kSaveErrorTitle = "Save Error";
 inline constexpr std::string_view kFactorErrorTitle = "Factor Error";
 inline constexpr std::string_view kFactorErrorText = "The factor must be a number greater than zero.";
 inline constexpr std::string_view kNameErrorTitle = "Name Error";
+// Add and Insert on a full list.
+inline constexpr std::string_view kRowLimitTitle = "List Full";
+std::string RowLimitText();
 
 // "There was a change made to the '<name>' user-defined conversion type. ..."
 std::string SaveChangesText(std::string_view committedName);
@@ -124,6 +127,8 @@ private:
     // the user is told why; true then.
     bool RefuseUnusableFactor();
     void KeepNamesThatAreNotBlank();
+    // A full list takes no more rows, and the user is told why; true then.
+    bool RefuseRowPastLimit();
     [[nodiscard]] bool FieldsApplicable() const;
     [[nodiscard]] std::string EntryOfFields(const std::array<std::string, kEditFieldCount>& fields) const;
     void ReplaceEditedRow(const std::array<std::string, kEditFieldCount>& fields);

@@ -19,7 +19,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProgramInfo.h"
 #include "setup/system/RunLock.h"
+#include "setup/engine/RunMode.h"
 #include "setup/engine/SetupDriver.h"
+#include "setup/engine/SetupTexts.h"
 #include "setup/engine/SetupUi.h"
 
 namespace fs = std::filesystem;
@@ -35,8 +37,9 @@ constexpr std::string_view kHelp =
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n";
 
+// As the setup program's own messages: "Title: text" on standard error.
 int Fail(const std::string& what, const std::string& reason) {
-    std::cerr << "setup: " << what << ": " << reason << '\n';
+    std::cerr << setup::LoadText(setup::text::SetupMessage) << ": " << what << ": " << reason << '\n';
     return setup::kExitFatal;
 }
 
@@ -45,6 +48,11 @@ int Fail(const std::string& what, const std::string& reason) {
 int main(int argc, char** argv) {
     if (const auto status = platform::AnswerHelpOrVersion(argc, argv, "setup", kHelp)) {
         return *status;
+    }
+    // Without a display the setup program would end before it could read the list put there.
+    if (setup::RunModeFromEnvironment() == setup::RunMode::NoDisplay) {
+        setup::ReportNoDisplay(std::cerr);
+        return setup::kExitFatal;
     }
     std::error_code error;
     const auto disk = fs::read_symlink("/proc/self/exe", error).parent_path();

@@ -18,12 +18,16 @@
 #include "platform/qt/QtMessageBox.h"
 #include "setup/flow/QtSetupWindows.h"
 #include "setup/engine/MessageLog.h"
+#include "setup/engine/RunMode.h"
 #include "setup/engine/SetupDriver.h"
+#include "setup/engine/SetupTexts.h"
 #include "setup/engine/Unattended.h"
 
 namespace {
 
 constexpr std::string_view kMenuVendor = "quantavo";
+// The icon the distribution ships beside the converter, and the converter's help viewer.
+const platform::DesktopMenuApplication kMenuApplication{"org.quantavo.Quantavo", "quantavo", "--show-help"};
 constexpr std::string_view kHelp =
     "usage: quantset [SOURCEDIR]\n"
     "Installs the application that SETUP.LST in the Windows directory describes, from the\n"
@@ -57,7 +61,7 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
     return line;
 }
 
-int RunUnattended(const char* answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
+int RunUnattended(const std::string& answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
     // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
     if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
@@ -80,9 +84,25 @@ int RunUnattended(const char* answerFile, const std::string& commandLine, platfo
     return driver.Run(commandLine);
 }
 
+QtMessageHandler qtHandler = nullptr;  // a message handler is a plain function: the one it stands before
+
+// A display that is named but cannot be opened makes Qt abort with a fatal message; setup ends
+// with its own fatal status and says so instead.
+void EndOnFatalQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::cerr << setup::LoadText(setup::text::SetupMessage)
+                  << ": Setup cannot open its windows on this display; nothing was installed.\n"
+                  << std::flush;
+        std::_Exit(setup::kExitFatal);
+    }
+    qtHandler(type, context, text);
+}
+
 int RunWithWindows(int argc, char** argv, const std::string& commandLine, platform::DrivePlatform& drives,
                    platform::ProfileService& profiles, platform::IShellLink& shell) {
+    qtHandler = qInstallMessageHandler(EndOnFatalQtMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName("quantset");
     platform::VersionInstaller installer(drives);
     const auto programDirectory = drives.DrivePath(QCoreApplication::applicationDirPath().toStdString());
@@ -108,11 +128,15 @@ int main(int argc, char** argv) {
     }
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
-    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment());
+    platform::DesktopMenuLink shell(drives, std::string(kMenuVendor), platform::DesktopMenuPlaces::FromEnvironment(),
+                                    kMenuApplication);
     const auto commandLine = CommandLineOf(argc, argv, drives);
-    const char* answerFile = std::getenv("QUANTSET_ANSWERS");
-    if (answerFile != nullptr && *answerFile != '\0') {
-        return RunUnattended(answerFile, commandLine, drives, profiles, shell);
+    switch (setup::RunModeFromEnvironment()) {
+    case setup::RunMode::Unattended:
+        return RunUnattended(setup::AnswerFileFromEnvironment(), commandLine, drives, profiles, shell);
+    case setup::RunMode::Windows: return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+    case setup::RunMode::NoDisplay: break;
     }
-    return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+    setup::ReportNoDisplay(std::cerr);
+    return setup::kExitFatal;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "setup/system/DriveText.h"
 #include "setup/system/Drives.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 #include "setup/system/ProgramStart.h"
 
 namespace platform {
@@ -21,6 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kTopic = "PROGMAN|PROGMAN";
+constexpr std::string_view kMergedFolder = "applications-merged";
+// The desktop menu spec's main category of every entry: a utility for the user's own files.
+constexpr std::string_view kMainCategory = "Utility";
+constexpr std::string_view kProgramIcon = "application-x-executable";
+constexpr std::string_view kHelpIcon = "help-browser";
+constexpr std::string_view kTextIcon = "text-x-generic";
+constexpr std::string_view kDocumentIcon = "x-office-document";
 constexpr std::string_view kExecReserved = " \t\n\"'\\><~|&;$*?#()`";
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";
 
@@ -34,6 +43,27 @@ fs::path EnvironmentPath(const char* name) {
 bool Exists(const fs::path& file) {
     std::error_code ignored;
     return fs::exists(file, ignored);
+}
+
+// A prefix becomes part of a folder name: one that could leave the menus folder is ignored.
+std::string MenuPrefix(const char* value) {
+    const std::string_view prefix = value ? value : "";
+    const bool plain = std::all_of(prefix.begin(), prefix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+    return plain ? std::string(prefix) : std::string();
+}
+
+bool HasExtension(const fs::path& file, std::string_view extension) {
+    std::string own = file.extension().string();
+    std::transform(own.begin(), own.end(), own.begin(), [](unsigned char c) { return std::tolower(c); });
+    return own == extension;
+}
+
+// Only a regular file of a sane size is read: a FIFO planted among the installed files must not hang setup.
+bool CopyFileAtomically(const fs::path& from, const fs::path& to) {
+    const auto bytes = ReadRegularFile(from);
+    return bytes && ReplaceFileAtomically(to, *bytes).has_value();
 }
 
 fs::path HomeBelow(std::string_view below) {
@@ -126,6 +156,7 @@ DesktopMenuPlaces DesktopMenuPlaces::FromEnvironment() {
     if (places.configDirs.empty()) {
         places.configDirs.emplace_back("/etc/xdg");
     }
+    places.menuPrefix = MenuPrefix(std::getenv("XDG_MENU_PREFIX"));
     return places;
 }
 
@@ -191,8 +222,9 @@ std::string MenuFileStem(std::string_view title) {
     return stem.empty() ? "item" : stem;
 }
 
-DesktopMenuLink::DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places)
-    : drives_(drives), vendor_(std::move(vendor)), places_(std::move(places)) {}
+DesktopMenuLink::DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places,
+                                 DesktopMenuApplication application)
+    : drives_(drives), vendor_(std::move(vendor)), places_(std::move(places)), application_(std::move(application)) {}
 
 bool DesktopMenuLink::SetTopic(std::string_view topic) { return topic == kTopic && HasApplicationsMenu(); }
 
@@ -227,7 +259,27 @@ fs::path DesktopMenuLink::DirectoryFile(std::string_view group) const {
 }
 
 fs::path DesktopMenuLink::MergedMenuFile(std::string_view group) const {
-    return places_.configHome / "menus" / "applications-merged" / (vendor_ + "-" + MenuFileStem(group) + ".menu");
+    return places_.configHome / "menus" / kMergedFolder / (vendor_ + "-" + MenuFileStem(group) + ".menu");
+}
+
+std::vector<fs::path> DesktopMenuLink::MergedMenuFolders() const {
+    const auto menus = places_.configHome / "menus";
+    std::vector<fs::path> folders{menus / kMergedFolder};
+    std::vector<std::string> prefixes;
+    if (!places_.menuPrefix.empty()) {
+        prefixes.push_back(places_.menuPrefix);
+    }
+    // Debian's GNOME reads gnome-applications.menu whatever the session says.
+    const bool debianGnome = std::any_of(places_.configDirs.begin(), places_.configDirs.end(), [](const auto& dir) {
+        return Exists(dir / "menus" / "gnome-applications.menu");
+    });
+    if (debianGnome && places_.menuPrefix != "gnome-") {
+        prefixes.emplace_back("gnome-");
+    }
+    for (const auto& prefix : prefixes) {
+        folders.push_back(menus / (prefix + std::string(kMergedFolder)));
+    }
+    return folders;
 }
 
 fs::path DesktopMenuLink::EntryFile(std::string_view group, std::string_view title) const {
@@ -257,26 +309,50 @@ bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
     if (HasControlCharacter(command.group)) {
         return false;
     }
-    const std::string directoryName = DirectoryFile(command.group).filename().string();
     const std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EscapeDesktopString(command.group) + "\n";
+    if (!WriteMenuFile(DirectoryFile(command.group), directory)) {
+        return false;
+    }
+    groupEntries_[command.group].clear();
+    if (!WriteGroupMenu(command.group)) {
+        return false;
+    }
+    wrote_ = true;
+    return true;
+}
+
+// The submenu lists this run's entries in the order they were added; entries of the group an
+// earlier run left follow them.
+bool DesktopMenuLink::WriteGroupMenu(std::string_view group) const {
+    const auto found = groupEntries_.find(group);
+    const std::vector<std::string> none;
+    const auto& entries = found == groupEntries_.end() ? none : found->second;
+    std::string filenames;
+    for (const auto& entry : entries) {
+        filenames += "      <Filename>" + XmlEscaped(entry) + "</Filename>\n";
+    }
     // The desktops' menu readers take the file by its elements; it names no document type.
     const std::string menu =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" +
-        XmlEscaped(command.group) +
-        "</Name>\n"
-        "    <Directory>" +
-        XmlEscaped(directoryName) +
-        "</Directory>\n"
-        "    <Include>\n      <Category>" +
-        XmlEscaped(Category(command.group)) +
-        "</Category>\n    </Include>\n"
-        "  </Menu>\n</Menu>\n";
-    if (!WriteMenuFile(DirectoryFile(command.group), directory) ||
-        !WriteMenuFile(MergedMenuFile(command.group), menu)) {
+        XmlEscaped(group) + "</Name>\n    <Directory>" + XmlEscaped(DirectoryFile(group).filename().string()) +
+        "</Directory>\n    <Include>\n      <Category>" + XmlEscaped(Category(group)) +
+        "</Category>\n    </Include>\n    <Layout>\n" + filenames +
+        "      <Merge type=\"files\"/>\n    </Layout>\n  </Menu>\n</Menu>\n";
+    const auto file = MergedMenuFile(group);
+    if (!WriteMenuFile(file, menu)) {
         return false;
     }
-    wrote_ = true;
+    // The prefixed folders are the desktop's business: one that cannot take the menu fails it quietly.
+    const auto folders = MergedMenuFolders();
+    for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
+        std::error_code error;
+        if (fs::symlink_status(*folder, error).type() == fs::file_type::not_found) {
+            fs::create_directory_symlink(kMergedFolder, *folder, error);
+        } else if (!fs::equivalent(*folder, file.parent_path(), error)) {
+            WriteMenuFile(*folder / file.filename(), menu);
+        }
+    }
     return true;
 }
 
@@ -288,14 +364,19 @@ bool DesktopMenuLink::ShowGroup(const ShellCommand& command) {
     return true;
 }
 
-std::vector<std::string> DesktopMenuLink::ItemArguments(const ShellCommand& command) const {
+std::optional<DesktopMenuLink::Item> DesktopMenuLink::ItemOf(const ShellCommand& command) const {
     const auto host = drives_.HostPath(command.program);
     std::error_code error;
     if (!host || !fs::is_regular_file(*host, error)) {
-        return {};  // an entry that opens nothing would only mislead
+        return std::nullopt;  // an entry that opens nothing would only mislead
     }
     if (!IsExecutableFile(*host)) {
-        return {"xdg-open", host->string()};
+        const auto viewer = host->parent_path() / application_.helpViewer;
+        if (!application_.helpViewer.empty() && HasExtension(*host, ".hlp") && IsExecutableFile(viewer)) {
+            return Item{{viewer.string(), application_.helpOption, host->string()}, std::string(kHelpIcon)};
+        }
+        const auto icon = HasExtension(*host, ".txt") ? kTextIcon : kDocumentIcon;
+        return Item{{"xdg-open", host->string()}, std::string(icon)};
     }
     std::vector<std::string> argv{host->string()};
     if (command.arguments.find_first_not_of(" \t") != std::string::npos) {
@@ -303,30 +384,56 @@ std::vector<std::string> DesktopMenuLink::ItemArguments(const ShellCommand& comm
         auto split = SplitCommandLine("x " + command.arguments);
         argv.insert(argv.end(), split.begin() + 1, split.end());
     }
-    return argv;
+    return Item{argv, ProgramIcon(*host)};
+}
+
+// The application's icon, when the program ships it, goes where the desktop's icon theme
+// finds it: the user's hicolor theme.
+std::string DesktopMenuLink::ProgramIcon(const fs::path& program) const {
+    if (application_.icon.empty()) {
+        return std::string(kProgramIcon);
+    }
+    const auto theme = places_.dataHome / "icons" / "hicolor";
+    bool installed = false;
+    for (const int size : kIconSizes) {
+        const auto png = program.parent_path() / (application_.icon + "-" + std::to_string(size) + ".png");
+        const auto folder = std::to_string(size) + "x" + std::to_string(size);
+        installed = (Exists(png) && CopyFileAtomically(png, theme / folder / "apps" / (application_.icon + ".png"))) ||
+                    installed;
+    }
+    const auto svg = program.parent_path() / (application_.icon + ".svg");
+    installed = (Exists(svg) && CopyFileAtomically(svg, theme / "scalable" / "apps" / (application_.icon + ".svg"))) ||
+                installed;
+    return installed ? application_.icon : std::string(kProgramIcon);
 }
 
 bool DesktopMenuLink::AddItem(const ShellCommand& command) {
-    const auto item = ItemArguments(command);
-    if (item.empty() || HasControlCharacter(command.title)) {
+    const auto item = ItemOf(command);
+    if (!item || HasControlCharacter(command.title)) {
         return false;
     }
-    const auto argv = DesktopLaunchable(item);
+    const auto argv = DesktopLaunchable(item->argv);
     if (!argv) {
         return false;
     }
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + EscapeDesktopString(command.title) +
-                        "\nExec=" + ExecLine(*argv) + "\n";
+    std::string categories = std::string(kMainCategory) + ";";
     if (!shownGroup_.empty()) {
-        entry += "Categories=" + Category(shownGroup_) + ";\n";
+        categories += Category(shownGroup_) + ";";
     }
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=" + EscapeDesktopString(command.title) +
+                              "\nExec=" + ExecLine(*argv) + "\nIcon=" + EscapeDesktopString(item->icon) +
+                              "\nCategories=" + categories + "\n";
     const auto file = NextEntryFile(shownGroup_, command.title);
     if (!WriteMenuFile(file, entry)) {
         return false;
     }
     entriesWritten_.insert(file);
     wrote_ = true;
-    return true;
+    if (shownGroup_.empty()) {
+        return true;
+    }
+    groupEntries_[shownGroup_].push_back(file.filename().string());
+    return WriteGroupMenu(shownGroup_);
 }
 
 // Items of one run never share a file, whatever their titles; a run again over an earlier

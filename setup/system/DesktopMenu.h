@@ -1,9 +1,14 @@
 #pragma once
 // The desktop shell of a freedesktop.org desktop: a program group becomes a submenu of the
-// applications menu (a .directory file and a merged .menu file), and each item a desktop
-// entry in it. Programs are started by their path, documents opened with xdg-open. Groups
-// and titles with control characters are refused.
+// applications menu (a .directory file and a merged .menu file that keeps the items in the
+// order they were added), and each item a desktop entry in it. Programs are started by their
+// path and carry the icon shipped beside them; a help file is shown by the application's help
+// viewer, other documents are opened with xdg-open. Groups and titles with control characters
+// are refused.
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +24,7 @@ struct DesktopMenuPlaces {
     std::filesystem::path dataHome;                 // $XDG_DATA_HOME
     std::filesystem::path configHome;               // $XDG_CONFIG_HOME
     std::vector<std::filesystem::path> configDirs;  // $XDG_CONFIG_DIRS
+    std::string menuPrefix;                         // $XDG_MENU_PREFIX: the desktop's menu is <prefix>applications.menu
     // From the environment, with the base directory defaults for what is unset.
     static DesktopMenuPlaces FromEnvironment();
 };
@@ -32,10 +38,24 @@ std::string EscapeDesktopString(std::string_view text);
 // A file-name part of lower-case letters, digits and hyphens for a group or item title.
 std::string MenuFileStem(std::string_view title);
 
+// What the menu knows of the application it installs.
+struct DesktopMenuApplication {
+    // The icon theme name of the icon a program ships beside it, as <icon>.svg and
+    // <icon>-<size>.png; empty: none.
+    std::string icon;
+    // The program beside a help file that shows it, given helpOption and the file.
+    std::string helpViewer;
+    std::string helpOption;
+};
+
+// The square sizes of the icon theme's folders that a program's icon is installed in.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 class DesktopMenuLink : public IShellLink {
 public:
     // vendor prefixes every file written, so that they are known as the program's.
-    DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places);
+    DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places,
+                    DesktopMenuApplication application = {});
 
     // The shell answers only where the desktop has an applications menu to merge into.
     bool SetTopic(std::string_view topic) override;
@@ -45,7 +65,12 @@ public:
     void EndLink() override;
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
+    // In applications-merged; the desktop's prefixed folder (see MergedMenuFolders) reads it too.
     [[nodiscard]] std::filesystem::path MergedMenuFile(std::string_view group) const;
+    // Where the running desktop's menu readers look for merged menus, as xdg-desktop-menu
+    // makes them: applications-merged, and for the desktop's menu prefix and Debian's GNOME
+    // menu their prefixed folder (a link to applications-merged where there is none).
+    [[nodiscard]] std::vector<std::filesystem::path> MergedMenuFolders() const;
     // The entry an item of this title is first given; later items of the same run whose
     // names meet it get "-2", "-3", ... (NextEntryFile).
     [[nodiscard]] std::filesystem::path EntryFile(std::string_view group, std::string_view title) const;
@@ -56,17 +81,25 @@ private:
     bool CreateGroup(const ShellCommand& command);
     bool ShowGroup(const ShellCommand& command);
     bool AddItem(const ShellCommand& command);
-    [[nodiscard]] std::vector<std::string> ItemArguments(const ShellCommand& command) const;
+    struct Item {
+        std::vector<std::string> argv;
+        std::string icon;
+    };
+    [[nodiscard]] std::optional<Item> ItemOf(const ShellCommand& command) const;
+    [[nodiscard]] std::string ProgramIcon(const std::filesystem::path& program) const;
     [[nodiscard]] std::string Category(std::string_view group) const;
+    [[nodiscard]] bool WriteGroupMenu(std::string_view group) const;
     void RefreshDesktopDatabase() const;
 
     const DrivePlatform& drives_;
     std::string vendor_;
     DesktopMenuPlaces places_;
+    DesktopMenuApplication application_;
     bool linked_ = false;
     bool wrote_ = false;
     std::string shownGroup_;                          // where AddItem puts its entries; empty: the menu's top level
     std::set<std::filesystem::path> entriesWritten_;  // by this run
+    std::map<std::string, std::vector<std::string>, std::less<>> groupEntries_;  // desktop file ids, in order
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -53,27 +54,37 @@ private:
     std::string text_;
 };
 
-// Lines of any length through one buffer that grows only with the longest line; "\r\n" ends
-// a line as "\n" does. Whatever has been answered is flushed before a read that may wait, so a
-// program that sends one line and waits for its answer gets it.
+enum class LineKind { Line, TooLong, End };
+
+// Lines through one buffer that grows only with the longest line, each byte looked at once
+// however the input comes (a pipe hands it over in small pieces); "\r\n" ends a line as "\n"
+// does. A line longer than kLongestLine is dropped as it comes instead of held. Whatever has
+// been answered is flushed before a read that may wait, so a program that sends one line and
+// waits for its answer gets it.
 class LineReader {
 public:
     LineReader(int fd, AnswerBuffer& out) : fd_(fd), out_(out), buffer_(kStreamBuffer) {}
 
-    bool Next(std::string_view& line) {
+    LineKind Next(std::string_view& line) {
         for (;;) {
             const char* first = buffer_.data() + begin_;
-            if (const void* end = std::memchr(first, '\n', end_ - begin_)) {
+            if (const void* end = std::memchr(buffer_.data() + scanned_, '\n', end_ - scanned_)) {
                 const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - first);
                 line = WithoutCarriageReturn(std::string_view(first, length));
                 begin_ += length + 1;
-                return true;
+                scanned_ = begin_;
+                return EndOfLine(line);
             }
+            scanned_ = end_;
             if (atEnd_) {
-                if (begin_ == end_) return false;
+                if (begin_ == end_ && !dropping_) return LineKind::End;
                 line = WithoutCarriageReturn(std::string_view(first, end_ - begin_));
                 begin_ = end_;
-                return true;
+                return EndOfLine(line);
+            }
+            if (end_ - begin_ > kLongestLine + 1) {  // one more for a "\r" before the line end
+                dropping_ = true;
+                begin_ = scanned_ = end_;
             }
             Fill();
         }
@@ -82,6 +93,11 @@ public:
     [[nodiscard]] bool Failed() const { return failed_; }
 
 private:
+    LineKind EndOfLine(std::string_view line) {
+        const bool dropped = std::exchange(dropping_, false);
+        return dropped || line.size() > kLongestLine ? LineKind::TooLong : LineKind::Line;
+    }
+
     static std::string_view WithoutCarriageReturn(std::string_view line) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         return line;
@@ -91,6 +107,7 @@ private:
     void Fill() {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
+        scanned_ -= begin_;
         begin_ = 0;
         if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
         out_.Flush();
@@ -111,6 +128,8 @@ private:
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    std::size_t scanned_ = 0;  // no line end before it
+    bool dropping_ = false;    // the rest of a line that is too long
     bool atEnd_ = false;
     bool failed_ = false;
 };
@@ -131,11 +150,13 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
     bool allConverted = true;
     std::string error;
     const std::string* result = nullptr;
-    while (reader.Next(line)) {
+    for (LineKind kind; (kind = reader.Next(line)) != LineKind::End;) {
         messages.SetLineNumber(++lineNumber);
         LineFields fields;
         Outcome outcome = Outcome::Invalid;
-        if (!SplitLine(line, fields)) {
+        if (kind == LineKind::TooLong) {
+            error = "longer than " + std::to_string(kLongestLine) + " bytes";
+        } else if (!SplitLine(line, fields)) {
             error = "expected VALUE<TAB>FROM<TAB>TO";
         } else {
             outcome = converter.Convert(fields.value, fields.from, fields.to, result, error);

@@ -11,7 +11,9 @@ Session::LoadedType& Session::TypeOf(int type) {
     auto& loaded = types_[type];
     if (!loaded) {
         loaded = std::make_unique<LoadedType>(userDefined_, messages_);
-        loaded->catalogue.LoadUDTypeNames(settings_);
+        if (IsUserDefinedType(type)) {  // a built-in type needs none of them
+            loaded->catalogue.LoadUDTypeNames(settings_);
+        }
         loaded->catalogue.LoadConversionType(type);
     }
     return *loaded;

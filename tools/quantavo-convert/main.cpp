@@ -60,8 +60,10 @@ int Run(const Options& options) {
     platform::ProfileService profiles;
     platform::ProfileSettings settings(
         profiles, platform::FileInDirectory(platform::WindowsDirectory(), quantavo::kSettingsFileName));
-    UserDefinedStorage userDefined(settings);
+    // A run is one logical read: a save by another program meanwhile never mixes into it.
+    const platform::HeldReads oneReading(settings);
     ConsoleMessageBox messages(stderr);
+    UserDefinedStorage userDefined(settings, messages);
     Session session(userDefined, messages, settings);
     UnitIndex units(session);
 

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -13,17 +15,28 @@ double LogicalDpi() {
     const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     return dpi > 0 ? dpi : 96.0;
 }
-}  // namespace
 
-int TwipsToPixels(int twips) { return static_cast<int>(std::lround(twips * LogicalDpi() / kTwipsPerInch)); }
-
-int PixelsToTwips(int pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerInch / LogicalDpi())); }
-
-QRect TwipsRect(int left, int top, int width, int height) {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+int RoundedWithin(double value, int lowest, int highest) {
+    return static_cast<int>(std::lround(std::clamp(value, double(lowest), double(highest))));
 }
 
-QSize TwipsSize(int width, int height) { return {TwipsToPixels(width), TwipsToPixels(height)}; }
+int PixelSize(int twips) { return std::max(TwipsToPixels(twips), 0); }
+}  // namespace
+
+int TwipsToPixels(int twips) {
+    return RoundedWithin(twips * LogicalDpi() / kTwipsPerInch, -kScreenPixelLimit, kScreenPixelLimit);
+}
+
+int PixelsToTwips(int pixels) {
+    return RoundedWithin(pixels * double(kTwipsPerInch) / LogicalDpi(), std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max());
+}
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return {TwipsToPixels(left), TwipsToPixels(top), PixelSize(width), PixelSize(height)};
+}
+
+QSize TwipsSize(int width, int height) { return {PixelSize(width), PixelSize(height)}; }
 
 void PlaceInTwips(QWidget& widget, int left, int top, int width, int height) {
     widget.setGeometry(TwipsRect(left, top, width, height));

@@ -134,8 +134,17 @@ const SequenceCase kSequences[] = {
     {"entry_at_the_top_of_the_range", "1" + Zeros(308), "1E+308", 0, kEntering},
     {"digits_after_entry_overflow_beep", "1" + Zeros(311), "Overflow", 2, kError},
     {"product_beyond_range", "1" + Zeros(200) + "*1" + Zeros(200) + "=", "Overflow", 0, kError},
-    {"reciprocal_beyond_range", "1/1" + Zeros(308) + "/1" + Zeros(10) + "=i", "Overflow", 0, kError},
+    {"reciprocal_of_the_least_shown_value_is_in_range", "1/1" + Zeros(307) + "=i", "1E+307", 0, kResult},
     {"percent_beyond_range", "1" + Zeros(300) + "+1" + Zeros(300) + "%", "Overflow", 0, kError},
+    {"quotient_below_normal_range", "." + Zeros(299) + "1/100000/100000/100000=", "Overflow", 7, kError},
+    {"quotient_at_the_foot_of_the_range", "." + Zeros(299) + "1/100000/100=", "1E-307", 0, kResult},
+    {"product_underflowing_to_zero", "." + Zeros(299) + "1*." + Zeros(299) + "1=", "Overflow", 0, kError},
+    {"power_underflowing_to_zero", ".5^2000=", "Overflow", 0, kError},
+    {"difference_of_equals_is_zero", "5-5=", "0", 0, kResult},
+    {"product_with_zero_is_zero", "." + Zeros(299) + "1*0=", "0", 0, kResult},
+    {"reciprocal_below_normal_range", "1" + Zeros(308) + "i", "Overflow", 0, kError},
+    {"entry_below_normal_range", "." + Zeros(320) + "1", "Overflow", 0, kError},
+    {"percent_below_normal_range", "." + Zeros(299) + "1+." + Zeros(299) + "1%", "Overflow", 0, kError},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calculator, KeySequence, ::testing::ValuesIn(kSequences), testing::CaseName());

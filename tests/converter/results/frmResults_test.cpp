@@ -132,6 +132,24 @@ TEST_F(ResultsWindowTest, APlaceOnAScreenThatIsGoneBringsTheWindowBackIntoView) 
     EXPECT_NE(QGuiApplication::screenAt(window.frameGeometry().center()), nullptr);
 }
 
+TEST_F(ResultsWindowTest, StoredGeometryAtTheEndsOfTheIntRangeIsReadIntoTheScreensRange) {
+    settings.Preset("Results", "Top", "-2147483648");
+    settings.Preset("Results", "Left", "2147483647");
+    settings.Preset("Results", "Height", "2147483647");
+    settings.Preset("Results", "Width", "-2147483648");
+    frmResults& window = Shown();
+    EXPECT_LE(window.frameGeometry().height(), platform::kScreenPixelLimit);
+    EXPECT_EQ(window.frameGeometry().width(), platform::TwipsToPixels(6000)) << "no width: the default";
+    EXPECT_NE(QGuiApplication::screenAt(window.frameGeometry().center()), nullptr);
+    window.close();
+    QTest::qWait(10);
+    const int limit = platform::PixelsToTwips(platform::kScreenPixelLimit);
+    for (const char* key : {"Top", "Left", "Height", "Width"}) {
+        const int stored = std::stoi(settings.ReadSetting("Results", key, "none"));
+        EXPECT_LE(std::abs(stored), limit) << key;
+    }
+}
+
 TEST_F(ResultsWindowTest, APlacePartlyOffTheScreenComesWhollyOntoItAtItsSize) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     settings.Preset("Results", "Top", std::to_string(platform::PixelsToTwips(screen.height() / 2)));

@@ -284,6 +284,38 @@ TEST_F(ResultsCommandsTest, AFileWhoseReadFailsChangesNothingAndSaysWhy) {
     EXPECT_TRUE(log.Untitled());
 }
 
+// A FIFO without a writer would hang the open, a device never ends: each is refused at once
+// and the user is told why.
+struct NotAFileCase {
+    const char* name;
+    bool fifo;  // else the path itself
+    const char* path;
+};
+
+class ResultsNotAFileTest : public ResultsCommandsTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(ResultsNotAFileTest, IsRefusedAndTheMessageSaysWhy) {
+    std::string chosen = GetParam().path;
+    if (GetParam().fifo) {
+        chosen = File("pipe.QVO").string();
+        ASSERT_EQ(::mkfifo(chosen.c_str(), 0600), 0);
+    }
+    Type("old");
+    files.Answer(chosen);
+    commands.OpenResults();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.Last().text.find(kNotAPlainFileText), std::string::npos) << messages.Last().text;
+    EXPECT_NE(messages.Last().text.find(chosen), std::string::npos);
+    EXPECT_EQ(view.text, "old");
+    EXPECT_TRUE(log.Untitled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResultsNotAFileTest,
+                         ::testing::Values(NotAFileCase{"fifo_without_writer", true, ""},
+                                           NotAFileCase{"endless_device", false, "/dev/zero"},
+                                           NotAFileCase{"folder", false, "/tmp"}),
+                         testing::CaseName());
+
 TEST_F(ResultsCommandsTest, AFailedSaveKeepsTheOldFileAndTheFlagAndSaysWhy) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";

@@ -62,8 +62,8 @@ protected:
 
     static Seen OnTheCommandLine(const AgreementCase& c) {
         testing::MemorySettings cliSettings;
-        UserDefinedStorage userDefined(cliSettings);
         platform::testing::ScriptedMessageBox cliMessages;
+        UserDefinedStorage userDefined(cliSettings, cliMessages);
         cli::Session session(userDefined, cliMessages, cliSettings);
         session.SelectFormat(c.format);
         cli::UnitIndex units(session);

@@ -38,6 +38,16 @@ public:
         for (const auto& edit : edits.Items()) ApplyEdit(edit);
         return {};
     }
+    void HoldReads() override { ++holds; }
+    void ReleaseReads() override { --holds; }
+    // As a save under the writers' lock: the edits see the values as they are now.
+    platform::Result<> UpdateSettings(
+        const std::function<platform::ProfileEdits(const platform::SettingsReader& now)>& editsOf) override {
+        return WriteSettings(
+            editsOf([this](std::string_view section, std::string_view key, std::string_view defaultValue) {
+                return ReadSetting(section, key, defaultValue);
+            }));
+    }
     platform::Result<> DeleteSettingsFile() override {
         values_.clear();
         return {};
@@ -63,6 +73,7 @@ public:
 
     std::vector<std::string> log;
     int batches = 0;
+    int holds = 0;  // reads held now
     bool failWrites = false;
     // Each single write, delete and batch is one replacement of the file. From the replacement
     // with this number on (1 = the first), every one fails, as when the writer is killed or the

@@ -43,7 +43,7 @@ using platform::IDYES;
 
 class UDDataWindow : public ::testing::Test {
 protected:
-    UDDataWindow() : storage(settings), catalogue(storage, messages) {
+    UDDataWindow() : storage(settings, messages), catalogue(storage, messages) {
         settings.Preset("UserDefConv0", "UnitCount", "3");
         settings.Preset("UserDefConv0", "Unit0", "inch|0.0254|in");
         settings.Preset("UserDefConv0", "Unit1", "foot|0.3048|ft");

@@ -23,7 +23,7 @@ const std::string kNewRow = "New Unit Type\t1.000\tNew Abbr.";
 
 class UDEditor : public ::testing::Test {
 protected:
-    UDEditor() : storage(settings), catalogue(storage, messages), editor({storage, catalogue, messages}) {}
+    UDEditor() : storage(settings, messages), catalogue(storage, messages), editor({storage, catalogue, messages}) {}
 
     void Open() {
         catalogue.LoadUDTypeNames(settings);
@@ -84,6 +84,34 @@ TEST_F(UDEditor, AddTwiceThenSaveStoresThreeRows) {
     EXPECT_EQ(Stored(0, "Unit0"), "Unit0|1|#0");
     EXPECT_EQ(Stored(0, "Unit2"), "New Unit Type|1.000|New Abbr.");
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType3", "<none>"), "User-Defined #4");
+    EXPECT_FALSE(editor.ListChanged());
+}
+
+// What the window saves is what was changed in it: a rename by another program since the
+// window opened stays, and the window shows it after the save.
+TEST_F(UDEditor, ASaveKeepsARenameByAnotherProgram) {
+    settings.Preset("UserDefConvTypes", "UDConvType1", "Mine");
+    Open();
+    settings.Preset("UserDefConvTypes", "UDConvType1", "Theirs");
+    EditFactor("2");
+    ASSERT_TRUE(editor.SaveEditorChanges());
+    EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), "Theirs");
+    EXPECT_EQ(Stored(0, "Unit0"), "Unit0|2|#0");
+    EXPECT_EQ(editor.Name(1), "Theirs");
+    EXPECT_EQ(catalogue.UDTypeNames[1], "Theirs");
+}
+
+TEST_F(UDEditor, AFullListTakesNoMoreRows) {
+    PresetRows(0, std::vector<std::string>(UserDefinedStorage::kMaxRows, "u|1|"));
+    Open();
+    for (const RowButton button : {RowButton::Add, RowButton::Insert}) {
+        messages.Reset();
+        editor.cmdUpdate_Click(button);
+        EXPECT_EQ(editor.Rows().size(), std::size_t{UserDefinedStorage::kMaxRows});
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.Last().title, kRowLimitTitle);
+        EXPECT_NE(messages.Last().text.find("32767"), std::string::npos);
+    }
     EXPECT_FALSE(editor.ListChanged());
 }
 

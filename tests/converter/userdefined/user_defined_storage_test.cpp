@@ -28,8 +28,8 @@ protected:
     }
 
     MemorySettings settings;
-    UserDefinedStorage storage{settings};
     platform::testing::ScriptedMessageBox messages;
+    UserDefinedStorage storage{settings, messages};
     Catalogue catalogue{storage, messages};
     FakeConverterView view;
 };
@@ -242,6 +242,67 @@ TEST_F(UserDefinedStorageTest, ASaveIsOneReplacementOfTheFile) {
     PresetRows(3, 40);
     ASSERT_TRUE(storage.SaveUserDefinedType(3, kNames, {"a\t1\t", "b\t2\t"}, catalogue));
     EXPECT_EQ(settings.fileWrites, 1);
+}
+
+constexpr int kMaxRows = UserDefinedStorage::kMaxRows;
+constexpr int kRowsBeyond = 3;
+
+// A type with more rows than can be shown gives its first ones and says so, in the converter
+// and in the editor.
+TEST_F(UserDefinedStorageTest, ATypeBeyondTheLimitShowsItsFirstRowsAndSaysSo) {
+    PresetRows(0, kMaxRows + kRowsBeyond);
+    catalogue.LoadConversionType(ConvType::UserDefined0);
+    EXPECT_EQ(catalogue.UnitTable.size(), std::size_t{kMaxRows});
+    EXPECT_EQ(storage.ReadUserDefinedRows(0).size(), std::size_t{kMaxRows});
+    ASSERT_EQ(messages.shown.size(), 2u);
+    for (const auto& shown : messages.shown) {
+        EXPECT_EQ(shown.title, "Too Many Units");
+        EXPECT_NE(shown.text.find("32767"), std::string::npos) << shown.text;
+        EXPECT_NE(shown.text.find("User-Defined #1"), std::string::npos) << shown.text;
+    }
+}
+
+struct BeyondCase {
+    const char* name;
+    int savedRows;
+};
+
+class RowsBeyondTheLimitTest : public UserDefinedStorageTest, public ::testing::WithParamInterface<BeyondCase> {};
+
+// The rows beyond the limit were never in the editor: a save keeps them, still counted, right
+// after the saved rows.
+TEST_P(RowsBeyondTheLimitTest, ASaveKeepsThemReachable) {
+    PresetRows(0, kMaxRows + kRowsBeyond);
+    const int saved = GetParam().savedRows;
+    ASSERT_TRUE(storage.SaveUserDefinedType(0, kNames, std::vector<std::string>(saved, "n\t2\tN"), catalogue));
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "UnitCount", ""), std::to_string(saved + kRowsBeyond));
+    EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit" + std::to_string(saved - 1), ""), "n|2|N");
+    for (int k = 0; k < kRowsBeyond; ++k) {
+        EXPECT_EQ(settings.ReadSetting("UserDefConv0", "Unit" + std::to_string(saved + k), ""),
+                  "old" + std::to_string(kMaxRows + k) + "|1|o");
+    }
+    EXPECT_EQ(settings.KeysOf("UserDefConv0").size(), std::size_t(saved + kRowsBeyond + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, RowsBeyondTheLimitTest,
+                         ::testing::Values(BeyondCase{"shorter_list", 2}, BeyondCase{"full_list", kMaxRows}),
+                         testing::CaseName());
+
+TEST_F(UserDefinedStorageTest, MoreRowsThanTheLimitAreRefused) {
+    EXPECT_FALSE(storage.SaveUserDefinedType(0, kNames, std::vector<std::string>(kMaxRows + 1, "n\t2\t"), catalogue));
+    EXPECT_EQ(settings.batches, 0);
+}
+
+// A name far longer than any window shows costs no copies in memory: it is cut at a character
+// boundary there and stays whole in the file through a save that did not edit it.
+TEST_F(UserDefinedStorageTest, AHugeNameIsCutInMemoryAndKeptWholeInTheFile) {
+    const std::string huge = std::string(kLongestTypeNameKept - 1, 'n') + "\xC3\xA9" + std::string(100000, 'n');
+    settings.Preset("UserDefConvTypes", "UDConvType1", huge);
+    catalogue.LoadUDTypeNames(settings);
+    EXPECT_EQ(catalogue.UDTypeNames[1], huge.substr(0, kLongestTypeNameKept - 1));
+    std::array<std::string, 4> names = catalogue.UDTypeNames;
+    ASSERT_TRUE(storage.SaveUserDefinedType(1, names, {"a\t1\t"}, catalogue));
+    EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), huge);
 }
 
 TEST_F(UserDefinedStorageTest, SlotsOutsideTheFourAreRefused) {

@@ -18,6 +18,7 @@
 
 #include "platform/OwnedFd.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileSizeCap.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -184,23 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                                nullptr}),
     quantavo::testing::CaseName());
 
-// Caps the size of any file this process writes (this works even for root).
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit capped = saved_;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-private:
-    rlimit saved_{};
-};
+using quantavo::testing::FileSizeCap;
 
 // Only root can make a file of another user here.
 TEST(AtomicFile, AnotherUsersTemporaryStays) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "ProfileFixture.h"
+#include "tests/support/FileSizeCap.h"
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
@@ -14,24 +15,7 @@ namespace {
 
 const std::string kOld = "; keep me\r\n[Quantavo]\r\nTop=1200\r\n";
 
-// Caps the size of any file this process writes, so the temporary copy cannot be completed
-// (this works even for root, who ignores permissions).
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit capped = saved_;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-private:
-    rlimit saved_{};
-};
+using quantavo::testing::FileSizeCap;
 
 TEST_F(ProfileFixture, DiskFullMidWriteKeepsTheOldFile) {
     Put(file_, kOld);

@@ -470,7 +470,7 @@ TEST_F(LauncherTest, AListThatIsALinkIsRefusedAndNothingChanges) {
 
     const auto run = Launch();
     EXPECT_EQ(run.status, 5) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("setup: will not write " + WindowsList().string() +
+    EXPECT_THAT(run.err, HasSubstr("Setup Message: will not write " + WindowsList().string() +
                                    ": it is a symbolic link; nothing was changed"));
     EXPECT_TRUE(fs::is_symlink(WindowsList()));
     EXPECT_EQ(ReadWholeFile(outside), "not a list\n");

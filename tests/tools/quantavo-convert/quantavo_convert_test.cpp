@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tools/quantavo-convert/Batch.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ const std::vector<Case> kSpellings = {
     {"to in any case", {"60", "mph", "TO", "km/h"}, 0, "96.5606322751494\n", ""},
     {"the unit in with in", {"5", "in", "in", "cm"}, 0, "12.7\n", ""},
     {"a unit called in after in", {"5", "ft", "in", "in"}, 0, "60\n", ""},
-    {"a name with in inside", {"6 pica (computer)(1/6 in) in in"}, 0, "0.999999921259843\n", ""},
+    {"a name with in inside", {"6 pica (computer)(1/6 in) in in"}, 0, "0.999999921259842\n", ""},
     {"names of several words between", {"60", "mile", "per", "hour", "to", "km/h"}, 0, "96.5606322751494\n", ""},
     {"a negative value in one argument", {"--", "-40 C to F"}, 0, "-40\n", ""},
 };
@@ -342,6 +343,20 @@ TEST_F(QuantavoConvert, BatchKeepsOneOutputLinePerInputLine) {
                            "line 6: expected VALUE<TAB>FROM<TAB>TO\n"
                            "line 8: " +
                            kOverflow);
+}
+
+// A line past the limit is refused with one message naming it, never held; the limit itself
+// is a line like any other.
+TEST_F(QuantavoConvert, BatchRefusesALineLongerThanTheLimit) {
+    const std::string atLimit(quantavo::cli::kLongestLine, 'x');
+    const std::string input = "1\tfoot\tmeter\n" + atLimit + "\n" + atLimit + "y\r\n1\tfoot\tmeter\n" + atLimit + "yz";
+    const Outputs run = Convert({"--batch"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "0.3048\n\n\n0.3048\n\n");
+    EXPECT_EQ(run.err,
+              "line 2: expected VALUE<TAB>FROM<TAB>TO\n"
+              "line 3: longer than 1048576 bytes\n"
+              "line 5: longer than 1048576 bytes\n");
 }
 
 TEST_F(QuantavoConvert, BatchMessagesShowControlCharactersEscapedAndWhole) {

@@ -75,10 +75,144 @@ protected:
     platform::testing::TempDriveMap drives_;
     std::unique_ptr<platform::DrivePlatform> platform_ = drives_.MakePlatform();
     platform::DesktopMenuPlaces places_{
-        scratch_.path() / "data", scratch_.path() / "config", {scratch_.path() / "xdg"}};
+        scratch_.path() / "data", scratch_.path() / "config", {scratch_.path() / "xdg"}, ""};
     fs::path app_;
     platform::DesktopMenuLink link_{*platform_, "quantavo", places_};
 };
+
+const platform::DesktopMenuApplication kApplication{"org.example.Q", "QUANTAVO", "--show-help"};
+
+// The program's icon goes into the user's icon theme, the help file to the help viewer beside
+// it, and each entry names an icon.
+TEST_F(DesktopMenuTest, ItemsCarryIconsAndTheHelpFileOpensInTheHelpViewer) {
+    WriteWholeFile(app_ / "QUANTAVO.HLP", "help");
+    WriteWholeFile(app_ / "org.example.Q.svg", "<svg/>");
+    WriteWholeFile(app_ / "org.example.Q-48.png", "png 48");
+    WriteWholeFile(app_ / "org.example.Q-256.png", "png 256");
+    WriteWholeFile(app_ / "org.example.Q-17.png", "not a theme size");
+    platform::DesktopMenuLink link{*platform_, "quantavo", places_, kApplication};
+    ASSERT_TRUE(link.SetTopic("PROGMAN|PROGMAN") && link.StartManualLink(100));
+    platform::ShellCommand command{platform::ShellVerb::AddItem, "", "", "", "C:\\My Apps (new)\\QUANTAVO", "", "Q"};
+    ASSERT_TRUE(link.Execute(command));
+    command.program = "C:\\My Apps (new)\\QUANTAVO.HLP";
+    command.title = "Q Help";
+    ASSERT_TRUE(link.Execute(command));
+    command.program = "C:\\My Apps (new)\\README.TXT";
+    command.title = "Read Me";
+    ASSERT_TRUE(link.Execute(command));
+
+    const auto theme = places_.dataHome / "icons" / "hicolor";
+    EXPECT_EQ(ReadWholeFile(theme / "scalable" / "apps" / "org.example.Q.svg"), "<svg/>");
+    EXPECT_EQ(ReadWholeFile(theme / "48x48" / "apps" / "org.example.Q.png"), "png 48");
+    EXPECT_EQ(ReadWholeFile(theme / "256x256" / "apps" / "org.example.Q.png"), "png 256");
+    EXPECT_FALSE(fs::exists(theme / "17x17"));
+    EXPECT_THAT(ReadWholeFile(link.EntryFile("", "Q")), HasSubstr("\nIcon=org.example.Q\n"));
+    const auto help = ReadWholeFile(link.EntryFile("", "Q Help"));
+    EXPECT_THAT(help, HasSubstr("Exec=\"" + (app_ / "QUANTAVO").string() + "\" --show-help \"" +
+                                (app_ / "QUANTAVO.HLP").string() + "\"\n"));
+    EXPECT_THAT(help, HasSubstr("\nIcon=help-browser\n"));
+    EXPECT_THAT(ReadWholeFile(link.EntryFile("", "Read Me")), HasSubstr("\nIcon=text-x-generic\n"));
+}
+
+// Without the viewer beside it, or without icons, the desktop's own choices remain.
+TEST_F(DesktopMenuTest, WithoutTheViewerOrIconsTheDesktopsOwnAreUsed) {
+    WriteWholeFile(drives_.HostDirectory('C') / "ELSEWHERE" / "QUANTAVO.HLP", "help");
+    platform::DesktopMenuLink link{*platform_, "quantavo", places_, kApplication};
+    ASSERT_TRUE(link.SetTopic("PROGMAN|PROGMAN") && link.StartManualLink(100));
+    platform::ShellCommand command{platform::ShellVerb::AddItem, "", "", "", "C:\\ELSEWHERE\\QUANTAVO.HLP", "", "H"};
+    ASSERT_TRUE(link.Execute(command));
+    command.program = "C:\\My Apps (new)\\QUANTAVO";
+    command.title = "Q";
+    ASSERT_TRUE(link.Execute(command));
+    EXPECT_THAT(ReadWholeFile(link.EntryFile("", "H")), HasSubstr("Exec=xdg-open "));
+    EXPECT_THAT(ReadWholeFile(link.EntryFile("", "Q")), HasSubstr("\nIcon=application-x-executable\n"));
+    EXPECT_FALSE(fs::exists(places_.dataHome / "icons"));
+}
+
+struct PrefixCase {
+    const char* name;
+    const char* prefix;        // the running desktop's XDG_MENU_PREFIX
+    bool debianGnome;          // a gnome-applications.menu among the system's menus
+    const char* mergedFolder;  // where its menu reader looks
+};
+
+class MenuPrefix : public DesktopMenuTest, public ::testing::WithParamInterface<PrefixCase> {};
+
+// The submenu lists the items in the order they were added, wherever the desktop looks.
+TEST_P(MenuPrefix, TheDesktopsMergedFolderHoldsTheSubmenuInItsOrder) {
+    if (!GetParam().debianGnome) {
+        fs::remove(scratch_.path() / "xdg" / "menus" / "gnome-applications.menu");
+        WriteWholeFile(scratch_.path() / "xdg" / "menus" / "applications.menu", "<Menu/>");
+    }
+    auto places = places_;
+    places.menuPrefix = GetParam().prefix;
+    platform::DesktopMenuLink link{*platform_, "quantavo", places};
+    ASSERT_TRUE(link.SetTopic("PROGMAN|PROGMAN") && link.StartManualLink(100));
+    platform::ShellCommand command{platform::ShellVerb::CreateGroup, "", "Quantavo", "QUANTAVO.GRP", "", "", ""};
+    ASSERT_TRUE(link.Execute(command));
+    command.verb = platform::ShellVerb::ShowGroup;
+    ASSERT_TRUE(link.Execute(command));
+    command.verb = platform::ShellVerb::AddItem;
+    for (const char* title : {"Zeta", "Alpha", "Mid"}) {
+        command.program = "C:\\My Apps (new)\\README.TXT";
+        command.title = title;
+        ASSERT_TRUE(link.Execute(command));
+    }
+    const auto menu = ReadWholeFile(places.configHome / "menus" / GetParam().mergedFolder / "quantavo-quantavo.menu");
+    EXPECT_THAT(menu, HasSubstr("<Layout>\n"
+                                "      <Filename>quantavo-quantavo-zeta.desktop</Filename>\n"
+                                "      <Filename>quantavo-quantavo-alpha.desktop</Filename>\n"
+                                "      <Filename>quantavo-quantavo-mid.desktop</Filename>\n"
+                                "      <Merge type=\"files\"/>\n    </Layout>"));
+    EXPECT_THAT(link.MergedMenuFolders(), ::testing::Contains(places.configHome / "menus" / GetParam().mergedFolder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MenuPrefix,
+                         ::testing::Values(PrefixCase{"Plain", "", false, "applications-merged"},
+                                           PrefixCase{"Lxde", "lxde-", false, "lxde-applications-merged"},
+                                           PrefixCase{"GnomeSession", "gnome-", true, "gnome-applications-merged"},
+                                           PrefixCase{"DebianGnomeWithoutPrefix", "", true,
+                                                      "gnome-applications-merged"},
+                                           PrefixCase{"LxdeOnDebianGnome", "lxde-", true, "gnome-applications-merged"}),
+                         quantavo::testing::CaseName());
+
+// A prefixed folder that is a folder of its own gets its own copy; one that is a link is
+// written through.
+TEST_F(DesktopMenuTest, APrefixedFolderOfItsOwnGetsACopy) {
+    fs::create_directories(places_.configHome / "menus" / "gnome-applications-merged");
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Send(platform::ShellVerb::CreateGroup, "Quantavo", "", ""));
+    EXPECT_EQ(ReadWholeFile(places_.configHome / "menus" / "gnome-applications-merged" / "quantavo-quantavo.menu"),
+              ReadWholeFile(link_.MergedMenuFile("Quantavo")));
+    EXPECT_FALSE(fs::is_symlink(places_.configHome / "menus" / "gnome-applications-merged"));
+}
+
+// What a hostile install folder or menu folder holds fails only its own part, and never hangs.
+TEST_F(DesktopMenuTest, APlantedFifoIconAndABrokenPrefixedFolderFailOnlyTheirPart) {
+    ASSERT_EQ(::mkfifo((app_ / "org.example.Q-48.png").c_str(), 0600), 0);
+    fs::create_directories(places_.configHome / "menus");
+    fs::create_directory_symlink(scratch_.path() / "gone", places_.configHome / "menus" / "gnome-applications-merged");
+    platform::DesktopMenuLink link{*platform_, "quantavo", places_, kApplication};
+    ASSERT_TRUE(link.SetTopic("PROGMAN|PROGMAN") && link.StartManualLink(100));
+    platform::ShellCommand command{platform::ShellVerb::CreateGroup, "", "Quantavo", "QUANTAVO.GRP", "", "", ""};
+    EXPECT_TRUE(link.Execute(command));
+    command.verb = platform::ShellVerb::ShowGroup;
+    ASSERT_TRUE(link.Execute(command));
+    command.verb = platform::ShellVerb::AddItem;
+    command.program = "C:\\My Apps (new)\\QUANTAVO";
+    command.title = "Q";
+    EXPECT_TRUE(link.Execute(command));
+    EXPECT_THAT(ReadWholeFile(link.EntryFile("Quantavo", "Q")), HasSubstr("\nIcon=application-x-executable\n"));
+    EXPECT_THAT(ReadWholeFile(link.MergedMenuFile("Quantavo")), HasSubstr("<Filename>quantavo-quantavo-q.desktop"));
+}
+
+TEST(MenuPlacesTest, APrefixThatCouldLeaveTheMenusFolderIsIgnored) {
+    for (const auto& [value, kept] : {std::pair{"lxde-", "lxde-"}, std::pair{"../x-", ""}, std::pair{"a/b", ""}}) {
+        ::setenv("XDG_MENU_PREFIX", value, 1);
+        EXPECT_EQ(platform::DesktopMenuPlaces::FromEnvironment().menuPrefix, kept) << value;
+    }
+    ::unsetenv("XDG_MENU_PREFIX");
+}
 
 TEST_F(DesktopMenuTest, GroupAndItemsBecomeAMenuWithEntries) {
     auto& link = link_;
@@ -100,7 +234,7 @@ TEST_F(DesktopMenuTest, GroupAndItemsBecomeAMenuWithEntries) {
     const auto entry = ReadWholeFile(link.EntryFile("Quantavo & Co", title));
     EXPECT_THAT(entry, HasSubstr("Name=" + title + "\n"));
     EXPECT_THAT(entry, HasSubstr("Exec=\"" + (app_ / "QUANTAVO").string() + "\" -a \"two words\"\n"));
-    EXPECT_THAT(entry, HasSubstr("Categories=X-quantavo-quantavo-co;\n"));
+    EXPECT_THAT(entry, HasSubstr("Categories=Utility;X-quantavo-quantavo-co;\n"));
     EXPECT_THAT(ReadWholeFile(link.EntryFile("Quantavo & Co", "Read Me")),
                 HasSubstr("Exec=xdg-open \"" + (app_ / "README.TXT").string() + "\"\n"));
     EXPECT_THAT(ReadWholeFile(link.MergedMenuFile("Quantavo & Co")), HasSubstr("<Name>Quantavo &amp; Co</Name>"));
@@ -111,7 +245,7 @@ TEST_F(DesktopMenuTest, GroupAndItemsBecomeAMenuWithEntries) {
             const auto run = quantavo::testing::RunProgram("/usr/bin/desktop-file-validate", {file.string()}, {}, "",
                                                            scratch_.path());
             EXPECT_EQ(run.status, 0) << file << "\n" << run.out << run.err;
-            EXPECT_THAT(run.out + run.err, Not(HasSubstr("error")));
+            EXPECT_EQ(run.out + run.err, "") << file << ": not even a hint";
         }
     }
 }
