@@ -61,8 +61,11 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
     return line;
 }
 
-int RunUnattended(const std::string& answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
+int RunUnattended(const std::string& answerName, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
+    // The profile service looks for a bare file name in the Windows directory; the
+    // administrator means the one beside them.
+    const auto answerFile = std::filesystem::absolute(answerName);
     // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
     if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
         std::cerr << "Setup: cannot read the answer file " << readable.error().Describe() << '\n';
