@@ -246,10 +246,11 @@ TEST_F(UnattendedSetupTest, AListAndAnswersEndedByLoneCrsInstallEveryFile) {
 TEST_F(UnattendedSetupTest, AnAnswerFileGivenByABareNameIsTheOneHere) {
     WriteWholeFile(scratch_.path() / "answers.ini", "[Answers]\r\nDestDir=C:\\Elsewhere\r\n");
     WriteWholeFile(drives_.WindowsDirectory() / "answers.ini", "[Answers]\r\n");
-    const auto run = RunProgram("/usr/bin/env", {"-C", scratch_.path().string(), QUANTSET_PATH, disk_.string()},
-                                {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=answers.ini",
-                                 "XDG_DATA_HOME=" + (scratch_.path() / "data").string(), "TMP=", "TEMP="},
-                                "", scratch_.path());
+    const auto run = RunProgram(
+        "/usr/bin/env", {"-C", scratch_.path().string(), QUANTSET_PATH, disk_.string()},
+        {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=answers.ini",
+         "XDG_DATA_HOME=" + (scratch_.path() / "data").string(), "TMP=", "TEMP="},
+        "", scratch_.path());
     EXPECT_EQ(run.status, 6) << run.err;
     EXPECT_TRUE(fs::exists(drives_.HostDirectory('C') / "Elsewhere" / "README.TXT")) << run.err;
 }
