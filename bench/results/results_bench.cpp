@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/results/FullLog.h"
 #include "converter/results/ResultsFile.h"
 #include "converter/results/ResultsPrinting.h"
 #include "converter/results/ResultsTextArea.h"
@@ -22,15 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quantavo;
 
-// Entries as the converter writes them, up to `characters`.
-std::string LogOf(std::size_t characters) {
-    std::string text;
-    for (int n = 1; text.size() < characters; ++n) {
-        text += ResultsEntryText({std::to_string(n) + ".5", "foot", std::to_string(n * 0.3048), "meter"});
-    }
-    text.resize(characters);
-    return text;
-}
+using bench::LogOf;
 
 // The run's files, in a folder of its own that goes at the end of the run.
 const fs::path& WorkDirectory() {
@@ -57,6 +50,25 @@ void BM_AppendToA29900CharacterLog(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendToA29900CharacterLog)->Unit(benchmark::kMillisecond);
+
+// From an empty log to a full one, append by append, as a long session fills it.
+void BM_FillTheLogToCapacity(benchmark::State& state) {
+    Fixture f;
+    const ConversionEntry entry{"12.5", "foot", "3.81", "meter"};
+    f.results.AppendConversionToResults(entry);  // loads the window hidden
+    int appends = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.results.Window()->SetAreaText("");
+        state.ResumeTiming();
+        appends = 0;
+        while (f.results.AppendConversionToResults(entry) == AppendOutcome::Appended) {
+            ++appends;
+        }
+    }
+    state.counters["appends"] = appends;
+}
+BENCHMARK(BM_FillTheLogToCapacity)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAFull30002ByteFile(benchmark::State& state) {
     Fixture f;

@@ -11,13 +11,21 @@ AppendOutcome ResultsCommands::AppendEntry(const ConversionEntry& entry) {
     if (entry.input.empty() || entry.result.empty()) {
         return AppendOutcome::BoxEmpty;
     }
-    std::string candidate = AreaText() + ResultsEntryText(entry);
-    if (CharacterCount(candidate) > kResultsCapacity) {
+    // Each append costs what its entry costs: the area is read back only after something else
+    // changed it, and grows at its end.
+    if (view_ != nullptr && !view_->AreaUnchangedSinceAppend()) {
+        log_.gsResultsText = view_->AreaText();
+    }
+    const std::string added = ResultsEntryText(entry);
+    const std::size_t length = view_ != nullptr ? view_->AreaLength() : CharacterCount(log_.gsResultsText);
+    if (length + CharacterCount(added) > kResultsCapacity) {
         ShowExclamation(kResultWindowErrorTitle, std::string(kLogFullText));
         return AppendOutcome::Full;
     }
-    log_.gsResultsText = std::move(candidate);
-    SetAreaText(log_.gsResultsText);
+    log_.gsResultsText += added;
+    if (view_ != nullptr) {
+        view_->AppendAreaText(added);
+    }
     log_.gbResultsChanged = true;
     return AppendOutcome::Appended;
 }

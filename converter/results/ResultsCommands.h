@@ -17,6 +17,13 @@ public:
     [[nodiscard]] virtual std::string AreaText() const = 0;  // CR LF line breaks
     virtual void SetAreaText(const std::string& text) = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // Characters the area holds, as the capacity counts them.
+    [[nodiscard]] virtual std::size_t AreaLength() const = 0;
+    // Adds `text` at the end, leaving the area as setting the whole text would.
+    virtual void AppendAreaText(const std::string& text) = 0;
+    // Whether the area has changed in no way since the last AppendAreaText: then it still holds
+    // the log's text, and an append need not read it back.
+    [[nodiscard]] virtual bool AreaUnchangedSinceAppend() const = 0;
 };
 
 class ResultsCommands {

@@ -38,6 +38,7 @@ ResultsTextArea::ResultsTextArea(platform::IMessageBox& beeper, QWidget* parent)
     : QPlainTextEdit(parent), beeper_(beeper) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(false);
+    connect(document(), &QTextDocument::contentsChange, this, [this] { unchangedSinceAppend_ = false; });
 }
 
 QString ResultsTextArea::PlainText() const {
@@ -60,9 +61,21 @@ std::string ResultsTextArea::LogText() const {
 
 void ResultsTextArea::SetLogText(const std::string& text) { setPlainText(WithNewlines(QString::fromStdString(text))); }
 
+void ResultsTextArea::AppendLogText(const std::string& text) {
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(WithNewlines(QString::fromStdString(text)));
+    document()->clearUndoRedoStacks();
+    document()->setModified(false);
+    setTextCursor(QTextCursor(document()));
+    unchangedSinceAppend_ = true;
+}
+
 QString ResultsTextArea::SelectedPlainText() const { return WithNewlines(textCursor().selectedText()); }
 
-qsizetype ResultsTextArea::LogLength() const { return LogLengthOf(PlainText()); }
+// Every block but the last ends in a break that the log counts as two characters; a block's
+// length counts its own break, and the last block's counts one that the text does not have.
+qsizetype ResultsTextArea::LogLength() const { return document()->characterCount() + document()->blockCount() - 2; }
 
 qsizetype ResultsTextArea::SelectionLogLength() const { return LogLengthOf(textCursor().selectedText()); }
 

@@ -23,6 +23,10 @@ public:
 
     [[nodiscard]] std::string LogText() const;  // UTF-8 with CR LF
     void SetLogText(const std::string& text);
+    // Adds `text` (CR LF breaks) at the end, leaving caret, scrolling and undo as SetLogText does.
+    void AppendLogText(const std::string& text);
+    // Nothing changed since the last AppendLogText (no edit, no text set).
+    [[nodiscard]] bool UnchangedSinceAppend() const { return unchangedSinceAppend_; }
     [[nodiscard]] QString PlainText() const;  // "\n" between lines
     [[nodiscard]] QString SelectedPlainText() const;
     [[nodiscard]] qsizetype LogLength() const;
@@ -50,6 +54,7 @@ private:
 
     platform::IMessageBox& beeper_;
     std::function<bool(const QKeyEvent&)> isMenuKey_;
+    bool unchangedSinceAppend_ = false;
 };
 
 }  // namespace quantavo

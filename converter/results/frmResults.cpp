@@ -441,6 +441,9 @@ bool frmResults::eventFilter(QObject* watched, QEvent* event) {
 std::string frmResults::AreaText() const { return txtResults_->LogText(); }
 void frmResults::SetAreaText(const std::string& text) { txtResults_->SetLogText(text); }
 void frmResults::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+std::size_t frmResults::AreaLength() const { return static_cast<std::size_t>(txtResults_->LogLength()); }
+void frmResults::AppendAreaText(const std::string& text) { txtResults_->AppendLogText(text); }
+bool frmResults::AreaUnchangedSinceAppend() const { return txtResults_->UnchangedSinceAppend(); }
 
 // ---- menus ----
 

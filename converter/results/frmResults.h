@@ -88,6 +88,9 @@ public:
     [[nodiscard]] std::string AreaText() const override;
     void SetAreaText(const std::string& text) override;
     void SetTitle(const std::string& title) override;
+    [[nodiscard]] std::size_t AreaLength() const override;
+    void AppendAreaText(const std::string& text) override;
+    [[nodiscard]] bool AreaUnchangedSinceAppend() const override;
 
 signals:
     // The window has closed and deletes itself.

@@ -11,9 +11,27 @@ Outcome NotANumber(std::string_view value, std::string& error) {
 }
 }  // namespace
 
+bool Converter::ResolvePair(std::string_view from, std::string_view to, std::string& error) {
+    key_.assign(from).append(1, '\t').append(to);
+    if (const auto known = resolved_.find(key_); known != resolved_.end()) {
+        pair_ = known->second;
+        return true;
+    }
+    if (!units_.Resolve(from, to, scope_, pair_, error)) {
+        return false;
+    }
+    // A batch that writes its units in ever new ways (blanks, letter case) is held to a bound.
+    constexpr std::size_t kMostPairs = 4096;
+    if (resolved_.size() >= kMostPairs) {
+        resolved_.clear();
+    }
+    resolved_.emplace(key_, pair_);
+    return true;
+}
+
 Outcome Converter::Convert(std::string_view value, std::string_view from, std::string_view to,
                            const std::string*& result, std::string& error) {
-    if (!units_.Resolve(from, to, scope_, pair_, error)) {
+    if (!ResolvePair(from, to, error)) {
         return NumberOfText(value) ? Outcome::Invalid : NotANumber(value, error);
     }
     const ConversionOutcome& outcome = session_.Convert(pair_.type, pair_.fromRow, pair_.toRow, value);

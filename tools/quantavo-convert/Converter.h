@@ -2,6 +2,7 @@
 // One conversion as the command line asks for it: match the units, then let the engine work.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/MessageBox.h"
 #include "tools/quantavo-convert/Session.h"
@@ -26,11 +27,17 @@ public:
                     std::string& error);
 
 private:
+    // The pair of the line, from the pairs resolved before when the line names one of them again.
+    bool ResolvePair(std::string_view from, std::string_view to, std::string& error);
+
     Session& session_;
     UnitIndex& units_;
     platform::IMessageBox& messages_;
     TypeSet scope_;
     ResolvedPair pair_;
+    // Pairs resolved in this run, by FROM TAB TO as written: a batch names few pairs many times.
+    std::unordered_map<std::string, ResolvedPair> resolved_;
+    std::string key_;
 };
 
 }  // namespace quantavo::cli

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/TextCase.h"
@@ -31,6 +33,31 @@ using setup::kSetupSection;
 class NoDiskSpaceDialog : public setup::IDiskSpaceDialog {
 public:
     int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
+};
+
+// A list names a few folders for many entries. Each folder that qualifies is qualified once per
+// run instead of once per entry: a check only reads, so the answer cannot change under it. A
+// folder that fails is asked again, with whatever the qualification says about it.
+class OncePerFolder : public setup::IDirectoryQualifier {
+public:
+    explicit OncePerFolder(setup::IDirectoryQualifier& qualifier) : qualifier_(qualifier) {}
+
+    std::string QualifyDirectory(const std::string& text, bool mustExist, bool showMessage) override {
+        const Question question{text, mustExist, showMessage};
+        if (const auto known = answers_.find(question); known != answers_.end()) {
+            return known->second;
+        }
+        std::string answer = qualifier_.QualifyDirectory(text, mustExist, showMessage);
+        if (!answer.empty()) {
+            answers_.emplace(question, answer);
+        }
+        return answer;
+    }
+
+private:
+    using Question = std::tuple<std::string, bool, bool>;
+    setup::IDirectoryQualifier& qualifier_;
+    std::map<Question, std::string> answers_;
 };
 
 std::string WindowsDirectory(const std::string& argument, const platform::DrivePlatform& drives) {
@@ -81,10 +108,11 @@ public:
           ui_(messages),
           support_(drives),
           destination_(run_, drives, support_, ui_, spaceDialog_),
+          folders_(destination_),
           driveTypes_(drives),
           // The file named, from the current directory: a bare name is not looked for in the
           // Windows directory as profile names are.
-          list_(profiles, fs::absolute(options.listFile), run_.Globals, driveTypes_, destination_, ui_) {}
+          list_(profiles, fs::absolute(options.listFile), run_.Globals, driveTypes_, folders_, ui_) {}
 
     int Run() {
         SetGlobals();
@@ -186,6 +214,7 @@ private:
     setup::SupportLibrary support_;
     NoDiskSpaceDialog spaceDialog_;
     setup::Destination destination_;
+    OncePerFolder folders_;
     setup::PlatformDriveTypes driveTypes_;
     setup::SetupList list_;
 };

@@ -1,6 +1,7 @@
 #include "converter/system/qt/PrintQueue.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QDir>
 #include <QPainter>
@@ -20,6 +21,67 @@ constexpr auto kQtCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 // Page numbers are never offered: whatever range a dialog let through, the whole text prints.
 constexpr QLatin1String kPageRanges("page-ranges");
 constexpr int kPollMilliseconds = 400;
+
+// libcups is loaded on the first print: linked, it and the score of libraries it brings
+// (GnuTLS, Kerberos, Avahi) are loaded at every start of the program, printing or not.
+struct Cups {
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsCancelJob2) cancelJob = nullptr;
+    decltype(&::cupsDoRequest) doRequest = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsPrintFile2) printFile = nullptr;
+    decltype(&::cupsUser) user = nullptr;
+    decltype(&::ippAddString) addString = nullptr;
+    decltype(&::ippAddStrings) addStrings = nullptr;
+    decltype(&::ippDelete) deleteIpp = nullptr;
+    decltype(&::ippFindAttribute) findAttribute = nullptr;
+    decltype(&::ippGetInteger) getInteger = nullptr;
+    decltype(&::ippGetStatusCode) getStatusCode = nullptr;
+    decltype(&::ippGetString) getString = nullptr;
+    decltype(&::ippNewRequest) newRequest = nullptr;
+    QString problem;  // why the library could not be had; empty when every entry was found
+
+    [[nodiscard]] bool Loaded() const { return problem.isEmpty(); }
+};
+
+template <class Function>
+void Resolve(void* library, const char* name, Function& entry, QString& problem) {
+    entry = reinterpret_cast<Function>(::dlsym(library, name));
+    if (entry == nullptr && problem.isEmpty()) {
+        problem = QStringLiteral("CUPS's library has no %1.").arg(QLatin1String(name));
+    }
+}
+
+Cups LoadCups() {
+    Cups cups;
+    void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        cups.problem = QString::fromLocal8Bit(::dlerror());
+        return cups;
+    }
+    Resolve(library, "cupsAddOption", cups.addOption, cups.problem);
+    Resolve(library, "cupsCancelJob2", cups.cancelJob, cups.problem);
+    Resolve(library, "cupsDoRequest", cups.doRequest, cups.problem);
+    Resolve(library, "cupsFreeOptions", cups.freeOptions, cups.problem);
+    Resolve(library, "cupsLastErrorString", cups.lastErrorString, cups.problem);
+    Resolve(library, "cupsPrintFile2", cups.printFile, cups.problem);
+    Resolve(library, "cupsUser", cups.user, cups.problem);
+    Resolve(library, "ippAddString", cups.addString, cups.problem);
+    Resolve(library, "ippAddStrings", cups.addStrings, cups.problem);
+    Resolve(library, "ippDelete", cups.deleteIpp, cups.problem);
+    Resolve(library, "ippFindAttribute", cups.findAttribute, cups.problem);
+    Resolve(library, "ippGetInteger", cups.getInteger, cups.problem);
+    Resolve(library, "ippGetStatusCode", cups.getStatusCode, cups.problem);
+    Resolve(library, "ippGetString", cups.getString, cups.problem);
+    Resolve(library, "ippNewRequest", cups.newRequest, cups.problem);
+    return cups;  // the library stays loaded for the rest of the process
+}
+
+const Cups& TheCups() {
+    static const Cups cups = LoadCups();
+    return cups;
+}
 
 bool IsPrintQueue(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
@@ -54,35 +116,36 @@ std::vector<std::pair<QByteArray, QByteArray>> JobOptions(QPrinter& printer) {
 QByteArray QueueName(const QString& printerName) { return printerName.section(QLatin1Char('/'), 0, 0).toUtf8(); }
 
 struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { TheCups().deleteIpp(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
 // The named attributes of `resource` ("/jobs/12", "/printers/queue"); null when CUPS does not answer.
 Ipp Attributes(ipp_op_t operation, const char* uriName, const QByteArray& resource,
                std::initializer_list<const char*> wanted) {
-    ipp_t* request = ippNewRequest(operation);
+    const Cups& cups = TheCups();
+    ipp_t* request = cups.newRequest(operation);
     const QByteArray uri = "ipp://localhost" + resource;
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.constData());
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
     const std::vector<const char*> names(wanted);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(names.size()),
-                  nullptr, names.data());
-    Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
-    if (response && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(names.size()),
+                    nullptr, names.data());
+    Ipp response(cups.doRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (response && cups.getStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         response.reset();
     }
     return response;
 }
 
 int Integer(const Ipp& ipp, const char* name, int fallback) {
-    ipp_attribute_t* attribute = ippFindAttribute(ipp.get(), name, IPP_TAG_ZERO);
-    return attribute != nullptr ? ippGetInteger(attribute, 0) : fallback;
+    ipp_attribute_t* attribute = TheCups().findAttribute(ipp.get(), name, IPP_TAG_ZERO);
+    return attribute != nullptr ? TheCups().getInteger(attribute, 0) : fallback;
 }
 
 QString Text(const Ipp& ipp, const char* name) {
-    ipp_attribute_t* attribute = ippFindAttribute(ipp.get(), name, IPP_TAG_ZERO);
-    const char* text = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+    ipp_attribute_t* attribute = TheCups().findAttribute(ipp.get(), name, IPP_TAG_ZERO);
+    const char* text = attribute != nullptr ? TheCups().getString(attribute, 0, nullptr) : nullptr;
     return text != nullptr ? QString::fromUtf8(text).trimmed() : QString();
 }
 
@@ -125,17 +188,22 @@ bool PrintDocument::End(QPainter& painter) {
     if (!toQueue_) {
         return true;
     }
+    const Cups& cups = TheCups();
+    if (!cups.Loaded()) {
+        problem_ = cups.problem;
+        return false;
+    }
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [name, value] : JobOptions(printer_)) {
-        count = cupsAddOption(name.constData(), value.constData(), count, &options);
+        count = cups.addOption(name.constData(), value.constData(), count, &options);
     }
     const QByteArray file = QFile::encodeName(spool_.fileName());
-    job_ = cupsPrintFile2(CUPS_HTTP_DEFAULT, QueueName(printer_.printerName()).constData(), file.constData(),
+    job_ = cups.printFile(CUPS_HTTP_DEFAULT, QueueName(printer_.printerName()).constData(), file.constData(),
                           title_.toUtf8().constData(), count, options);
-    cupsFreeOptions(count, options);
+    cups.freeOptions(count, options);
     if (job_ == 0) {
-        problem_ = OrElse(QString::fromUtf8(cupsLastErrorString()), "CUPS did not take the job.");
+        problem_ = OrElse(QString::fromUtf8(cups.lastErrorString()), "CUPS did not take the job.");
         return false;
     }
     return true;
@@ -165,6 +233,9 @@ void PrintJobWatch::Poll() {
 }
 
 bool PrintJobWatch::StillWaiting(const Watched& watched) {
+    if (!TheCups().Loaded()) {
+        return false;  // no job was sent without it
+    }
     const Ipp job = Attributes(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "/jobs/" + QByteArray::number(watched.job),
                                {"job-state", "job-printer-state-message"});
     if (!job) {
@@ -189,7 +260,7 @@ bool PrintJobWatch::StillWaiting(const Watched& watched) {
         (!printer || Integer(printer, "printer-state", IPP_PSTATE_IDLE) != IPP_PSTATE_STOPPED)) {
         return true;
     }
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), watched.job, 0);
+    TheCups().cancelJob(CUPS_HTTP_DEFAULT, queue.constData(), watched.job, 0);
     const QString why = printer ? Text(printer, "printer-state-message") : QString();
     emit failed(watched.queue, QStringLiteral("The printer is stopped") +
                                    (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));

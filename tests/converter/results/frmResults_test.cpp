@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <optional>
@@ -111,6 +112,53 @@ TEST_F(ResultsWindowTest, AnAppendLoadsTheWindowHiddenAndTheNextViewShowsItPlace
     EXPECT_TRUE(ToolbarItem()->isChecked());
     EXPECT_TRUE(window.ToolBar().isVisible());
     EXPECT_EQ(Area().y(), platform::TwipsToPixels(360));
+}
+
+// An append grows the area at its end; what it leaves must be what setting the whole text leaves.
+TEST_F(ResultsWindowTest, AnAppendLeavesTheAreaAsSettingTheWholeTextWould) {
+    results.AppendConversionToResults(kFootToMeter);
+    Shown();
+    PlaceCaret(5, 3);
+    QTest::keyClicks(&Area(), "x");
+    ASSERT_TRUE(Area().document()->isUndoAvailable());
+    results.AppendConversionToResults(kFootToMeter);
+    const std::string expected = "Inputx foot\r\nResult: 0.30 meter\r\n\r\n" + kFootToMeterText;
+    EXPECT_EQ(Area().LogText(), expected) << "the edit is kept";
+    EXPECT_EQ(results.Log().gsResultsText, expected);
+    EXPECT_EQ(Area().textCursor().position(), 0);
+    EXPECT_FALSE(Area().textCursor().hasSelection());
+    EXPECT_FALSE(Area().document()->isUndoAvailable());
+    EXPECT_FALSE(Area().document()->isModified());
+    EXPECT_EQ(Area().verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ResultsWindowTest, AnAppendAfterATextOfLoneLineBreaksKeepsTheAreasBreaks) {
+    results.AppendConversionToResults(kFootToMeter);
+    results.Window()->SetAreaText("a\nb\rc");
+    results.AppendConversionToResults(kFootToMeter);
+    EXPECT_EQ(results.Log().gsResultsText, "a\r\nb\r\nc" + kFootToMeterText);
+    EXPECT_EQ(Area().LogText(), results.Log().gsResultsText);
+}
+
+// The capacity counts from the area's blocks, whatever made them.
+TEST_F(ResultsWindowTest, TheAreasLengthCountsEveryBreakAsTwo) {
+    results.AppendConversionToResults(kFootToMeter);
+    for (const char* text : {"", "a", "\r\n", "a\r\n\r\nb", "\xC3\xA9t\xC3\xA9\r\n\xC2\xA0 x"}) {
+        results.Window()->SetAreaText(text);
+        EXPECT_EQ(Area().LogLength(), LogLengthOf(Area().PlainText())) << text;
+        EXPECT_EQ(Area().LogLength(), static_cast<qsizetype>(CharacterCount(Area().LogText()))) << text;
+    }
+}
+
+// A log filled entry by entry stops at the capacity, as one filled at once does.
+TEST_F(ResultsWindowTest, AppendsStopAtTheCapacity) {
+    int appended = 0;
+    while (results.AppendConversionToResults(kFootToMeter) == AppendOutcome::Appended) {
+        ++appended;
+    }
+    EXPECT_EQ(appended, static_cast<int>(kResultsCapacity / kFootToMeterText.size()));
+    EXPECT_EQ(results.Log().gsResultsText.size(), appended * kFootToMeterText.size());
+    EXPECT_EQ(Area().LogText(), results.Log().gsResultsText);
 }
 
 TEST_F(ResultsWindowTest, AnAppendWithAnEmptyBoxLoadsNothing) {

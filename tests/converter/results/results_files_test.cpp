@@ -31,6 +31,9 @@ public:
     [[nodiscard]] std::string AreaText() const override { return text; }
     void SetAreaText(const std::string& value) override { text = value; }
     void SetTitle(const std::string& value) override { title = value; }
+    [[nodiscard]] std::size_t AreaLength() const override { return CharacterCount(text); }
+    void AppendAreaText(const std::string& value) override { text += value; }
+    [[nodiscard]] bool AreaUnchangedSinceAppend() const override { return false; }  // the test types freely
     std::string text;
     std::string title;
 };
