@@ -25,6 +25,8 @@ struct MessageRequest {
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::OK;
     int defaultButton = 1;  // 1-based position among the buttons
+    // The caller's number for what the box is about, whatever the text around it; 0 for none.
+    int textId = 0;
 };
 
 class IMessageBox {

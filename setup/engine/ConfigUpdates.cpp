@@ -178,7 +178,8 @@ void ConfigUpdates::EnsureShareDriver(std::string_view setupTitle) {
     // The profile service writes through at once, so no cached profile write can be pending
     // for SYSTEM.INI when it is read directly here.
     if (!AddShareDriverLine()) {
-        ui_.ShowMessage(LoadText(text::ShareDriverNeeded), message_parts::kExclamationOk, setupTitle);
+        ui_.ShowMessage(LoadText(text::ShareDriverNeeded), message_parts::kExclamationOk, setupTitle,
+                        text::ShareDriverNeeded);
     }
 }
 

@@ -131,7 +131,8 @@ bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
                                                 LoadText(text::VerifyDrive);
         const std::string text = Describe(error) + std::string(LS) + where;
         const int answer = ui_.ShowMessage(
-            text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1}, title);
+            text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1}, title,
+            network ? text::CannotReadNetworkPath : text::CannotReadDrive);
         if (answer != platform::IDRETRY) {
             return false;
         }
@@ -164,7 +165,7 @@ std::string Destination::QualifyDirectory(const std::string& text, bool mustExis
     if (result.empty() && showMessage) {
         const std::string message = prefix + LoadText(text::SpecifiedDirectory) + std::string(LS) + text +
                                     std::string(LS) + LoadText(text::InvalidDirectory);
-        ui_.ShowMessage(message, kExclamationOk, LoadText(text::InvalidDirectoryTitle));
+        ui_.ShowMessage(message, kExclamationOk, LoadText(text::InvalidDirectoryTitle), text::InvalidDirectory);
     }
     return result;
 }
@@ -175,7 +176,7 @@ bool Destination::DestinationClearOfSource(std::string_view directory) {
     }
     const std::string message = LoadText(text::SpecifiedDirectory) + std::string(LF) + std::string(directory) +
                                 std::string(LF) + LoadText(text::InSourceDirectory);
-    ui_.ShowMessage(message, kExclamationOk, run_.Globals.SetupTitle);
+    ui_.ShowMessage(message, kExclamationOk, run_.Globals.SetupTitle, text::InSourceDirectory);
     return false;
 }
 
@@ -222,7 +223,8 @@ void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
         TallyEntries(list, section);
     } catch (const std::exception& error) {
         ui_.ShowMessage(std::string(error.what()) + std::string(LS) + LoadText(text::TallyError),
-                        {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, LoadText(text::SetupMessage));
+                        {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, LoadText(text::SetupMessage),
+                        text::TallyError);
         EndSetupFatally(ui_);
     }
 }
@@ -321,7 +323,7 @@ std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view di
     drives_.SetCurrentDrive(remembered);
     if (value < 0) {
         ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive, kExclamationOk,
-                        run_.Globals.SetupTitle);
+                        run_.Globals.SetupTitle, failureText);
         return -1;
     }
     return value;
@@ -390,7 +392,7 @@ std::optional<std::string> Destination::ChooseDirectory(std::string_view typedPa
                                          std::string(LS) + LoadText(text::CreateDirectoryQuestion);
             const int answer = ui_.ShowMessage(question,
                                                {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 1},
-                                               run_.Globals.SetupTitle);
+                                               run_.Globals.SetupTitle, text::CreateDirectoryQuestion);
             if (answer == platform::IDNO) {
                 return std::nullopt;
             }

@@ -15,14 +15,14 @@ FailureChoice FailurePolicy::Decide(const StepFailure& failure) {
     case FailureQuestion::AbortRetryIgnore: return AbortRetryIgnore(failure, false);
     case FailureQuestion::AbortRetryConfirmedIgnore: return AbortRetryIgnore(failure, true);
     case FailureQuestion::DiskPrompt: return DiskPrompt(failure);
-    case FailureQuestion::Notice: ui_.ShowMessage(failure.text, kExclamationOk, failure.title); break;
+    case FailureQuestion::Notice: ui_.ShowMessage(failure.text, kExclamationOk, failure.title, failure.textId); break;
     }
     return FailureChoice::Ignore;
 }
 
 FailureChoice FailurePolicy::AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore) {
     for (;;) {
-        const int answer = ui_.ShowMessage(failure.text, kAbortRetryIgnore, failure.title);
+        const int answer = ui_.ShowMessage(failure.text, kAbortRetryIgnore, failure.title, failure.textId);
         if (answer == platform::IDABORT) {
             ui_.EndSetup(kExitAbort);
             continue;  // the exit was taken back
@@ -36,15 +36,16 @@ FailureChoice FailurePolicy::AbortRetryIgnore(const StepFailure& failure, bool c
         ignoreWarned_ = true;
         const int confirm = ui_.ShowMessage(failure.text + std::string(LS) + LoadText(text::IgnoreWarning),
                                             {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
-                                            failure.title);
+                                            failure.title, text::IgnoreWarning);
         return confirm == platform::IDYES ? FailureChoice::Ignore : FailureChoice::Retry;
     }
 }
 
 FailureChoice FailurePolicy::DiskPrompt(const StepFailure& failure) {
     beep_();
-    const int answer = ui_.ShowMessage(
-        failure.text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1}, failure.title);
+    const int answer = ui_.ShowMessage(failure.text,
+                                       {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1},
+                                       failure.title, failure.textId);
     if (answer == platform::IDCANCEL) {
         ui_.EndSetup(kExitUserCancel);  // returns when the exit is taken back: look again
     }

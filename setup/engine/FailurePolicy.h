@@ -31,6 +31,7 @@ struct StepFailure {
     FailureQuestion question = FailureQuestion::AbortRetryIgnore;
     std::string text;
     std::string title;
+    int textId = 0;  // the number an answer file answers the box by
 };
 
 class FailurePolicy {

@@ -174,7 +174,7 @@ public:
     }
     [[nodiscard]] StepFailure Describe(const platform::Failure&) const override {
         return {FailureQuestion::AbortRetryIgnore, LoadText(text::CannotOpenFile) + std::string(LS) + path_,
-                LoadText(text::SetupMessage)};
+                LoadText(text::SetupMessage), text::CannotOpenFile};
     }
     bool Undo() override {
         source_.Reset();
@@ -190,8 +190,8 @@ private:
 // The disk that holds a file, in its drive.
 class SourceDiskStep : public InstallStep {
 public:
-    SourceDiskStep(platform::DrivePlatform& drives, std::string path, std::string prompt)
-        : drives_(drives), path_(std::move(path)), prompt_(std::move(prompt)) {}
+    SourceDiskStep(platform::DrivePlatform& drives, std::string path, std::string prompt, int promptId)
+        : drives_(drives), path_(std::move(path)), prompt_(std::move(prompt)), promptId_(promptId) {}
 
     platform::Result<> Perform() override {
         if (!drives_.PathOpensAsFile(path_)) {
@@ -200,13 +200,14 @@ public:
         return {};
     }
     [[nodiscard]] StepFailure Describe(const platform::Failure&) const override {
-        return {FailureQuestion::DiskPrompt, prompt_, LoadText(text::SetupMessage)};
+        return {FailureQuestion::DiskPrompt, prompt_, LoadText(text::SetupMessage), promptId_};
     }
 
 private:
     platform::DrivePlatform& drives_;
     std::string path_;
     std::string prompt_;
+    int promptId_;
 };
 
 }  // namespace
@@ -226,7 +227,7 @@ public:
     }
     [[nodiscard]] StepFailure Describe(const platform::Failure&) const override {
         return {FailureQuestion::AbortRetryIgnore, LoadText(text::CannotCreateDirectory) + std::string(LF) + directory_,
-                LoadText(text::SetupMessage)};
+                LoadText(text::SetupMessage), text::CannotCreateDirectory};
     }
     bool Undo() override { return installer_.RemoveNewDirectoriesBelow(directory_); }
 
@@ -258,7 +259,7 @@ public:
         return {FailureQuestion::AbortRetryIgnore,
                 LoadText(text::CannotCreateFile) + std::string(LS) + path_ + std::string(LS) +
                     LoadText(text::VerifyWritable),
-                LoadText(text::SetupMessage)};
+                LoadText(text::SetupMessage), text::CannotCreateFile};
     }
     bool Undo() override {
         installer_.ForgetJoinFile();
@@ -294,12 +295,13 @@ public:
     [[nodiscard]] StepFailure Describe(const platform::Failure& failure) const override {
         static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,
                                                         text::CannotWriteFile, text::OutOfMemory};
-        std::string message = platform::ErrorDescription(failure.code) + std::string(LS) +
-                              LoadText(kStageTexts[static_cast<std::size_t>(stage_)]) + std::string(LF) + sourcePath_;
+        const int textId = kStageTexts[static_cast<std::size_t>(stage_)];
+        std::string message = platform::ErrorDescription(failure.code) + std::string(LS) + LoadText(textId) +
+                              std::string(LF) + sourcePath_;
         if (stage_ == Installer::JoinStage::Write) {
             message += std::string(LS) + LoadText(text::VerifySpace);
         }
-        return {FailureQuestion::AbortRetryIgnore, std::move(message), LoadText(text::SetupMessage)};
+        return {FailureQuestion::AbortRetryIgnore, std::move(message), LoadText(text::SetupMessage), textId};
     }
 
 private:
@@ -358,10 +360,12 @@ public:
                 if (known.textId == text::OutOfSpace) {
                     reason += file_.destDir.substr(0, 2);
                 }
-                return {FailureQuestion::AbortRetryConfirmedIgnore, target_ + std::string(LS) + reason, title};
+                return {FailureQuestion::AbortRetryConfirmedIgnore, target_ + std::string(LS) + reason, title,
+                        known.textId};
             }
         }
-        return {FailureQuestion::Notice, LoadText(FatalTextOf(result)) + LoadText(text::NotInstalled), title};
+        const int textId = FatalTextOf(result);
+        return {FailureQuestion::Notice, LoadText(textId) + LoadText(text::NotInstalled), title, textId};
     }
 
     // The file could not be installed, and no choice was offered to go on without it.
@@ -482,7 +486,7 @@ void Installer::InstallSection(std::string_view section) {
     if (const auto failure = installer_.MakeInstallsDurable()) {
         ui_.ShowMessage(platform::ErrorDescription(failure->error) + std::string(LS) + LoadText(text::CannotWriteFile) +
                             std::string(LF) + failure->path + std::string(LS) + LoadText(text::VerifySpace),
-                        kExclamationOk, run_.Globals.SetupTitle);
+                        kExclamationOk, run_.Globals.SetupTitle, text::CannotWriteFile);
         EndSetupFatally(ui_);
     }
 }
@@ -630,7 +634,7 @@ void Installer::QueueRegistration(std::string_view section, int index, const Fil
         if (!list_.ParseRemoteEntry(section, index, details)) {
             const std::string key = RemoteKey(index);
             ui_.ShowMessage(LoadText(text::NoRemoteDetails, {{"|1", entry.DestName}, {"|2", key}}), kExclamationOk,
-                            run_.Globals.SetupTitle);
+                            run_.Globals.SetupTitle, text::NoRemoteDetails);
             EndSetupFatally(ui_);
         }
         registration.NetworkAddress = details.NetworkAddress;
@@ -737,11 +741,11 @@ void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
     if (copy.SourceDriveType != kDriveFixed) {
         // Every drive that is not on the network is asked for its disk (a CD-ROM, or a drive
         // whose disk is missing, as much as a floppy).
-        const std::string prompt = copy.SourceDriveType == kDriveRemote
-                                       ? LoadText(text::CheckConnection) + drive
-                                       : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
-                                             std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
-        SourceDiskStep step(drives_, sourceDir + fileName, prompt);
+        const bool remote = copy.SourceDriveType == kDriveRemote;
+        const std::string prompt = remote ? LoadText(text::CheckConnection) + drive
+                                          : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
+                                                std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
+        SourceDiskStep step(drives_, sourceDir + fileName, prompt, remote ? text::CheckConnection : text::InsertDisk);
         RunStep(step, policy_);
     }
     copy.CurrentDisk = diskNumber;

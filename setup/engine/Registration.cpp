@@ -145,10 +145,11 @@ void Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {
         if (result == kSelfRegisterOk) {
             return;
         }
-        const auto message = LoadText(SelfRegisterTextId(result), entry.FilePath);
+        const int textId = SelfRegisterTextId(result);
+        const auto message = LoadText(textId, entry.FilePath);
         int answer = platform::IDABORT;
-        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault,
-                                         run_.Globals.SetupTitle)) == platform::IDABORT) {
+        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, run_.Globals.SetupTitle,
+                                         textId)) == platform::IDABORT) {
             ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
         }
         if (answer != platform::IDRETRY) {
@@ -179,7 +180,7 @@ void Registration::MergeRegistrationFile(const RegistrationEntry& entry) {
 void Registration::ReportStopped(platform::RunOutcome outcome, std::string_view filePath) {
     if (outcome == platform::RunOutcome::Stopped) {
         ui_.ShowMessage(LoadText(text::RegistrationFailed, filePath), message_parts::kExclamationOk,
-                        run_.Globals.SetupTitle);
+                        run_.Globals.SetupTitle, text::RegistrationFailed);
     }
 }
 
@@ -221,14 +222,15 @@ void Registration::GetServerDetails(std::string_view serverFile, std::string& ad
 std::vector<ProtocolEntry> Registration::ProtocolsOrEnd() {
     std::vector<ProtocolEntry> protocols;
     if (!loadProtocols_(protocols) || protocols.empty()) {
-        ui_.ShowMessage(LoadText(text::ProtocolReadError), message_parts::kExclamationOk, run_.Globals.SetupTitle);
+        ui_.ShowMessage(LoadText(text::ProtocolReadError), message_parts::kExclamationOk, run_.Globals.SetupTitle,
+                        text::ProtocolReadError);
         EndSetupFatally(ui_);
     }
     return protocols;
 }
 
 void Registration::EndFatally(int textId, std::string_view value) {
-    ui_.ShowMessage(LoadText(textId, value), message_parts::kExclamationOk, run_.Globals.SetupTitle);
+    ui_.ShowMessage(LoadText(textId, value), message_parts::kExclamationOk, run_.Globals.SetupTitle, textId);
     EndSetupFatally(ui_);
 }
 

@@ -70,8 +70,8 @@ void RpcRegDataWriter::WriteRpcRegData() {
         const auto message = LoadText(text::UnexpectedCreateError, file) + std::string(message_parts::LS) +
                              reason.message();
         int answer = platform::IDABORT;
-        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle)) ==
-               platform::IDABORT) {
+        while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle,
+                                         text::UnexpectedCreateError)) == platform::IDABORT) {
             ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
         }
         if (answer != platform::IDRETRY) {

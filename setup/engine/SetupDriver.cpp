@@ -144,7 +144,8 @@ void SetupDriver::Step(const std::function<void()>& step) {
         } catch (...) {
             const auto text = ErrorDescription(std::current_exception()) + std::string(LS) +
                               LoadText(text::UnexpectedError);
-            if (ui_->ShowMessage(text, kRetryCancel, run_.Globals.SetupTitle) == platform::IDCANCEL) {
+            if (ui_->ShowMessage(text, kRetryCancel, run_.Globals.SetupTitle, text::UnexpectedError) ==
+                platform::IDCANCEL) {
                 EndSetup(kExitAbort);  // returns only when the user takes the exit back: try again
             }
         }
@@ -155,14 +156,15 @@ void SetupDriver::LoadStringTable() {
     try {
         defaultTitle_ = LoadText(text::SetupMessage);
     } catch (const MissingTextError&) {
-        EndWithMessage(kStringTableError, MessageIcon::Stop, "");
+        EndWithMessage(kStringTableError, MessageIcon::Stop, "", 0);
     }
 }
 
 void SetupDriver::ReadCommandLine(std::string_view commandLine) {
     const auto source = ParseSourceDirectory(commandLine);
     if (!source) {
-        EndWithMessage(LoadText(text::InvalidCommandLine), MessageIcon::Exclamation, run_.Globals.SetupTitle);
+        EndWithMessage(LoadText(text::InvalidCommandLine), MessageIcon::Exclamation, run_.Globals.SetupTitle,
+                       text::InvalidCommandLine);
     }
     run_.Globals.SourceDir = *source;
 }
@@ -179,7 +181,7 @@ void SetupDriver::OpenList() {
     list_ = std::make_unique<SetupList>(services_.profiles, ListFile(), globals, *driveTypes_, *destination_, *ui_);
     appName_ = list_->ReadListValue(kSetupSection, "Title");
     if (appName_.empty()) {
-        EndWithMessage(LoadText(text::ListMissing), MessageIcon::Stop, defaultTitle_);
+        EndWithMessage(LoadText(text::ListMissing), MessageIcon::Stop, defaultTitle_, text::ListMissing);
     }
     globals.SetupTitle = LoadText(text::SetupTitle, appName_);
 }
@@ -194,7 +196,8 @@ void SetupDriver::TakeRunLock() {
         if (!appName_.empty()) {
             run_.Globals.SetupTitle = LoadText(text::SetupTitle, appName_);
         }
-        EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_);
+        EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_,
+                       text::AlreadyRunning);
     case platform::RunLock::Outcome::Failed: throw std::system_error(runLock_.Error(), lockFile.string());
     }
 }
@@ -203,11 +206,21 @@ void SetupDriver::SettleDestination() {
     run_.AppExe = list_->ReadListValue(kSetupSection, "AppExe");
     useDefaultDirOnly_ = list_->ReadListValue(kSetupSection, "ForceUseDefDir") == "1";
     auto& destDir = run_.Globals.DestDir;
-    destDir = options_.destDir.value_or(list_->ExpandPathMacro(list_->ReadListValue(kSetupSection, "DefaultDir")));
+    if (options_.destDir) {
+        // An administrator's directory passes the checks of the directory dialog, or nothing is installed.
+        const auto chosen = destination_->ChooseDirectory(*options_.destDir, PathMode::Destination);
+        if (!chosen) {
+            EndSetupFatally(*ui_);
+        }
+        destDir = *chosen;
+    } else {
+        destDir = list_->ExpandPathMacro(list_->ReadListValue(kSetupSection, "DefaultDir"));
+    }
     // A macro that could not be expanded leaves no usable path either.
     while (destDir.empty() || !services_.drives.QualifyPath(destDir) || services_.drives.PathOpensAsFile(destDir)) {
         const MessageStyle style{MessageButtons::OKCancel, MessageIcon::Question, 1};
-        if (ui_->ShowMessage(LoadText(text::NoDefaultDirectory), style, defaultTitle_) == platform::IDCANCEL) {
+        if (ui_->ShowMessage(LoadText(text::NoDefaultDirectory), style, defaultTitle_, text::NoDefaultDirectory) ==
+            platform::IDCANCEL) {
             EndSetup(kExitFatal);
         }
         ShowPathDialog(PathMode::Destination);
@@ -353,13 +366,14 @@ void SetupDriver::WriteRpcRegData() {
 
 void SetupDriver::EndSetup(int exitCode) {
     if (exitCode == kExitUserCancel && ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault,
-                                                        run_.Globals.SetupTitle) == platform::IDNO) {
+                                                        run_.Globals.SetupTitle, text::ConfirmExit) == platform::IDNO) {
         return;
     }
     if (exitCode == kExitAbort) {
         const auto question = LoadText(text::NotYetComplete) + std::string(LS) + LoadText(text::QuitNowWarning) +
                               std::string(LS) + LoadText(text::QuitQuestion);
-        if (ui_->ShowMessage(question, kQuestionYesNoNoDefault, defaultTitle_) == platform::IDNO) {
+        if (ui_->ShowMessage(question, kQuestionYesNoNoDefault, defaultTitle_, text::NotYetComplete) ==
+            platform::IDNO) {
             return;
         }
     }
@@ -375,20 +389,21 @@ void SetupDriver::ShowFinalMessage(int exitCode) {
     const MessageStyle critical{MessageButtons::OK, MessageIcon::Stop, 1};
     switch (exitCode) {
     case kExitSuccess:
-        ui_->ShowMessage(LoadText(text::Completed, appName_), MessageStyle{}, run_.Globals.SetupTitle);
+        ui_->ShowMessage(LoadText(text::Completed, appName_), MessageStyle{}, run_.Globals.SetupTitle, text::Completed);
         return;
     case kExitFatal:
-        ui_->ShowMessage(LoadText(text::NotCompleted, appName_), critical, run_.Globals.SetupTitle);
+        ui_->ShowMessage(LoadText(text::NotCompleted, appName_), critical, run_.Globals.SetupTitle, text::NotCompleted);
         return;
     default:
         ui_->ShowMessage(
             LoadText(text::Interrupted, appName_) + std::string(LS) + LoadText(text::RunAgainLater, appName_), critical,
-            run_.Globals.SetupTitle);
+            run_.Globals.SetupTitle, text::Interrupted);
     }
 }
 
-void SetupDriver::EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title) {
-    ui_->ShowMessage(text, MessageStyle{MessageButtons::OK, icon, 1}, title);
+void SetupDriver::EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title,
+                                 int textId) {
+    ui_->ShowMessage(text, MessageStyle{MessageButtons::OK, icon, 1}, title, textId);
     EndSetup(kExitFatal);
     throw SetupEnded{kExitFatal};  // a fatal end never returns
 }

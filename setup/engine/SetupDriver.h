@@ -138,7 +138,8 @@ private:
     void RememberEarlierInstall();
     void RecordInstallation();
     void ShowPathDialog(PathMode mode);
-    [[noreturn]] void EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title);
+    [[noreturn]] void EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title,
+                                     int textId);
     void ShowFinalMessage(int exitCode);
 
     // IBeginActions

@@ -519,7 +519,8 @@ bool SetupList::ParseEntry(std::string_view section, const std::string& raw,
 
 void SetupList::ReportInvalidLine(std::string_view section, std::string_view rawValue) {
     ui_.ShowMessage(InvalidLineMessage(globals_.ListPath, section, rawValue),
-                    {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, globals_.SetupTitle);
+                    {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, globals_.SetupTitle,
+                    0);  // not a numbered text
     EndSetupFatally(ui_);
 }
 

@@ -129,6 +129,62 @@ constexpr std::array kTexts = std::to_array<NumberedText>({
 
 static_assert(std::ranges::is_sorted(kTexts, {}, &NumberedText::id));
 
+using enum platform::MessageButtons;
+
+constexpr auto kBoxes = std::to_array<NumberedBox>({
+    {text::CreateDirectoryQuestion, YesNo},
+    {text::TallyError, OK},
+    {text::CannotReadDrive, RetryCancel},
+    {text::CannotOpenFile, AbortRetryIgnore},
+    {text::CannotReadFile, AbortRetryIgnore},
+    {text::CannotWriteFile, AbortRetryIgnore},
+    {text::CannotWriteFile, OK},  // the installed files could not be made durable
+    {text::CannotCreateDirectory, AbortRetryIgnore},
+    {text::ConfirmExit, YesNo},
+    {text::Interrupted, OK},
+    {text::NotYetComplete, YesNo},
+    {text::Completed, OK},
+    {text::NotCompleted, OK},
+    {text::AllocUnitError, OK},
+    {text::InSourceDirectory, OK},
+    {text::CannotCreateFile, AbortRetryIgnore},
+    {text::InsertDisk, OKCancel},
+    {text::InvalidDirectory, OK},
+    {text::DestinationWriteProtected, AbortRetryIgnore},
+    {text::DestinationInUse, AbortRetryIgnore},
+    {text::OutOfSpace, AbortRetryIgnore},
+    {text::AccessViolation, AbortRetryIgnore},
+    {text::SharingViolation, AbortRetryIgnore},
+    {text::OutOfMemory, AbortRetryIgnore},
+    {text::CannotCreateTemporary, OK},
+    {text::CannotDeleteDestination, OK},
+    {text::CannotRenameTemporary, OK},
+    {text::CannotReadSource, OK},
+    {text::CannotReadAttributes, OK},
+    {text::InternalCopyError, OK},
+    {text::CheckConnection, OKCancel},
+    {text::IgnoreWarning, YesNo},
+    {text::ShareDriverNeeded, OK},
+    {text::CannotReadNetworkPath, RetryCancel},
+    {text::InvalidCommandLine, OK},
+    {text::RegistrationFileMissing, OK},
+    {text::CannotRunProgram, OK},
+    {text::NoRemoteDetails, OK},
+    {text::UnexpectedCreateError, AbortRetryIgnore},
+    {text::NoDefaultDirectory, OKCancel},
+    {text::ListMissing, OK},
+    {text::UnexpectedError, RetryCancel},
+    {text::AlreadyRunning, OK},
+    {text::FreeSpaceError, OK},
+    {text::ProtocolReadError, OK},
+    {text::RegistrationFailed, AbortRetryIgnore},
+    {text::RegistrationFailed, OK},  // a registration program that had to be stopped
+    {text::OleInitialiseFailed, AbortRetryIgnore},
+    {text::LoadLibraryFailed, AbortRetryIgnore},
+    {text::NoRegisterEntryPoint, AbortRetryIgnore},
+    {text::RegisterServerFailed, AbortRetryIgnore},
+});
+
 bool MatchesAt(std::string_view text, std::size_t position, std::string_view name) {
     return text.size() - position >= name.size() &&
            platform::text::EqualsIgnoringCase(text.substr(position, name.size()), name);
@@ -163,6 +219,13 @@ std::optional<std::string_view> FindText(int id) {
         return std::nullopt;
     }
     return found->text;
+}
+
+std::span<const NumberedBox> NumberedBoxes() { return kBoxes; }
+
+bool IsNumberedBox(int textId, platform::MessageButtons buttons) {
+    return std::ranges::any_of(kBoxes,
+                               [&](const NumberedBox& box) { return box.textId == textId && box.buttons == buttons; });
 }
 
 std::string LoadText(int id, std::initializer_list<Placeholder> placeholders) {

@@ -2,9 +2,12 @@
 // The setup program's numbered string table and text loading with placeholders.
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/MessageBox.h"
 
 namespace setup {
 
@@ -112,6 +115,20 @@ inline constexpr int LoadLibraryFailed = 2203;
 inline constexpr int NoRegisterEntryPoint = 2204;
 inline constexpr int RegisterServerFailed = 2205;
 }  // namespace text
+
+// A message box the setup program can show, named by the number of the text it is about
+// (the question, or the reason that follows a path or an error description): an answer
+// file answers it by that number. A number may name boxes with different buttons.
+struct NumberedBox {
+    int textId;
+    platform::MessageButtons buttons;
+};
+
+// Every box the program shows under a number.
+std::span<const NumberedBox> NumberedBoxes();
+
+// Whether the program shows a box with these buttons under that number.
+bool IsNumberedBox(int textId, platform::MessageButtons buttons);
 
 // One placeholder ("|1", "|2") and the text that replaces it.
 struct Placeholder {

@@ -20,10 +20,11 @@ int BusyPointerCount::Apply(int kind) {
     return busyCount_ > 0 ? kPointerHourglass : kPointerDefault;
 }
 
-int MessageBoxSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title) {
+int MessageBoxSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title,
+                                   int textId) {
     pointer_.ShowPointer(kPointerDefault);
     const int result = boxes_.Show(
-        {std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton});
+        {std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton, textId});
     pointer_.ShowPointer(shown_);
     return result;
 }

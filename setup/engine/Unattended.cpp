@@ -18,8 +18,6 @@ namespace {
 using platform::text::EqualsIgnoringCase;
 using platform::text::StartsWithIgnoringCase;
 
-constexpr int kLastTextNumber = 9999;
-
 struct ResultWord {
     std::string_view word;
     int result;
@@ -42,35 +40,89 @@ std::optional<int> PositiveNumber(std::string_view text) {
                                                                                   : std::nullopt;
 }
 
-// The fixed characters matched, or nullopt when the message does not begin with the text.
-std::optional<std::size_t> MatchedPrefix(std::string_view pattern, std::string_view message) {
-    std::size_t matched = 0;
-    std::size_t at = 0;
-    bool anchored = true;
-    while (!pattern.empty()) {
-        const auto placeholder = pattern.find('|');
-        const bool isPlaceholder = placeholder != std::string_view::npos && placeholder + 1 < pattern.size() &&
-                                   pattern[placeholder + 1] >= '0' && pattern[placeholder + 1] <= '9';
-        const auto literal = pattern.substr(0, isPlaceholder ? placeholder : pattern.size());
-        const auto found = anchored ? (message.substr(at).starts_with(literal) ? at : std::string_view::npos)
-                                    : message.find(literal, at);
-        if (found == std::string_view::npos) {
-            return std::nullopt;
-        }
-        matched += literal.size();
-        at = found + literal.size();
-        if (!isPlaceholder) {
-            break;
-        }
-        pattern.remove_prefix(placeholder + 2);
-        anchored = false;
+// The number of a "TextNNN" key; nullopt for any other key.
+std::optional<int> TextKeyNumber(std::string_view key) {
+    constexpr std::string_view kPrefix = "Text";
+    if (key.size() <= kPrefix.size() || !StartsWithIgnoringCase(key, kPrefix)) {
+        return std::nullopt;
     }
-    return matched;
+    return PositiveNumber(key.substr(kPrefix.size()));
 }
 
-bool IsExitQuestion(std::optional<int> number) { return number == text::ConfirmExit || number == text::NotYetComplete; }
+bool IsExitQuestion(int number) { return number == text::ConfirmExit || number == text::NotYetComplete; }
+
+bool OffersResult(platform::MessageButtons buttons, int result) {
+    const auto offered = platform::ButtonResults(buttons);
+    return std::ranges::find(offered, result) != offered.end();
+}
+
+// Why a TextNNN answer cannot apply; nullopt when some box with that number offers it.
+std::optional<AnswerFileError> MessageAnswerError(int number, int result) {
+    bool numbered = false;
+    for (const auto& box : NumberedBoxes()) {
+        if (box.textId == number) {
+            numbered = true;
+            if (OffersResult(box.buttons, result)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return numbered ? AnswerFileError::NotOffered : AnswerFileError::NotABox;
+}
+
+class AnswerFileCategoryImpl : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "answer file"; }
+    [[nodiscard]] std::string message(int condition) const override {
+        switch (static_cast<AnswerFileError>(condition)) {
+        case AnswerFileError::UnknownKey:
+            return "not an answer setup knows (DestDir, TextNNN, DiskSpace, NetworkAddress, NetworkProtocol, "
+                   "Timeout)";
+        case AnswerFileError::UnknownAnswer: return "not an answer (Yes, No, OK, Cancel, Retry, Abort or Ignore)";
+        case AnswerFileError::NotABox: return "no message box is shown with that text number";
+        case AnswerFileError::NotOffered: return "the message with that text number does not offer that answer";
+        case AnswerFileError::UnknownSpaceAnswer: return "DiskSpace is Install or Exit";
+        }
+        return "unknown answer file error";
+    }
+};
+
+// What a key's value is checked for; the keys an answer file may hold.
+enum class AnswerKind { Text, Number, SpaceDecision };
+
+struct AnswerKey {
+    std::string_view name;
+    AnswerKind kind;
+};
+constexpr std::array kAnswerKeys{
+    AnswerKey{"DestDir", AnswerKind::Text},        AnswerKey{"DiskSpace", AnswerKind::SpaceDecision},
+    AnswerKey{"NetworkAddress", AnswerKind::Text}, AnswerKey{"NetworkProtocol", AnswerKind::Text},
+    AnswerKey{"Timeout", AnswerKind::Number},
+};
+constexpr std::array kSpaceDecisions{std::string_view("Install"), std::string_view("Exit")};
+
+// Whether the value of a known key other than TextNNN can be used; an unknown key is refused.
+std::optional<AnswerFileError> NamedAnswerError(std::string_view key, std::string_view value) {
+    const auto known = std::ranges::find_if(
+        kAnswerKeys, [&](const AnswerKey& answer) { return EqualsIgnoringCase(answer.name, key); });
+    if (known == kAnswerKeys.end()) {
+        return AnswerFileError::UnknownKey;
+    }
+    if (known->kind == AnswerKind::SpaceDecision && !value.empty() &&
+        std::ranges::none_of(kSpaceDecisions, [&](std::string_view word) { return EqualsIgnoringCase(word, value); })) {
+        return AnswerFileError::UnknownSpaceAnswer;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
+
+const std::error_category& AnswerFileCategory() {
+    static const AnswerFileCategoryImpl category;
+    return category;
+}
+
+std::error_code make_error_code(AnswerFileError error) { return {static_cast<int>(error), AnswerFileCategory()}; }
 
 std::optional<int> MessageResultOf(std::string_view word) {
     for (const auto& known : kResultWords) {
@@ -81,25 +133,26 @@ std::optional<int> MessageResultOf(std::string_view word) {
     return std::nullopt;
 }
 
-std::optional<int> TextNumberOf(std::string_view message) {
-    std::optional<int> best;
-    std::size_t bestLength = 0;
-    for (int number = 0; number <= kLastTextNumber; ++number) {
-        const auto text = FindText(number);
-        if (!text || text->empty()) {
-            continue;
-        }
-        if (const auto matched = MatchedPrefix(*text, message); matched && (!best || *matched > bestLength)) {
-            best = number;
-            bestLength = *matched;
-        }
-    }
-    return best;
-}
-
-SetupAnswers SetupAnswers::Read(platform::ProfileService& profiles, const std::filesystem::path& file) {
+platform::Result<SetupAnswers> SetupAnswers::Read(platform::ProfileService& profiles,
+                                                  const std::filesystem::path& file) {
     SetupAnswers answers;
     const auto snapshot = ReadList(profiles, file);
+    for (const auto& key : snapshot.ReadKeys(kAnswersSection)) {
+        const std::string value = snapshot.ReadString(kAnswersSection, key, "");
+        std::optional<AnswerFileError> refused;
+        if (const auto number = TextKeyNumber(key)) {
+            const auto result = MessageResultOf(value);
+            refused = result ? MessageAnswerError(*number, *result) : AnswerFileError::UnknownAnswer;
+            if (!refused) {
+                answers.messages[*number] = *result;
+            }
+        } else {
+            refused = NamedAnswerError(key, value);
+        }
+        if (refused) {
+            return platform::Fail(*refused, file.string() + ": " + key + "=" + value);
+        }
+    }
     answers.destDir = NonEmpty(snapshot.ReadString(kAnswersSection, "DestDir", ""));
     answers.installWhenShort = EqualsIgnoringCase(snapshot.ReadString(kAnswersSection, "DiskSpace", ""), "Install");
     answers.networkAddress = NonEmpty(snapshot.ReadString(kAnswersSection, "NetworkAddress", ""));
@@ -107,51 +160,33 @@ SetupAnswers SetupAnswers::Read(platform::ProfileService& profiles, const std::f
     if (const auto limit = PositiveNumber(snapshot.ReadString(kAnswersSection, "Timeout", ""))) {
         answers.runLimit = std::chrono::seconds(*limit);
     }
-    for (const auto& key : snapshot.ReadKeys(kAnswersSection)) {
-        int number = 0;
-        const std::string_view digits = std::string_view(key).substr(std::min<std::size_t>(4, key.size()));
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (!StartsWithIgnoringCase(key, "Text") || error != std::errc() || end != digits.data() + digits.size()) {
-            continue;
-        }
-        if (const auto result = MessageResultOf(snapshot.ReadString(kAnswersSection, key, ""))) {
-            answers.messages[number] = *result;
-        }
-    }
     return answers;
 }
 
 int AnsweringMessageBox::Show(const platform::MessageRequest& request) {
-    const auto number = TextNumberOf(request.text);
     // Once a box nobody can change the cause of has been left by its way out, the exit that
     // follows is taken: declined, the same questions would only come round again, for ever.
-    if (IsExitQuestion(number)) {
-        return wayOutTaken_ ? platform::IDYES : Answer(request, number);
+    if (IsExitQuestion(request.textId)) {
+        return wayOutTaken_ ? platform::IDYES : Answer(request);
     }
     // Exit questions in between do not hide that the same box keeps coming back.
     if (++shown_[request.text] > kMostRepeats) {
-        const auto offered = platform::ButtonResults(request.buttons);
         for (const int wayOut : {platform::IDCANCEL, platform::IDABORT}) {
-            if (std::ranges::find(offered, wayOut) != offered.end()) {
+            if (OffersResult(request.buttons, wayOut)) {
                 wayOutTaken_ = true;
                 return wayOut;
             }
         }
     }
-    return Answer(request, number);
+    return Answer(request);
 }
 
-int AnsweringMessageBox::Answer(const platform::MessageRequest& request, std::optional<int> number) const {
-    if (number) {
-        if (const auto answer = answers_.messages.find(*number); answer != answers_.messages.end()) {
-            for (const int offered : platform::ButtonResults(request.buttons)) {
-                if (offered == answer->second) {
-                    return offered;
-                }
-            }
-        }
+int AnsweringMessageBox::Answer(const platform::MessageRequest& request) const {
+    if (const auto answer = answers_.messages.find(request.textId);
+        answer != answers_.messages.end() && OffersResult(request.buttons, answer->second)) {
+        return answer->second;
     }
-    if (IsExitQuestion(number)) {
+    if (IsExitQuestion(request.textId)) {
         return platform::IDYES;
     }
     return platform::DefaultButtonResult(request);
@@ -173,11 +208,8 @@ void UnattendedWindows::ShowBegin(IBeginActions& actions) {
     }
 }
 
-std::optional<std::string> UnattendedWindows::ShowPathDialog(PathMode mode, Destination& destination) {
-    if (mode == PathMode::Destination && answers_.destDir && !destinationOffered_) {
-        destinationOffered_ = true;
-        return destination.ChooseDirectory(*answers_.destDir, PathMode::Destination);
-    }
+// DestDir has been through the dialog's checks before the run asks for a directory.
+std::optional<std::string> UnattendedWindows::ShowPathDialog(PathMode mode, Destination&) {
     Exit(mode == PathMode::Source ? "no source directory was given"
                                   : "no usable destination directory was given (DestDir)");
 }

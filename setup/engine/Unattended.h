@@ -14,6 +14,7 @@
 
 #include "setup/system/ProgramStart.h"
 #include "platform/MessageBox.h"
+#include "platform/Result.h"
 #include "setup/engine/SetupDriver.h"
 #include "setup/engine/SilentWindows.h"
 
@@ -24,6 +25,17 @@ class ProfileService;
 namespace setup {
 
 inline constexpr std::string_view kAnswersSection = "Answers";
+
+// Why an answer file is refused; each names its line.
+enum class AnswerFileError {
+    UnknownKey = 1,
+    UnknownAnswer,
+    NotABox,
+    NotOffered,
+    UnknownSpaceAnswer,
+};
+const std::error_category& AnswerFileCategory();
+std::error_code make_error_code(AnswerFileError error);
 
 // The [Answers] section: DestDir=, TextNNN= (Yes, No, OK, Cancel, Retry, Abort, Ignore),
 // DiskSpace= (Install or Exit), NetworkAddress= and NetworkProtocol= (a protocol's name).
@@ -37,20 +49,20 @@ struct SetupAnswers {
     // Timeout=: seconds a program started for registration may run before it is stopped.
     std::chrono::seconds runLimit = platform::kDefaultRunLimit;
 
-    static SetupAnswers Read(platform::ProfileService& profiles, const std::filesystem::path& file);
+    // An unknown key, an answer word that is none, a TextNNN that no box is shown under or
+    // whose boxes do not offer the answer: the file is refused, so that a slip cannot
+    // install with defaults; the failure names the file and the line.
+    static platform::Result<SetupAnswers> Read(platform::ProfileService& profiles, const std::filesystem::path& file);
 };
 
 // The result a word names ("Yes", "retry", ...); nullopt for any other word.
 std::optional<int> MessageResultOf(std::string_view word);
-// The number of the table text the message begins with; placeholders match any text, and
-// of several texts the one with most fixed characters wins.
-std::optional<int> TextNumberOf(std::string_view message);
 
 class AnsweringMessageBox : public platform::IMessageBox {
 public:
     explicit AnsweringMessageBox(const SetupAnswers& answers) : answers_(answers) {}
 
-    // The answer for the text the box shows, if it is one of its buttons; else Yes to an
+    // The answer for the box's text number, if it is one of its buttons; else Yes to an
     // exit question (nobody is there to carry on), else the box's default. The same box
     // shown more than kMostRepeats times in a run (a disk that nobody will insert) gets
     // Cancel or Abort, and the exit question after it Yes whatever the answers say, so an
@@ -61,7 +73,7 @@ public:
     static constexpr int kMostRepeats = 3;
 
 private:
-    [[nodiscard]] int Answer(const platform::MessageRequest& request, std::optional<int> number) const;
+    [[nodiscard]] int Answer(const platform::MessageRequest& request) const;
 
     const SetupAnswers& answers_;
     std::map<std::string, int, std::less<>> shown_;  // times each text was shown
@@ -92,7 +104,9 @@ private:
     std::ostream& log_;
     ISetupUi* ui_ = nullptr;
     int beginRounds_ = 0;
-    bool destinationOffered_ = false;
 };
 
 }  // namespace setup
+
+template <>
+struct std::is_error_code_enum<setup::AnswerFileError> : std::true_type {};

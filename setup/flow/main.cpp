@@ -67,16 +67,23 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
     return line;
 }
 
-int RunUnattended(const std::string& answerFile, const std::string& commandLine, platform::DrivePlatform& drives,
+int RunUnattended(const std::string& answerName, const std::string& commandLine, platform::DrivePlatform& drives,
                   platform::ProfileService& profiles, platform::IShellLink& shell) {
+    // The profile service looks for a bare file name in the Windows directory; the
+    // administrator means the one beside them.
+    const auto answerFile = std::filesystem::absolute(answerName);
     // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
     if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
-        std::cerr << setup::LoadText(setup::text::SetupMessage) << ": cannot read the answer file "
-                  << readable.error().Describe() << '\n';
+        std::cerr << "Setup: cannot read the answer file " << readable.error().Describe() << '\n';
         return setup::kExitFatal;
     }
+    const auto read = setup::SetupAnswers::Read(profiles, answerFile);
+    if (!read) {
+        std::cerr << "Setup: " << read.error().Describe() << '\n';
+        return setup::kExitFatal;
+    }
+    const auto& answers = *read;
     platform::VersionInstaller installer(drives);
-    const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
     setup::AnsweringMessageBox answering(answers);
     setup::LoggedMessageBox boxes(answering, std::cerr);
     setup::UnattendedWindows windows(answers, std::cerr);

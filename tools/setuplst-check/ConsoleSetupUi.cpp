@@ -18,7 +18,7 @@ int GivingUpAnswer(platform::MessageButtons buttons) {
 
 }  // namespace
 
-int ConsoleSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view) {
+int ConsoleSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view, int) {
     messages_ << text << '\n';
     return GivingUpAnswer(style.buttons);
 }

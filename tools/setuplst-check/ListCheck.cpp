@@ -178,7 +178,7 @@ private:
             if (!list_.ParseRemoteEntry(kFilesSection, remote.index, details)) {
                 const std::string key = setup::RemoteKey(remote.index);
                 ui_.ShowMessage(setup::LoadText(setup::text::NoRemoteDetails, {{"|1", remote.destName}, {"|2", key}}),
-                                kExclamationOk, run_.Globals.SetupTitle);
+                                kExclamationOk, run_.Globals.SetupTitle, setup::text::NoRemoteDetails);
                 return false;
             }
             out_ << "Remote\t" << remote.index << '\t' << details.NetworkAddress << '\t' << details.NetworkProtocol
@@ -187,7 +187,8 @@ private:
         }
         std::vector<setup::ProtocolEntry> protocols;
         if (needsProtocols && (!list_.LoadProtocolList(kSetupSection, protocols) || protocols.empty())) {
-            ui_.ShowMessage(setup::LoadText(setup::text::ProtocolReadError), kExclamationOk, run_.Globals.SetupTitle);
+            ui_.ShowMessage(setup::LoadText(setup::text::ProtocolReadError), kExclamationOk, run_.Globals.SetupTitle,
+                            setup::text::ProtocolReadError);
             return false;
         }
         return true;

@@ -1,11 +1,18 @@
 #include "setup/engine/testing/ScriptedSetupUi.h"
 
+#include <stdexcept>
 #include <string>
+
+#include "setup/engine/SetupTexts.h"
 
 namespace setup::testing {
 
-int ScriptedSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title) {
-    return boxes.Show({std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton});
+int ScriptedSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title, int textId) {
+    // An answer file could not name a box that is missing from the table.
+    if (textId != 0 && !IsNumberedBox(textId, style.buttons)) {
+        throw std::logic_error("box " + std::to_string(textId) + " with these buttons is not a numbered box");
+    }
+    return boxes.Show({std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton, textId});
 }
 
 void ScriptedSetupUi::SetBusyPointer(int kind) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/MessageButtons.h"
 #include "platform/Profile.h"
 #include "setup/engine/MessageLog.h"
 #include "setup/engine/SetupDriver.h"
@@ -40,44 +41,101 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, SourceDirectory,
                                            SourceCase{"EmptyQuotes", "\"\"", std::nullopt}),
                          quantavo::testing::CaseName());
 
-struct MessageCase {
+std::string_view WordOf(int result) {
+    switch (result) {
+    case platform::IDOK: return "OK";
+    case platform::IDCANCEL: return "Cancel";
+    case platform::IDABORT: return "Abort";
+    case platform::IDRETRY: return "Retry";
+    case platform::IDIGNORE: return "Ignore";
+    case platform::IDYES: return "Yes";
+    default: return "No";
+    }
+}
+
+std::string ButtonsName(platform::MessageButtons buttons) {
+    std::string name;
+    for (const int result : platform::ButtonResults(buttons)) {
+        name += WordOf(result);
+    }
+    return name;
+}
+
+platform::Result<setup::SetupAnswers> ReadAnswers(const std::string& lines) {
+    quantavo::testing::TempDirectory scratch("answers");
+    quantavo::testing::WriteWholeFile(scratch.path() / "a.ini", "[Answers]\r\n" + lines);
+    platform::ProfileService profiles;
+    return setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini");
+}
+
+class EveryNumberedBox : public ::testing::TestWithParam<setup::NumberedBox> {};
+
+// Whatever comes before the text (a path, an error description) and after it: the answer
+// for the box's number is given, here its last button, which is never a box's default.
+TEST_P(EveryNumberedBox, TakesTheAnswerForItsNumber) {
+    const auto [number, buttons] = GetParam();
+    const int last = platform::ButtonResults(buttons).back();
+    const auto answers = ReadAnswers("Text" + std::to_string(number) + "=" + std::string(WordOf(last)) + "\r\n");
+    ASSERT_TRUE(answers) << answers.error().Describe();
+    setup::AnsweringMessageBox boxes(*answers);
+    const std::string text = "C:\\QUANTAVO\\README.TXT\n\nPermission denied\n\n" + setup::LoadText(number, "Q") +
+                             "\n\n" + setup::LoadText(setup::text::IgnoreWarning);
+    EXPECT_EQ(boxes.Show({"Quantavo Setup", text, platform::MessageIcon::Exclamation, buttons, 1, number}), last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, EveryNumberedBox,
+                         ::testing::ValuesIn(setup::NumberedBoxes().begin(), setup::NumberedBoxes().end()),
+                         [](const ::testing::TestParamInfo<setup::NumberedBox>& box) {
+                             return "Text" + std::to_string(box.param.textId) + "_" + ButtonsName(box.param.buttons);
+                         });
+
+struct RefusedCase {
     const char* name;
-    std::string text;
-    std::optional<int> number;
+    const char* line;
+    setup::AnswerFileError error;
 };
 
-class MessageNumber : public ::testing::TestWithParam<MessageCase> {};
+class RefusedAnswer : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(MessageNumber, IsTheTextTheMessageBeginsWith) {
-    EXPECT_EQ(setup::TextNumberOf(GetParam().text), GetParam().number);
+TEST_P(RefusedAnswer, RefusesTheFileNamingTheLine) {
+    const auto answers = ReadAnswers(std::string("DestDir=C:\\Q\r\n") + GetParam().line + "\r\nText411=Yes\r\n");
+    ASSERT_FALSE(answers);
+    EXPECT_EQ(answers.error().code, setup::make_error_code(GetParam().error));
+    EXPECT_THAT(answers.error().Describe(), ::testing::HasSubstr("a.ini: " + std::string(GetParam().line) + ": "));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, MessageNumber,
-    ::testing::Values(MessageCase{"Plain", setup::LoadText(411), 411},
-                      MessageCase{"WithPlaceholder", setup::LoadText(417, "Quantavo"), 417},
-                      MessageCase{"JoinedTexts", setup::LoadText(414) + "\n\n" + setup::LoadText(415), 414},
-                      MessageCase{"TextWithReasonAfter", setup::LoadText(472, "RPCREG.DAT") + "\n\nNo space", 472},
-                      MessageCase{"Unknown", "Nothing like any text", std::nullopt}),
+    Lines, RefusedAnswer,
+    ::testing::Values(RefusedCase{"UnknownKey", "DestDirectory=C:\\APPS", setup::AnswerFileError::UnknownKey},
+                      RefusedCase{"EmptyUnknownKey", "DestDirectory=", setup::AnswerFileError::UnknownKey},
+                      RefusedCase{"TextWithoutNumber", "TextX=Yes", setup::AnswerFileError::UnknownKey},
+                      RefusedCase{"UnknownWord", "Text411=Maybe", setup::AnswerFileError::UnknownAnswer},
+                      RefusedCase{"EmptyAnswer", "Text411=", setup::AnswerFileError::UnknownAnswer},
+                      RefusedCase{"Label", "Text715=OK", setup::AnswerFileError::NotABox},
+                      RefusedCase{"DialogCaption", "Text304=OK", setup::AnswerFileError::NotABox},
+                      RefusedCase{"PartOfABoxNotItsNumber", "Text302=Yes", setup::AnswerFileError::NotABox},
+                      RefusedCase{"NoSuchText", "Text9999=OK", setup::AnswerFileError::NotABox},
+                      RefusedCase{"NotOffered", "Text432=Yes", setup::AnswerFileError::NotOffered},
+                      RefusedCase{"UnknownSpaceWord", "DiskSpace=Maybe", setup::AnswerFileError::UnknownSpaceAnswer}),
     quantavo::testing::CaseName());
 
 TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving) {
-    quantavo::testing::TempDirectory scratch("answers");
-    quantavo::testing::WriteWholeFile(scratch.path() / "a.ini",
-                                      "[Answers]\r\nText500=Cancel\r\nText452=Retry\r\nTextX=Yes\r\nDestDir=C:\\Q\r\n");
-    platform::ProfileService profiles;
-    const auto answers = setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini");
+    const auto read = ReadAnswers("text500=cancel\r\nText405=Retry\r\nDiskSpace=exit\r\nDestDir=C:\\Q\r\n");
+    ASSERT_TRUE(read) << read.error().Describe();
+    const auto& answers = *read;
     EXPECT_THAT(answers.destDir, Optional(std::string("C:\\Q")));
+    EXPECT_FALSE(answers.installWhenShort);
     std::ostringstream log;
     setup::AnsweringMessageBox answering(answers);
     setup::LoggedMessageBox boxes(answering, log);
     using platform::MessageButtons;
-    EXPECT_EQ(boxes.Show({"Setup Message", setup::LoadText(500), {}, MessageButtons::OKCancel, 1}), platform::IDCANCEL);
-    EXPECT_EQ(boxes.Show({"T", setup::LoadText(452), {}, MessageButtons::OK, 1}), platform::IDOK)
+    EXPECT_EQ(boxes.Show({"Setup Message", setup::LoadText(500), {}, MessageButtons::OKCancel, 1, 500}),
+              platform::IDCANCEL);
+    EXPECT_EQ(boxes.Show({"T", setup::LoadText(405), {}, MessageButtons::OK, 1, 405}), platform::IDOK)
         << "an answer the box does not offer is not given";
-    EXPECT_EQ(boxes.Show({"T", setup::LoadText(411), {}, MessageButtons::YesNo, 2}), platform::IDYES);
+    EXPECT_EQ(boxes.Show({"T", setup::LoadText(411), {}, MessageButtons::YesNo, 2, 411}), platform::IDYES);
     EXPECT_EQ(boxes.Show({"T", "line one\nline two", {}, MessageButtons::YesNo, 2}), platform::IDNO);
-    EXPECT_EQ(log.str(), "Setup Message: " + setup::LoadText(500) + "\nT: " + setup::LoadText(452) +
+    EXPECT_EQ(log.str(), "Setup Message: " + setup::LoadText(500) + "\nT: " + setup::LoadText(405) +
                              "\nT: " + setup::LoadText(411) + "\nT: line one line two\n");
 }
 
@@ -92,9 +150,10 @@ TEST(SetupAnswersTest, ALoneCrEndsAnAnswer) {
                                       "[Answers]\r\nDestDir=C:\\Q\rText500=Cancel\rDiskSpace=Install\r");
     platform::ProfileService profiles;
     const auto answers = setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini");
-    EXPECT_THAT(answers.destDir, Optional(std::string("C:\\Q")));
-    EXPECT_THAT(answers.messages, ElementsAre(std::pair(500, platform::IDCANCEL)));
-    EXPECT_TRUE(answers.installWhenShort);
+    ASSERT_TRUE(answers) << answers.error().Describe();
+    EXPECT_THAT(answers->destDir, Optional(std::string("C:\\Q")));
+    EXPECT_THAT(answers->messages, ElementsAre(std::pair(500, platform::IDCANCEL)));
+    EXPECT_TRUE(answers->installWhenShort);
 }
 
 struct TimeoutCase {
@@ -109,7 +168,7 @@ TEST_P(RunLimit, IsTheTimeoutGivenElseTwoMinutes) {
     quantavo::testing::TempDirectory scratch("answers");
     quantavo::testing::WriteWholeFile(scratch.path() / "a.ini", std::string("[Answers]\n") + GetParam().line + "\n");
     platform::ProfileService profiles;
-    EXPECT_EQ(setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini").runLimit, GetParam().limit);
+    EXPECT_EQ(setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini")->runLimit, GetParam().limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RunLimit,
@@ -124,13 +183,13 @@ TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
     const setup::SetupAnswers answers;
     setup::AnsweringMessageBox boxes(answers);
     const platform::MessageRequest prompt{
-        "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
+        "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1, 423};
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
         EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
     }
     EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
     const platform::MessageRequest missing{
-        "Setup", setup::LoadText(403), {}, platform::MessageButtons::AbortRetryIgnore, 2};
+        "Setup", setup::LoadText(403), {}, platform::MessageButtons::AbortRetryIgnore, 2, 403};
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
         EXPECT_EQ(boxes.Show(missing), platform::IDRETRY);
     }
@@ -145,9 +204,9 @@ TEST(AnsweringMessageBoxTest, AnExitDeclinedByTheAnswersStillEndsACycle) {
     answers.messages[411] = platform::IDNO;
     answers.messages[414] = platform::IDNO;
     setup::AnsweringMessageBox boxes(answers);
-    const platform::MessageRequest exit{"Setup", setup::LoadText(411), {}, platform::MessageButtons::YesNo, 2};
+    const platform::MessageRequest exit{"Setup", setup::LoadText(411), {}, platform::MessageButtons::YesNo, 2, 411};
     const platform::MessageRequest prompt{
-        "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1};
+        "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1, 423};
     EXPECT_EQ(boxes.Show(exit), platform::IDNO);
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
         EXPECT_EQ(boxes.Show(prompt), platform::IDOK);

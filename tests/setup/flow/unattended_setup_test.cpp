@@ -130,6 +130,101 @@ TEST_F(UnattendedSetupTest, ADefaultDirectoryThatIsAFileAsksForAnother) {
     EXPECT_THAT(run.err, HasSubstr("Quantavo Setup was interrupted"));
 }
 
+// A destination file that cannot be written: the answers for its copy error (a box that
+// begins with the file's path) and for the confirmation are taken, and the run goes on
+// without it, as a person's Ignore would.
+TEST_F(UnattendedSetupTest, AnswersForACopyErrorAreTakenThoughItsBoxBeginsWithAPath) {
+    fs::create_directories(Installed(""));
+    WriteWholeFile(Installed("README.TXT"), "old\n");
+    fs::last_write_time(Installed("README.TXT"), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 40));
+    fs::permissions(Installed("README.TXT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    answers_ += "Text432=Ignore\r\nText446=Yes\r\n";
+    const auto run = Setup({disk_.string()});
+    const std::string protectedBox =
+        "Quantavo Setup: C:\\QUANTAVO\\README.TXT  The destination file is write protected.\n";
+    EXPECT_EQ(run.status, 6) << run.err;
+    const auto count = [&](const std::string& line) {
+        std::size_t times = 0;
+        for (auto at = run.err.find(line); at != std::string::npos; at = run.err.find(line, at + 1)) {
+            ++times;
+        }
+        return times;
+    };
+    EXPECT_EQ(count(protectedBox), 1u) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Do you want to ignore the error?\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr("Setup is not yet complete.")));
+    EXPECT_EQ(ReadWholeFile(Installed("README.TXT")), "old\n");
+    EXPECT_EQ(ReadWholeFile(Installed("LICENSE.TXT")), "License.\r\n");
+}
+
+struct RefusedFileCase {
+    const char* name;
+    const char* line;
+    const char* reason;
+};
+
+class RefusedAnswerFile : public UnattendedSetupTest, public ::testing::WithParamInterface<RefusedFileCase> {};
+
+// An administrator's slip stops the run before anything is done, naming the line.
+TEST_P(RefusedAnswerFile, InstallsNothingAndNamesTheLine) {
+    answers_ += std::string(GetParam().line) + "\r\n";
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_EQ(run.err, "Setup: " + (scratch_.path() / "answers.ini").string() + ": " + GetParam().line + ": " +
+                           GetParam().reason + "\n");
+    EXPECT_FALSE(fs::exists(Installed("README.TXT")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedAnswerFile,
+    ::testing::Values(
+        RefusedFileCase{"UnknownKey", "DestDirectory=",
+                        "not an answer setup knows (DestDir, TextNNN, DiskSpace, NetworkAddress, NetworkProtocol, "
+                        "Timeout)"},
+        RefusedFileCase{"UnknownAnswer", "Text411=Maybe",
+                        "not an answer (Yes, No, OK, Cancel, Retry, Abort or Ignore)"},
+        RefusedFileCase{"Label", "Text717=OK", "no message box is shown with that text number"},
+        RefusedFileCase{"NotOffered", "Text446=Ignore", "the message with that text number does not offer that answer"},
+        RefusedFileCase{"SpaceWord", "DiskSpace=Always", "DiskSpace is Install or Exit"}),
+    quantavo::testing::CaseName());
+
+struct DestinationCase {
+    const char* name;
+    const char* answers;
+    const char* message;
+};
+
+class RefusedDestination : public UnattendedSetupTest, public ::testing::WithParamInterface<DestinationCase> {};
+
+// DestDir passes the checks of the directory dialog; the refusal is its message and a fatal end.
+TEST_P(RefusedDestination, EndsTheRunWithTheDialogsMessage) {
+    WriteWholeFile(drives_.HostDirectory('C') / "AFILE", "a file");
+    answers_ += GetParam().answers;
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(GetParam().message)) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("Quantavo Setup: Quantavo Setup was not completed successfully.\n"));
+    EXPECT_FALSE(fs::exists(drives_.WindowsDirectory() / "APPS"));
+    EXPECT_FALSE(fs::exists(Installed("README.TXT")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drives_.HostDirectory('C')), fs::directory_iterator()), 1)
+        << "nothing but the planted file on C:";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusedDestination,
+    ::testing::Values(
+        DestinationCase{"Relative", "DestDir=APPS\r\n",
+                        "Invalid Directory Name: The specified directory:  APPS  is invalid, incomplete, or write "
+                        "protected."},
+        DestinationCase{"DriveAlone", "DestDir=C:\r\n", "Invalid Directory Name: The specified directory:  C:  is"},
+        DestinationCase{"AFile", "DestDir=C:\\AFILE\r\n",
+                        "Invalid Directory Name: The specified directory:  C:\\AFILE  is"},
+        DestinationCase{"InTheSourceDirectory", "DestDir=A:\\Disk One\\Apps\r\n",
+                        "is in the Setup source files directory."},
+        DestinationCase{"MissingAndNotToBeMade", "DestDir=C:\\New\r\nText303=No\r\n",
+                        "Quantavo Setup: The destination directory:  C:\\New\\  does not exist."}),
+    quantavo::testing::CaseName());
+
 // Lines that end at a lone CR, in the list and in the answer file, end as CR LF lines do.
 TEST_F(UnattendedSetupTest, AListAndAnswersEndedByLoneCrsInstallEveryFile) {
     std::string list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
@@ -145,6 +240,19 @@ TEST_F(UnattendedSetupTest, AListAndAnswersEndedByLoneCrsInstallEveryFile) {
         ASSERT_TRUE(fs::exists(installed)) << file.name << "\n" << run.err;
         EXPECT_EQ(ReadWholeFile(installed), ReadWholeFile(disk_ / file.name)) << file.name;
     }
+}
+
+// A bare name is the file in the current folder, not one in the Windows directory.
+TEST_F(UnattendedSetupTest, AnAnswerFileGivenByABareNameIsTheOneHere) {
+    WriteWholeFile(scratch_.path() / "answers.ini", "[Answers]\r\nDestDir=C:\\Elsewhere\r\n");
+    WriteWholeFile(drives_.WindowsDirectory() / "answers.ini", "[Answers]\r\n");
+    const auto run = RunProgram(
+        "/usr/bin/env", {"-C", scratch_.path().string(), QUANTSET_PATH, disk_.string()},
+        {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=answers.ini",
+         "XDG_DATA_HOME=" + (scratch_.path() / "data").string(), "TMP=", "TEMP="},
+        "", scratch_.path());
+    EXPECT_EQ(run.status, 6) << run.err;
+    EXPECT_TRUE(fs::exists(drives_.HostDirectory('C') / "Elsewhere" / "README.TXT")) << run.err;
 }
 
 TEST_F(UnattendedSetupTest, AMissingListEndsFatally) {
@@ -232,6 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, LowDescriptorLimitTest,
 struct PlantedAnswersCase {
     const char* name;
     std::function<void(const fs::path& answers)> plant;
+    const char* reason;
 };
 
 class PlantedAnswerFile : public UnattendedSetupTest, public ::testing::WithParamInterface<PlantedAnswersCase> {};
@@ -245,21 +354,28 @@ TEST_P(PlantedAnswerFile, IsRefusedAtOnce) {
         {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(), "QUANTSET_ANSWERS=" + answers.string()}, "",
         scratch_.path());
     EXPECT_EQ(run.status, 5);
-    EXPECT_THAT(run.err, HasSubstr("cannot read the answer file " + answers.string() + ": "));
+    EXPECT_THAT(run.err,
+                HasSubstr("Setup: cannot read the answer file " + answers.string() + ": " + GetParam().reason + "\n"));
     EXPECT_FALSE(fs::exists(Installed("QUANTAVO.HLP")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlantedAnswerFile,
     ::testing::Values(
-        PlantedAnswersCase{"FifoWithoutWriter", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
-        PlantedAnswersCase{"EndlessDevice", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
-        PlantedAnswersCase{"Folder", [](const fs::path& file) { fs::create_directory(file); }},
+        PlantedAnswersCase{"FifoWithoutWriter", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
+                           "No such device"},
+        PlantedAnswersCase{"EndlessDevice", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+                           "No such device"},
+        PlantedAnswersCase{"Folder", [](const fs::path& file) { fs::create_directory(file); }, "Is a directory"},
+        // Even root cannot read it: a regular file whose first read fails.
+        PlantedAnswersCase{"UnreadableFile", [](const fs::path& file) { fs::create_symlink("/proc/self/mem", file); },
+                           "Input/output error"},
         PlantedAnswersCase{"HugeFile",
                            [](const fs::path& file) {
                                std::ofstream(file) << "[Answers]\n";
                                fs::resize_file(file, std::uintmax_t{1} << 34);
-                           }}),
+                           },
+                           "File too large"}),
     quantavo::testing::CaseName());
 
 // A setup left open at its welcome dialog (nobody at the offscreen screen) holds the Windows

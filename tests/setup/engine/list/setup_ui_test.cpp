@@ -36,7 +36,7 @@ TEST(BusyPointerCount, HourglassWhileRequestsAreOutstanding) {
 // An implementation whose EndSetup returns even for the fatal code.
 class ReturningUi : public ISetupUi {
 public:
-    int ShowMessage(std::string_view, const MessageStyle&, std::string_view) override { return 1; }
+    int ShowMessage(std::string_view, const MessageStyle&, std::string_view, int) override { return 1; }
     void SetBusyPointer(int) override {}
     void EndSetup(int exitCode) override { codes.push_back(exitCode); }
     std::vector<int> codes;
@@ -98,7 +98,7 @@ TEST(MessageBoxSetupUi, BoxGetsItsRequestAndTheNormalPointerWhileUp) {
     boxes.Answer(platform::IDRETRY);
     const int result = ui.ShowMessage(
         "Disk full", {platform::MessageButtons::AbortRetryIgnore, platform::MessageIcon::Exclamation, 2},
-        "Quantavo Setup");
+        "Quantavo Setup", 434);
     EXPECT_EQ(result, platform::IDRETRY);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.Last().text, "Disk full");
@@ -106,6 +106,7 @@ TEST(MessageBoxSetupUi, BoxGetsItsRequestAndTheNormalPointerWhileUp) {
     EXPECT_EQ(boxes.Last().icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(boxes.Last().buttons, platform::MessageButtons::AbortRetryIgnore);
     EXPECT_EQ(boxes.Last().defaultButton, 2);
+    EXPECT_EQ(boxes.Last().textId, 434) << "the number an answer file answers the box by";
     EXPECT_EQ(boxes.pointerDuringBox, std::vector<int>{kPointerDefault});
     EXPECT_EQ(pointer.shown.back(), kPointerHourglass) << "the busy pointer comes back after the box";
     ui.SetBusyPointer(kPointerDefault);
