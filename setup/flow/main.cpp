@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,19 +68,29 @@ std::string CommandLineOf(int argc, char** argv, const platform::DrivePlatform& 
     return line;
 }
 
-int RunUnattended(const std::string& answerName, const std::string& commandLine, platform::DrivePlatform& drives,
-                  platform::ProfileService& profiles, platform::IShellLink& shell) {
+// The answers of the file QUANTSET_ANSWERS names; nullopt, said on standard error, when it
+// cannot be used.
+std::optional<setup::SetupAnswers> ReadAnswers(const std::string& answerName, platform::ProfileService& profiles) {
     // The profile service looks for a bare file name in the Windows directory; the
     // administrator means the one beside them.
     const auto answerFile = std::filesystem::absolute(answerName);
     // A mistyped name must not install with every default, nor a planted FIFO or device hang it.
     if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
         std::cerr << "Setup: cannot read the answer file " << readable.error().Describe() << '\n';
-        return setup::kExitFatal;
+        return std::nullopt;
     }
-    const auto read = setup::SetupAnswers::Read(profiles, answerFile);
+    auto read = setup::SetupAnswers::Read(profiles, answerFile);
     if (!read) {
         std::cerr << "Setup: " << read.error().Describe() << '\n';
+        return std::nullopt;
+    }
+    return std::move(*read);
+}
+
+int RunUnattended(const std::string& answerName, const std::string& commandLine, platform::DrivePlatform& drives,
+                  platform::ProfileService& profiles, platform::IShellLink& shell) {
+    const auto read = ReadAnswers(answerName, profiles);
+    if (!read) {
         return setup::kExitFatal;
     }
     const auto& answers = *read;
@@ -115,14 +126,11 @@ int RunRemovalMode(int argc, char** argv, const char* recordFile, platform::Driv
                                       [&shell] { shell.RefreshDesktopDatabase(); }};
     switch (setup::RunModeFromEnvironment()) {
     case setup::RunMode::Unattended: {
-        const auto answerFile = setup::AnswerFileFromEnvironment();
-        if (const auto readable = platform::ReadRegularFile(answerFile); !readable) {
-            std::cerr << setup::LoadText(setup::text::SetupMessage) << ": cannot read the answer file "
-                      << readable.error().Describe() << '\n';
+        const auto answers = ReadAnswers(setup::AnswerFileFromEnvironment(), profiles);
+        if (!answers) {
             return setup::kExitFatal;
         }
-        const auto answers = setup::SetupAnswers::Read(profiles, answerFile);
-        setup::AnsweringMessageBox answering(answers);
+        setup::AnsweringMessageBox answering(*answers);
         setup::LoggedMessageBox boxes(answering, std::cerr);
         return setup::RunRemoval(places, drives, profiles, boxes);
     }
