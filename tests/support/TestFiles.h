@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Files for tests: a temporary directory that removes itself, and whole files read and
 // written as bytes.
