@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Quantavo
 # `cmake --build build --target format` lays out every tracked C++ source as .clang-format says.
 find_program(QUANTAVO_CLANG_FORMAT NAMES clang-format clang-format-14)
 if(QUANTAVO_CLANG_FORMAT)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Quantavo
 # Warnings on for our own code only.
 function(quantavo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)

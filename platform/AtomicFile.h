@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The one way both programs replace a file: the new bytes go to a temporary file beside the
 // target, which takes the target's name only once they are all on the disk. The target is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/Cp1252.h"
 
 #include <algorithm>

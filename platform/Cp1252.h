@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Windows-1252, the character set of the files both programs read and write.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Reading a whole file with plain reads. A file stream throws when a read fails (a failing
 // disk, a /proc file of a process that has just ended); here that is an error to report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Message boxes and the system beep, as both programs expect them of the platform.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/MessageButtons.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Which result each button of a message box gives, in the order Windows lays the buttons out.
 #include <optional>

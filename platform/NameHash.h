@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A hash of names read from files that a file cannot aim at. Names chosen so that an unkeyed
 // hash sends them all to one slot would turn every lookup into a walk over all of them; SipHash

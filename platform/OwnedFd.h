@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A file descriptor that closes itself, and what the writers do with one.
 #include <sys/file.h>

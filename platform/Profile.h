@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Private-profile files (the classic sectioned "key=value" format).
 //

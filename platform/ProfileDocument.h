@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // One private-profile file in the bytes of the file (Windows-1252).
 //

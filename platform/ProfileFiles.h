@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The lock that makes one writer at a time of a settings file, shared by the profile service
 // and the setup program's configuration updates.

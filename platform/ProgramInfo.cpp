@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/ProgramInfo.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What every program of the package answers to --help and --version, as GNU programs do.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The one way a call that can fail says so: a value, or the reason it could not be had. The
 // reason is the system's own (an error code) with what the call was working on, so a message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Letters compared and folded without regard to case, for the letters Windows-1252 has: the
 // character set of every file both programs read and write.

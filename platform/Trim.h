@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Text without the characters that surround it: one trimming for every reader of names,
 // values and fields. A plain loop over a predicate: hot readers trim millions of fields,

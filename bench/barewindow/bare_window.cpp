@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // A bare Qt main window with the converter's kinds of controls: two framed line edits, two unit
 // lists, four push buttons, four standard-icon tool buttons, a menu bar of six menus with two
 // themed tool buttons in its corner, and a window icon. Nothing of the converter's own work:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Reads VALUE<TAB>FROM<TAB>TO lines and writes VALUE * factor(FROM) / factor(TO) with 15
 // significant digits: what a conversion costs without any of the converter around it. Units
 // are looked up by their exact names in the built-in tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // One conversion through the engine's pure call, as the window and the command line run it;
 // the formatting and the reading of numbers alone.
 #include <benchmark/benchmark.h>

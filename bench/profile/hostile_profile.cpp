@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Writes a settings file of one hostile shape to standard output, for huge-settings-file:
 //   hostile_profile colliding-sections COUNT   COUNT section names that an unkeyed FNV-1a
 //                                               sends to one slot of the table they fill

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Reading every key of a profile of N keys: the cache must keep this linear in N
 // (the reported complexity should come out as O(N)), and writing one key costs one
 // file replacement. A logical save (a user-defined type of 5,000 rows, the 33 keys of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A results log as the converter writes it, cut at `characters`.
 #include <string>

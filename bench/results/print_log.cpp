@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // quantavo_print_log OUT.pdf [TEXT]: prints a full results log to OUT.pdf as the results window
 // prints it, as a whole process of its own, so that bench/results/run-print-comparison can time
 // it against a whole enscript | ps2pdf run. TEXT, when given, receives the text printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The results log's costs at its capacity: an append to a nearly full log, opening and saving a
 // full file, and printing a full log to PDF; setPlainText of the same text is the floor.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Whole-run timing of the setup engine, for bench/setup/run-setup-bench.
 //
 //   quantset_bench install WINDIR SOURCE DEST   tally, check and install WINDIR/SETUP.LST from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Reading every entry of a SETUP.LST through ParseFileEntry: the time must grow linearly
 // with the number of entries (each key is a lookup in the cached file, never a re-read).
 #include <benchmark/benchmark.h>

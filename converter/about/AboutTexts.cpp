@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/about/AboutTexts.h"
 
 namespace quantavo {

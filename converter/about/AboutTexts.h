@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The about box's texts and the formats of its system information: plain C++.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // "About Quantavo ...": the program, its version, and a panel of system information.
 #include <array>

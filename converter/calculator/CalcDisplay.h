@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The calculator's display: a sunken panel with the shown number, which screen readers read as
 // its text and its value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The calculator's keys: the indexes of the TCButton array (15, 16 and 23 are not used).
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The calculator's five-state machine: every key, clicked or typed, goes through Press.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The calculator window: a keypad whose number can be handed to the converter.
 #include <QEvent>

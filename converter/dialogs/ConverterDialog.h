@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What the converter's modal dialogs share: a fixed-size window, the OK, Cancel and Help
 // buttons, F1 and Esc, how they are shown and how they hand the topmost band back to the

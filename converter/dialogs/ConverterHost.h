@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What the converter's dialogs need of the converter window.
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Process-wide flags through which the converter window and the other windows coordinate.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/engine/Catalogue.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The catalogue: which conversion type is current, its unit table, and the remembered
 // From/To selections of every type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The twenty conversion types by name. The numbers are stored in the settings file
 // ("LastConvType", "ConvUnitSetN"), index the conversion type dialog's options and choose help

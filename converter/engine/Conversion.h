@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The conversion arithmetic: the pure Convert call, and DoCalc, TempConvert, Clear and the display
 // checks that carry its outcome out on a converter view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter's state between events: the current conversion type, the remembered unit
 // selections, the unit swap under way and the saved input. Only its named operations change it.

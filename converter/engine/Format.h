@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The fifteen accuracy formats and the rendering of results.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Every message box text, title and caption piece of the conversion engine.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Every section and key of quantavo.ini with its default when missing: the one table that the
 // settings load and writer, the catalogue, the user-defined storage, the dialogs and the tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The built-in unit tables: one "name|factor|abbreviation" record per row, in list order.
 // Row numbers are list positions and are stored as remembered selections: never reorder.
 #include "converter/engine/UnitTables.h"

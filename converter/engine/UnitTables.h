@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The sixteen built-in unit tables, compiled in.
 #include <span>

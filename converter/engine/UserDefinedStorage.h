@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The four user-defined conversion types in the settings file: [UserDefConvTypes] holds
 // their names, [UserDefConv0] .. [UserDefConv3] their unit rows.

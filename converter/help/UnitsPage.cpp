@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Writes the help page of the built-in units from the unit tables themselves, so that the page
 // never drifts from what the converter offers.
 //   quantavo_units_page OUTPUT.html

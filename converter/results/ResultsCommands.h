@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The results log's commands that need no window of their own: append, the unsaved-changes
 // question, new, open, save and save as. Plain C++; the window shows what they leave.

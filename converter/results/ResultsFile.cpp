@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/results/ResultsFile.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Results files: the log as Windows-1252 text, lines ended by CR LF, one more CR LF at the end.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The [Results] keys of quantavo.ini, in the order they are written, with their defaults: the
 // rows of the settings table under names of the results window's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The results log: state kept for the whole run, whether or not its window is loaded.
 #include <cstddef>

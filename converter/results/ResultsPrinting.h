@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Printed results: the header line in 10 points, a rule 20 twips below it, an empty line, then
 // the text line by line, long lines wrapped at the printable width, continued on new pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What the converter window needs of the results log and its window.
 #include "converter/results/ResultsLog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The results window's text area: holds at most the log's capacity and only characters that a
 // results file can keep, whichever way the text arrives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The results log for the whole run and its window, loaded when first needed.
 #include <QPointer>

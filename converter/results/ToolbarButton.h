@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A toolbar picture button of the results window: a released and a pressed picture, drawn in
 // code so they are sharp at every scale.

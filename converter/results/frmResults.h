@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The results window: the log as editable text, a toolbar, the File, Edit, Options and Help menus.
 #include <QMainWindow>

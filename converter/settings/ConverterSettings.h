@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter window's part of quantavo.ini as one value: taken whole by the settings load and
 // written whole by PrivINIWrite. Plain C++ over the settings service.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The committed preferences: held as the texts the settings file stores.
 #include <string>

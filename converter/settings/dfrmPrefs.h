@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // "Preferences": accuracy format, read-out colours and boldness, clear-on-change options.
 #include <QColor>

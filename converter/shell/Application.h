@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter program: its object graph, start-up and the shell operations around the window.
 #include <filesystem>

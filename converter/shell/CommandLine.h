@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter's command line, settled before a display is opened: --show-help [FILE] shows a
 // help file in the help viewer alone, --help and --version are answered, Qt's own options

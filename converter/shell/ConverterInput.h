@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter window's keys and mouse presses, taken before its controls see them: the
 // window's own shortcut keys, the filter of the input box, the result box that cannot be typed

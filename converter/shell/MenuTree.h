@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter window's menu bar and its two pop-up menus, built from one table.
 #include <QString>

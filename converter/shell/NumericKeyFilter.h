@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The filter for characters typed into the converter's input box.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The read-out boxes show their whole text: a long result that the layout's font cannot hold in
 // the box's width is shown in a smaller font instead of being cut at the left.

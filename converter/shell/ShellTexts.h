@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Message texts and control captions of the converter window and the program shell.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The From and To lists: a closed list shows a name too long for it cut with "…" (the whole name
 // is its tool tip), and a name typed to search the list is chosen only once the typing pauses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // "Conversion Types": where the user picks the current conversion type.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter window: input, From and To lists, result, buttons, menus, two layouts.
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The converter program.
 #include <QApplication>
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Stands in for the Windows Calculator: the first desktop calculator found on PATH.
 namespace platform {

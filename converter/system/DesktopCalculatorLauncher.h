@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The desktop's calculator stands in for the Windows Calculator.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The file open and save dialogs, as the programs expect them of the platform.
 #include <optional>

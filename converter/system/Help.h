@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The help viewer over a program's help file: topics by context number, keyword search, its own usage page.
 namespace platform {

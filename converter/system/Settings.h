@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter's settings file, reached only through these key operations.
 #include <filesystem>

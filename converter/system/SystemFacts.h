@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The system facts the about box shows: the Windows-shaped queries (version word, mode flags,
 // free memory, heap information) and this machine's own names for what they stand for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What the user-defined data editor does, without its window: the four names, the rows of the
 // slot being edited, the row fields with their committed copies, the three change flags, the

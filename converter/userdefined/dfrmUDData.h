@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // "User-Defined Conversion Data": the user renames the four user-defined types and edits the
 // unit rows of each. The dialog is made anew for every opening and shows a UDDataEditor.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Quantavo
 # fish completion for quantavo-convert: its options, the type names for --type, the format
 # numbers for --format, and after the value the unit names of the chosen type (or of every
 # type), as quantavo-convert --list gives them at the time of completion.

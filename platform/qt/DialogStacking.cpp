@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/qt/DialogStacking.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Where a modal box or dialog goes in the stacking order: over the window it was opened from,
 // and never under a window of the program that is in the topmost band, which would leave the

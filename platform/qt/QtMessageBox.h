@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Message boxes and the beep on Qt, answering with the Windows result codes.
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/testing/ScriptedMessageBox.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Test double for IMessageBox: records every box and beep, answers from a script.
 #include <deque>

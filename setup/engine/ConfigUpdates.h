@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // System configuration updates after copying: the Btrieve options in WIN.INI and the
 // file-sharing driver line in the [386Enh] section of SYSTEM.INI.

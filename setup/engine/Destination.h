@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Destination checks before copying: path tests, directory qualification, the clash with
 // the source tree, and the per-drive space table with the decision made from it.

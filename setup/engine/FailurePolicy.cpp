@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/engine/FailurePolicy.h"
 
 #include "setup/engine/MessageParts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // How a failed install step goes on. One place decides Retry or Ignore for every step, from
 // the person at the screen or from the answer file (both answer through ISetupUi's boxes);

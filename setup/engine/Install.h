@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Copying the files of a file section from the source disks to their destinations:
 // version and date decisions, disk prompts, split files joined, and the registration queue.

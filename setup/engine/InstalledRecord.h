@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What a completed installation leaves beside the program so that it can be listed, checked
 // and taken away again: the product, its destination, and every file, folder, configuration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Every message of a run, with windows or without, is written to a log as one
 // "Title: text" line before it is shown: whoever starts setup from a terminal can read

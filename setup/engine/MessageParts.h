@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Pieces the engine's messages are built from: line breaks and the box styles most
 // messages use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The installation record of a run, gathered from what the run did and written beside the
 // program once every installed file is durable under its name.

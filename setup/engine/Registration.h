@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Registering what the setup list marks for it once everything is copied: libraries and
 // programs that register themselves, registration files, and remote automation servers.

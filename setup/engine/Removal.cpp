@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/engine/Removal.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Taking an installation away by its record: the files that are as installed go, the folders
 // it made go once empty, the WIN.INI values it wrote are put back while they are still its

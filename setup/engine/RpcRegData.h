@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The RPC runtime's NetBIOS map, RPCREG.DAT, made from the network protocols configured on
 // the machine when the setup list names it (instead of copying it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // How a setup run can go on this machine, settled before anything is written: with windows on
 // a display, unattended from an answer file, or not at all. Both the first disk's launcher and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The whole setup run in its order: command line and list, welcome, destination, the space
 // check, copying, system updates, registration, the program group, and the end with its

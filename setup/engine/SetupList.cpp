@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/Trim.h"
 #include "setup/engine/SetupList.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // SETUP.LST: the keys the setup program reads, the grammar of its file and remote lines,
 // and the path macros that turn a destination field into a directory.

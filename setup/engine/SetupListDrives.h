@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The list's view of the drive platform: drive types for the macros and the two Windows
 // directories the macros refer to.

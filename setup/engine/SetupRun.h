@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The state of one setup run: what the list and the destination checks settled (the list
 // globals, the drive space table), and apart from it what the copy has done. Owned by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The setup program's numbered string table and text loading with placeholders.
 #include <initializer_list>

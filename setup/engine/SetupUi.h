@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What the setup engine needs of the setup program's windows: message boxes, the busy
 // pointer and the end of the run. The setup driver implements ISetupUi; tests use

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The program group and its items, sent to the desktop shell as bracketed commands. Every
 // failure of the shell is silent: it only means that no group or item appears.

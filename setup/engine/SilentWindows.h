@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Setup windows that show nothing: the base of runs without a screen, which need only decide
 // what the begin and directory dialogs would have been told.

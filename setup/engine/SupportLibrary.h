@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The setup support library: allocation unit and free space of the current drive,
 // the platform kind, and self-registration of libraries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A setup run with nobody at the screen: every message is answered from an answer file,
 // every dialog takes its answer or its default, and what a dialog would have shown is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The setup run's windows on Qt: the main window behind everything, the modal dialogs, the
 // status window and the copy dialog, and the pointer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/flow/SetupDialog.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What every setup dialog shares: the setup title, centring a little above the middle of the
 // screen, and leaving setup through EndSetup from its Exit button or its window's close box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The setup program's main window: full screen behind the dialogs, a blue gradient with the
 // caption and the tag line in yellow over a black shadow.

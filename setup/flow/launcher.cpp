@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // setup: the first stage on a distribution's first disk. It puts the disk's SETUP.LST into
 // the Windows directory, where the setup program reads it, and starts the setup program with
 // the disk's folder as the source directory. The list is only put there under the lock that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // quantset: installs an application from its distribution folder, as SETUP.LST in the
 // Windows directory describes it. The exit status is the setup's exit code.
 #include <QApplication>

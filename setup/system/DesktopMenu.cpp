@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/DesktopMenu.h"
 
 #include <sys/stat.h>

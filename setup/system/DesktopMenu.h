@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The desktop shell of a freedesktop.org desktop: a program group becomes a submenu of the
 // applications menu (a .directory file and a merged .menu file that keeps the items in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/DirectoryNameCache.h"
 
 #include <dirent.h>

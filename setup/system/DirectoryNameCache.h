@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Directory listings kept between lookups, and host paths built as text.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The drive configuration: the default letters and what platform.ini adds to them.
 #include "setup/system/Drives.h"
 

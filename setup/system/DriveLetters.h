@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Drive letters and the drive this layer owns, shared by the drive map's pieces.
 #include <filesystem>

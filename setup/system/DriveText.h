@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Small helpers shared by the drive services: path separators, numbered files and the
 // directories of PATH.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What a file's identity is for an installation record: its size, its last-write time and a
 // SHA-256 of its bytes, read through one descriptor so the three describe the same file; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Starting programs from a Windows command line, without a shell.
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // One run at a time over a folder: an exclusive flock on a lock file in it, kept until the
 // holder's process ends. The kernel drops the lock with the process however it ends, so a

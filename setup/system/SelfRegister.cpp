@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/SelfRegister.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Self-registration of a shared library: load it and call its DllRegisterServer, in a child
 // process, so that the library's code never runs beside setup's state and a crash in it

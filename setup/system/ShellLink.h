@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The setup program's conversation with the desktop shell: the group and item commands it
 // sends, and the shell's end of the link.

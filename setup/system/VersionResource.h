@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Version resources: the fixed file-version block of Windows executables and libraries
 // (32/64-bit PE and 16-bit NE images), and the package-metadata note of ELF files turned

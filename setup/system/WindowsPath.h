@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Windows paths taken apart and put together again, as text alone: no disk is looked at.
 #include <array>

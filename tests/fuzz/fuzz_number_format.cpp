@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // A number text through the converter as the user types it: read, converted by DoCalc with
 // the units the first bytes pick, rendered in every accuracy format and read back. Aborts on
 // a result that does not read back as a finite number near the value it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Feeds SETUP.LST file lines to the parser, one per input line, so that the split
 // bookkeeping carries from line to line as in a real list.
 #include <algorithm>

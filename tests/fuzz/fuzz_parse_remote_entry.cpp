@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Remote lines and name fields from arbitrary text.
 #include <cstddef>
 #include <cstdint>

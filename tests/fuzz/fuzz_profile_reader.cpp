@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Feeds arbitrary bytes to the profile reader and checks what must hold for any file: reading
 // changes nothing, every listed key can be read, and an edit touches only what it names and
 // leaves a document that reads back the same after a round trip through its bytes. A series

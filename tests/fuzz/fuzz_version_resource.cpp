@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Any bytes as a file image: the version reader must answer without reading out of
 // bounds, and any block it returns carries the signature.
 #include <cstddef>

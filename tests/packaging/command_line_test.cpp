@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Each program of the package answers --help and --version without a display, as GNU
 // programs do, and a bad option with one line and a hint; the window without a display says
 // so in one line instead of aborting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Names the cases of a parameter table after their `name` field, so a failure reads
 // `below_absolute_zero` rather than `/3`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Helpers for tests of the converter's modal dialogs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Caps the size of any file this process writes while it lives, so that a write fails midway
 // as on a full disk (this works even for root, who ignores permissions and quotas).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // For tests that run a built program as a user would: one run with arguments, extra
 // environment, standard input and both outputs captured (through files, so that no pipe can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The locale the windows read and write numbers in (QLocale's default), changed for one test.
 #include <QLocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "tests/support/TestFiles.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Files for tests: a temporary directory that removes itself, whole files read and written
 // as bytes, and a folder's whole tree.

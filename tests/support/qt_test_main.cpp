@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // GoogleTest main for widget tests: a QApplication on the offscreen platform unless one is chosen.
 #include <gtest/gtest.h>
 

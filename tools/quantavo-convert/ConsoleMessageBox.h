@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter's message boxes on a terminal: "Title: text" on standard error.
 #include <cstdio>

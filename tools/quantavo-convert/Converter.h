@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // One conversion as the command line asks for it: match the units, then let the engine work.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "tools/quantavo-convert/Session.h"
 
 namespace quantavo::cli {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The catalogue of every conversion type, and conversions on it through the engine's pure call.
 #include <array>

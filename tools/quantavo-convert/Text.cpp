@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "tools/quantavo-convert/Text.h"
 
 #include "platform/Trim.h"

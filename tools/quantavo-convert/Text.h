@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Small text helpers for matching what the user typed against type and unit names.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The other ways people type a unit than its table's name and symbol: ASCII for the symbols,
 // plurals, a name without its qualifier, everyday aliases; and the names nearest to a typo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // quantavo-convert: the converter's engine and catalogue from a shell.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The setup UI of a command-line run: boxes are written to a stream and answered with
 // the choice that gives up (Cancel, No, Abort); the end of the run is never confirmed.

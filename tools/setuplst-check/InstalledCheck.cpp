@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "tools/setuplst-check/InstalledCheck.h"
 
 #include <string>

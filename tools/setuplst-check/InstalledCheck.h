@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // setuplst-check --installed: what an installation record holds, and which of its files
 // have changed since the installation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // One check of a SETUP.LST: the setup keys, then one line per file entry and per remote
 // entry, as the setup program would read them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // setuplst-check [--source DIR] [--dest DIR] LISTFILE | --installed RECORD
 // Parses a distribution's SETUP.LST with the setup program's own engine and lists what it
 // would install. Exit status: 0 the list is sound, 1 setup would reject it, 2 bad usage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The platform's colour-picking dialog: starts from a colour, can be cancelled, offers help.
 #include <QColor>

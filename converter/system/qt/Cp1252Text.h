@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Text that a Windows-1252 file can hold, for the controls whose text goes into one: a typed
 // character the file cannot hold is refused, text that arrives otherwise shows a "?" for it at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Number texts inside the programs and in their files always use "." as the decimal point.
 // Where the user's locale writes decimals with a comma, the comma the user types or pastes is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Stands in for the fonts the layouts name ("MS Sans Serif" and the like).
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The column of command buttons at the right of a dialog (OK, Cancel, Help, ...).
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A compressed help file (.qch) opened for reading: topics by context number or keyword and the
 // data of their pages.

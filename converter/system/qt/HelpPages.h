@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The help viewer's own pages: how to use help, and the notes it shows instead of a topic.
 #include <QString>

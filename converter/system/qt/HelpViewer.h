@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The help viewer over a program's help file: a window that shows topics by context number,
 // searches keywords and has its own page on using help.

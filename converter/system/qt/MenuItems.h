@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Menus built from tables of items: the one way a table row becomes an action.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The print and page-setup dialogs over a printer the caller keeps for the run.
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/system/qt/PrintQueue.h"
 
 #include <cups/cups.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Printing to a CUPS print queue, with CUPS's answers kept: Qt's own CUPS engine sends the job
 // but drops what CUPS says, so a rejected or failed job would vanish without a word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/system/qt/QtFileDialog.h"
 
 #include <QFileDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // File open and save dialogs on Qt.
 #include <QPointer>

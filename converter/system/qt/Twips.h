@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Layouts are given in twips (1440 per logical inch); this is the one place they become pixels.
 #include <QRect>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Test double for IFileDialog: records every request, answers from a script.
 #include <deque>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Test double for IPrintDialog: records what was offered, answers from a script and can point
 // the printer at a PDF file as a user choosing that output would.

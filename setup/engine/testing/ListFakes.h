@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Small doubles for the list parser: drive types by number and a directory qualifier that
 // accepts what the real one accepts for well-formed text (a "\" from the third character on).

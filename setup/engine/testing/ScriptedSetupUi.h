@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Test double for ISetupUi: boxes go to a ScriptedMessageBox (recorded, answered from its
 // script), busy requests are counted, and EndSetup records the code and throws SetupEnded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Test double for the shell link: records every call and answers from a script.
 #include <string>

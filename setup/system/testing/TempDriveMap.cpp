@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/testing/TempDriveMap.h"
 
 #include <cstdlib>

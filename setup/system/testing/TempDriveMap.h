@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A throw-away drive map for tests: a temporary folder holding a Windows directory
 // with a platform.ini and one folder per mapped drive. Removed again on destruction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The about box over a fake of the system facts: texts, formats, the order of the tests, the
 // resource bars, closing and the topmost band; opened from the converter's Help menu.
 #include "converter/about/frmAbout.h"

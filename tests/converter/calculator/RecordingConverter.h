@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter as the calculator sees it: records each value sent over and each clearing.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The calculator inside the running converter: the Tools item and the pop-up items, placement,
 // the hand-over and total clear, the read-out colours, created only when first opened.
 #include <gtest/gtest.h>

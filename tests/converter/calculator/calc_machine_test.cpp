@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The calculator's state machine on named key sequences, without a window.
 #include "converter/calculator/CalcMachine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The calculator window on its own: keys, captions, the keyboard with its pressed look, the
 // display colours, closing.
 #include "converter/calculator/frmCalc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The conversion arithmetic against exact rational arithmetic over the doubles it reads: tiny and
 // huge values times tiny and huge factors, in every format. A result in the normal range is the
 // double nearest the exact result, shown in the format's digits; only a result whose text lies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The pure conversion call: what it returns for every kind of input, without a view.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/engine/ConverterState.h"
 
 #include <gtest/gtest.h>

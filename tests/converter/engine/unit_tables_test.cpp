@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/engine/UnitTables.h"
 
 #include <gtest/gtest.h>

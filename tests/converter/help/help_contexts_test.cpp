@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Every help context number the running program asks for has its topic in QUANTAVO.HLP. The
 // numbers are gathered from the program itself: every command of the converter window's menus
 // is given (dialogs it opens get F1 and are closed again), then F1 goes to every window the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The help file's sources hold together: every page is in the file, every reference of the
 // contents and the keyword index and every link between pages reaches its page and its place
 // on it, and the keyword index finds the topics a user looks for.

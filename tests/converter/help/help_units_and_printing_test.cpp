@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Help pages that must agree with the program: the page of the built-in units, generated at
 // build time, lists every unit of the tables; the printing help says what the dialogs offer.
 #include <gtest/gtest.h>

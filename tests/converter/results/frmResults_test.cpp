@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The results window headless: loading hidden by an append, placement and settings, the text
 // area's limits, the Edit commands, the toolbar, closing, and printing read back from PDF pages.
 #include "converter/results/frmResults.h"

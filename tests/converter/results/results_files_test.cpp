@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The results log without a window: entries, capacity, the question, new, open, save, save as,
 // and the files on disk.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Printing the results to a real CUPS queue: a scheduler of the test's own with a cups-pdf
 // queue (scripts/cups-pdf-queue). The PDF that cups-pdf writes for the job is read back with
 // pdftotext; the failures CUPS reports reach the user.

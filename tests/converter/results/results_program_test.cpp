@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The results log through the whole program: the converter window's Save Results command and
 // button, its Results Window command, its close, and the results window's own menus.
 #include <gtest/gtest.h>

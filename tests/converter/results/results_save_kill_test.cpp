@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // A results save killed at any moment leaves the file whole, and the next save clears what
 // the killed ones left behind.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Saves a results file over and over until it is killed: generation N is kLines lines of
 // "N", so a reader can tell a whole file from a mix or a cut.
 #include <cstdlib>

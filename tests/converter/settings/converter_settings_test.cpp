@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The window's settings as one value: the settings load's fallbacks, the writer's order, and the
 // bytes of a full save on a real settings file.
 #include "converter/settings/ConverterSettings.h"

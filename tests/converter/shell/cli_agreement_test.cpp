@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The command line and the converter window give the same result and the same messages for
 // the same conversion.
 #include <gtest/gtest.h>

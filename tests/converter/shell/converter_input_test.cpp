@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Which keys the converter window takes for itself before its controls see them.
 #include "converter/shell/ConverterInput.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The converter program driven through its real window: start-up with and without a settings
 // file, keys, unit changes, swap, clipboard, shortcuts, layouts, settings written, shut-down.
 #include "converter/shell/frmQuantavo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // What a termination signal keeps before the program ends: it asks nothing, writes unsaved
 // results to a recovery file in the Windows directory, saves the settings as the end of the
 // program does, and the next start says where the results went.

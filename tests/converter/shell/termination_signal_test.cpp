@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Runs the built converter window offscreen and ends it with the signals a desktop without a
 // session manager (SIGTERM) or a closed terminal (SIGHUP) sends: it must end as at the end of
 // the desktop session, saving the settings when "Save Settings on Exit" is on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A converter window without a window: two unit lists, the two boxes and the raw result.
 // Selecting a list position runs `onSelect` at once, as the real window's selection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The desktop services the converter's windows talk to, as test doubles that record every call
 // and answer from a script: one set per test, handed to a window as its services.

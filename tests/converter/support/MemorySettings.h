@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // An in-memory settings file: sections and keys match without regard to case, every
 // write and delete is logged, and writes can be made to fail.

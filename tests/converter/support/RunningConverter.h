@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // The converter program started as its entry starts it, over in-memory settings and the test
 // doubles, its window shown and active.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The user-defined data editor's window, headless: its controls, keys, presses and help, and
 // the editor opened from the converter window's menu over a real settings file.
 #include "converter/userdefined/dfrmUDData.h"

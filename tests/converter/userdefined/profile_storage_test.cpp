@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The storage over the real settings file: what the converter writes, it reads back.
 #include <filesystem>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The user-defined data editor without its window: rows, fields, flags, questions and saves
 // over an in-memory settings file.
 #include "converter/userdefined/UDDataEditor.h"

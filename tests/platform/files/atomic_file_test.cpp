@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The one atomic writer's rules: links, permissions, what it leaves behind and what it clears.
 #include "platform/AtomicFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Whole-file reads that report a failing read instead of throwing it.
 #include "platform/FileBytes.h"
 

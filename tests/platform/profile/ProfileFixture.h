@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A fresh directory per test and helpers to put bytes on disk and read them back exactly.
 #include <gtest/gtest.h>

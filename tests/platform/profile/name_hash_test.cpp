@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/NameHash.h"
 
 #include <gtest/gtest.h>

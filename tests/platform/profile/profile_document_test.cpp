@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Series of edits on one document leave the bytes a line-by-line editor would, also where
 // removed lines, duplicates and long runs of blank lines meet later insertions; lines end where
 // each reading says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // A failed write returns false and leaves the old file whole, with no temporary file behind.
 #include <sys/resource.h>
 

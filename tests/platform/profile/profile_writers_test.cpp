@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Several programs writing one settings file: none loses another's keys, and what a killed
 // writer left behind is cleared by the next one.
 #include <fcntl.h>

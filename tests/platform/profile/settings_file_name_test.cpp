@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The settings file is found in the Windows directory whatever the letter case of its name,
 // and written back under the name found.
 #include <string>

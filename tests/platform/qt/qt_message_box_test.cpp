@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Shows real QMessageBoxes on the offscreen platform, answers them like a user, and checks
 // what the box looked like and which Windows code came back.
 #include <gtest/gtest.h>

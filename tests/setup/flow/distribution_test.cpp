@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // A distribution laid out as the build lays it out, installed through its first disk's
 // launcher as a user would, then the installed converter run from where it landed.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Shows one setup window on its own, as the setup program makes it, for screenshots of the
 // windows a run reaches only briefly or on rare paths. The drive map is the one
 // QUANTAVO_WINDIR names. Runs until it is killed.

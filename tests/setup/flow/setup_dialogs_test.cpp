@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The setup windows, headless: the pieces with rules of their own.
 #include <QApplication>
 #include <QCloseEvent>

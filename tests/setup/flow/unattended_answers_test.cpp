@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include <sstream>
 
 #include <gmock/gmock.h>

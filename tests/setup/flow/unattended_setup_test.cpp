@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The setup program run as an administrator would run it: a distribution on a removable
 // drive, an answer file, no window.
 #include <sys/stat.h>

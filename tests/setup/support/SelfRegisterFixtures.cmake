@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Quantavo
 # Libraries that register themselves: succeeding, failing, without the entry point, crashing
 # when loaded or when called, and one whose call never returns.
 function(quantavo_self_register_fixture name)

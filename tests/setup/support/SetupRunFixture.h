@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // A setup run on a temporary drive map: A: removable, C: fixed, W: the Windows directory
 // holding SETUP.LST. Volumes answer from a table so sizes and units can be chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Runs the built quantavo-convert as a user would: arguments, standard input, a Windows
 // directory of its own; checks exit status and the exact texts on both output streams.
 #include <gtest/gtest.h>

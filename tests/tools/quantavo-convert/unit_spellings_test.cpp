@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The spelling rules on their own, one table per rule.
 #include "tools/quantavo-convert/UnitSpellings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Runs the built setuplst-check on the lists beside this file, on a drive map of its own
 // (A: the removable distribution folder, C: and D: fixed), and checks the exact output on
 // both streams and the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The launcher against a PATH of its own: tiny scripts named like the desktop calculators.
 #include <gtest/gtest.h>
 

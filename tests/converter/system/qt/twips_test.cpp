@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Twips from a hand-edited settings file become pixels a screen can have, and pixels become
 // twips without overflowing.
 #include "converter/system/qt/Twips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // This machine's system facts read from files laid out as /proc, /etc and the kernel's tables.
 #include "converter/system/SystemFacts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The whole run through the driver with windows that act as a user would, on a drive map
 // whose volumes answer from a table.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include <gtest/gtest.h>
 
 #include <chrono>

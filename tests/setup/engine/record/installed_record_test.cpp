@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // The installation record's file: what is written is read back as it was, whatever the
 // values hold, and a damaged file is refused with what is wrong in it.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Registration against real programs: spies planted at every place a command line split at
 // its blanks would start, and the program that should run.
 #include <gmock/gmock.h>

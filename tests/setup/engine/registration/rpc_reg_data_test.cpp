@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include <cstdlib>
 
 #include <gmock/gmock.h>

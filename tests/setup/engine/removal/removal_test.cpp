@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Removal by the record on a drive map of its own: the drive folder ends as it was before the
 // installation, what the user changed stays and is named, the record stays true, and a
 // record that reaches outside what the installation owns is refused untouched.

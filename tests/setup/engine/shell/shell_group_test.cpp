@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include <gmock/gmock.h>
 
 #include "setup/system/testing/RecordingShellLink.h"

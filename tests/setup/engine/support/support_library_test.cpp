@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/engine/SupportLibrary.h"
 
 #include <gtest/gtest.h>

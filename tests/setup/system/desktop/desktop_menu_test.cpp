@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include <sys/stat.h>
 #include <sys/wait.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Tiny executable images built in code: PE and NE files with a version resource and an
 // ELF file with a package-metadata note.

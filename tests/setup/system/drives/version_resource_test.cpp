@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/VersionResource.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Quantavo
 // Windows paths as text alone: no disk is needed to take them apart.
 #include <gtest/gtest.h>
 
