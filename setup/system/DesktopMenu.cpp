@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kTopic = "PROGMAN|PROGMAN";
 constexpr std::string_view kMergedFolder = "applications-merged";
-// The desktop menu spec's main category of every entry: a utility for the user's own files.
+// The main category, in the freedesktop menu's terms, of every entry: a utility for the user's own files.
 constexpr std::string_view kMainCategory = "Utility";
 constexpr std::string_view kProgramIcon = "application-x-executable";
 constexpr std::string_view kHelpIcon = "help-browser";
