@@ -37,7 +37,7 @@ public:
 };
 
 // Rename when both are on one volume, else a flushed copy beside the target renamed over it,
-// and the original deleted; false when the target was not replaced (it is then as it was).
+// and the source deleted; false when the target was not replaced (it is then as it was).
 bool MoveFileAcrossVolumes(const std::filesystem::path& from, const std::filesystem::path& to);
 // Flushes the directory holding the file, so that its renames survive a power cut.
 bool SyncDirectoryOf(const std::filesystem::path& file);
