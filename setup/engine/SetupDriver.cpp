@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "setup/system/Drives.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Profile.h"
 #include "setup/system/ShellLink.h"
 #include "setup/system/VersionInstall.h"
@@ -327,7 +328,8 @@ void SetupDriver::RecordInstallation() {
     if (const auto failure = services_.installer.MakeInstallsDurable()) {
         throw std::system_error(failure->error, failure->path);
     }
-    const RunExtras extras{appName_, std::string(kProductVersion), settingsChanged_, services_.shell.FilesWritten()};
+    const RunExtras extras{appName_, std::string(platform::ProjectVersion()), settingsChanged_,
+                           services_.shell.FilesWritten()};
     const auto record = CollectInstalledRecord(run_, services_.drives, extras);
     if (!record) {
         throw std::system_error(record.error().code, record.error().subject);

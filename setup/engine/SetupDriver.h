@@ -28,8 +28,6 @@ class ProfileService;
 namespace setup {
 
 inline constexpr std::string_view kMainWindowCaption = "Welcome to Quantavo v3.00 Setup...";
-// The version the installation record gives the product.
-inline constexpr std::string_view kProductVersion = "3.00";
 inline constexpr std::string_view kMainWindowTagline = "  The Units of Measure Conversion Utility!";
 inline constexpr std::string_view kStringTableError =
     "An error occurred while initializing string resources used by Setup.";

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include "setup/system/Drives.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Profile.h"
 #include "setup/system/FileFacts.h"
 #include "setup/system/RunLock.h"
@@ -286,7 +287,7 @@ TEST_F(SetupDriverTest, ACompletedRunRecordsWhatItDidBesideTheProgram) {
     const auto record = setup::ReadInstalledRecord(HostFile('C', "QUANTAVO/QUANTSET.REC"));
     ASSERT_TRUE(record) << record.error().Describe();
     EXPECT_EQ(record->Title, "Quantavo");
-    EXPECT_EQ(record->Version, setup::kProductVersion);
+    EXPECT_EQ(record->Version, platform::ProjectVersion());
     EXPECT_EQ(record->Destination, "C:\\QUANTAVO\\");
     EXPECT_THAT(record->Folders, ElementsAre("C:\\QUANTAVO"));
     ASSERT_EQ(record->Files.size(), 3U);
