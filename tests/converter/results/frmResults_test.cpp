@@ -770,7 +770,9 @@ TEST_F(ResultsPrintTest, HeaderAndRuleOnTheFirstPageOnlyAndTheBodyOnThreePages) 
 
 TEST_F(ResultsPrintTest, SelectionPrintsOnlyTheSelectedText) {
     Shown();
-    Area().SetLogText("first\r\nsecond\r\nthird");
+    // No word here that a font draws with a ligature: pdftotext would write "ﬁrst" for "first",
+    // and a check that it is absent could never fail.
+    Area().SetLogText("alpha\r\nsecond\r\nthird");
     PlaceCaret(6, 6);
     printing.Answer(platform::PrintChoice{1, true});
     results.Window()->mnuFile_Click(ResultsFileItem::Print);
@@ -779,7 +781,7 @@ TEST_F(ResultsPrintTest, SelectionPrintsOnlyTheSelectedText) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("Conversion Results..."), std::string::npos);
     EXPECT_NE(pages[0].find("second"), std::string::npos);
-    EXPECT_EQ(pages[0].find("first"), std::string::npos);
+    EXPECT_EQ(pages[0].find("alpha"), std::string::npos);
     EXPECT_EQ(pages[0].find("third"), std::string::npos);
 }
 
