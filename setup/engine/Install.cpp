@@ -284,14 +284,14 @@ public:
             installer_.chunk_ = kJoinChunkBytes;  // memory may have been freed meanwhile
         }
         stage_ = Installer::JoinStage::Open;
-        std::error_code error;
         if (!size_) {
-            size_ = installer_.PieceSize(source_, sourcePath_, error);
+            auto size = installer_.PieceSize(source_, sourcePath_);
+            if (!size) {
+                return tl::unexpected(size.error());
+            }
+            size_ = *size;
         }
-        if (size_ && installer_.CopyPiece(source_.get(), *size_, stage_, error, done_)) {
-            return {};
-        }
-        return platform::Fail(error, sourcePath_);
+        return installer_.CopyPiece(source_.get(), *size_, stage_, done_);
     }
     [[nodiscard]] StepFailure Describe(const platform::Failure& failure) const override {
         static constexpr std::array<int, 4> kStageTexts{text::CannotOpenFile, text::CannotReadFile,
@@ -811,8 +811,7 @@ bool Installer::OpenJoinFile() {
     return RunStep(step, policy_);
 }
 
-std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::string& sourcePath,
-                                                  std::error_code& error) {
+platform::Result<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::string& sourcePath) {
     if (!source.valid()) {
         source.Reset(drives_.OpenAsFile(sourcePath));
     }
@@ -825,9 +824,9 @@ std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::st
         }
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     }
-    error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
+    const int error = errno != 0 ? errno : ENOENT;
     source.Reset();
-    return std::nullopt;
+    return platform::FailFromErrno(error, sourcePath);
 }
 
 bool Installer::AppendPiece(const std::string& sourcePath) {
@@ -863,8 +862,7 @@ void Installer::CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_
     }
 }
 
-bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error,
-                          std::uint64_t& done) {
+platform::Result<> Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::uint64_t& done) {
     CopyPieceInKernel(sourceFd, size, done);
     const int joinFd = run_.Copy.JoinFile.Descriptor();
     while (done < size) {
@@ -874,29 +872,26 @@ bool Installer::CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, st
                 continue;
             }
             stage = JoinStage::OutOfMemory;
-            error = std::make_error_code(std::errc::not_enough_memory);
-            return false;
+            return platform::Fail(std::make_error_code(std::errc::not_enough_memory), "");
         }
         const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, size - done));
         stage = JoinStage::Read;
         if (!TransferAll(
                 [sourceFd](std::byte* data, std::size_t count, off_t at) { return ::pread(sourceFd, data, count, at); },
                 buffer_.data(), bytes, done)) {
-            error = std::error_code(errno, std::generic_category());
-            return false;
+            return platform::FailFromErrno(errno, "");
         }
         stage = JoinStage::Write;
         if (!TransferAll(
                 [joinFd](std::byte* data, std::size_t count, off_t at) { return ::pwrite(joinFd, data, count, at); },
                 buffer_.data(), bytes, run_.Copy.JoinFile.Written())) {
-            error = std::error_code(errno, std::generic_category());
-            return false;
+            return platform::FailFromErrno(errno, "");
         }
         StartWriteback(joinFd, run_.Copy.JoinFile.Written(), bytes);
         run_.Copy.JoinFile.Advance(bytes);
         done += bytes;
     }
-    return true;
+    return {};
 }
 
 bool Installer::ReadVersionStamp(const std::string& path, VersionStamp& stamp, bool serverFile) {

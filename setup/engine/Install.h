@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "setup/engine/FailurePolicy.h"
@@ -163,10 +162,10 @@ private:
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
     void QueueRegistration(std::string_view section, int index, const FileEntry& entry,
                            const std::string& destinationDir);
-    // The size of the piece, opening it again when it is not open; nullopt with the error.
-    std::optional<std::uint64_t> PieceSize(platform::OwnedFd& source, const std::string& sourcePath,
-                                           std::error_code& error);
-    bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error, std::uint64_t& done);
+    // The size of the piece, opening it again when it is not open.
+    platform::Result<std::uint64_t> PieceSize(platform::OwnedFd& source, const std::string& sourcePath);
+    // Copies on from done; stage says where a failure struck.
+    platform::Result<> CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::uint64_t& done);
     void CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_t& done);
     void ForgetJoinFile();
 
