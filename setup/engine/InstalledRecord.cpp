@@ -17,8 +17,16 @@ constexpr std::string_view kMenuSection = "Menu";
 constexpr std::string_view kFileSection = "File ";
 constexpr std::string_view kSettingSection = "Setting ";
 constexpr std::string_view kRegistrationSection = "Registration ";
+constexpr std::string_view kUnfinishedSection = "Unfinished";
+constexpr std::string_view kUnfinishedFileSection = "Unfinished File ";
+constexpr std::string_view kUnfinishedFoldersSection = "Unfinished Folders";
+constexpr std::string_view kUnfinishedSettingSection = "Unfinished Setting ";
+constexpr std::string_view kUnfinishedMenuSection = "Unfinished Menu";
+constexpr std::string_view kMenuRefreshKey = "MenuRefreshPending";
 
 enum class Count { Files, Folders, Settings, MenuFiles, Registrations };
+// The unfinished run's counts are the first four of these.
+constexpr std::size_t kUnfinishedCounts = 4;
 constexpr std::string_view kCountKeys[] = {"Files", "Folders", "Settings", "MenuFiles", "Registrations"};
 
 std::string_view CountKey(Count count) { return kCountKeys[static_cast<int>(count)]; }
@@ -129,6 +137,73 @@ private:
     std::string problem_;
 };
 
+void WriteSettings(RecordWriter& out, std::string_view prefix, const std::vector<RecordedSetting>& settings) {
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const auto& setting = settings[i];
+        out.Section(Numbered(prefix, i));
+        out.Key("File", setting.File);
+        out.Key("Section", setting.Section);
+        out.Key("Key", setting.Key);
+        if (setting.OldValue) {
+            out.Key("Old", *setting.OldValue);
+        }
+        out.Key("New", setting.NewValue);
+        if (!setting.Backup.empty()) {
+            out.Key("Backup", setting.Backup);
+        }
+    }
+}
+
+std::vector<RecordedSetting> ReadSettings(RecordReader& in, std::string_view prefix, std::size_t count) {
+    return in.Sections<RecordedSetting>(prefix, count, [](RecordReader& r, const std::string& section) {
+        RecordedSetting setting;
+        setting.File = r.Text(section, "File");
+        setting.Section = r.Text(section, "Section");
+        setting.Key = r.Text(section, "Key");
+        setting.OldValue = r.Optional(section, "Old");
+        setting.NewValue = r.Text(section, "New");
+        setting.Backup = r.Optional(section, "Backup").value_or("");
+        return setting;
+    });
+}
+
+void WriteUnfinished(RecordWriter& out, const UnfinishedRun& run) {
+    out.Section(kUnfinishedSection);
+    const std::size_t counts[] = {run.Files.size(), run.Folders.size(), run.Settings.size(), run.MenuFiles.size()};
+    static_assert(std::size(counts) == kUnfinishedCounts);
+    for (std::size_t i = 0; i < std::size(counts); ++i) {
+        out.Key(kCountKeys[i], static_cast<std::int64_t>(counts[i]));
+    }
+    for (std::size_t i = 0; i < run.Files.size(); ++i) {
+        out.Section(Numbered(kUnfinishedFileSection, i));
+        out.Key("Path", run.Files[i].Path);
+        out.Key("Backup", run.Files[i].Backup);
+    }
+    out.List(kUnfinishedFoldersSection, run.Folders);
+    WriteSettings(out, kUnfinishedSettingSection, run.Settings);
+    out.List(kUnfinishedMenuSection, run.MenuFiles);
+}
+
+std::optional<UnfinishedRun> ReadUnfinished(RecordReader& in) {
+    if (!in.Optional(kUnfinishedSection, CountKey(Count::Files))) {
+        return std::nullopt;
+    }
+    const auto count = [&](Count which) { return in.Number<std::size_t>(kUnfinishedSection, CountKey(which)); };
+    const auto files = count(Count::Files);
+    const auto folders = count(Count::Folders);
+    const auto settings = count(Count::Settings);
+    const auto menuFiles = count(Count::MenuFiles);
+    UnfinishedRun run;
+    run.Files = in.Sections<PlannedFile>(kUnfinishedFileSection, files,
+                                         [](RecordReader& r, const std::string& section) {
+                                             return PlannedFile{r.Text(section, "Path"), r.Text(section, "Backup")};
+                                         });
+    run.Folders = in.List(kUnfinishedFoldersSection, folders);
+    run.Settings = ReadSettings(in, kUnfinishedSettingSection, settings);
+    run.MenuFiles = in.List(kUnfinishedMenuSection, menuFiles);
+    return run;
+}
+
 }  // namespace
 
 std::string RecordText(const InstalledRecord& record) {
@@ -142,6 +217,9 @@ std::string RecordText(const InstalledRecord& record) {
     for (std::size_t i = 0; i < std::size(counts); ++i) {
         out.Key(kCountKeys[i], static_cast<std::int64_t>(counts[i]));
     }
+    if (record.MenuRefreshPending) {
+        out.Key(kMenuRefreshKey, true);
+    }
     for (std::size_t i = 0; i < record.Files.size(); ++i) {
         const auto& file = record.Files[i];
         out.Section(Numbered(kFileSection, i));
@@ -154,22 +232,15 @@ std::string RecordText(const InstalledRecord& record) {
         out.Key("Backup", file.Backup);
     }
     out.List(kFoldersSection, record.Folders);
-    for (std::size_t i = 0; i < record.Settings.size(); ++i) {
-        const auto& setting = record.Settings[i];
-        out.Section(Numbered(kSettingSection, i));
-        out.Key("File", setting.File);
-        out.Key("Section", setting.Section);
-        out.Key("Key", setting.Key);
-        if (setting.OldValue) {
-            out.Key("Old", *setting.OldValue);
-        }
-        out.Key("New", setting.NewValue);
-    }
+    WriteSettings(out, kSettingSection, record.Settings);
     out.List(kMenuSection, record.MenuFiles);
     for (std::size_t i = 0; i < record.Registrations.size(); ++i) {
         out.Section(Numbered(kRegistrationSection, i));
         out.Key("File", record.Registrations[i].FilePath);
         out.Key("As", record.Registrations[i].RegisterAs);
+    }
+    if (record.Unfinished) {
+        WriteUnfinished(out, *record.Unfinished);
     }
     if (!out.Unstorable().empty()) {
         throw std::invalid_argument("the installation record cannot hold " + out.Unstorable());
@@ -201,21 +272,14 @@ platform::Result<InstalledRecord> ParseRecord(std::string_view bytes) {
         return file;
     });
     record.Folders = in.List(kFoldersSection, folders);
-    record.Settings = in.Sections<RecordedSetting>(kSettingSection, settings,
-                                                   [](RecordReader& r, const std::string& section) {
-                                                       RecordedSetting setting;
-                                                       setting.File = r.Text(section, "File");
-                                                       setting.Section = r.Text(section, "Section");
-                                                       setting.Key = r.Text(section, "Key");
-                                                       setting.OldValue = r.Optional(section, "Old");
-                                                       setting.NewValue = r.Text(section, "New");
-                                                       return setting;
-                                                   });
+    record.Settings = ReadSettings(in, kSettingSection, settings);
     record.MenuFiles = in.List(kMenuSection, menuFiles);
     record.Registrations = in.Sections<RecordedRegistration>(
         kRegistrationSection, registrations, [](RecordReader& r, const std::string& section) {
             return RecordedRegistration{r.Text(section, "File"), r.Text(section, "As")};
         });
+    record.MenuRefreshPending = in.Optional(kHeadSection, kMenuRefreshKey) == "1";
+    record.Unfinished = ReadUnfinished(in);
     if (!in.Problem().empty()) {
         return Invalid("installation record: " + in.Problem());
     }

@@ -36,6 +36,9 @@ struct RecordedSetting {
     std::string Key;
     std::optional<std::string> OldValue;  // nullopt: the key was not there
     std::string NewValue;
+    // The file as it was before the change, kept under this name beside it; empty when no
+    // copy was kept.
+    std::string Backup;
     bool operator==(const RecordedSetting&) const = default;
 };
 
@@ -43,6 +46,25 @@ struct RecordedRegistration {
     std::string FilePath;  // Windows path
     std::string RegisterAs;
     bool operator==(const RecordedRegistration&) const = default;
+};
+
+// A file a run that has not completed may have put in place.
+struct PlannedFile {
+    std::string Path;  // Windows path
+    // Where the file that stood there is kept until the run completes; empty when nothing
+    // stood there.
+    std::string Backup;
+    bool operator==(const PlannedFile&) const = default;
+};
+
+// What a run that has not completed may have done, written before it is done, so that the
+// run can be taken back however it ended, by itself or by the next run or removal.
+struct UnfinishedRun {
+    std::vector<PlannedFile> Files;
+    std::vector<std::string> Folders;  // outermost first
+    std::vector<RecordedSetting> Settings;
+    std::vector<std::string> MenuFiles;  // host paths
+    bool operator==(const UnfinishedRun&) const = default;
 };
 
 struct InstalledRecord {
@@ -54,6 +76,12 @@ struct InstalledRecord {
     std::vector<RecordedSetting> Settings;
     std::vector<std::string> MenuFiles;  // host paths
     std::vector<RecordedRegistration> Registrations;
+    // The desktop's menu database is to be refreshed: menu files went, and a refresh has not
+    // yet been seen through.
+    bool MenuRefreshPending = false;
+    // Present while a run is under way or was stopped before it completed; the rest of the
+    // record is then the installation as it was before that run.
+    std::optional<UnfinishedRun> Unfinished;
     bool operator==(const InstalledRecord&) const = default;
 };
 

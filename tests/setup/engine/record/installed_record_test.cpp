@@ -28,11 +28,17 @@ setup::InstalledRecord AwkwardRecord() {
                      std::string(64, 'a'), false, true, "C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\.QUANTAVO.EXE.qsbak"},
                     {"C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL", 0, -5, std::string(64, '0'), true, false, ""}};
     record.Folders = {"C:\\PROGRAM FILES\\QUANTAVO CAFÉ", "C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\DATA"};
-    record.Settings = {{"WIN.INI", "Btrieve", "OPTIONS", "\"x\"", "/m:64 /t:C:\\Q\\BTRIEVE.TRN"},
-                       {"SYSTEM.INI", "386Enh", "DEVICE", std::nullopt, "VSHARE.386"},
-                       {"WIN.INI", "Btrieve", "OPTIONS", "", "a=b; c"}};
+    record.Settings = {{"WIN.INI", "Btrieve", "OPTIONS", "\"x\"", "/m:64 /t:C:\\Q\\BTRIEVE.TRN", ""},
+                       {"SYSTEM.INI", "386Enh", "DEVICE", std::nullopt, "VSHARE.386", "SYSTEM.001"},
+                       {"WIN.INI", "Btrieve", "OPTIONS", "", "a=b; c", ""}};
     record.MenuFiles = {"/home/u/.local/share/applications/quantavo-quantavo.desktop"};
     record.Registrations = {{"C:\\WINDOWS\\SYSTEM\\QCALC.DLL", "$(DLLSelfRegister)"}};
+    record.MenuRefreshPending = true;
+    record.Unfinished = setup::UnfinishedRun{
+        {{"C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\NEW.TXT", ""}, {"C:\\WINDOWS\\OLD.DLL", "C:\\WINDOWS\\.OLD.DLL.qsbak"}},
+        {"C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\NEW"},
+        {{"WIN.INI", "Btrieve", "OPTIONS", std::nullopt, "/m:64", ".WIN.INI.qsbak"}},
+        {"/home/u/.local/share/desktop-directories/quantavo-quantavo.directory"}};
     return record;
 }
 
