@@ -17,6 +17,7 @@
 #include "setup/system/Drives.h"
 #include "platform/TextCase.h"
 #include "platform/AtomicFile.h"
+#include "setup/system/FileFacts.h"
 #include "setup/engine/MessageParts.h"
 #include "setup/engine/SetupRun.h"
 #include "setup/engine/SetupTexts.h"
@@ -118,6 +119,26 @@ std::string BackupName(unsigned number) {
 
 }  // namespace
 
+std::optional<std::string> WithoutShareDriverLine(std::string_view bytes) {
+    const auto lines = SplitLines(bytes);
+    const auto place = FindDriverLinePlace(lines);
+    if (!place.alreadyPresent) {
+        return std::nullopt;
+    }
+    const auto& found = lines[place.linesBefore];
+    if (!platform::text::EqualsIgnoringCase(found.text, std::string(kDevicePrefix) + std::string(kShareDriver))) {
+        return std::nullopt;  // the user's own line naming the driver
+    }
+    std::string without;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != place.linesBefore) {
+            without += lines[i].text;
+            without += lines[i].ending;
+        }
+    }
+    return without;
+}
+
 bool SyncDirectoryOf(const fs::path& file) {
     const auto directory = file.parent_path();
     const platform::OwnedFd fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -167,6 +188,16 @@ void ConfigUpdates::WriteBtrieveOptions(std::string& btrieveTrnPath, std::string
     RecordedSetting change{"WIN.INI", std::string(kBtrieveSection), std::string(kBtrieveKey),
                            hadKey ? std::optional(platform::Cp1252ToUtf8(current)) : std::nullopt,
                            std::string(kBtrieveOptionsPrefix) + btrieveTrnPath};
+    // The file as it was is kept so that undoing the run leaves it byte for byte as it was; a
+    // backup name already taken is someone else's, and the value alone is put back then.
+    const auto backup = winIni.parent_path() / platform::BackupName(winIni.filename().string());
+    std::error_code ignored;
+    if (fs::is_regular_file(winIni, ignored) && !fs::exists(fs::symlink_status(backup, ignored))) {
+        change.Backup = backup.filename().string();
+    }
+    if (!Journal(change) || (!change.Backup.empty() && !platform::KeepBackup(winIni))) {
+        return;
+    }
     if (profiles_.WriteString(winIni, kBtrieveSection, kBtrieveKey, change.NewValue)) {
         changes_.push_back(std::move(change));
     }
@@ -200,15 +231,20 @@ bool ConfigUpdates::AddShareDriverLine() {
     if (!place.sectionFound) {
         return false;
     }
+    const RecordedSetting change{std::string(kSystemIni),   "386Enh",        "DEVICE", std::nullopt,
+                                 std::string(kShareDriver), FreeBackupName()};
+    if (!Journal(change)) {
+        return false;
+    }
     const auto temporary = system_.GetTempFileName();
     if (!temporary) {
         return false;
     }
     const bool replaced =
         platform::WriteFileDurably(*temporary, WithDriverLine(lines, place.linesBefore)).has_value() &&
-        ReplaceKeepingBackup(*temporary, systemIni);
+        ReplaceKeepingBackup(*temporary, systemIni, system_.WindowsFile(change.Backup));
     if (replaced) {
-        changes_.push_back({std::string(kSystemIni), "386Enh", "DEVICE", std::nullopt, std::string(kShareDriver)});
+        changes_.push_back(change);
     }
     std::error_code ignored;
     fs::remove(*temporary, ignored);  // already gone when it was moved into place
@@ -217,40 +253,35 @@ bool ConfigUpdates::AddShareDriverLine() {
 
 // The old file gets a second name, the next free SYSTEM.nnn, and only then does the new one
 // replace it in a single rename: at any moment a whole SYSTEM.INI is in place.
-bool ConfigUpdates::ReplaceKeepingBackup(const fs::path& newFile, const fs::path& systemIni) {
+bool ConfigUpdates::ReplaceKeepingBackup(const fs::path& newFile, const fs::path& systemIni, const fs::path& backup) {
     std::error_code ignored;
     fs::permissions(newFile, fs::status(systemIni, ignored).permissions(), ignored);
-    const auto backup = KeepBackup(systemIni);
-    if (!backup) {
-        return false;
+    // The backup's name is the one journalled: taken meanwhile, it is no backup of ours.
+    if (::link(systemIni.c_str(), backup.c_str()) != 0) {
+        // A file system without hard links (a FAT volume) gets a copy.
+        std::error_code error;
+        if ((errno != EPERM && errno != EOPNOTSUPP) ||
+            !fs::copy_file(systemIni, backup, fs::copy_options::none, error)) {
+            return false;
+        }
     }
     if (!system_.MoveFile(newFile, systemIni)) {
-        fs::remove(*backup, ignored);  // SYSTEM.INI is as it was
+        fs::remove(backup, ignored);  // SYSTEM.INI is as it was
         return false;
     }
     return SyncDirectoryOf(systemIni);
 }
 
-std::optional<fs::path> ConfigUpdates::KeepBackup(const fs::path& systemIni) {
+std::string ConfigUpdates::FreeBackupName() const {
     for (unsigned number = 0;; ++number) {
-        const auto backup = system_.WindowsFile(BackupName(number));
-        if (::link(systemIni.c_str(), backup.c_str()) == 0) {
-            return backup;
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(system_.WindowsFile(BackupName(number)), ignored))) {
+            return BackupName(number);
         }
-        if (errno == EEXIST) {
-            continue;
-        }
-        // A file system without hard links (a FAT volume) gets a copy.
-        std::error_code error;
-        if ((errno == EPERM || errno == EOPNOTSUPP) && fs::copy_file(systemIni, backup, error)) {
-            return backup;
-        }
-        if (error == std::errc::file_exists) {
-            continue;
-        }
-        return std::nullopt;
     }
 }
+
+bool ConfigUpdates::Journal(const RecordedSetting& change) const { return !journal_ || journal_(change).has_value(); }
 
 std::filesystem::path SystemConfigPlatform::WindowsFile(std::string_view name) const {
     auto path = drives_.WindowsDirectoryPath();

@@ -4,6 +4,7 @@
 // file-sharing driver line in the [386Enh] section of SYSTEM.INI.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +45,18 @@ bool SyncDirectoryOf(const std::filesystem::path& file);
 
 inline constexpr std::string_view kBtrieveOptionsPrefix = "/m:64 /p:4096 /b:16 /f:20 /l:40 /n:12 /t:";
 
+// The bytes of a SYSTEM.INI without the share driver line setup adds, exactly as it adds it, in
+// the [386Enh] section; nullopt when there is no such line.
+std::optional<std::string> WithoutShareDriverLine(std::string_view bytes);
+
+// Told of each change before it is made, with the name its file's backup will have; a failure
+// leaves the change unmade.
+using ChangeJournal = std::function<platform::Result<>(const RecordedSetting&)>;
+
 class ConfigUpdates {
 public:
-    ConfigUpdates(platform::ProfileService& profiles, IConfigPlatform& system, ISetupUi& ui)
-        : profiles_(profiles), system_(system), ui_(ui) {}
+    ConfigUpdates(platform::ProfileService& profiles, IConfigPlatform& system, ISetupUi& ui, ChangeJournal journal = {})
+        : profiles_(profiles), system_(system), ui_(ui), journal_(std::move(journal)) {}
 
     // Gives [Btrieve] OPTIONS of WIN.INI the option text unless it already holds a value of
     // more than one character. An empty btrieveTrnPath (no transaction file was copied)
@@ -65,12 +74,16 @@ public:
 
 private:
     bool AddShareDriverLine();
-    bool ReplaceKeepingBackup(const std::filesystem::path& newFile, const std::filesystem::path& systemIni);
-    std::optional<std::filesystem::path> KeepBackup(const std::filesystem::path& systemIni);
+    bool ReplaceKeepingBackup(const std::filesystem::path& newFile, const std::filesystem::path& systemIni,
+                              const std::filesystem::path& backup);
+    // The first SYSTEM.nnn not yet taken.
+    [[nodiscard]] std::string FreeBackupName() const;
+    bool Journal(const RecordedSetting& change) const;
 
     platform::ProfileService& profiles_;
     IConfigPlatform& system_;
     ISetupUi& ui_;
+    ChangeJournal journal_;
     std::vector<RecordedSetting> changes_;
 };
 

@@ -10,11 +10,13 @@
 #include <set>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 #include "platform/OwnedFd.h"
 #include "platform/Profile.h"
 #include "platform/TextCase.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageButtons.h"
+#include "setup/engine/ConfigUpdates.h"
 #include "setup/engine/RecordInstall.h"
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SetupUi.h"
@@ -77,6 +79,46 @@ Result<> SyncFolders(const std::set<fs::path>& folders) {
     return {};
 }
 
+Result<> Unlink(const fs::path& file) {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT ? Result<>() : platform::FailFromErrno(errno, file.string());
+}
+
+// The backup takes the file's place; a backup that is still the file itself (the run was
+// stopped before it replaced the file) only loses its second name, which a rename would keep.
+Result<> PutBack(const fs::path& backup, const fs::path& file) {
+    struct stat kept {};
+    struct stat now {};
+    if (::stat(backup.c_str(), &kept) == 0 && ::stat(file.c_str(), &now) == 0 && kept.st_dev == now.st_dev &&
+        kept.st_ino == now.st_ino) {
+        return Unlink(backup);
+    }
+    return ::rename(backup.c_str(), file.c_str()) == 0 ? Result<>() : platform::FailFromErrno(errno, backup.string());
+}
+
+std::string WithoutBlankLines(std::string_view bytes) {
+    std::string kept;
+    while (!bytes.empty()) {
+        const auto end = std::min(bytes.find('\n'), bytes.size());
+        const auto line = bytes.substr(0, end);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
+            kept.append(line).push_back('\n');
+        }
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+    }
+    return kept;
+}
+
+bool SameButBlankLines(const fs::path& a, const fs::path& b) {
+    const auto first = platform::ReadRegularFile(a);
+    const auto second = platform::ReadRegularFile(b);
+    return first && second && WithoutBlankLines(*first) == WithoutBlankLines(*second);
+}
+
+bool IsOwnFile(const fs::path& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
 class Remover {
 public:
     Remover(const RemovalPlaces& places, const platform::DrivePlatform& drives, platform::ProfileService& profiles,
@@ -84,22 +126,92 @@ public:
         : places_(places), drives_(drives), profiles_(profiles), record_(std::move(record)) {}
 
     Result<> CheckPaths() {
+        std::vector<const std::string*> paths;
         for (const auto& file : record_.Files) {
-            for (const auto* path : {&file.Path, &file.Backup}) {
-                if (path->empty()) {
-                    continue;
-                }
-                if (auto host = CheckedHost(drives_, *path); !host) {
-                    return tl::unexpected(host.error());
-                }
-            }
+            paths.insert(paths.end(), {&file.Path, &file.Backup});
         }
         for (const auto& folder : record_.Folders) {
-            if (auto host = CheckedHost(drives_, folder); !host) {
+            paths.push_back(&folder);
+        }
+        if (record_.Unfinished) {
+            for (const auto& file : record_.Unfinished->Files) {
+                paths.insert(paths.end(), {&file.Path, &file.Backup});
+            }
+            for (const auto& folder : record_.Unfinished->Folders) {
+                paths.push_back(&folder);
+            }
+        }
+        for (const auto* path : paths) {
+            if (path->empty()) {
+                continue;
+            }
+            if (auto host = CheckedHost(drives_, *path); !host) {
                 return tl::unexpected(host.error());
             }
         }
         return {};
+    }
+
+    // An unfinished run is taken back newest first: menu files, settings, files, folders.
+    Result<> UndoRunMenuFiles() { return Unfinished() ? RemoveMenuList(record_.Unfinished->MenuFiles) : Result<>(); }
+
+    Result<> UndoRunSettings() {
+        if (!Unfinished()) {
+            return {};
+        }
+        auto& settings = record_.Unfinished->Settings;
+        for (auto setting = settings.rbegin(); setting != settings.rend(); ++setting) {
+            if (auto undone = UndoSetting(*setting, Restore::FromBackup); !undone) {
+                return undone;
+            }
+        }
+        settings.clear();
+        return Save();
+    }
+
+    // A file the run added goes; a file it replaced comes back from its backup, whose going is
+    // the sign that it is back. Files kept as current were never listed.
+    Result<> UndoRunFiles() {
+        if (!Unfinished()) {
+            return {};
+        }
+        std::set<fs::path> touched;
+        auto& files = record_.Unfinished->Files;
+        for (auto file = files.rbegin(); file != files.rend(); ++file) {
+            const auto host = *drives_.HostPath(file->Path);
+            const auto from = file->Backup.empty() ? fs::path() : *drives_.HostPath(file->Backup);
+            if (from.empty() ? !IsOwnFile(host) : !IsOwnFile(from)) {
+                continue;  // not put in place yet, or taken back already
+            }
+            if (auto undone = from.empty() ? Unlink(host) : PutBack(from, host); !undone) {
+                return undone;
+            }
+            touched.insert(host.parent_path());
+        }
+        if (auto synced = SyncFolders(touched); !synced) {
+            return synced;
+        }
+        files.clear();
+        return Save();
+    }
+
+    // The run's folders that are empty go; one that holds something (the record, say) joins the
+    // installation's folders, to go with them.
+    Result<> UndoRunFolders() {
+        if (!Unfinished()) {
+            return {};
+        }
+        auto kept = RemoveEmptyFolders(record_.Unfinished->Folders);
+        if (!kept) {
+            return tl::unexpected(kept.error());
+        }
+        for (auto& folder : *kept) {
+            if (std::ranges::find(record_.Folders, folder) == record_.Folders.end()) {
+                record_.Folders.push_back(std::move(folder));
+            }
+        }
+        record_.Unfinished.reset();
+        return Save();
     }
 
     Result<> RemoveFiles() {
@@ -154,54 +266,79 @@ public:
         return Save();
     }
 
-    // Innermost first; a folder that still holds something stays listed.
-    Result<> RemoveFolders() {
-        std::vector<std::string> remaining;
-        std::set<fs::path> parents;
-        for (auto folder = record_.Folders.rbegin(); folder != record_.Folders.rend(); ++folder) {
-            const auto host = *drives_.HostPath(*folder);
-            if (::rmdir(host.c_str()) == 0 || errno == ENOENT) {
-                parents.insert(host.parent_path());
-            } else {
-                remaining.insert(remaining.begin(), *folder);
-            }
-        }
-        record_.Folders = std::move(remaining);
-        if (auto synced = SyncFolders(parents); !synced) {
-            return synced;
-        }
-        return Save();
-    }
-
     // A value the user has changed since is theirs and stays.
     Result<> UndoSettings() {
-        std::vector<RecordedSetting> remaining;
         for (const auto& setting : record_.Settings) {
-            if (!platform::text::EqualsIgnoringCase(setting.File, "WIN.INI")) {
-                remaining.push_back(setting);
-                continue;
-            }
-            const auto now = profiles_.ReadString(places_.winIni, setting.Section, setting.Key, "");
-            if (now != setting.NewValue) {
-                continue;
-            }
-            const auto undone = setting.OldValue ? profiles_.WriteString(places_.winIni, setting.Section, setting.Key,
-                                                                         *setting.OldValue)
-                                                 : profiles_.DeleteKey(places_.winIni, setting.Section, setting.Key);
-            if (!undone) {
+            if (auto undone = UndoSetting(setting, Restore::ValueOnly); !undone) {
                 return undone;
             }
         }
-        record_.Settings = std::move(remaining);
+        record_.Settings.clear();
         return Save();
     }
 
-    Result<> RemoveMenuFiles() {
+    Result<> RemoveMenuFiles() { return RemoveMenuList(record_.MenuFiles); }
+
+    // Kept in the record until done, so that a removal killed after its menu files went
+    // still refreshes the menu when it is run again.
+    Result<> RefreshPendingMenus() {
+        if (!record_.MenuRefreshPending) {
+            return {};
+        }
+        if (places_.refreshMenus) {
+            places_.refreshMenus();
+        }
+        record_.MenuRefreshPending = false;
+        return Save();
+    }
+
+    // The record goes with the last thing it listed, after every folder that can go before
+    // it, so that nothing but the record's own empty folder can outlive it; that folder goes
+    // last when the installation made it.
+    Result<> Finish() {
+        record_.Registrations.clear();
+        if (!record_.Files.empty() || !record_.Settings.empty() || !record_.MenuFiles.empty() || record_.Unfinished) {
+            return Save();
+        }
+        auto holding = RemoveEmptyFolders(record_.Folders);
+        if (!holding) {
+            return tl::unexpected(holding.error());
+        }
+        record_.Folders = std::move(*holding);
+        if (auto saved = Save(); !saved) {
+            return saved;
+        }
+        if (::unlink(places_.recordFile.c_str()) != 0 && errno != ENOENT) {
+            return platform::FailFromErrno(errno, places_.recordFile.string());
+        }
+        if (!SyncFolder(places_.recordFile.parent_path())) {
+            return platform::FailFromErrno(errno, places_.recordFile.parent_path().string());
+        }
+        const auto left = RemoveEmptyFolders(record_.Folders);
+        return left ? Result<>() : tl::unexpected(left.error());
+    }
+
+    // An undo on its own keeps a record that still lists an installation from before the run.
+    Result<> FinishUndo() {
+        if (!record_.Files.empty() || !record_.Settings.empty() || !record_.MenuFiles.empty() ||
+            !record_.Registrations.empty()) {
+            return Save();
+        }
+        return Finish();
+    }
+
+    [[nodiscard]] const RemovalOutcome& Outcome() const { return outcome_; }
+
+private:
+    enum class Restore { FromBackup, ValueOnly };
+
+    [[nodiscard]] bool Unfinished() const { return record_.Unfinished.has_value(); }
+
+    Result<> RemoveMenuList(std::vector<std::string>& files) {
         std::set<fs::path> touched;
-        for (const auto& file : record_.MenuFiles) {
+        for (const auto& file : files) {
             const fs::path host(file);
-            struct stat status {};
-            if (::lstat(host.c_str(), &status) != 0 || status.st_uid != ::geteuid()) {
+            if (!IsOwnFile(host)) {
                 continue;
             }
             if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
@@ -212,36 +349,81 @@ public:
         if (auto synced = SyncFolders(touched); !synced) {
             return synced;
         }
-        const bool removedAny = !record_.MenuFiles.empty();
-        record_.MenuFiles.clear();
-        if (auto saved = Save(); !saved) {
-            return saved;
-        }
-        if (removedAny && places_.refreshMenus) {
-            places_.refreshMenus();
-        }
-        return {};
+        record_.MenuRefreshPending = record_.MenuRefreshPending || !files.empty();
+        files.clear();
+        return Save();
     }
 
-    // The record goes with the last thing it listed, then its folder when that is one the
-    // installation made.
-    Result<> Finish() {
-        record_.Registrations.clear();
-        if (!record_.Files.empty() || !record_.Settings.empty()) {
-            return Save();
+    // Innermost first; the folders that still hold something, in their order.
+    Result<std::vector<std::string>> RemoveEmptyFolders(const std::vector<std::string>& folders) const {
+        std::vector<std::string> holding;
+        std::set<fs::path> parents;
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+            const auto host = *drives_.HostPath(*folder);
+            if (::rmdir(host.c_str()) == 0 || errno == ENOENT) {
+                parents.insert(host.parent_path());
+            } else {
+                holding.insert(holding.begin(), *folder);
+            }
         }
-        if (::unlink(places_.recordFile.c_str()) != 0 && errno != ENOENT) {
-            return platform::FailFromErrno(errno, places_.recordFile.string());
+        if (auto synced = SyncFolders(parents); !synced) {
+            return tl::unexpected(synced.error());
         }
-        if (!SyncFolder(places_.recordFile.parent_path())) {
-            return platform::FailFromErrno(errno, places_.recordFile.parent_path().string());
-        }
-        return RemoveFolders();
+        return holding;
     }
 
-    [[nodiscard]] const RemovalOutcome& Outcome() const { return outcome_; }
+    // FromBackup puts the whole file back as it was before the run; otherwise, and once the
+    // backup is gone, only the value setup wrote is taken back, while it is still setup's.
+    Result<> UndoSetting(const RecordedSetting& setting, Restore restore) {
+        const auto windows = places_.winIni.parent_path();
+        const auto file = windows / setting.File;
+        const auto backup = setting.Backup.empty() ? fs::path() : windows / setting.Backup;
+        if (restore == Restore::FromBackup && !backup.empty() && IsOwnFile(backup)) {
+            if (auto put = PutBack(backup, file); !put) {
+                return put;
+            }
+            return SyncFolder(windows) ? Result<>() : platform::FailFromErrno(errno, windows.string());
+        }
+        auto undone = platform::text::EqualsIgnoringCase(setting.File, "SYSTEM.INI") ? RemoveShareDriverLine(file)
+                                                                                     : UndoValue(setting);
+        if (!undone) {
+            return undone;
+        }
+        if (backup.empty() || !IsOwnFile(backup)) {
+            return {};
+        }
+        // Nothing else changed since, blank lines aside (a profile writer's spacing): the kept
+        // copy comes back whole, else it goes.
+        return SameButBlankLines(file, backup) ? PutBack(backup, file) : Unlink(backup);
+    }
 
-private:
+    Result<> UndoValue(const RecordedSetting& setting) {
+        const auto now = profiles_.ReadString(places_.winIni, setting.Section, setting.Key, "");
+        if (now != setting.NewValue) {
+            return {};
+        }
+        if (setting.OldValue) {
+            return profiles_.WriteString(places_.winIni, setting.Section, setting.Key, *setting.OldValue);
+        }
+        if (auto deleted = profiles_.DeleteKey(places_.winIni, setting.Section, setting.Key); !deleted) {
+            return deleted;
+        }
+        // A section left empty was made for the value.
+        return profiles_.ReadKeys(places_.winIni, setting.Section).empty()
+                   ? profiles_.DeleteSection(places_.winIni, setting.Section)
+                   : Result<>();
+    }
+
+    static Result<> RemoveShareDriverLine(const fs::path& systemIni) {
+        const auto bytes = platform::ReadRegularFile(systemIni);
+        if (!bytes) {
+            return bytes.error().code == std::errc::no_such_file_or_directory ? Result<>()
+                                                                              : tl::unexpected(bytes.error());
+        }
+        const auto without = WithoutShareDriverLine(*bytes);
+        return without ? platform::ReplaceFileAtomically(systemIni, *without) : Result<>();
+    }
+
     Result<> Save() const {
         if (!fs::exists(fs::symlink_status(places_.recordFile))) {
             return {};  // removed already; its folder may be gone too
@@ -258,10 +440,14 @@ private:
     RemovalOutcome outcome_;
 };
 
-}  // namespace
+using Stage = Result<> (Remover::*)();
+constexpr Stage kUndoStages[] = {&Remover::CheckPaths,      &Remover::UndoRunMenuFiles, &Remover::RefreshPendingMenus,
+                                 &Remover::UndoRunSettings, &Remover::UndoRunFiles,     &Remover::UndoRunFolders};
+constexpr Stage kRemovalStages[] = {&Remover::RemoveFiles, &Remover::UndoSettings, &Remover::RemoveMenuFiles,
+                                    &Remover::RefreshPendingMenus, &Remover::Finish};
 
-Result<RemovalOutcome> RemoveInstallation(const RemovalPlaces& places, const platform::DrivePlatform& drives,
-                                          platform::ProfileService& profiles) {
+Result<Remover> OpenRecord(const RemovalPlaces& places, const platform::DrivePlatform& drives,
+                           platform::ProfileService& profiles) {
     struct stat status {};
     if (::lstat(places.recordFile.c_str(), &status) == 0 && (S_ISLNK(status.st_mode) || status.st_uid != ::geteuid())) {
         return tl::unexpected(Refuse(places.recordFile.string()).error());
@@ -270,14 +456,46 @@ Result<RemovalOutcome> RemoveInstallation(const RemovalPlaces& places, const pla
     if (!record) {
         return tl::unexpected(record.error());
     }
-    Remover remover(places, drives, profiles, std::move(*record));
-    for (const auto& step : {&Remover::CheckPaths, &Remover::RemoveFiles, &Remover::UndoSettings,
-                             &Remover::RemoveMenuFiles, &Remover::Finish}) {
-        if (auto done = (remover.*step)(); !done) {
-            return tl::unexpected(done.error());
+    return Remover(places, drives, profiles, std::move(*record));
+}
+
+template <std::size_t N>
+Result<> RunStages(Remover& remover, const Stage (&stages)[N]) {
+    for (const auto stage : stages) {
+        if (auto done = (remover.*stage)(); !done) {
+            return done;
         }
     }
-    return remover.Outcome();
+    return {};
+}
+
+}  // namespace
+
+Result<RemovalOutcome> RemoveInstallation(const RemovalPlaces& places, const platform::DrivePlatform& drives,
+                                          platform::ProfileService& profiles) {
+    auto remover = OpenRecord(places, drives, profiles);
+    if (!remover) {
+        return tl::unexpected(remover.error());
+    }
+    if (auto done = RunStages(*remover, kUndoStages); !done) {
+        return tl::unexpected(done.error());
+    }
+    if (auto done = RunStages(*remover, kRemovalStages); !done) {
+        return tl::unexpected(done.error());
+    }
+    return remover->Outcome();
+}
+
+Result<> UndoUnfinishedRun(const RemovalPlaces& places, const platform::DrivePlatform& drives,
+                           platform::ProfileService& profiles) {
+    auto remover = OpenRecord(places, drives, profiles);
+    if (!remover) {
+        return tl::unexpected(remover.error());
+    }
+    if (auto done = RunStages(*remover, kUndoStages); !done) {
+        return done;
+    }
+    return remover->FinishUndo();
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
-// Taking an installation away by its record: the files that are as installed go, the folders
-// it made go once empty, the WIN.INI values it wrote are put back while they are still its
-// own, and its menu files go. A file changed since is kept and named. After every step the
+// Taking an installation away by its record: a run it shows unfinished is taken back first; then
+// the files that are as installed go, the folders it made go once empty, the WIN.INI values it
+// wrote are put back and SYSTEM.INI's share driver line goes while they are still its own, and
+// its menu files go. A file changed since is kept and named. After every step the
 // record is rewritten to list exactly what is still installed, so a removal killed at any
 // moment leaves a true record, and running it again finishes the job.
 #include <filesystem>
@@ -29,7 +30,8 @@ struct RemovalOutcome {
 
 struct RemovalPlaces {
     std::filesystem::path recordFile;
-    std::filesystem::path winIni;  // where a recorded WIN.INI change is undone
+    // Where a recorded WIN.INI change is undone; SYSTEM.INI and the backups of both are beside it.
+    std::filesystem::path winIni;
     // Refreshes the desktop's menu database once menu files were removed.
     std::function<void()> refreshMenus;
 };
@@ -39,6 +41,15 @@ struct RemovalPlaces {
 // (EPERM, naming the path).
 platform::Result<RemovalOutcome> RemoveInstallation(const RemovalPlaces& places, const platform::DrivePlatform& drives,
                                                     platform::ProfileService& profiles);
+
+// Takes back the run the record shows unfinished, if any (see UnfinishedRun), newest first:
+// its menu files go, its settings are put back (whole files from their backups), the files it
+// added go and those it replaced come back from their backups, and its empty folders go. Every
+// stage can be done again and the record is rewritten after each, so an undo killed at any
+// moment is finished by the next run or removal. The record then lists the installation from
+// before the run, or, with none, goes, and the folders the run made with it.
+platform::Result<> UndoUnfinishedRun(const RemovalPlaces& places, const platform::DrivePlatform& drives,
+                                     platform::ProfileService& profiles);
 
 // What the removal says; |1 is the product's title.
 inline constexpr std::string_view kRemoveQuestion = "Remove |1 and all of its components from this computer?";

@@ -263,4 +263,180 @@ TEST_F(RemovalTest, ARecordThatIsALinkIsRefused) {
     EXPECT_TRUE(fs::exists(Host("C:\\QUANTAVO\\QUANTAVO.EXE")));
 }
 
+// How far a run had come when it was stopped, as its record shows it.
+enum class RunStage { FolderMade, BackupMade, FileReplaced, WinIniChanged };
+
+struct UnfinishedCase {
+    std::string_view name;
+    RunStage reached;
+    bool earlierInstallation;  // a completed installation of the product is listed too
+};
+
+class UnfinishedRunUndo : public RemovalTest, public ::testing::WithParamInterface<UnfinishedCase> {
+protected:
+    // The run as far as the case has it go; every step is listed before it is taken.
+    void RunUpTo(RunStage reached) {
+        const auto winIni = map_.WindowsDirectory() / "WIN.INI";
+        setup::UnfinishedRun run;
+        run.Folders = {"C:\\QUANTAVO", "C:\\QUANTAVO\\DATA"};
+        run.Files = {{"C:\\QUANTAVO\\DATA\\NEW.DAT", ""}, {"C:\\KEEP\\USER.TXT", "C:\\KEEP\\.USER.TXT.qsbak"}};
+        run.Settings = {{"WIN.INI", "Btrieve", "OPTIONS", "old", "/m:64", platform::BackupName("WIN.INI")}};
+        record_.Unfinished = run;
+        fs::create_directories(Host("C:\\QUANTAVO\\DATA"));
+        Commit();
+        if (reached >= RunStage::BackupMade) {
+            WriteWholeFile(Host("C:\\QUANTAVO\\DATA\\NEW.DAT"), "new");
+            ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+        }
+        if (reached >= RunStage::FileReplaced) {
+            fs::remove(Host("C:\\KEEP\\USER.TXT"));
+            WriteWholeFile(Host("C:\\KEEP\\USER.TXT"), "the product's");
+        }
+        if (reached >= RunStage::WinIniChanged) {
+            ASSERT_TRUE(platform::KeepBackup(winIni));
+            ASSERT_TRUE(profiles_.WriteString(winIni, "Btrieve", "OPTIONS", "/m:64"));
+        }
+    }
+    [[nodiscard]] std::map<std::string, std::string> System() const {
+        auto tree = FolderTree(drive_);
+        tree.merge(FolderTree(map_.WindowsDirectory()));
+        return tree;
+    }
+};
+
+// Undone at any stage, the run leaves every file as it was before it, byte for byte; the record
+// then lists only an installation from before the run, or is gone with the folders it made.
+TEST_P(UnfinishedRunUndo, LeavesEverythingAsItWas) {
+    if (GetParam().earlierInstallation) {
+        MakeFolder("C:\\Q1");
+        Install("C:\\Q1\\Q1.EXE", "earlier");
+    }
+    const auto before = System();
+    RunUpTo(GetParam().reached);
+
+    const auto undone = setup::UndoUnfinishedRun(Places(), drives_, profiles_);
+    ASSERT_TRUE(undone) << undone.error().Describe();
+
+    auto after = System();
+    const auto left = setup::ReadInstalledRecord(RecordFile());
+    if (GetParam().earlierInstallation) {
+        ASSERT_TRUE(left) << left.error().Describe();
+        EXPECT_FALSE(left->Unfinished);
+        ASSERT_EQ(left->Files.size(), 1U);
+        EXPECT_EQ(left->Files[0].Path, "C:\\Q1\\Q1.EXE");
+        EXPECT_EQ(after.erase("QUANTAVO/QUANTSET.REC"), 1U);
+        EXPECT_EQ(after.erase("QUANTAVO"), 1U);  // the record's folder goes with the installation
+    } else {
+        EXPECT_FALSE(left);
+    }
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnfinishedRunUndo,
+                         ::testing::Values(UnfinishedCase{"folder_made", RunStage::FolderMade, false},
+                                           UnfinishedCase{"backup_made", RunStage::BackupMade, false},
+                                           UnfinishedCase{"file_replaced", RunStage::FileReplaced, false},
+                                           UnfinishedCase{"win_ini_changed", RunStage::WinIniChanged, false},
+                                           UnfinishedCase{"over_an_earlier_installation", RunStage::WinIniChanged,
+                                                          true}),
+                         quantavo::testing::CaseName());
+
+// A removal of a record that shows an unfinished run takes the run back first, and the
+// installation with it.
+TEST_F(RemovalTest, ARemovalFinishesAnUnfinishedRunFirst) {
+    const auto before = FolderTree(drive_);
+    MakeFolder("C:\\QUANTAVO");
+    Install("C:\\QUANTAVO\\Q.EXE", "program");
+    record_.Unfinished = setup::UnfinishedRun{{{"C:\\QUANTAVO\\MORE.DAT", ""}}, {"C:\\QUANTAVO\\MORE"}, {}, {}};
+    WriteWholeFile(Host("C:\\QUANTAVO\\MORE.DAT"), "more");
+    fs::create_directory(Host("C:\\QUANTAVO\\MORE"));
+    Commit();
+
+    ASSERT_TRUE(Remove());
+    EXPECT_EQ(FolderTree(drive_), before);
+}
+
+struct ShareLineCase {
+    std::string_view name;
+    std::string line;  // the [386Enh] line naming the driver when the removal comes
+    bool removed;
+};
+
+class ShareDriverRemoval : public RemovalTest, public ::testing::WithParamInterface<ShareLineCase> {};
+
+// The line setup added goes with the installation while it is still the one setup wrote, and
+// so does the copy of SYSTEM.INI kept when it was added; the record then goes too.
+TEST_P(ShareDriverRemoval, TakesAwayOnlyTheLineSetupWrote) {
+    const auto systemIni = map_.WindowsDirectory() / "SYSTEM.INI";
+    const std::string head = "[boot]\r\nshell=progman.exe\r\n[386Enh]\r\n";
+    const std::string tail = "32BitDiskAccess=off\r\n";
+    WriteWholeFile(systemIni, head + GetParam().line + "\r\n" + tail);
+    WriteWholeFile(map_.WindowsDirectory() / "SYSTEM.000", head + tail);
+    InstallFresh();
+    record_.Settings = {{"SYSTEM.INI", "386Enh", "DEVICE", std::nullopt, "VSHARE.386", "SYSTEM.000"}};
+    Commit();
+
+    ASSERT_TRUE(Remove());
+    EXPECT_EQ(platform::ReadRegularFile(systemIni).value_or(""),
+              GetParam().removed ? head + tail : head + GetParam().line + "\r\n" + tail);
+    EXPECT_FALSE(fs::exists(map_.WindowsDirectory() / "SYSTEM.000"));
+    EXPECT_EQ(FolderTree(drive_), before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShareDriverRemoval,
+                         ::testing::Values(ShareLineCase{"as_setup_wrote_it", "DEVICE=VSHARE.386", true},
+                                           ShareLineCase{"in_other_letter_case", "device=vshare.386", true},
+                                           ShareLineCase{"the_users_own_path", "DEVICE=C:\\WIN\\VSHARE.386", false},
+                                           ShareLineCase{"with_the_users_comment", "DEVICE=VSHARE.386 ; net", false}),
+                         quantavo::testing::CaseName());
+
+// A removal stopped after its menu files went, before the menu was refreshed, refreshes it
+// when it is run again.
+TEST_F(RemovalTest, AMenuRefreshStillPendingIsDoneByTheRerun) {
+    InstallFresh();
+    record_.MenuRefreshPending = true;
+    Commit();
+
+    ASSERT_TRUE(Remove());
+    EXPECT_EQ(menuRefreshes_, 1);
+    EXPECT_EQ(FolderTree(drive_), before_);
+}
+
+struct WinIniCase {
+    std::string_view name;
+    bool userWritesToo;  // the user adds a value of their own after the installation
+};
+
+class WinIniRemoval : public RemovalTest, public ::testing::WithParamInterface<WinIniCase> {};
+
+// The copy of WIN.INI kept when setup changed it comes back whole while nothing else in the file
+// changed since; otherwise only setup's value is taken back. The copy goes either way.
+TEST_P(WinIniRemoval, PutsTheFileBackWhenOnlySetupChangedIt) {
+    const auto winIni = map_.WindowsDirectory() / "WIN.INI";
+    WriteWholeFile(winIni, "[windows]\r\nload=\r\n");
+    const auto before = platform::ReadRegularFile(winIni).value();
+    InstallFresh();
+    ASSERT_TRUE(platform::KeepBackup(winIni));
+    ASSERT_TRUE(profiles_.WriteString(winIni, "Btrieve", "OPTIONS", "/m:64"));
+    if (GetParam().userWritesToo) {
+        ASSERT_TRUE(profiles_.WriteString(winIni, "windows", "run", "mine.exe"));
+    }
+    record_.Settings = {{"WIN.INI", "Btrieve", "OPTIONS", std::nullopt, "/m:64", platform::BackupName("WIN.INI")}};
+    Commit();
+
+    ASSERT_TRUE(Remove());
+    if (GetParam().userWritesToo) {
+        EXPECT_EQ(profiles_.ReadString(winIni, "windows", "run", ""), "mine.exe");
+        EXPECT_THAT(profiles_.ReadKeys(winIni, "Btrieve"), IsEmpty());
+    } else {
+        EXPECT_EQ(platform::ReadRegularFile(winIni).value_or(""), before);
+    }
+    EXPECT_FALSE(fs::exists(map_.WindowsDirectory() / platform::BackupName("WIN.INI")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WinIniRemoval,
+                         ::testing::Values(WinIniCase{"unchanged_since", false},
+                                           WinIniCase{"the_user_wrote_too", true}),
+                         quantavo::testing::CaseName());
+
 }  // namespace
