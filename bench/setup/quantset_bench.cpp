@@ -49,6 +49,7 @@ public:
     void ProcessEvents() override {}
     void Beep() override {}
     void WriteRpcRegData() override {}
+    platform::Result<> BeforeNewFolder(const std::string&) override { return {}; }
 };
 
 class InstallNow : public setup::IDiskSpaceDialog {

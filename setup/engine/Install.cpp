@@ -779,6 +779,10 @@ bool Installer::CreateDirectoryChain(const std::string& directory) {
 
 // A level made by this run: recorded, and its parent's new entry made durable with the files.
 bool Installer::MakeNewDirectory(const std::string& level) {
+    if (const auto told = host_.BeforeNewFolder(level); !told) {
+        errno = told.error().code.value();
+        return false;
+    }
     if (!drives_.MakeDirectory(level)) {
         return false;
     }

@@ -37,6 +37,9 @@ public:
     virtual void Beep() = 0;
     // Writes RPCREG.DAT in place of copying the entry of that name.
     virtual void WriteRpcRegData() = 0;
+    // Told before a folder is made, so that undoing the run can take it away; a failure
+    // leaves the folder unmade.
+    virtual platform::Result<> BeforeNewFolder(const std::string& folder) = 0;
 };
 
 // The join file's name in TempDir.

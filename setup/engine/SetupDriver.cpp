@@ -5,9 +5,11 @@
 #include <chrono>
 #include <exception>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "setup/system/Drives.h"
+#include "setup/system/FileFacts.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Profile.h"
 #include "setup/system/ShellLink.h"
@@ -131,9 +133,13 @@ void SetupDriver::MainSequence(std::string_view commandLine) {
     Step([&] { CopyFiles(); });
     Step([&] { UpdateSystem(); });
     Step([&] { CreateProgramGroup(); });
+    // A listed file that could not be installed leaves the installation incomplete: the run
+    // fails, and is taken back like any run that did not complete.
+    if (!run_.Copy.Record.NotInstalled.empty()) {
+        EndSetup(kExitFatal);
+    }
     Step([&] { RecordInstallation(); });
-    // A listed file that could not be installed leaves the installation incomplete.
-    EndSetup(run_.Copy.Record.NotInstalled.empty() ? kExitSuccess : kExitFatal);
+    EndSetup(kExitSuccess);
 }
 
 void SetupDriver::Step(const std::function<void()>& step) {
@@ -254,7 +260,9 @@ void SetupDriver::CopyFiles() {
     RememberEarlierInstall();
     services_.installer.RemoveDeadLeftovers(run_.Globals.WindowsDir);
     WatchCopies();
-    Installer(run_, *list_, services_.drives, services_.installer, *ui_, *this).InstallSection(kFilesSection);
+    Installer installer(run_, *list_, services_.drives, services_.installer, *ui_, *this);
+    StartJournal(installer);
+    installer.InstallSection(kFilesSection);
     services_.installer.SetCopyObserver({});
     services_.windows.ShowProgress(1.0, true);
     services_.windows.CloseCopyDialog();
@@ -281,7 +289,10 @@ void SetupDriver::WatchCopies() {
 void SetupDriver::UpdateSystem() {
     services_.windows.ShowStatus(LoadText(text::UpdatingSystem));
     SystemConfigPlatform system(*support_, services_.drives);
-    ConfigUpdates updates(services_.profiles, system, *ui_);
+    ConfigUpdates updates(services_.profiles, system, *ui_, [this](const RecordedSetting& change) {
+        journal_->Unfinished->Settings.push_back(change);
+        return WriteJournal();
+    });
     if (usesBtrieve_) {
         updates.WriteBtrieveOptions(run_.Copy.BtrieveTrnPath, run_.Globals.DestDir);
     }
@@ -299,12 +310,16 @@ void SetupDriver::UpdateSystem() {
 void SetupDriver::CreateProgramGroup() {
     services_.windows.ShowStatus(LoadText(text::CreatingIcons));
     ShellGroup shell(services_.shell, *ui_, [this] { ProcessEvents(); });
+    // Each command's files are journalled once the shell has written them: their names are
+    // the shell's to choose.
     if (!run_.AppExe.empty()) {
         shell.MakeShellGroup(appName_, GroupFileName(run_.AppExe));
         groupCreated_ = true;
+        JournalMenuFiles();
     }
     for (const auto& item : StandardShellItems(run_.Copy.AppExeDir, run_.AppExe, appName_)) {
         shell.MakeShellItem(item.program, "", item.title);
+        JournalMenuFiles();
     }
     services_.windows.RemoveStatus();
     services_.windows.BringShellToFront();
@@ -313,13 +328,109 @@ void SetupDriver::CreateProgramGroup() {
 // A record left by an earlier installation to the same destination says which files there are
 // this product's own; one that cannot be read says nothing.
 void SetupDriver::RememberEarlierInstall() {
+    FinishEarlierUndo();
     const auto path = RecordPath(services_.drives, run_.Globals.DestDir);
     if (!path) {
         return;
     }
-    if (const auto earlier = ReadInstalledRecord(*path)) {
+    if (auto earlier = ReadInstalledRecord(*path); earlier && !earlier->Unfinished) {
         run_.Copy.EarlierInstall = EarlierInstall(*earlier);
+        earlierRecord_ = std::move(*earlier);
     }
+}
+
+// A run killed, or one whose undo could not finish, left its record unfinished: what it did is
+// taken back before this run looks at what stands there. An undo that fails again leaves the
+// record as it is, for this run to write over with what it does.
+void SetupDriver::FinishEarlierUndo() {
+    const auto path = RecordPath(services_.drives, run_.Globals.DestDir);
+    if (!path) {
+        return;
+    }
+    if (const auto record = ReadInstalledRecord(*path); record && record->Unfinished) {
+        static_cast<void>(UndoUnfinishedRun(UndoPlaces(), services_.drives, services_.profiles));
+    }
+}
+
+RemovalPlaces SetupDriver::UndoPlaces() const {
+    SupportLibrary support(services_.drives);
+    const auto& shell = services_.shell;
+    return {RecordPath(services_.drives, run_.Globals.DestDir).value_or(""),
+            SystemConfigPlatform(support, services_.drives).WindowsFile("WIN.INI"), [&shell] { shell.RefreshMenus(); }};
+}
+
+// The destination folder holds the record, so it is made first; from then on nothing is put in
+// place that the record does not list beforehand. The record starts as the installation there
+// before, if any, with every file of the list the run may put in place.
+void SetupDriver::StartJournal(Installer& installer) {
+    if (!installer.EnsureDirectory(run_.Globals.DestDir)) {
+        EndSetupFatally(*ui_);
+    }
+    InstalledRecord fresh;
+    fresh.Title = appName_;
+    fresh.Version = std::string(platform::ProjectVersion());
+    fresh.Destination = run_.Globals.DestDir;
+    InstalledRecord journal = earlierRecord_.value_or(std::move(fresh));
+    journal.Unfinished = UnfinishedRun{PlannedFiles(), run_.Copy.Record.NewDirectories, {}, {}};
+    journal_ = std::move(journal);
+    if (const auto written = WriteJournal(); !written) {
+        journal_.reset();
+        throw std::system_error(written.error().code, written.error().subject);
+    }
+}
+
+// A file of an earlier installation is the product's already, and one that stands there is
+// planned with the backup the copy will keep of it; a backup name already taken is none of
+// this run's, and the file it would guard is left as the copy leaves it.
+std::vector<PlannedFile> SetupDriver::PlannedFiles() const {
+    std::vector<PlannedFile> planned;
+    std::unordered_set<std::string> seen;
+    FileEntry entry;
+    for (int index = 1; list_->ParseFileEntry(kFilesSection, index, entry); ++index) {
+        const std::string path = entry.DestDir + entry.DestName;
+        if (entry.IsContinuation || !seen.insert(path).second || run_.Copy.EarlierInstall.contains(path)) {
+            continue;
+        }
+        const auto host = services_.drives.HostPath(path);
+        std::error_code error;
+        if (!host || !std::filesystem::exists(std::filesystem::symlink_status(*host, error))) {
+            planned.push_back({path, ""});
+            continue;
+        }
+        const auto backupHost = host->parent_path() / platform::BackupName(host->filename().string());
+        if (!std::filesystem::exists(std::filesystem::symlink_status(backupHost, error))) {
+            planned.push_back({path, path.substr(0, path.rfind('\\') + 1) + platform::BackupName(entry.DestName)});
+        }
+    }
+    return planned;
+}
+
+platform::Result<> SetupDriver::WriteJournal() {
+    if (!journal_) {
+        return {};
+    }
+    return WriteInstalledRecord(*journal_, services_.drives);
+}
+
+void SetupDriver::JournalMenuFiles() {
+    if (!journal_) {
+        return;
+    }
+    auto& listed = journal_->Unfinished->MenuFiles;
+    for (const auto& file : services_.shell.FilesWritten()) {
+        if (std::ranges::find(listed, file.string()) == listed.end()) {
+            listed.push_back(file.string());
+        }
+    }
+    static_cast<void>(WriteJournal());
+}
+
+platform::Result<> SetupDriver::BeforeNewFolder(const std::string& folder) {
+    if (!journal_) {
+        return {};  // the destination's own levels, journalled as the record starts
+    }
+    journal_->Unfinished->Folders.push_back(folder);
+    return WriteJournal();
 }
 
 // The record is written only over files that are on the disk under their names, so that
@@ -337,6 +448,7 @@ void SetupDriver::RecordInstallation() {
     if (const auto written = WriteInstalledRecord(*record, services_.drives); !written) {
         throw std::system_error(written.error().code, written.error().subject);
     }
+    journal_.reset();
 }
 
 void SetupDriver::ShowPathDialog(PathMode mode) {
@@ -381,8 +493,11 @@ void SetupDriver::EndSetup(int exitCode) {
         }
     }
     DiscardInstallLeftovers(run_, services_.drives);
-    // The files copied whole keep their place, as they would have had the run gone on.
-    services_.installer.MakeInstallsDurable();
+    if (journal_) {
+        // What the run did is taken back; a failure leaves the record for the next run.
+        static_cast<void>(UndoUnfinishedRun(UndoPlaces(), services_.drives, services_.profiles));
+        journal_.reset();
+    }
     services_.windows.CloseAll();
     ShowFinalMessage(exitCode);
     throw SetupEnded{exitCode};

@@ -15,6 +15,7 @@
 #include "setup/engine/Install.h"
 #include "setup/engine/InstalledRecord.h"
 #include "setup/engine/Registration.h"
+#include "setup/engine/Removal.h"
 #include "setup/engine/SetupRun.h"
 #include "setup/engine/SetupUi.h"
 
@@ -153,6 +154,16 @@ private:
     void ProcessEvents() override;
     void Beep() override;
     void WriteRpcRegData() override;
+    platform::Result<> BeforeNewFolder(const std::string& folder) override;
+
+    // The record written as the run goes, marked unfinished, before each change it lists.
+    void StartJournal(Installer& installer);
+    [[nodiscard]] std::vector<PlannedFile> PlannedFiles() const;
+    platform::Result<> WriteJournal();
+    void JournalMenuFiles();
+    [[nodiscard]] RemovalPlaces UndoPlaces() const;
+    // A record left unfinished by a run before this one is finished first.
+    void FinishEarlierUndo();
 
     SetupServices services_;
     SetupOptions options_;
@@ -169,6 +180,9 @@ private:
     bool usesBtrieve_ = false;
     bool groupCreated_ = false;
     std::vector<RecordedSetting> settingsChanged_;
+    std::optional<InstalledRecord> earlierRecord_;
+    // Present from the start of copying until the record is complete.
+    std::optional<InstalledRecord> journal_;
 };
 
 }  // namespace setup

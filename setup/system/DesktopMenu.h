@@ -67,6 +67,7 @@ public:
     [[nodiscard]] std::vector<std::filesystem::path> FilesWritten() const override;
     // Tells the desktop that entries came or went.
     void RefreshDesktopDatabase() const;
+    void RefreshMenus() const override { RefreshDesktopDatabase(); }
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
     // In applications-merged; the desktop's prefixed folder (see MergedMenuFolders) reads it too.

@@ -37,6 +37,8 @@ public:
     // Every file the link has written, for the installation record; none for a shell that
     // keeps its menu itself.
     [[nodiscard]] virtual std::vector<std::filesystem::path> FilesWritten() const { return {}; }
+    // Tells the desktop that menu files of the link were removed.
+    virtual void RefreshMenus() const {}
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include "setup/system/DesktopMenu.h"
 #include "setup/system/Drives.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Profile.h"
@@ -81,12 +82,36 @@ public:
             onWelcome();
         }
     }
+    void ShowDestinationFile(const std::string&) override { Reach("file"); }
+    void ShowStatus(std::string_view text) override { Reach(std::string(text)); }
+    void BringShellToFront() override { Reach("group made"); }
 
+    // The moment the user ends the run: the given occurrence of a copy dialog file label
+    // ("file"), of a status text, or of "group made".
+    void EndAt(std::string moment, int occurrence, int exitCode) {
+        endMoment_ = std::move(moment);
+        endOccurrence_ = occurrence;
+        endCode_ = exitCode;
+    }
+
+    setup::ISetupUi* ui = nullptr;
     std::function<void()> onWelcome;      // what happens elsewhere while the welcome dialog is up
     std::deque<std::string> directories;  // typed in the directory dialog, in order
     std::deque<int> spaceAnswers;         // the disk-space dialog's buttons, in order
     std::vector<std::vector<setup::DiskSpaceRow>> spaceDialogs;
     int beginRounds = 0;
+
+private:
+    void Reach(const std::string& moment) {
+        if (moment == endMoment_ && ++reached_ == endOccurrence_) {
+            ui->EndSetup(endCode_);
+        }
+    }
+
+    std::string endMoment_;
+    int endOccurrence_ = 0;
+    int endCode_ = 0;
+    int reached_ = 0;
 };
 
 // TMP and TEMP unset for the test's time, so no temporary drive enters the table.
@@ -155,10 +180,11 @@ protected:
             });
         platform::ProfileService profiles;
         platform::VersionInstaller installer(drives);
-        platform::testing::RecordingShellLink shell;
-        const setup::SetupServices services{drives,  profiles, installer, boxes, windows,
-                                            windows, windows,  windows,   shell};
+        platform::testing::RecordingShellLink recordingShell;
+        const setup::SetupServices services{
+            drives, profiles, installer, boxes, windows, windows, windows, windows, shell_ ? *shell_ : recordingShell};
         setup::SetupDriver driver(services);
+        windows.ui = &driver.Ui();
         return driver.Run("A:\\");
     }
 
@@ -167,6 +193,7 @@ protected:
     }
 
     NoTemporaryDirectory noTemp_;
+    platform::IShellLink* shell_ = nullptr;  // a recording shell when none is given
     platform::testing::TempDriveMap map_;
     std::map<fs::path, platform::VolumeStats> volumes_;
     std::string files_;
@@ -255,7 +282,7 @@ TEST_F(SetupDriverTest, ALockFileThatCannotBeUsedIsAnErrorToRetryOrCancel) {
 }
 
 // A listed file that could not be installed, with no choice to go on without it, leaves the
-// installation incomplete: the run does not end with success.
+// installation incomplete: the run does not end with success, and what it did is undone.
 TEST_F(SetupDriverTest, AListedFileThatCouldNotBeInstalledIsNoSuccess) {
     SetVolume('C', 4096, 1 << 20);
     Distribute("BIG.DAT", 20000, "$(AppPath)");
@@ -264,7 +291,9 @@ TEST_F(SetupDriverTest, AListedFileThatCouldNotBeInstalledIsNoSuccess) {
 
     EXPECT_EQ(Run(), setup::kExitFatal);
 
-    EXPECT_TRUE(fs::exists(HostFile('C', "QUANTAVO/SMALL.TXT")));
+    // The failed run is taken back.
+    EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/SMALL.TXT")));
+    EXPECT_TRUE(fs::is_directory(HostFile('C', "QUANTAVO/BIG.DAT")));
     ASSERT_GE(boxes.shown.size(), 2U);
     EXPECT_EQ(boxes.shown[0].text,
               setup::LoadText(setup::text::CannotDeleteDestination) + setup::LoadText(setup::text::NotInstalled));
@@ -385,6 +414,117 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstallThenRemove,
                                            RemovalCase{"user_changed", false, true},
                                            RemovalCase{"over_older_user_changed", true, true}),
                          quantavo::testing::CaseName());
+
+// Where and how a run that has begun copying is ended.
+struct EndCase {
+    std::string_view name;
+    std::string moment;  // see UserWindows::EndAt
+    int occurrence;
+    int exitCode;
+    int answer;            // to the confirmation
+    bool failure = false;  // ended by a file in the way instead
+};
+
+// The windows directory, with WIN.INI and SYSTEM.INI as a Windows 3.1 system has them, an older
+// file the run replaces and a current one it keeps; a desktop menu to add the group to.
+class EndedRun : public SetupDriverTest, public ::testing::WithParamInterface<EndCase> {
+protected:
+    EndedRun() {
+        map_.SetKind(platform::PlatformKind::Windows3x);
+        SetVolume('C', 4096, 1 << 28);
+        Distribute("QUANTAVO.EXE", 1000, "$(AppPath)");
+        Distribute("OLD.DLL", 2000, "$(WinSysPath)");
+        Distribute("SAME.TXT", 3000, "$(WinPath)");
+        Distribute("BTRIEVE.TRN", 100, "$(AppPath)\\DATA");
+        WriteWholeFile(map_.WindowsDirectory() / "SYSTEM" / "OLD.DLL", "older");
+        WriteWholeFile(map_.WindowsDirectory() / "SAME.TXT", std::string(3000, 'k'));
+        WriteWholeFile(map_.WindowsDirectory() / "WIN.INI", "[windows]\r\nload=\r\n");
+        WriteWholeFile(map_.WindowsDirectory() / "SYSTEM.INI",
+                       "[boot]\r\nshell=progman.exe\r\n[386Enh]\r\n32BitDiskAccess=off\r\n");
+        // A desktop with the folders its menu keeps entries in, as every desktop has them.
+        WriteWholeFile(map_.Root() / "xdg" / "menus" / "applications.menu", "<Menu/>");
+        for (const auto* folder :
+             {"data/applications", "data/desktop-directories", "config/menus/applications-merged"}) {
+            fs::create_directories(map_.Root() / folder);
+        }
+    }
+
+    [[nodiscard]] std::string FullList() const {
+        return "[Setup]\r\nTitle=Quantavo\r\nDefaultDir=C:\\QUANTAVO\r\nAppExe=QUANTAVO.EXE\r\nBtrieve=1\r\n\r\n[Files]\r\n" +
+               files_;
+    }
+
+    // Everything a run may touch: drives, the Windows directory and the desktop's menu folders;
+    // not the run lock, which stays for the next run to take.
+    [[nodiscard]] std::map<std::string, std::string> System() const {
+        auto tree = quantavo::testing::FolderTree(map_.Root());
+        tree.erase(fs::relative(map_.WindowsDirectory() / setup::kRunLockFileName, map_.Root()).string());
+        return tree;
+    }
+
+    // What is there that was not, is gone, or holds other bytes.
+    static std::vector<std::string> Differences(const std::map<std::string, std::string>& before,
+                                                const std::map<std::string, std::string>& after) {
+        std::vector<std::string> found;
+        for (const auto& [path, bytes] : after) {
+            const auto was = before.find(path);
+            if (was == before.end()) {
+                found.push_back("added " + path);
+            } else if (was->second != bytes) {
+                found.push_back("changed " + path + ": " + bytes);
+            }
+        }
+        for (const auto& [path, bytes] : before) {
+            if (!after.contains(path)) {
+                found.push_back("missing " + path);
+            }
+        }
+        return found;
+    }
+};
+
+// However the run ends once copying has begun, it leaves every folder and file as it was before
+// it, byte for byte, and the final message the run's ending gives.
+TEST_P(EndedRun, LeavesTheSystemAsItWas) {
+    const auto& end = GetParam();
+    const auto menuDrives = map_.MakePlatform();
+    platform::DesktopMenuLink shell(*menuDrives, "quantavo",
+                                    {map_.Root() / "data", map_.Root() / "config", {map_.Root() / "xdg"}, ""});
+    shell_ = &shell;
+    shell.RefreshDesktopDatabase();  // the desktop's cache, there before as on any desktop
+    if (end.failure) {
+        Distribute("IN.WAY", 10, "$(WinPath)");
+        fs::create_directories(map_.WindowsDirectory() / "IN.WAY");  // not to be deleted
+    }
+    WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST", FullList());
+    const auto before = System();
+    if (!end.failure) {
+        windows.EndAt(end.moment, end.occurrence, end.exitCode);
+        boxes.Answer(end.answer);
+    }
+
+    EXPECT_EQ(RunWithList(FullList()), end.exitCode);
+
+    EXPECT_THAT(Differences(before, System()), IsEmpty());
+    ASSERT_FALSE(boxes.shown.empty());
+    const auto final = end.exitCode == setup::kExitFatal ? setup::LoadText(setup::text::NotCompleted, "Quantavo")
+                                                         : setup::LoadText(setup::text::Interrupted, "Quantavo");
+    EXPECT_THAT(boxes.Last().text, ::testing::StartsWith(final));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndedRun,
+    ::testing::Values(EndCase{"cancel_at_first_file", "file", 1, setup::kExitUserCancel, platform::IDYES},
+                      EndCase{"cancel_after_new_file", "file", 2, setup::kExitUserCancel, platform::IDYES},
+                      EndCase{"cancel_after_replacing_a_file", "file", 3, setup::kExitUserCancel, platform::IDYES},
+                      EndCase{"cancel_after_keeping_a_file", "file", 4, setup::kExitUserCancel, platform::IDYES},
+                      EndCase{"cancel_before_system_updates", setup::LoadText(setup::text::UpdatingSystem), 1,
+                              setup::kExitUserCancel, platform::IDYES},
+                      EndCase{"abort_after_system_updates", setup::LoadText(setup::text::CreatingIcons), 1,
+                              setup::kExitAbort, platform::IDYES},
+                      EndCase{"cancel_after_program_group", "group made", 1, setup::kExitUserCancel, platform::IDYES},
+                      EndCase{"failed_file", "", 0, setup::kExitFatal, 0, true}),
+    quantavo::testing::CaseName());
 
 // The lock comes before the list is read: a second setup says so even when the list it
 // would have read is no list at all.

@@ -32,6 +32,7 @@ public:
         }
     }
     void WriteRpcRegData() override { ++rpcDataWrites; }
+    platform::Result<> BeforeNewFolder(const std::string&) override { return {}; }
 
     std::vector<std::string> files;
     std::vector<double> progress;
