@@ -348,6 +348,9 @@ bool DesktopMenuLink::WriteGroupMenu(std::string_view group) {
         std::error_code error;
         if (fs::symlink_status(*folder, error).type() == fs::file_type::not_found) {
             fs::create_directory_symlink(kMergedFolder, *folder, error);
+            if (!error) {
+                NoteWritten(*folder);  // the installation's, to go with it
+            }
         } else if (!fs::equivalent(*folder, file.parent_path(), error)) {
             if (WriteMenuFile(*folder / file.filename(), menu)) {
                 NoteWritten(*folder / file.filename());

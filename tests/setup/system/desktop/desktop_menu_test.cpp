@@ -166,6 +166,12 @@ TEST_P(MenuPrefix, TheDesktopsMergedFolderHoldsTheSubmenuInItsOrder) {
                                 "      <Filename>quantavo-quantavo-mid.desktop</Filename>\n"
                                 "      <Merge type=\"files\"/>\n    </Layout>"));
     EXPECT_THAT(link.MergedMenuFolders(), ::testing::Contains(places.configHome / "menus" / GetParam().mergedFolder));
+    // A link made to the merged folder is the installation's, to be recorded and go with it.
+    for (const auto& folder : link.MergedMenuFolders()) {
+        if (fs::is_symlink(folder)) {
+            EXPECT_THAT(link.FilesWritten(), ::testing::Contains(folder)) << folder;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MenuPrefix,
