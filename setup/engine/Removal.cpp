@@ -469,10 +469,31 @@ Result<> RunStages(Remover& remover, const Stage (&stages)[N]) {
     return {};
 }
 
+// A removal killed after its record went, before the record's folder did, left the folder
+// empty: that folder is all there is to finish.
+bool OnlyItsEmptyFolderIsLeft(const fs::path& recordFile) {
+    std::error_code error;
+    const auto folder = recordFile.parent_path();
+    return fs::symlink_status(recordFile, error).type() == fs::file_type::not_found &&
+           fs::symlink_status(folder, error).type() == fs::file_type::directory && OwnLevel(folder) &&
+           fs::is_empty(folder, error);
+}
+
+Result<> RemoveEmptyFolder(const fs::path& folder) {
+    if (::rmdir(folder.c_str()) != 0 && errno != ENOENT) {
+        return platform::FailFromErrno(errno, folder.string());
+    }
+    return SyncFolder(folder.parent_path()) ? Result<>() : platform::FailFromErrno(errno, folder.string());
+}
+
 }  // namespace
 
 Result<RemovalOutcome> RemoveInstallation(const RemovalPlaces& places, const platform::DrivePlatform& drives,
                                           platform::ProfileService& profiles) {
+    if (OnlyItsEmptyFolderIsLeft(places.recordFile)) {
+        auto removed = RemoveEmptyFolder(places.recordFile.parent_path());
+        return removed ? Result<RemovalOutcome>() : tl::unexpected(removed.error());
+    }
     auto remover = OpenRecord(places, drives, profiles);
     if (!remover) {
         return tl::unexpected(remover.error());
@@ -521,12 +542,15 @@ void AppendList(std::string& text, const std::string& heading, const std::vector
 int RunRemoval(const RemovalPlaces& places, const platform::DrivePlatform& drives, platform::ProfileService& profiles,
                platform::IMessageBox& boxes) {
     const auto record = ReadInstalledRecord(places.recordFile);
-    const std::string product = record ? record->Title : places.recordFile.filename().string();
+    const bool folderLeft = !record && OnlyItsEmptyFolderIsLeft(places.recordFile);
+    const std::string product = record       ? record->Title
+                                : folderLeft ? places.recordFile.parent_path().filename().string()
+                                             : places.recordFile.filename().string();
     const std::string title = LoadText(text::SetupTitle, product);
     const auto say = [&](std::string text, platform::MessageIcon icon) {
         boxes.Show({title, std::move(text), icon, platform::MessageButtons::OK, 1});
     };
-    if (!record) {
+    if (!record && !folderLeft) {
         say(WithTitle(kNotRemoved, product) + "\n\n" + record.error().Describe(), platform::MessageIcon::Stop);
         return kExitFatal;
     }

@@ -439,4 +439,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinIniRemoval,
                                            WinIniCase{"the_user_wrote_too", true}),
                          quantavo::testing::CaseName());
 
+// A removal killed after the record went, before its folder did, is finished by the rerun; a
+// folder that still holds something without a record is no installation to remove.
+TEST_F(RemovalTest, TheRecordsEmptyFolderGoesOnTheRerun) {
+    InstallFresh();
+    Commit();
+    fs::remove_all(Host("C:\\QUANTAVO\\DATA"));
+    fs::remove(Host("C:\\QUANTAVO\\QUANTAVO.EXE"));
+    fs::remove(RecordFile());
+    platform::testing::ScriptedMessageBox boxes;
+
+    EXPECT_EQ(setup::RunRemoval(Places(), drives_, profiles_, boxes), setup::kExitSuccess);
+    EXPECT_EQ(FolderTree(drive_), before_);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.Last().text, "QUANTAVO was removed.");
+
+    fs::create_directory(Host("C:\\QUANTAVO"));
+    WriteWholeFile(Host("C:\\QUANTAVO\\MINE.TXT"), "mine");
+    EXPECT_FALSE(Remove());
+    EXPECT_TRUE(fs::exists(Host("C:\\QUANTAVO\\MINE.TXT")));
+}
+
 }  // namespace
