@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 // Nobody is there to answer: any question ends the benchmark.
 class UnattendedUi : public setup::ISetupUi {
 public:
-    int ShowMessage(std::string_view text, const setup::MessageStyle&, std::string_view title, int) override {
+    platform::MessageResult ShowMessage(std::string_view text, const setup::MessageStyle&, std::string_view title,
+                                        int) override {
         std::cerr << "quantset_bench: unexpected message \"" << title << "\": " << text << '\n';
         std::exit(2);
     }

@@ -7,7 +7,7 @@
 
 namespace platform::testing {
 
-int ScriptedMessageBox::Show(const MessageRequest& request) {
+MessageResult ScriptedMessageBox::Show(const MessageRequest& request) {
     shown.push_back(request);
     events.push_back("box:" + request.title);
     if (answers_.empty()) {
@@ -17,7 +17,7 @@ int ScriptedMessageBox::Show(const MessageRequest& request) {
         }
         return *result;
     }
-    const int answer = answers_.front();
+    const MessageResult answer = answers_.front();
     answers_.pop_front();
     return answer;
 }

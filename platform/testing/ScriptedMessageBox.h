@@ -14,9 +14,9 @@ public:
     // Answers are used in order; with none left a box is answered with its default button.
     // A default button the box does not have throws std::out_of_range: a real box would
     // quietly fall back to its first button and hide the caller's mistake.
-    void Answer(int result) { answers_.push_back(result); }
+    void Answer(MessageResult result) { answers_.push_back(result); }
 
-    int Show(const MessageRequest& request) override;
+    MessageResult Show(const MessageRequest& request) override;
     void Beep() override {
         ++beeps;
         events.push_back("beep");
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    std::deque<int> answers_;
+    std::deque<MessageResult> answers_;
 };
 
 }  // namespace platform::testing

@@ -8,7 +8,8 @@
 
 namespace setup::testing {
 
-int ScriptedSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title, int textId) {
+platform::MessageResult ScriptedSetupUi::ShowMessage(std::string_view text, const MessageStyle& style,
+                                                     std::string_view title, int textId) {
     // An answer file could not name a box that is missing from the table.
     if (textId != 0 && !IsNumberedBox(textId, style.buttons)) {
         throw std::logic_error("box " + std::to_string(textId) + " with these buttons is not a numbered box");

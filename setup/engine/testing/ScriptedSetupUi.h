@@ -13,7 +13,8 @@ namespace setup::testing {
 class ScriptedSetupUi : public ISetupUi {
 public:
     // Throws std::logic_error for a number that NumberedBoxes does not hold with these buttons.
-    int ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title, int textId) override;
+    platform::MessageResult ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title,
+                                        int textId) override;
     void SetBusyPointer(int kind) override;
     void EndSetup(int exitCode) override;
 

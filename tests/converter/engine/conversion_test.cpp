@@ -180,7 +180,7 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     struct RecordingBox : platform::testing::ScriptedMessageBox {
         FakeConverterView* view = nullptr;
         std::string* seen = nullptr;
-        int Show(const platform::MessageRequest& request) override {
+        platform::MessageResult Show(const platform::MessageRequest& request) override {
             *seen = view->input + "|" + view->result;
             return ScriptedMessageBox::Show(request);
         }

@@ -58,7 +58,7 @@ using testing::WriteWholeFile;
 // do under a window manager; answered and recorded as the scripted ones are.
 class ActivatingMessageBox : public platform::testing::ScriptedMessageBox {
 public:
-    int Show(const platform::MessageRequest& request) override {
+    platform::MessageResult Show(const platform::MessageRequest& request) override {
         constexpr int kMostBoxes = 5;  // a box that keeps coming back fails the test, not the run
         if (takesActivation && activations_ < kMostBoxes) {
             ++activations_;

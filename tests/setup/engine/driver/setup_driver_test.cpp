@@ -241,8 +241,8 @@ TEST_F(SetupDriverTest, ALockFileThatCannotBeUsedIsAnErrorToRetryOrCancel) {
     Distribute("BIG.DAT", 20000, "$(AppPath)");
     const auto lockFile = map_.WindowsDirectory() / std::string(setup::kRunLockFileName);
     fs::create_symlink(map_.Root() / "elsewhere", lockFile);
-    boxes.Answer(platform::IDCANCEL);
-    boxes.Answer(platform::IDYES);  // quit the setup of this product
+    boxes.Answer(platform::MessageResult::Cancel);
+    boxes.Answer(platform::MessageResult::Yes);  // quit the setup of this product
 
     EXPECT_EQ(Run(), setup::kExitAbort);
 

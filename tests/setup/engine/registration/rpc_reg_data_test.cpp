@@ -81,8 +81,8 @@ TEST_F(RpcRegDataTest, AnExistingOrConfiguredDataFileMeansNothingIsWritten) {
 
 TEST_F(RpcRegDataTest, AFileThatCannotBeMadeIsReportedAndCanBeIgnored) {
     fs::create_directory(Written());  // nothing can replace a directory
-    ui_.boxes.Answer(platform::IDRETRY);
-    ui_.boxes.Answer(platform::IDIGNORE);
+    ui_.boxes.Answer(platform::MessageResult::Retry);
+    ui_.boxes.Answer(platform::MessageResult::Ignore);
     Write();
     ASSERT_EQ(ui_.boxes.shown.size(), 2u);
     EXPECT_THAT(ui_.boxes.Last().text, ::testing::StartsWith(setup::LoadText(472, "RPCREG.DAT") + "\n\n"));

@@ -180,7 +180,7 @@ TEST_F(RemovalTest, AsksOnceAndNamesWhatItKept) {
     Commit();
     WriteWholeFile(Host("C:\\QUANTAVO\\DATA\\UNITS.DAT"), "my units");
     platform::testing::ScriptedMessageBox boxes;
-    boxes.Answer(platform::IDNO);
+    boxes.Answer(platform::MessageResult::No);
     EXPECT_EQ(setup::RunRemoval(Places(), drives_, profiles_, boxes), setup::kExitUserCancel);
     EXPECT_TRUE(fs::exists(Host("C:\\QUANTAVO\\QUANTAVO.EXE")));
     ASSERT_EQ(boxes.shown.size(), 1U);
