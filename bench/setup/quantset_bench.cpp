@@ -65,7 +65,7 @@ struct BenchRun {
           driveTypes(drives),
           destination(run, drives, support, ui, spaceDialog, [](const char*) { return std::optional<std::string>(); }),
           list(profiles, windows / "SETUP.LST", run.Globals, driveTypes, destination, ui) {
-        setup::testing::UseStandardGlobals(run.Globals);
+        quantavo::testing::UseStandardGlobals(run.Globals);
     }
 
     static platform::DriveConfig Config(const fs::path& windows, const fs::path& source, const fs::path& dest) {

@@ -2,7 +2,7 @@
 #pragma once
 // What the setup engine needs of the setup program's windows: message boxes, the busy
 // pointer and the end of the run. The setup driver implements ISetupUi; tests use
-// setup::testing::ScriptedSetupUi (setup/engine/testing/).
+// quantavo::testing::ScriptedSetupUi (setup/engine/testing/).
 #include <string>
 #include <string_view>
 

@@ -29,7 +29,7 @@
 #include "converter/system/qt/QtFileDialog.h"
 #include "converter/system/qt/Twips.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 

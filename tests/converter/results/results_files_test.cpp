@@ -51,8 +51,8 @@ protected:
 
     testing::TempDirectory dir{"results-files"};
     ResultsLog log;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::ScriptedFileDialog files;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedFileDialog files;
     FakeView view;
     ResultsCommands commands{log, messages, files};
 };

@@ -10,7 +10,7 @@
 
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
@@ -50,7 +50,7 @@ protected:
     void EditFactor(const std::string& text) { editor.FieldEdited(EditField::Factor, text); }
 
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     UserDefinedStorage storage;
     Catalogue catalogue;
     UDDataEditor editor;

@@ -5,7 +5,7 @@
 
 using platform::MessageButtons;
 using platform::MessageIcon;
-using platform::testing::ScriptedMessageBox;
+using quantavo::testing::ScriptedMessageBox;
 
 TEST(ScriptedMessageBox, RecordsBoxesAndBeepsInOrderAndAnswersFromScript) {
     ScriptedMessageBox box;

@@ -4,7 +4,8 @@
 #include "setup/engine/Destination.h"
 #include "tests/setup/support/SetupRunFixture.h"
 
-namespace setup::test {
+namespace setup {
+using namespace quantavo::testing;
 namespace {
 
 using platform::MessageButtons;
@@ -454,4 +455,4 @@ TEST_F(ChooseDirectoryTest, ASourceMustExist) {
 }
 
 }  // namespace
-}  // namespace setup::test
+}  // namespace setup

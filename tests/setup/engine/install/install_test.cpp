@@ -13,7 +13,8 @@
 #include "setup/engine/Install.h"
 #include "tests/setup/support/SetupRunFixture.h"
 
-namespace setup::test {
+namespace setup {
+using namespace quantavo::testing;
 namespace {
 
 using platform::MessageButtons;
@@ -530,7 +531,7 @@ TEST_F(DisksTest, DiskFoldersSideBySideOnAFixedDriveAreFoundWithoutAsking) {
 }
 
 TEST(SourceDirOfDiskTest, OnlyAFolderNamedForItsDiskHasSiblings) {
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     fs::create_directories(map.Map('D') / "DIST" / "Disk2");
     const auto drives = map.MakePlatform();
     EXPECT_EQ(setup::SourceDirOfDisk(*drives, "D:\\DIST\\DISK1\\", 2), "D:\\DIST\\DISK2\\");
@@ -991,4 +992,4 @@ TEST_F(InstallTest, AServerFileGivesMajorMinorAndRevision) {
 }
 
 }  // namespace
-}  // namespace setup::test
+}  // namespace setup

@@ -57,7 +57,7 @@ TEST(EndSetupFatally, NeverReturnsIntoTheEngine) {
 }
 
 TEST(ScriptedSetupUi, DeclinedExitReturnsOnlyForConfirmableCodes) {
-    testing::ScriptedSetupUi ui;
+    quantavo::testing::ScriptedSetupUi ui;
     ui.DeclineNextExit();
     ui.DeclineNextExit();
     EXPECT_NO_THROW(ui.EndSetup(kExitUserCancel));
@@ -74,7 +74,7 @@ public:
 };
 
 // Records the pointer shown while each box is up.
-class PointerWatchingBox : public platform::testing::ScriptedMessageBox {
+class PointerWatchingBox : public quantavo::testing::ScriptedMessageBox {
 public:
     explicit PointerWatchingBox(const RecordingPointer& pointer) : pointer_(pointer) {}
     platform::MessageResult Show(const platform::MessageRequest& request) override {

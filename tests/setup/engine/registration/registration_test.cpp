@@ -78,7 +78,7 @@ protected:
     }
 
     setup::SetupRun run_;
-    setup::testing::ScriptedSetupUi ui_;
+    quantavo::testing::ScriptedSetupUi ui_;
     FakeRegistrationSystem system_;
     FakeServerDetailsDialog dialog_;
     bool protocolsReadable_ = true;
