@@ -180,7 +180,7 @@ protected:
             });
         platform::ProfileService profiles;
         platform::VersionInstaller installer(drives);
-        platform::testing::RecordingShellLink recordingShell;
+        quantavo::testing::RecordingShellLink recordingShell;
         const setup::SetupServices services{
             drives, profiles, installer, boxes, windows, windows, windows, windows, shell_ ? *shell_ : recordingShell};
         setup::SetupDriver driver(services);
@@ -194,13 +194,13 @@ protected:
 
     NoTemporaryDirectory noTemp_;
     platform::IShellLink* shell_ = nullptr;  // a recording shell when none is given
-    platform::testing::TempDriveMap map_;
+    quantavo::testing::TempDriveMap map_;
     std::map<fs::path, platform::VolumeStats> volumes_;
     std::string files_;
     int fileCount_ = 0;
 
     UserWindows windows;
-    platform::testing::ScriptedMessageBox boxes;
+    quantavo::testing::ScriptedMessageBox boxes;
 };
 
 TEST_F(SetupDriverTest, ChangeDriveTalliesTheNewDriveFromScratch) {
@@ -268,8 +268,8 @@ TEST_F(SetupDriverTest, ALockFileThatCannotBeUsedIsAnErrorToRetryOrCancel) {
     Distribute("BIG.DAT", 20000, "$(AppPath)");
     const auto lockFile = map_.WindowsDirectory() / std::string(setup::kRunLockFileName);
     fs::create_symlink(map_.Root() / "elsewhere", lockFile);
-    boxes.Answer(platform::IDCANCEL);
-    boxes.Answer(platform::IDYES);  // quit the setup of this product
+    boxes.Answer(platform::MessageResult::Cancel);
+    boxes.Answer(platform::MessageResult::Yes);  // quit the setup of this product
 
     EXPECT_EQ(Run(), setup::kExitAbort);
 
@@ -421,8 +421,8 @@ struct EndCase {
     std::string moment;  // see UserWindows::EndAt
     int occurrence;
     int exitCode;
-    int answer;            // to the confirmation
-    bool failure = false;  // ended by a file in the way instead
+    platform::MessageResult answer;  // to the confirmation
+    bool failure = false;            // ended by a file in the way instead
 };
 
 // The windows directory, with WIN.INI and SYSTEM.INI as a Windows 3.1 system has them, an older
@@ -514,16 +514,17 @@ TEST_P(EndedRun, LeavesTheSystemAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndedRun,
-    ::testing::Values(EndCase{"cancel_at_first_file", "file", 1, setup::kExitUserCancel, platform::IDYES},
-                      EndCase{"cancel_after_new_file", "file", 2, setup::kExitUserCancel, platform::IDYES},
-                      EndCase{"cancel_after_replacing_a_file", "file", 3, setup::kExitUserCancel, platform::IDYES},
-                      EndCase{"cancel_after_keeping_a_file", "file", 4, setup::kExitUserCancel, platform::IDYES},
-                      EndCase{"cancel_before_system_updates", setup::LoadText(setup::text::UpdatingSystem), 1,
-                              setup::kExitUserCancel, platform::IDYES},
-                      EndCase{"abort_after_system_updates", setup::LoadText(setup::text::CreatingIcons), 1,
-                              setup::kExitAbort, platform::IDYES},
-                      EndCase{"cancel_after_program_group", "group made", 1, setup::kExitUserCancel, platform::IDYES},
-                      EndCase{"failed_file", "", 0, setup::kExitFatal, 0, true}),
+    ::testing::Values(
+        EndCase{"cancel_at_first_file", "file", 1, setup::kExitUserCancel, platform::MessageResult::Yes},
+        EndCase{"cancel_after_new_file", "file", 2, setup::kExitUserCancel, platform::MessageResult::Yes},
+        EndCase{"cancel_after_replacing_a_file", "file", 3, setup::kExitUserCancel, platform::MessageResult::Yes},
+        EndCase{"cancel_after_keeping_a_file", "file", 4, setup::kExitUserCancel, platform::MessageResult::Yes},
+        EndCase{"cancel_before_system_updates", setup::LoadText(setup::text::UpdatingSystem), 1, setup::kExitUserCancel,
+                platform::MessageResult::Yes},
+        EndCase{"abort_after_system_updates", setup::LoadText(setup::text::CreatingIcons), 1, setup::kExitAbort,
+                platform::MessageResult::Yes},
+        EndCase{"cancel_after_program_group", "group made", 1, setup::kExitUserCancel, platform::MessageResult::Yes},
+        EndCase{"failed_file", "", 0, setup::kExitFatal, platform::MessageResult::OK, true}),
     quantavo::testing::CaseName());
 
 // The lock comes before the list is read: a second setup says so even when the list it
