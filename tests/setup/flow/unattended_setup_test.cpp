@@ -275,7 +275,8 @@ TEST_F(UnattendedSetupTest, AnAnswerFileThatCannotBeReadInstallsNothing) {
 }
 
 // Answers that decline every exit cannot keep an unattended run going round a disk prompt
-// that nobody will answer: the run ends as the user's exit, after a few boxes.
+// that nobody will answer: the run ends as the user's exit, after a few boxes, and what it had
+// copied is taken back.
 TEST_F(UnattendedSetupTest, AnExitDeclinedByTheAnswersStillEndsTheRun) {
     std::string list = ReadWholeFile(drives_.WindowsDirectory() / "SETUP.LST");
     list += "File7=2,,DISK2.DAT,DISK2.DAT,$(AppPath),,,1/1/97,10\r\n";
@@ -289,7 +290,8 @@ TEST_F(UnattendedSetupTest, AnExitDeclinedByTheAnswersStillEndsTheRun) {
     EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
     EXPECT_THAT(run.err, HasSubstr("Quantavo Setup was interrupted"));
     EXPECT_LT(std::count(run.err.begin(), run.err.end(), '\n'), 40);
-    EXPECT_TRUE(fs::exists(Installed("README.TXT")));
+    EXPECT_FALSE(fs::exists(Installed("README.TXT")));
+    EXPECT_FALSE(fs::exists(drives_.HostDirectory('C') / "QUANTAVO"));
 }
 
 // However few descriptors the run may open, its batches fit those really free: the run ends
