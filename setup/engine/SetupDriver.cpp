@@ -310,17 +310,16 @@ void SetupDriver::UpdateSystem() {
 void SetupDriver::CreateProgramGroup() {
     services_.windows.ShowStatus(LoadText(text::CreatingIcons));
     ShellGroup shell(services_.shell, *ui_, [this] { ProcessEvents(); });
-    // Each command's files are journalled once the shell has written them: their names are
-    // the shell's to choose.
+    // The shell names its files; each is journalled before the shell writes it.
+    services_.shell.JournalWrites([this](const std::filesystem::path& file) { return JournalMenuFile(file); });
     if (!run_.AppExe.empty()) {
         shell.MakeShellGroup(appName_, GroupFileName(run_.AppExe));
         groupCreated_ = true;
-        JournalMenuFiles();
     }
     for (const auto& item : StandardShellItems(run_.Copy.AppExeDir, run_.AppExe, appName_)) {
         shell.MakeShellItem(item.program, "", item.title);
-        JournalMenuFiles();
     }
+    services_.shell.JournalWrites({});
     services_.windows.RemoveStatus();
     services_.windows.BringShellToFront();
 }
@@ -412,17 +411,16 @@ platform::Result<> SetupDriver::WriteJournal() {
     return WriteInstalledRecord(*journal_, services_.drives);
 }
 
-void SetupDriver::JournalMenuFiles() {
+bool SetupDriver::JournalMenuFile(const std::filesystem::path& file) {
     if (!journal_) {
-        return;
+        return true;
     }
     auto& listed = journal_->Unfinished->MenuFiles;
-    for (const auto& file : services_.shell.FilesWritten()) {
-        if (std::ranges::find(listed, file.string()) == listed.end()) {
-            listed.push_back(file.string());
-        }
+    if (std::ranges::find(listed, file.string()) != listed.end()) {
+        return true;
     }
-    static_cast<void>(WriteJournal());
+    listed.push_back(file.string());
+    return WriteJournal().has_value();
 }
 
 platform::Result<> SetupDriver::BeforeNewFolder(const std::string& folder) {

@@ -160,7 +160,7 @@ private:
     void StartJournal(Installer& installer);
     [[nodiscard]] std::vector<PlannedFile> PlannedFiles() const;
     platform::Result<> WriteJournal();
-    void JournalMenuFiles();
+    bool JournalMenuFile(const std::filesystem::path& file);
     [[nodiscard]] RemovalPlaces UndoPlaces() const;
     // A record left unfinished by a run before this one is finished first.
     void FinishEarlierUndo();

@@ -311,10 +311,9 @@ bool DesktopMenuLink::CreateGroup(const ShellCommand& command) {
         return false;
     }
     const std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EscapeDesktopString(command.group) + "\n";
-    if (!WriteMenuFile(DirectoryFile(command.group), directory)) {
+    if (!WriteNoted(DirectoryFile(command.group), directory)) {
         return false;
     }
-    NoteWritten(DirectoryFile(command.group));
     groupEntries_[command.group].clear();
     return WriteGroupMenu(command.group);
 }
@@ -338,23 +337,22 @@ bool DesktopMenuLink::WriteGroupMenu(std::string_view group) {
         "</Category>\n    </Include>\n    <Layout>\n" + filenames +
         "      <Merge type=\"files\"/>\n    </Layout>\n  </Menu>\n</Menu>\n";
     const auto file = MergedMenuFile(group);
-    if (!WriteMenuFile(file, menu)) {
+    if (!WriteNoted(file, menu)) {
         return false;
     }
-    NoteWritten(file);
     // The prefixed folders are the desktop's business: one that cannot take the menu fails it quietly.
     const auto folders = MergedMenuFolders();
     for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
         std::error_code error;
         if (fs::symlink_status(*folder, error).type() == fs::file_type::not_found) {
-            fs::create_directory_symlink(kMergedFolder, *folder, error);
+            if (Journal(*folder)) {
+                fs::create_directory_symlink(kMergedFolder, *folder, error);
+            }
             if (!error) {
                 NoteWritten(*folder);  // the installation's, to go with it
             }
         } else if (!fs::equivalent(*folder, file.parent_path(), error)) {
-            if (WriteMenuFile(*folder / file.filename(), menu)) {
-                NoteWritten(*folder / file.filename());
-            }
+            WriteNoted(*folder / file.filename(), menu);
         }
     }
     return true;
@@ -428,11 +426,10 @@ bool DesktopMenuLink::AddItem(const ShellCommand& command) {
                               "\nExec=" + ExecLine(*argv) + "\nIcon=" + EscapeDesktopString(item->icon) +
                               "\nCategories=" + categories + "\n";
     const auto file = NextEntryFile(shownGroup_, command.title);
-    if (!WriteMenuFile(file, entry)) {
+    if (!WriteNoted(file, entry)) {
         return false;
     }
     entriesWritten_.insert(file);
-    NoteWritten(file);
     if (shownGroup_.empty()) {
         return true;
     }
@@ -460,6 +457,15 @@ void DesktopMenuLink::RefreshDesktopDatabase() const {
                                           {program.string(), "-q", (places_.dataHome / "applications").string()})) {
         ProgramStarter::WaitFor(*pid, {});  // stopped past the limit like any program setup starts
     }
+}
+
+bool DesktopMenuLink::WriteNoted(const fs::path& file, const std::string& text) {
+    const bool noted = std::find(filesWritten_.begin(), filesWritten_.end(), file) != filesWritten_.end();
+    if ((!noted && !Journal(file)) || !WriteMenuFile(file, text)) {
+        return false;
+    }
+    NoteWritten(file);
+    return true;
 }
 
 void DesktopMenuLink::NoteWritten(const fs::path& file) {

@@ -68,6 +68,9 @@ public:
     // Tells the desktop that entries came or went.
     void RefreshDesktopDatabase() const;
     void RefreshMenus() const override { RefreshDesktopDatabase(); }
+    void JournalWrites(std::function<bool(const std::filesystem::path&)> journal) override {
+        journal_ = std::move(journal);
+    }
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
     // In applications-merged; the desktop's prefixed folder (see MergedMenuFolders) reads it too.
@@ -95,6 +98,9 @@ private:
     [[nodiscard]] std::string Category(std::string_view group) const;
     [[nodiscard]] bool WriteGroupMenu(std::string_view group);
     void NoteWritten(const std::filesystem::path& file);
+    // The file journalled (when asked for) and written.
+    bool WriteNoted(const std::filesystem::path& file, const std::string& text);
+    [[nodiscard]] bool Journal(const std::filesystem::path& file) const { return !journal_ || journal_(file); }
 
     const DrivePlatform& drives_;
     std::string vendor_;
@@ -106,6 +112,7 @@ private:
     std::set<std::filesystem::path> entriesWritten_;  // by this run
     std::map<std::string, std::vector<std::string>, std::less<>> groupEntries_;  // desktop file ids, in order
     std::vector<std::filesystem::path> filesWritten_;                            // by this run, groups' files included
+    std::function<bool(const std::filesystem::path&)> journal_;
 };
 
 }  // namespace platform

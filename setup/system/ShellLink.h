@@ -3,6 +3,7 @@
 // The setup program's conversation with the desktop shell: the group and item commands it
 // sends, and the shell's end of the link.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -39,6 +40,11 @@ public:
     [[nodiscard]] virtual std::vector<std::filesystem::path> FilesWritten() const { return {}; }
     // Tells the desktop that menu files of the link were removed.
     virtual void RefreshMenus() const {}
+    // Told of each file before the link writes it, so that it is recorded first; false leaves
+    // the file unwritten (the command then fails).
+    virtual void JournalWrites(std::function<bool(const std::filesystem::path&)> journal) {
+        static_cast<void>(journal);
+    }
 };
 
 }  // namespace platform

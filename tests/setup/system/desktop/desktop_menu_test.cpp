@@ -213,6 +213,30 @@ TEST_F(DesktopMenuTest, APlantedFifoIconAndABrokenPrefixedFolderFailOnlyTheirPar
     EXPECT_THAT(ReadWholeFile(link.MergedMenuFile("Quantavo")), HasSubstr("<Filename>quantavo-quantavo-q.desktop"));
 }
 
+// Each file of the menu is told of before it exists, so that a run killed at any moment has it
+// recorded; one the journal refuses is not written.
+TEST_F(DesktopMenuTest, EveryFileIsJournalledBeforeItIsWritten) {
+    fs::create_directories(places_.configHome / "menus" / "gnome-applications-merged");
+    std::vector<fs::path> journalled;
+    link_.JournalWrites([&](const fs::path& file) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+        journalled.push_back(file);
+        return true;
+    });
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Send(platform::ShellVerb::CreateGroup, "Quantavo", "", ""));
+    ASSERT_TRUE(Send(platform::ShellVerb::ShowGroup, "Quantavo", "", ""));
+    ASSERT_TRUE(Send(platform::ShellVerb::AddItem, "Quantavo", "C:\\My Apps (new)\\README.TXT", "Read Me"));
+    for (const auto& file : link_.FilesWritten()) {
+        EXPECT_THAT(journalled, ::testing::Contains(file));
+    }
+    EXPECT_EQ(link_.FilesWritten().size(), 4U);  // directory, menu, its copy, the entry
+
+    link_.JournalWrites([](const fs::path&) { return false; });
+    EXPECT_FALSE(Send(platform::ShellVerb::AddItem, "Quantavo", "C:\\My Apps (new)\\README.TXT", "Other"));
+    EXPECT_FALSE(fs::exists(link_.EntryFile("Quantavo", "Other")));
+}
+
 TEST(MenuPlacesTest, APrefixThatCouldLeaveTheMenusFolderIsIgnored) {
     for (const auto& [value, kept] : {std::pair{"lxde-", "lxde-"}, std::pair{"../x-", ""}, std::pair{"a/b", ""}}) {
         ::setenv("XDG_MENU_PREFIX", value, 1);
