@@ -185,9 +185,12 @@ void ConfigUpdates::WriteBtrieveOptions(std::string& btrieveTrnPath, std::string
     const bool hadKey = std::any_of(keys.begin(), keys.end(), [](const std::string& key) {
         return platform::text::EqualsIgnoringCase(key, kBtrieveKey);
     });
-    RecordedSetting change{"WIN.INI", std::string(kBtrieveSection), std::string(kBtrieveKey),
+    RecordedSetting change{"WIN.INI",
+                           std::string(kBtrieveSection),
+                           std::string(kBtrieveKey),
                            hadKey ? std::optional(platform::Cp1252ToUtf8(current)) : std::nullopt,
-                           std::string(kBtrieveOptionsPrefix) + btrieveTrnPath};
+                           std::string(kBtrieveOptionsPrefix) + btrieveTrnPath,
+                           ""};
     // The file as it was is kept so that undoing the run leaves it byte for byte as it was; a
     // backup name already taken is someone else's, and the value alone is put back then.
     const auto backup = winIni.parent_path() / platform::BackupName(winIni.filename().string());

@@ -227,6 +227,9 @@ std::string RecordText(const InstalledRecord& record) {
         out.Key("Size", static_cast<std::int64_t>(file.Size));
         out.Key("Modified", file.ModifiedNs);
         out.Key("SHA256", file.Sha256);
+        if (file.ChangedNs != 0) {
+            out.Key("Changed", file.ChangedNs);
+        }
         out.Key("Kept", file.Kept);
         out.Key("Replaced", file.Replaced);
         out.Key("Backup", file.Backup);
@@ -266,6 +269,9 @@ platform::Result<InstalledRecord> ParseRecord(std::string_view bytes) {
         file.Size = r.Number<std::uint64_t>(section, "Size");
         file.ModifiedNs = r.Number<std::int64_t>(section, "Modified");
         file.Sha256 = r.Text(section, "SHA256");
+        if (r.Optional(section, "Changed")) {
+            file.ChangedNs = r.Number<std::int64_t>(section, "Changed");
+        }
         file.Kept = r.Flag(section, "Kept");
         file.Replaced = r.Flag(section, "Replaced");
         file.Backup = r.Text(section, "Backup");

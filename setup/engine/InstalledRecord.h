@@ -27,6 +27,9 @@ struct RecordedFile {
     // when no copy was kept.
     bool Replaced = false;
     std::string Backup;
+    // The inode's change time as installed; 0 when not known. While it, the size and the
+    // last-write time are as recorded, the bytes are too.
+    std::int64_t ChangedNs = 0;
     bool operator==(const RecordedFile&) const = default;
 };
 

@@ -36,6 +36,7 @@ platform::Result<RecordedFile> RecordFile(const platform::DrivePlatform& drives,
     file.Size = facts->size;
     file.ModifiedNs = facts->modifiedNs;
     file.Sha256 = facts->sha256;
+    file.ChangedNs = facts->changedNs;
     file.Kept = kept;
     file.Replaced = replaced;
     return file;
@@ -114,10 +115,22 @@ platform::Result<> WriteInstalledRecord(const InstalledRecord& record, const pla
 
 FileChanges CompareWithRecord(const RecordedFile& file, const platform::DrivePlatform& drives) {
     const auto host = HostOf(drives, file.Path);
-    if (!host) {
-        return {.missing = true};
+    return host ? CompareWithFacts(file, *host) : FileChanges{.missing = true};
+}
+
+FileChanges CompareWithFacts(const RecordedFile& file, const std::filesystem::path& host) {
+    // Every write moves the change time, which nothing sets back: while it is as recorded, the
+    // bytes need not be read to know that they are.
+    if (file.ChangedNs != 0) {
+        const auto stamp = platform::ReadFileStamp(host);
+        if (!stamp) {
+            return {.missing = true};
+        }
+        if (stamp->changedNs == file.ChangedNs && stamp->size == file.Size && stamp->modifiedNs == file.ModifiedNs) {
+            return {};
+        }
     }
-    const auto facts = platform::ReadFileFacts(*host);
+    const auto facts = platform::ReadFileFacts(host);
     if (!facts) {
         return {.missing = true};
     }

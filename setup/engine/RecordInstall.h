@@ -46,6 +46,8 @@ struct FileChanges {
     [[nodiscard]] bool Any() const { return missing || size || time || hash; }
 };
 FileChanges CompareWithRecord(const RecordedFile& file, const platform::DrivePlatform& drives);
+// The same for the file's host path, known already.
+FileChanges CompareWithFacts(const RecordedFile& file, const std::filesystem::path& host);
 
 // Reads and parses a record file.
 platform::Result<InstalledRecord> ReadInstalledRecord(const std::filesystem::path& file);

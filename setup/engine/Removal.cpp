@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
@@ -33,6 +36,8 @@ Result<> Refuse(const std::string& path) {
     return platform::Fail(std::make_error_code(std::errc::operation_not_permitted), path);
 }
 
+const uid_t kUser = ::geteuid();
+
 // True when the level is no link and belongs to this user; a missing level is fine (removed
 // already).
 bool OwnLevel(const fs::path& level) {
@@ -40,30 +45,66 @@ bool OwnLevel(const fs::path& level) {
     if (::lstat(level.c_str(), &status) != 0) {
         return errno == ENOENT;
     }
-    return !S_ISLNK(status.st_mode) && status.st_uid == ::geteuid();
+    return !S_ISLNK(status.st_mode) && status.st_uid == kUser;
 }
 
-// Every level below the drive folder down to the path is a real folder (or the path a file)
-// of this user, never a link.
-Result<fs::path> CheckedHost(const platform::DrivePlatform& drives, const std::string& path) {
-    const auto host = drives.HostPath(path);
-    const auto driveFolder = path.size() >= 3 && path[1] == ':' ? drives.HostPath(path.substr(0, 3)) : std::nullopt;
-    if (!host || !driveFolder) {
-        return tl::unexpected(Refuse(path).error());
-    }
-    const auto below = host->lexically_relative(*driveFolder);
-    if (below.empty() || *below.begin() == "..") {
-        return tl::unexpected(Refuse(path).error());
-    }
-    fs::path level = *driveFolder;
-    for (const auto& part : below) {
-        level /= part;
-        if (!OwnLevel(level)) {
+// The host paths of a record's Windows paths, each checked once: every level below the drive
+// folder down to the path is a real folder (or the path a file) of this user, never a link.
+// The folders found so are not looked at again for the next path in them.
+class CheckedPaths {
+public:
+    explicit CheckedPaths(const platform::DrivePlatform& drives) : drives_(drives) {}
+
+    Result<fs::path> Check(const std::string& path) {
+        if (const auto known = hosts_.find(path); known != hosts_.end()) {
+            return known->second;
+        }
+        const auto host = drives_.HostPath(path);
+        const auto driveFolder = DriveFolder(path);
+        if (!host || !driveFolder) {
             return tl::unexpected(Refuse(path).error());
         }
+        const auto below = host->lexically_relative(*driveFolder);
+        if (below.empty() || *below.begin() == "..") {
+            return tl::unexpected(Refuse(path).error());
+        }
+        fs::path level = *driveFolder;
+        for (const auto& part : below) {
+            level /= part;
+            if (ownFolders_.contains(level)) {
+                continue;
+            }
+            if (!OwnLevel(level)) {
+                return tl::unexpected(Refuse(path).error());
+            }
+            if (level != *host && fs::is_directory(fs::symlink_status(level))) {
+                ownFolders_.insert(level);
+            }
+        }
+        hosts_.emplace(path, *host);
+        return *host;
     }
-    return *host;
-}
+
+    // A path Check passed.
+    [[nodiscard]] const fs::path& Host(const std::string& path) const { return hosts_.at(path); }
+
+private:
+    std::optional<fs::path> DriveFolder(const std::string& path) {
+        if (path.size() < 3 || path[1] != ':') {
+            return std::nullopt;
+        }
+        const char letter = platform::text::AsciiUpper(path[0]);
+        if (const auto known = driveFolders_.find(letter); known != driveFolders_.end()) {
+            return known->second;
+        }
+        return driveFolders_[letter] = drives_.HostPath(path.substr(0, 3));
+    }
+
+    const platform::DrivePlatform& drives_;
+    std::unordered_map<std::string, fs::path> hosts_;
+    std::set<fs::path> ownFolders_;
+    std::map<char, std::optional<fs::path>> driveFolders_;
+};
 
 bool SyncFolder(const fs::path& folder) {
     const platform::OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -116,7 +157,7 @@ bool SameButBlankLines(const fs::path& a, const fs::path& b) {
 
 bool IsOwnFile(const fs::path& file) {
     struct stat status {};
-    return ::lstat(file.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+    return ::lstat(file.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && status.st_uid == kUser;
 }
 
 class Remover {
@@ -145,7 +186,7 @@ public:
             if (path->empty()) {
                 continue;
             }
-            if (auto host = CheckedHost(drives_, *path); !host) {
+            if (auto host = checked_.Check(*path); !host) {
                 return tl::unexpected(host.error());
             }
         }
@@ -178,8 +219,8 @@ public:
         std::set<fs::path> touched;
         auto& files = record_.Unfinished->Files;
         for (auto file = files.rbegin(); file != files.rend(); ++file) {
-            const auto host = *drives_.HostPath(file->Path);
-            const auto from = file->Backup.empty() ? fs::path() : *drives_.HostPath(file->Backup);
+            const auto& host = checked_.Host(file->Path);
+            const auto from = file->Backup.empty() ? fs::path() : checked_.Host(file->Backup);
             if (from.empty() ? !IsOwnFile(host) : !IsOwnFile(from)) {
                 continue;  // not put in place yet, or taken back already
             }
@@ -221,14 +262,14 @@ public:
             if (file.Kept) {
                 continue;  // there before the installation, and left as it was
             }
-            const auto host = *drives_.HostPath(file.Path);
+            const auto& host = checked_.Host(file.Path);
             if (!file.Backup.empty()) {
                 // The backup goes only by being put back: without it, the file is restored.
-                const auto backup = *drives_.HostPath(file.Backup);
+                const auto& backup = checked_.Host(file.Backup);
                 if (!fs::exists(fs::symlink_status(backup))) {
                     continue;
                 }
-                const auto changes = CompareWithRecord(file, drives_);
+                const auto changes = CompareWithFacts(file, host);
                 if (changes.Any() && !changes.missing) {
                     outcome_.keptChanged.push_back(file.Path);
                     remaining.push_back(file);
@@ -240,7 +281,7 @@ public:
                 touched.insert(host.parent_path());
                 continue;
             }
-            const auto changes = CompareWithRecord(file, drives_);
+            const auto changes = CompareWithFacts(file, host);
             if (changes.missing) {
                 continue;
             }
@@ -359,7 +400,7 @@ private:
         std::vector<std::string> holding;
         std::set<fs::path> parents;
         for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-            const auto host = *drives_.HostPath(*folder);
+            const auto& host = checked_.Host(*folder);
             if (::rmdir(host.c_str()) == 0 || errno == ENOENT) {
                 parents.insert(host.parent_path());
             } else {
@@ -438,6 +479,7 @@ private:
     platform::ProfileService& profiles_;
     InstalledRecord record_;
     RemovalOutcome outcome_;
+    CheckedPaths checked_{drives_};
 };
 
 using Stage = Result<> (Remover::*)();
@@ -449,7 +491,7 @@ constexpr Stage kRemovalStages[] = {&Remover::RemoveFiles, &Remover::UndoSetting
 Result<Remover> OpenRecord(const RemovalPlaces& places, const platform::DrivePlatform& drives,
                            platform::ProfileService& profiles) {
     struct stat status {};
-    if (::lstat(places.recordFile.c_str(), &status) == 0 && (S_ISLNK(status.st_mode) || status.st_uid != ::geteuid())) {
+    if (::lstat(places.recordFile.c_str(), &status) == 0 && (S_ISLNK(status.st_mode) || status.st_uid != kUser)) {
         return tl::unexpected(Refuse(places.recordFile.string()).error());
     }
     auto record = ReadInstalledRecord(places.recordFile);

@@ -60,7 +60,11 @@ Result<std::string> Sha256Of(int fd, const std::string& subject) {
 
 }  // namespace
 
-Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
+namespace {
+
+enum class Bytes { Read, Skipped };
+
+Result<FileFacts> FactsOf(const std::filesystem::path& file, Bytes bytes) {
     const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!fd.valid()) {
         return FailFromErrno(errno, file.string());
@@ -72,16 +76,25 @@ Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
     if (!S_ISREG(status.st_mode)) {
         return Fail(std::make_error_code(std::errc::invalid_argument), file.string());
     }
-    auto digest = Sha256Of(fd.get(), file.string());
-    if (!digest) {
-        return tl::unexpected(digest.error());
-    }
     FileFacts facts;
     facts.size = static_cast<std::uint64_t>(status.st_size);
     facts.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-    facts.sha256 = std::move(*digest);
+    facts.changedNs = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+    if (bytes == Bytes::Read) {
+        auto digest = Sha256Of(fd.get(), file.string());
+        if (!digest) {
+            return tl::unexpected(digest.error());
+        }
+        facts.sha256 = std::move(*digest);
+    }
     return facts;
 }
+
+}  // namespace
+
+Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) { return FactsOf(file, Bytes::Read); }
+
+Result<FileFacts> ReadFileStamp(const std::filesystem::path& file) { return FactsOf(file, Bytes::Skipped); }
 
 std::string BackupName(const std::string& fileName) { return "." + fileName + ".qsbak"; }
 

@@ -14,13 +14,17 @@ namespace platform {
 struct FileFacts {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;  // nanoseconds since the epoch
-    std::string sha256;           // 64 lower-case hexadecimal digits
+    // The inode's change time: it moves with every write and no call can set it back.
+    std::int64_t changedNs = 0;
+    std::string sha256;  // 64 lower-case hexadecimal digits; empty from ReadFileStamp
     bool operator==(const FileFacts&) const = default;
 };
 
 // The facts of a regular file; a symbolic link or anything but a regular file fails
 // (ELOOP, EINVAL) without being followed or read.
 [[nodiscard]] Result<FileFacts> ReadFileFacts(const std::filesystem::path& file);
+// The same without reading the bytes: size and times only.
+[[nodiscard]] Result<FileFacts> ReadFileStamp(const std::filesystem::path& file);
 
 // The name a file's backup has beside it.
 std::string BackupName(const std::string& fileName);

@@ -24,9 +24,10 @@ setup::InstalledRecord AwkwardRecord() {
     record.Title = " Quantavo \"Pro\" ";
     record.Version = "3.00";
     record.Destination = "C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\";
-    record.Files = {{"C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\QUANTAVO.EXE", 123456, 1'700'000'000'123'456'789,
-                     std::string(64, 'a'), false, true, "C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\.QUANTAVO.EXE.qsbak"},
-                    {"C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL", 0, -5, std::string(64, '0'), true, false, ""}};
+    record.Files = {
+        {"C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\QUANTAVO.EXE", 123456, 1'700'000'000'123'456'789, std::string(64, 'a'),
+         false, true, "C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\.QUANTAVO.EXE.qsbak", 1'700'000'000'987'654'321},
+        {"C:\\WINDOWS\\SYSTEM\\VBRUN300.DLL", 0, -5, std::string(64, '0'), true, false, ""}};
     record.Folders = {"C:\\PROGRAM FILES\\QUANTAVO CAFÉ", "C:\\PROGRAM FILES\\QUANTAVO CAFÉ\\DATA"};
     record.Settings = {{"WIN.INI", "Btrieve", "OPTIONS", "\"x\"", "/m:64 /t:C:\\Q\\BTRIEVE.TRN", ""},
                        {"SYSTEM.INI", "386Enh", "DEVICE", std::nullopt, "VSHARE.386", "SYSTEM.001"},
@@ -141,6 +142,19 @@ TEST_F(RecordedFileChanges, ATouchedFileIsOnlyATimeChange) {
     const auto changes = Compare();
     EXPECT_TRUE(changes.time);
     EXPECT_FALSE(changes.size || changes.hash || changes.missing);
+}
+
+// With the change time recorded, the bytes are read only once it moved: a write whose size and
+// last-write time are put back is still seen.
+TEST_F(RecordedFileChanges, OtherBytesUnderTheRecordedSizeAndTimeAreAHashChange) {
+    file_.ChangedNs = platform::ReadFileStamp(host_)->changedNs;
+    EXPECT_FALSE(Compare().Any());
+    const auto written = fs::last_write_time(host_);
+    WriteWholeFile(host_, "QUANTAVO");
+    fs::last_write_time(host_, written);
+    const auto changes = Compare();
+    EXPECT_FALSE(changes.size || changes.time);
+    EXPECT_TRUE(changes.hash);
 }
 
 TEST_F(RecordedFileChanges, ALinkInTheFilesPlaceIsNoFileOfTheInstallation) {

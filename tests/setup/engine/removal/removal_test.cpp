@@ -163,9 +163,9 @@ TEST_F(RemovalTest, WinIniValuesAreUndoneWhileStillTheInstallations) {
     profiles_.WriteString(map_.WindowsDirectory() / "WIN.INI", "Btrieve", "OPTIONS", "/m:64");
     profiles_.WriteString(map_.WindowsDirectory() / "WIN.INI", "Other", "Added", "1");
     profiles_.WriteString(map_.WindowsDirectory() / "WIN.INI", "Other", "Mine", "2");
-    record_.Settings = {{"WIN.INI", "Btrieve", "OPTIONS", "old", "/m:64"},
-                        {"WIN.INI", "Other", "Added", std::nullopt, "1"},
-                        {"WIN.INI", "Other", "Mine", std::nullopt, "1"}};  // the user made it 2
+    record_.Settings = {{"WIN.INI", "Btrieve", "OPTIONS", "old", "/m:64", ""},
+                        {"WIN.INI", "Other", "Added", std::nullopt, "1", ""},
+                        {"WIN.INI", "Other", "Mine", std::nullopt, "1", ""}};  // the user made it 2
     Commit();
 
     ASSERT_TRUE(Remove());
