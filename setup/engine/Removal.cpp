@@ -164,7 +164,11 @@ class Remover {
 public:
     Remover(const RemovalPlaces& places, const platform::DrivePlatform& drives, platform::ProfileService& profiles,
             InstalledRecord record)
-        : places_(places), drives_(drives), profiles_(profiles), record_(std::move(record)) {}
+        : places_(places),
+          drives_(drives),
+          profiles_(profiles),
+          record_(std::move(record)),
+          saved_(RecordText(record_)) {}
 
     Result<> CheckPaths() {
         std::vector<const std::string*> paths;
@@ -465,13 +469,20 @@ private:
         return without ? platform::ReplaceFileAtomically(systemIni, *without) : Result<>();
     }
 
-    Result<> Save() const {
-        if (!fs::exists(fs::symlink_status(places_.recordFile))) {
-            return {};  // removed already; its folder may be gone too
+    // A stage that changed nothing leaves the file as it is: the same bytes again make
+    // nothing more durable, and each rewrite waits for the disk twice.
+    Result<> Save() {
+        auto text = RecordText(record_);
+        if (text == saved_ || !fs::exists(fs::symlink_status(places_.recordFile))) {
+            return {};  // unchanged, or removed already (its folder may be gone too)
         }
         platform::AtomicFileOptions options;
         options.links = platform::LinkRule::Refuse;
-        return platform::ReplaceFileAtomically(places_.recordFile, RecordText(record_), options);
+        auto written = platform::ReplaceFileAtomically(places_.recordFile, text, options);
+        if (written) {
+            saved_ = std::move(text);
+        }
+        return written;
     }
 
     const RemovalPlaces& places_;
@@ -480,6 +491,7 @@ private:
     InstalledRecord record_;
     RemovalOutcome outcome_;
     CheckedPaths checked_{drives_};
+    std::string saved_;  // the record's bytes as last read or written
 };
 
 using Stage = Result<> (Remover::*)();
