@@ -137,13 +137,13 @@ void dfrmConvType::OnActivated() {
 void dfrmConvType::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            coordination_.ConvTypeDialogOpen = true;
+            coordination_.ConvTypeDialogOpened();
             if (showingStarted_) {
                 showingStarted_ = false;
                 OnActivated();
             }
         } else {
-            coordination_.ConvTypeDialogOpen = false;
+            coordination_.ConvTypeDialogLeft();
         }
     }
     QDialog::changeEvent(event);

@@ -349,7 +349,7 @@ void frmQuantavo::ApplyLayout(bool compact) {
 // ---- start-up ----
 
 void frmQuantavo::Load() {
-    coordination_.WindowActivated = false;
+    coordination_.ConverterWindowLoads();
     catalogue_.State().EndSwap();
     ApplyLayout(false);
     LoadSettings();
@@ -481,7 +481,7 @@ void frmQuantavo::UnitSelected(int list) {
     lblAbbr_[0]->setText(Text(kFromLabelPrefix) + abbreviation(SelectedUnit(kFromList)));
     lblAbbr_[1]->setText(Text(kToLabelPrefix) + abbreviation(to));
 
-    const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
+    const bool focusMoves = coordination_.WindowActivated() && !coordination_.ConvTypeDialogOpen();
     QWidget* focus = nullptr;
     if (catalogue_.State().ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap())) {
         DoCalc();
@@ -511,7 +511,7 @@ void frmQuantavo::EnableBoxes() {
 }
 
 void frmQuantavo::MoveFocus(QWidget* target) {
-    if (coordination_.WindowActivated) {
+    if (coordination_.WindowActivated()) {
         target->setFocus();
     }
 }
@@ -689,7 +689,7 @@ void frmQuantavo::SwapFromPopUp() {
 void frmQuantavo::ToggleAlwaysOnTop() {
     const bool on = AlwaysOnTop();
     SetTopmost(on);
-    coordination_.OnTopActive = on;
+    coordination_.AlwaysOnTopChanged(on);
 }
 
 void frmQuantavo::CopyToClipboard(const QLineEdit& box) { clipboard_.SetText(box.text().toStdString()); }
@@ -769,7 +769,7 @@ void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
 }
 
 void frmQuantavo::ClearForCalculator() {
-    coordination_.ClearPending = true;
+    coordination_.CalculatorClearedConverter();
     EmptyBoxes();
 }
 
@@ -806,16 +806,16 @@ void frmQuantavo::changeEvent(QEvent* event) {
 void frmQuantavo::Deactivated() { catalogue_.State().SaveInput(InputText(), catalogue_.State().CurrentConvType()); }
 
 void frmQuantavo::Activated() {
-    coordination_.WindowActivated = true;
+    coordination_.ConverterWindowActivated();
     if (catalogue_.UDDataChanged) {
         catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
         return;
     }
     catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
-    if (coordination_.ClearPending) {
+    if (coordination_.ClearPending()) {
         txtInput_->clear();
         DoCalc();
-        coordination_.ClearPending = false;
+        coordination_.PendingClearDone();
     } else if (const auto saved = catalogue_.State().SavedInputFor(catalogue_.State().CurrentConvType())) {
         txtInput_->setText(QString::fromStdString(*saved));
         DoCalc();

@@ -125,11 +125,11 @@ TEST_F(CalculatorInConverter, TotalClearEmptiesTheConverterUntilItIsActivated) {
     calc.TCButton_Click(CalcKey::TotalClear);
     EXPECT_TRUE(InputText().isEmpty());
     EXPECT_TRUE(ResultText().isEmpty());
-    EXPECT_TRUE(Program().Coordination().ClearPending);
+    EXPECT_TRUE(Program().Coordination().ClearPending());
     ActivateWindow(Window());
 
     EXPECT_TRUE(InputText().isEmpty());
-    EXPECT_FALSE(Program().Coordination().ClearPending);
+    EXPECT_FALSE(Program().Coordination().ClearPending());
 }
 
 TEST_F(CalculatorInConverter, PreferencesOkColoursTheDisplay) {

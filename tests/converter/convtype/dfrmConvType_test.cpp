@@ -79,9 +79,9 @@ TEST_F(ConvTypeDialog, OpeningSelectsTheCurrentTypeAndFocusesOk) {
     RunModal([&] {
         EXPECT_TRUE(dialog.optConvType(ConvType::Temperature)->isChecked());
         EXPECT_EQ(QApplication::focusWidget(), Button(DialogButton::OK));
-        EXPECT_TRUE(coordination.ConvTypeDialogOpen);
+        EXPECT_TRUE(coordination.ConvTypeDialogOpen());
     });
-    EXPECT_FALSE(coordination.ConvTypeDialogOpen);
+    EXPECT_FALSE(coordination.ConvTypeDialogOpen());
 }
 
 // Help opens in a window of the dialog's own; coming back from it keeps what the user selected.
@@ -95,11 +95,11 @@ TEST_F(ConvTypeDialog, ReturningFromItsOwnWindowKeepsTheSelection) {
         helpWindow.show();
         helpWindow.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &helpWindow; }));
-        EXPECT_FALSE(coordination.ConvTypeDialogOpen);
+        EXPECT_FALSE(coordination.ConvTypeDialogOpen());
         helpWindow.close();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
-        EXPECT_TRUE(coordination.ConvTypeDialogOpen);
+        EXPECT_TRUE(coordination.ConvTypeDialogOpen());
         EXPECT_TRUE(mass->isChecked());
         EXPECT_EQ(QApplication::focusWidget(), mass);
     });
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConvTypeDialogCancel,
 class ConvTypeDialogOnTop : public ConvTypeDialog, public ::testing::WithParamInterface<DialogButton> {};
 
 TEST_P(ConvTypeDialogOnTop, IsTopmostWhileOpenAndHandsTheBandBackToTheConverter) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     RunModal([&] {
         EXPECT_TRUE(platform::IsWindowTopmost(dialog));
         Button(GetParam())->click();

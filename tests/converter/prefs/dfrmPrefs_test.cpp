@@ -339,7 +339,7 @@ TEST_F(PrefsDialog, StoredBoldAndClearTextsAreShownWhenOpened) {
 }
 
 TEST_F(PrefsDialog, AlwaysOnTopKeepsTheConverterTopmostAfterOk) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     RunModal([&] {
         EXPECT_TRUE(platform::IsWindowTopmost(dialog));
         Click("cmdOK0");

@@ -229,7 +229,7 @@ TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
     EXPECT_TRUE(Window().SaveSettingsOnExit());
     EXPECT_TRUE(Window().AlwaysOnTop());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
-    EXPECT_TRUE(Program().Coordination().OnTopActive);
+    EXPECT_TRUE(Program().Coordination().OnTopActive());
     EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Power);
     EXPECT_EQ(List(0)->currentIndex(), 3);
     EXPECT_EQ(List(1)->currentIndex(), 0);
@@ -1170,13 +1170,13 @@ TEST_F(ConverterProgram, AlwaysOnTopTwiceReturnsToTheNormalBand) {
     onTop->trigger();
     EXPECT_TRUE(onTop->isChecked());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
-    EXPECT_TRUE(Program().Coordination().OnTopActive);
+    EXPECT_TRUE(Program().Coordination().OnTopActive());
     EXPECT_TRUE(Window().isVisible());
 
     onTop->trigger();
     EXPECT_FALSE(onTop->isChecked());
     EXPECT_FALSE(platform::IsWindowTopmost(Window()));
-    EXPECT_FALSE(Program().Coordination().OnTopActive);
+    EXPECT_FALSE(Program().Coordination().OnTopActive());
     EXPECT_TRUE(Window().isVisible());
 }
 

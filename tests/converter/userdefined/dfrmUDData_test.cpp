@@ -396,7 +396,7 @@ TEST_F(UDDataWindow, InsertPutsANewRowBeforeTheSelectedOneAndFocusesItsName) {
 
 // Closing hands the topmost band back to the converter window while Always On Top is on.
 TEST_F(UDDataWindow, ClosingReturnsTheTopmostBandToTheConverter) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     Control<QPushButton>(QStringLiteral("cmdSave2"))->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(host.calls, std::vector<std::string>{"topmost:on"});
