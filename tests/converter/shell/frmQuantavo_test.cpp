@@ -159,7 +159,7 @@ protected:
 
     // A type chosen in the conversion type dialog, units and a value as a user enters them.
     void ShowConversion(int type, const char* from, const char* to, const QString& value) {
-        Program().Catalog().LoadConversionType(type);
+        Window().LoadConversionType(type);
         List(0)->setCurrentIndex(List(0)->findText(Utf8(from)));
         List(1)->setCurrentIndex(List(1)->findText(Utf8(to)));
         ASSERT_EQ(List(0)->currentText(), Utf8(from));
@@ -209,7 +209,7 @@ TEST_F(ConverterProgram, FirstStartWithoutSettingsFileUsesEveryDefault) {
     EXPECT_FALSE(Window().AlwaysOnTop());
     EXPECT_TRUE(Program().Committed().ClearOnUnitChange());
     EXPECT_TRUE(Program().Committed().ClearOnUnitSwap());
-    EXPECT_EQ(Program().Catalog().UDTypeNames[3], "User-Defined #4");
+    EXPECT_EQ(Program().Catalog().UDTypeNames()[3], "User-Defined #4");
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(fs::exists(IniFile())) << "starting writes nothing";
 }
@@ -553,7 +553,7 @@ TEST_P(ClosingTheWindow, SavesTheSettingsOnlyWhenAskedQuitsHelpAndEndsTheProgram
     if (GetParam().saveOnExit) {
         Item(OptionItem::SaveSettingsOnExit)->trigger();
     }
-    Program().Catalog().LoadConversionType(ConvType::Temperature);
+    Window().LoadConversionType(ConvType::Temperature);
     QSignalSpy ended(&Window(), &frmQuantavo::programEnded);
 
     QTest::mouseClick(Control<QPushButton>("cmdExit"), Qt::LeftButton);
@@ -591,7 +591,7 @@ class TypingIntoTheInput : public ConverterProgram, public ::testing::WithParamI
 TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
     const testing::ScopedLocale locale(GetParam().locale);
     StartProgram();
-    Program().Catalog().LoadConversionType(GetParam().type);
+    Window().LoadConversionType(GetParam().type);
     Input()->setFocus();
 
     QTest::keyClicks(Input(), QString::fromLatin1(GetParam().typed));
@@ -951,7 +951,7 @@ TEST_P(LongReadouts, ShowEveryCharacterOfAThirtyCharacterResult) {
     if (GetParam().compact) {
         QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
     }
-    Program().Catalog().LoadConversionType(ConvType::Linear);
+    Window().LoadConversionType(ConvType::Linear);
     List(0)->setCurrentIndex(List(0)->findText(QStringLiteral("parsec")));
     List(1)->setCurrentIndex(List(1)->findText(Utf8("ångström")));
     Input()->setText(QStringLiteral("1"));
@@ -1043,7 +1043,7 @@ bool TitleFits(const QGroupBox& frame) {
 TEST_F(ConverterProgram, ALongUnitNameIsCutWithAnEllipsisAndShownWholeAsToolTip) {
     const QString longName = QStringLiteral("kilogram-force per square centimeter");
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::Pressure);
+    Window().LoadConversionType(ConvType::Pressure);
     List(0)->setCurrentIndex(List(0)->findText(longName));
     List(1)->setCurrentIndex(List(1)->findText(QStringLiteral("pascal")));
     auto* from = static_cast<UnitList*>(List(0));
@@ -1092,7 +1092,7 @@ TEST_F(ConverterProgram, TabGoesFromTheBoxesAndListsToTheButtonsLeftToRight) {
 
 TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::Linear);
+    Window().LoadConversionType(ConvType::Linear);
     List(0)->setFocus();
     const QString before = Control<QGroupBox>("fraInput")->title();
 
@@ -1112,7 +1112,7 @@ TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
 
 TEST_F(ConverterProgram, EnterEndsTheTypeAheadAtOnce) {
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::Linear);
+    Window().LoadConversionType(ConvType::Linear);
     SetClearOptions(false, false);
     Input()->setText(QStringLiteral("1"));
     List(0)->setFocus();
@@ -1371,20 +1371,19 @@ TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
 
 TEST_F(ConverterProgram, ReturningAfterTheCurrentUserDefinedTypeWasEditedWarnsOnceAndKeepsNoInput) {
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::UserDefined0);
+    Window().LoadConversionType(ConvType::UserDefined0);
     Input()->setFocus();
     QTest::keyClicks(Input(), QStringLiteral("3"));
     ASSERT_EQ(Input()->text(), QStringLiteral("3"));
     QWidget other;
     ActivateOther(other);
-    Program().Catalog().UDTypeEdited = 0;
-    Program().Catalog().UDDataChanged = true;
+    Program().Catalog().UserDefinedTypeSaved(0, Program().Catalog().UDTypeNames());  // as the editor's save does
 
     ActivateWindow();
 
     ASSERT_EQ(messages.shown.size(), 1U);
     EXPECT_EQ(messages.Last().title, "Reset Unit Types");
-    EXPECT_FALSE(Program().Catalog().UDDataChanged);
+    EXPECT_FALSE(Program().Catalog().UDDataChanged());
     EXPECT_TRUE(Input()->text().isEmpty());
 }
 
@@ -1408,7 +1407,7 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
     ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
-    Program().Catalog().LoadConversionType(ConvType::Area);
+    Window().LoadConversionType(ConvType::Area);
 
     ActivateWindow();
 

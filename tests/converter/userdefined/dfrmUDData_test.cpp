@@ -44,7 +44,7 @@ using platform::IDYES;
 
 class UDDataWindow : public ::testing::Test {
 protected:
-    UDDataWindow() : storage(settings, messages), catalogue(storage, messages) {
+    UDDataWindow() : storage(settings, messages), catalogue(storage) {
         settings.Preset("UserDefConv0", "UnitCount", "3");
         settings.Preset("UserDefConv0", "Unit0", "inch|0.0254|in");
         settings.Preset("UserDefConv0", "Unit1", "foot|0.3048|ft");
@@ -456,7 +456,7 @@ protected:
 };
 
 TEST_F(UDDataFromConverter, SavingTheConvertersCurrentTypeWarnsAfterTheDialogCloses) {
-    program->Catalog().LoadConversionType(kFirstUserDefinedType);
+    program->Window().LoadConversionType(kFirstUserDefinedType);
     RunEditor([&](QWidget& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("txtConvType0")), QStringLiteral(" x"));
         Click(dialog, "cmdUpdate1");  // Add
@@ -468,7 +468,7 @@ TEST_F(UDDataFromConverter, SavingTheConvertersCurrentTypeWarnsAfterTheDialogClo
     EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(program->Window().windowTitle().contains(QStringLiteral("User-Defined #1 x")), true);
     EXPECT_EQ(program->Window().findChild<QComboBox*>(QStringLiteral("cboUnit0"))->count(), 2);
-    EXPECT_FALSE(program->Catalog().UDDataChanged);
+    EXPECT_FALSE(program->Catalog().UDDataChanged());
 }
 
 TEST_F(UDDataFromConverter, SavingWhileABuiltInTypeIsShownWarnsOfNothing) {
