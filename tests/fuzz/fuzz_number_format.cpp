@@ -21,7 +21,7 @@
 #include "converter/engine/NumberText.h"
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/FakeConverterView.h"
+#include "converter/engine/testing/FakeConverterView.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ struct Engine {
         view.Show(catalogue.LoadConversionType(type));
     }
     FuzzedUnits units;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue{units};
     Conversion conversion{catalogue, messages};
     testing::FakeConverterView view;

@@ -64,7 +64,7 @@ protected:
         return dialog.findChild<QPushButton*>(QStringLiteral("cmdOK%1").arg(static_cast<int>(button)));
     }
 
-    platform::testing::RecordingHelp help;
+    quantavo::testing::RecordingHelp help;
     OneRowUserDefined userDefined;
     CountingView view;
     testing::RecordingConverterHost host;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/support/FakeConverterView.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/engine/testing/FakeConverterView.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/UserDefinedNames.h"
 #include "tests/support/CaseName.h"
 
