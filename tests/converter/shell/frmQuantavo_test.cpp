@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -73,9 +74,13 @@ public:
                 owner->activateWindow();  // arrives once the caller has gone on
             }
         }
+        if (whenShown) {
+            whenShown();
+        }
         return ScriptedMessageBox::Show(request);
     }
     bool takesActivation = false;
+    std::function<void()> whenShown;  // sees the program as the box comes up
 
 private:
     int activations_ = 0;
@@ -1385,6 +1390,34 @@ TEST_F(ConverterProgram, ReturningAfterTheCurrentUserDefinedTypeWasEditedWarnsOn
     EXPECT_EQ(messages.Last().title, "Reset Unit Types");
     EXPECT_FALSE(Program().Catalog().UDDataChanged());
     EXPECT_TRUE(Input()->text().isEmpty());
+}
+
+// The notice follows the whole reload: it speaks of the lists the user then sees.
+TEST_F(ConverterProgram, TheResetNoticeComesOnceTheListsShowTheEditedTypeAndItsSelections) {
+    WriteIni(
+        "[UserDefConvTypes]\nUDConvType1=Beer\n"
+        "[UserDefConv1]\nUnitCount=3\nUnit0=pint|.568|pt\nUnit1=quart|1.136|qt\nUnit2=barrel|163.66|bbl\n");
+    StartProgram();
+    Window().LoadConversionType(ConvType::UserDefined1);
+    List(0)->setCurrentIndex(2);
+    List(1)->setCurrentIndex(0);
+    QWidget other;
+    ActivateOther(other);
+    Program().Catalog().UserDefinedTypeSaved(1, Program().Catalog().UDTypeNames());  // as the editor's save does
+    QString title;
+    std::array<int, 2> selected{-1, -1};
+    messages.whenShown = [&] {
+        title = Window().windowTitle();
+        selected = {List(0)->currentIndex(), List(1)->currentIndex()};
+    };
+
+    ActivateWindow();
+
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().title, "Reset Unit Types");
+    EXPECT_EQ(title, QStringLiteral("* Beer *  Quantavo v3.00"));
+    EXPECT_EQ(selected, (std::array<int, 2>{2, 0}));
+    EXPECT_EQ(Program().Catalog().State().RememberedUnits()[ConvType::UserDefined1], (UnitPair{2, 0}));
 }
 
 // ---- activation ----
