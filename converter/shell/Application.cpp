@@ -103,6 +103,7 @@ Application::Application(const PlatformServices& services)
       userDefined_(services.settings, services.messages),
       catalogue_(userDefined_, services.messages),
       conversion_(catalogue_, services.messages),
+      desktopPrintDialog_(services.messages),
       results_({services.settings, services.messages, services.help, services.clipboard,
                 services.files != nullptr ? *services.files : desktopFiles_,
                 services.printDialog != nullptr ? *services.printDialog : desktopPrintDialog_}),

@@ -14,6 +14,7 @@
 #include "converter/shell/dfrmConvType.h"
 #include "converter/shell/frmQuantavo.h"
 #include "converter/engine/UserDefinedStorage.h"
+#include "converter/printhelp/OnDemand.h"
 #include "converter/system/Clipboard.h"
 #include "converter/system/DesktopCalculator.h"
 #include "converter/system/Help.h"
@@ -86,7 +87,7 @@ private:
     WindowCoordination coordination_;
     CommittedPreferences committed_;
     platform::QtFileDialog desktopFiles_;
-    platform::QtPrintDialog desktopPrintDialog_;
+    PrintDialogOnDemand desktopPrintDialog_;
     ResultsWindow results_;
     dfrmPrefs prefs_;
     frmQuantavo window_;
