@@ -48,7 +48,7 @@ struct PlatformServices {
 
 class Application {
 public:
-    // Creates the dialogs hidden, then the converter window, which runs its load steps.
+    // Creates the converter window, which runs its load steps; its dialogs come when first used.
     explicit Application(const PlatformServices& services);
     ~Application();
     Application(const Application&) = delete;
@@ -64,7 +64,7 @@ public:
 
     frmQuantavo& Window() { return window_; }
     dfrmConvType& ConvTypeDialog() { return window_.ConvTypeDialog(); }
-    dfrmPrefs& PrefsDialog() { return prefs_; }
+    dfrmPrefs& PrefsDialog() { return window_.PrefsDialog(); }
     Catalogue& Catalog() { return catalogue_; }
     Conversion& Converter() { return conversion_; }
     WindowCoordination& Coordination() { return coordination_; }
@@ -89,7 +89,6 @@ private:
     platform::QtFileDialog desktopFiles_;
     PrintDialogOnDemand desktopPrintDialog_;
     ResultsWindow results_;
-    dfrmPrefs prefs_;
     frmQuantavo window_;
     std::unique_ptr<QSocketNotifier> terminationNotifier_;
     bool endingSession_ = false;

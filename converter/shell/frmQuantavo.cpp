@@ -122,7 +122,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       conversion_(parts.conversion),
       coordination_(parts.coordination),
       committed_(parts.committed),
-      prefs_(parts.prefs),
       settings_(parts.settings),
       messages_(parts.messages),
       help_(parts.help),
@@ -136,7 +135,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     ConnectControls();
     catalogue_.AttachView(*this);
     conversion_.AttachView(*this);
-    prefs_.AttachHost(*this);
     input_ = std::make_unique<ConverterInputFilter>(
         ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
                                *menus_->PopResult()},
@@ -364,12 +362,9 @@ void frmQuantavo::LoadSettings() {
     const QColor back = ColorOfNumber(loaded.backColor);
     SetReadoutColors(*txtInput_, fore, back);
     SetReadoutColors(*txtResult_, fore, back);
-    prefs_.SetSampleColors(fore, back);
     committed_ = loaded.committed;
     SetBoxesBold(committed_.Bold());
-    prefs_.SetSampleBold(committed_.Bold());
-    prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
-    prefs_.SelectFormat(committed_.AccuracyIndex());
+    conversion_.SelectAccuracyFormat(committed_.AccuracyIndex());
     MenuItem(OptionItem::SaveSettingsOnExit)->setChecked(loaded.saveSettingsOnExit);
     if (loaded.alwaysOnTop) {
         MenuItem(OptionItem::AlwaysOnTop)->trigger();
@@ -725,8 +720,21 @@ dfrmConvType& frmQuantavo::ConvTypeDialog() {
     return *convType_;
 }
 
+// While hidden the dialog holds what it would show: the committed state, the read-out colours.
+dfrmPrefs& frmQuantavo::PrefsDialog() {
+    if (!prefs_) {
+        prefs_ = std::make_unique<dfrmPrefs>(conversion_, committed_, coordination_, help_);
+        prefs_->AttachHost(*this);
+        prefs_->SetSampleColors(ReadoutForeColor(), ReadoutBackColor());
+        prefs_->SetSampleBold(committed_.Bold());
+        prefs_->SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
+        prefs_->SelectFormat(committed_.AccuracyIndex());
+    }
+    return *prefs_;
+}
+
 void frmQuantavo::ShowConvTypeDialog() { ConvTypeDialog().ShowModal(); }
-void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+void frmQuantavo::ShowPrefsDialog() { PrefsDialog().ShowModal(); }
 
 // Made for each opening (it starts from the stored state every time), so start-up never pays
 // for it.
@@ -774,8 +782,9 @@ void frmQuantavo::ClearForCalculator() {
 }
 
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
-    prefs_.SelectFormat(index);
-    prefs_.cmdOK_Click(DialogButton::OK);
+    dfrmPrefs& prefs = PrefsDialog();
+    prefs.SelectFormat(index);
+    prefs.cmdOK_Click(DialogButton::OK);
 }
 
 // ---- events ----
@@ -851,7 +860,9 @@ void frmQuantavo::CloseSecondStage() {
     if (SaveSettingsOnExit()) {
         PrivINIWrite();
     }
-    prefs_.hide();
+    if (prefs_) {
+        prefs_->hide();
+    }
     if (convType_) {
         convType_->hide();
     }
