@@ -151,6 +151,9 @@ void frmQuantavo::CreateControls() {
     pnlMain_ = new QFrame(this);
     pnlMain_->setObjectName(QStringLiteral("pnlMain"));
     pnlMain_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The start's layout font, before the controls exist: they are made in it, not told of a
+    // change one by one. The controls inherit the panel's font; only the boxes have their own.
+    pnlMain_->setFont(UiFont(kNormalLayout.fontPoints));
     setCentralWidget(pnlMain_);
 
     const auto makeFrame = [this](const char* name) {
@@ -319,10 +322,6 @@ void frmQuantavo::ApplyLayout(bool compact) {
     }
     readoutPoints_ = layout.fontPoints;
     FitReadouts();
-    for (QWidget* button :
-         std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
-        button->setFont(font);
-    }
     Place(*cmdConvert_, layout.cmdConvert);
     Place(*cmdClear_, layout.cmdClear);
     Place(*cmdSwap_, layout.cmdSwap);
