@@ -107,6 +107,13 @@ void SetReadoutColors(QLineEdit& box, const QColor& fore, const QColor& back) {
     box.setPalette(palette);
 }
 
+// The theme's icon, or the style's picture when the theme has none; the picture is only made
+// then (QIcon::fromTheme with a fallback makes it for nothing).
+QIcon ThemeIconOr(const QString& name, const QStyle& style, QStyle::StandardPixmap fallback) {
+    QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() || icon.availableSizes().isEmpty() ? style.standardIcon(fallback) : icon;
+}
+
 // Stored colours are RGB numbers with red in the low byte.
 QColor ColorOfNumber(int number) { return {number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF}; }
 int ColorNumber(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
@@ -253,7 +260,7 @@ void frmQuantavo::CreateCornerButtons() {
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(Text(accessible));
         button->setToolTip(Text(accessible));
-        button->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback)));
+        button->setIcon(ThemeIconOr(QLatin1String(theme), *style(), fallback));
         button->setAutoRaise(true);
         button->setFixedSize(side, side);
         button->setIconSize(QSize(side, side) * 2 / 3);
