@@ -44,7 +44,7 @@ protected:
         EXPECT_NE(messages.Last().text.find(file), std::string::npos) << messages.Last().text;
     }
 
-    platform::testing::ScriptedMessageBox messages;
+    testing::ScriptedMessageBox messages;
     testing::TempDirectory directory_{"print-help-loader"};
     fs::path file_;
 };
