@@ -22,13 +22,18 @@ struct BrokenCase {
     const char* name;
     const char* content;  // the file's bytes; null: the module file given is the library below
     bool exists = true;
+    std::size_t realModuleCutTo = 0;  // else the file is the real module's first bytes
 };
 
 class BrokenModule : public ::testing::TestWithParam<BrokenCase> {
 protected:
     void SetUp() override {
         file_ = directory_.path() / "libquantavo-print-help.so";
-        if (GetParam().content == nullptr) {
+        if (GetParam().realModuleCutTo != 0) {
+            const std::string whole = testing::ReadWholeFile(QUANTAVO_TEST_PRINT_HELP_MODULE);
+            ASSERT_GT(whole.size(), GetParam().realModuleCutTo);
+            testing::WriteWholeFile(file_, whole.substr(0, GetParam().realModuleCutTo));
+        } else if (GetParam().content == nullptr) {
             file_ = QUANTAVO_TEST_MODULE_WITHOUT_ENTRY;
         } else if (GetParam().exists) {
             testing::WriteWholeFile(file_, GetParam().content);
@@ -72,7 +77,10 @@ TEST_P(BrokenModule, ThePrintDialogTellsAndCountsAsCancelled) {
 INSTANTIATE_TEST_SUITE_P(Files, BrokenModule,
                          ::testing::Values(BrokenCase{"missing", "", false}, BrokenCase{"empty", ""},
                                            BrokenCase{"not_a_library", "#!/bin/sh\necho hello\n"},
-                                           BrokenCase{"without_the_entry", nullptr}),
+                                           BrokenCase{"without_the_entry", nullptr},
+                                           // A copy cut short: the loader would die of SIGBUS on it.
+                                           BrokenCase{"cut_short_in_its_header", "", true, 2000},
+                                           BrokenCase{"cut_short_in_its_code", "", true, 100000}),
                          testing::CaseName());
 
 }  // namespace
