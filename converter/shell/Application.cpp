@@ -93,7 +93,7 @@ void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
 Application::Application(const PlatformServices& services)
     : services_(services),
       userDefined_(services.settings, services.messages),
-      catalogue_(userDefined_, services.messages),
+      catalogue_(userDefined_),
       conversion_(catalogue_, services.messages),
       desktopPrintDialog_(services.messages),
       results_({services.settings, services.messages, services.help, services.clipboard,
