@@ -67,7 +67,7 @@ void RemoveIfAbandoned(const fs::path& candidate) {
     ::unlink(candidate.c_str());
 }
 
-void RemoveAbandonedTemporaries(const fs::path& target, std::string_view prefix) {
+void RemoveTemporariesOfPrefix(const fs::path& target, std::string_view prefix) {
     std::error_code error;
     for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end; it.increment(error)) {
         if (IsTemporaryName(it->path().filename().string(), prefix)) {
@@ -159,6 +159,10 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
+void RemoveAbandonedTemporaries(const fs::path& file, const AtomicFileOptions& options) {
+    RemoveTemporariesOfPrefix(file, TemporaryPrefix(file, options));
+}
+
 Result<fs::path> ReplacementTarget(const fs::path& file) {
     constexpr int kMostLinks = 40;  // as the system itself follows before it gives up
     fs::path target = file;
@@ -182,7 +186,7 @@ Result<AtomicFile> AtomicFile::Open(const fs::path& file, AtomicFileOptions opti
         return tl::unexpected(std::move(target.error()));
     }
     const auto prefix = TemporaryPrefix(*target, options);
-    RemoveAbandonedTemporaries(*target, prefix);
+    RemoveTemporariesOfPrefix(*target, prefix);
     auto created = CreateLockedTemporary(*target, prefix);
     if (!created) {
         return tl::unexpected(std::move(created.error()));

@@ -65,6 +65,10 @@ private:
 [[nodiscard]] Result<> ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                              AtomicFileOptions options = {});
 
+// Removes the temporaries beside the file that writers which have ended left behind, as Open
+// does: for a file that goes, with nothing saved over it again.
+void RemoveAbandonedTemporaries(const std::filesystem::path& file, const AtomicFileOptions& options = {});
+
 // Where a save under LinkRule::WriteThrough lands: the file itself, or what its symbolic
 // links lead to. A chain of links that does not end fails with ELOOP.
 [[nodiscard]] Result<std::filesystem::path> ReplacementTarget(const std::filesystem::path& file);

@@ -345,6 +345,9 @@ public:
         if (!record_.Files.empty() || !record_.Settings.empty() || !record_.MenuFiles.empty() || record_.Unfinished) {
             return Save();
         }
+        // A save of the record cut short by a kill left its temporary, which would keep the
+        // record's folder.
+        platform::RemoveAbandonedTemporaries(places_.recordFile);
         auto holding = RemoveEmptyFolders(record_.Folders);
         if (!holding) {
             return tl::unexpected(holding.error());
@@ -383,6 +386,8 @@ private:
         std::set<fs::path> touched;
         for (const auto& file : files) {
             const fs::path host(file);
+            // A save of it cut short by a kill left its temporary beside it.
+            platform::RemoveAbandonedTemporaries(host);
             if (!IsOwnFile(host)) {
                 continue;
             }

@@ -460,4 +460,20 @@ TEST_F(RemovalTest, TheRecordsEmptyFolderGoesOnTheRerun) {
     EXPECT_TRUE(fs::exists(Host("C:\\QUANTAVO\\MINE.TXT")));
 }
 
+// Saves cut short by a kill leave their temporaries beside the record and a menu file; they go
+// with what they were saving.
+TEST_F(RemovalTest, TemporariesOfKilledSavesGoToo) {
+    InstallFresh();
+    const auto menu = map_.WindowsDirectory() / "menu" / "quantavo-quantavo.menu";
+    WriteWholeFile(menu, "<Menu/>");
+    WriteWholeFile(menu.parent_path() / ".quantavo-quantavo.menu.tmp-a1B2c3", "<Me");
+    record_.MenuFiles.push_back(menu.string());
+    Commit();
+    WriteWholeFile(RecordFile().parent_path() / ".QUANTSET.REC.tmp-x9Y8z7", "[Installa");
+
+    ASSERT_TRUE(Remove());
+    EXPECT_EQ(FolderTree(drive_), before_);
+    EXPECT_TRUE(fs::is_empty(menu.parent_path()));
+}
+
 }  // namespace
