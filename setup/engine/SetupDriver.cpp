@@ -190,18 +190,20 @@ void SetupDriver::OpenList() {
 
 void SetupDriver::TakeRunLock() {
     const auto lockFile = services_.drives.WindowsDirectoryHost() / std::string(kRunLockFileName);
-    switch (runLock_.Take(lockFile)) {
-    case platform::RunLock::Outcome::Taken: return;
-    case platform::RunLock::Outcome::HeldByAnother:
-        // Only for the product's name: this run installs nothing from it.
-        appName_ = ReadListValue(services_.profiles, ListFile(), kSetupSection, "Title");
-        if (!appName_.empty()) {
-            run_.Globals.SetupTitle = LoadText(text::SetupTitle, appName_);
-        }
-        EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_,
-                       text::AlreadyRunning);
-    case platform::RunLock::Outcome::Failed: throw std::system_error(runLock_.Error(), lockFile.string());
+    const auto taken = runLock_.Take(lockFile);
+    if (!taken) {
+        throw std::system_error(taken.error().code, taken.error().subject);
     }
+    if (*taken == platform::RunLock::Held::ByThisRun) {
+        return;
+    }
+    // Only for the product's name: this run installs nothing from it.
+    appName_ = ReadListValue(services_.profiles, ListFile(), kSetupSection, "Title");
+    if (!appName_.empty()) {
+        run_.Globals.SetupTitle = LoadText(text::SetupTitle, appName_);
+    }
+    EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_,
+                   text::AlreadyRunning);
 }
 
 void SetupDriver::SettleDestination() {

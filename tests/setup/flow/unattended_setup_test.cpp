@@ -400,7 +400,7 @@ protected:
     }
     [[nodiscard]] bool LockHeld() const {
         platform::RunLock probe;
-        return probe.Take(drives_.WindowsDirectory() / ".quantset.lock") == platform::RunLock::Outcome::HeldByAnother;
+        return probe.Take(drives_.WindowsDirectory() / ".quantset.lock") == platform::RunLock::Held::ByAnother;
     }
     void KillHolder() {
         if (holder_ > 0) {

@@ -221,7 +221,7 @@ TEST_F(SetupDriverTest, ASecondSetupOverTheSameWindowsDirectoryChangesNothing) {
     Distribute("BIG.DAT", 20000, "$(AppPath)");
     platform::RunLock first;
     ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
-              platform::RunLock::Outcome::Taken);
+              platform::RunLock::Held::ByThisRun);
 
     EXPECT_EQ(Run(), setup::kExitFatal);
 
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstallThenRemove,
 TEST_F(SetupDriverTest, TheLockIsTakenBeforeTheListIsRead) {
     platform::RunLock first;
     ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
-              platform::RunLock::Outcome::Taken);
+              platform::RunLock::Held::ByThisRun);
 
     EXPECT_EQ(RunWithList("[Setup]\r\nDefaultDir=C:\\QUANTAVO\r\n"), setup::kExitFatal);
 
