@@ -64,12 +64,12 @@ void RpcRegDataWriter::WriteRpcRegData() {
     }
     const std::string file(kRpcDataFile);
     for (;;) {
-        std::error_code reason;
-        if (CreateDataFile(reason)) {
+        const auto created = CreateDataFile();
+        if (created) {
             return;
         }
         const auto message = LoadText(text::UnexpectedCreateError, file) + std::string(message_parts::LS) +
-                             reason.message();
+                             created.error().code.message();
         int answer = platform::IDABORT;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle,
                                          text::UnexpectedCreateError)) == platform::IDABORT) {
@@ -127,21 +127,16 @@ std::vector<std::string> RpcRegDataWriter::LanaValues(const std::string& configF
     }
 }
 
-bool RpcRegDataWriter::CreateDataFile(std::error_code& reason) {
+platform::Result<> RpcRegDataWriter::CreateDataFile() {
     const auto lines = RpcNetBiosLines(LanaValues(NetworkConfigFile()));
     PlatformDriveTypes types(drives_);
-    const auto target = drives_.HostPath(FirstFixedDriveRoot(types) + std::string(kRpcDataFile), &reason);
+    const std::string path = FirstFixedDriveRoot(types) + std::string(kRpcDataFile);
+    std::error_code reason;
+    const auto target = drives_.HostPath(path, &reason);
     if (!target) {
-        if (!reason) {
-            reason = std::make_error_code(std::errc::no_such_device);
-        }
-        return false;
+        return platform::Fail(reason ? reason : std::make_error_code(std::errc::no_such_device), path);
     }
-    const auto written = platform::ReplaceFileAtomically(*target, lines);
-    if (!written) {
-        reason = written.error().code;
-    }
-    return written.has_value();
+    return platform::ReplaceFileAtomically(*target, lines);
 }
 
 }  // namespace setup

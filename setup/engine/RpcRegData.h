@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Result.h"
 #include "setup/engine/SetupList.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ public:
 
 private:
     [[nodiscard]] bool DataFileExistsOrIsConfigured() const;
-    bool CreateDataFile(std::error_code& reason);
+    platform::Result<> CreateDataFile();
     [[nodiscard]] std::string NetworkConfigFile() const;
     std::vector<std::string> LanaValues(const std::string& configFile);
     [[nodiscard]] bool FileExists(std::string_view windowsPath) const;
