@@ -219,18 +219,18 @@ void Destination::StartSpaceTally() {
     TableEntry(run_.TempDir.front(), run_.TempDir);
 }
 
-void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
+Flow<> Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
     try {
-        TallyEntries(list, section);
+        return TallyEntries(list, section);
     } catch (const std::exception& error) {
         ui_.ShowMessage(std::string(error.what()) + std::string(LS) + LoadText(text::TallyError),
                         {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, LoadText(text::SetupMessage),
                         text::TallyError);
-        EndSetupFatally(ui_);
+        return EndSetupFatally(ui_);
     }
 }
 
-void Destination::TallyEntries(SetupList& list, std::string_view section) {
+Flow<> Destination::TallyEntries(SetupList& list, std::string_view section) {
     // A split file is counted once, with the size and drive given on its first piece.
     bool split = false;
     char driveLetter = 0;
@@ -246,7 +246,14 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
     bool replaces = false;
     std::map<char, std::int64_t> largestReplacement;
     FileEntry entry;
-    for (int index = 1; list.ParseFileEntry(section, index, entry); ++index) {
+    for (int index = 1;; ++index) {
+        const auto listed = list.ParseFileEntry(section, index, entry);
+        if (!listed) {
+            return EndOf(listed);
+        }
+        if (!*listed) {
+            break;
+        }
         if (!entry.IsContinuation) {
             split = entry.IsSplit;
             driveLetter = AsciiUpper(entry.DestDir.front());
@@ -278,6 +285,7 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
         DriveSpace& drive = TableEntry(letter);
         drive.SpaceNeeded = AddSaturating(drive.SpaceNeeded, bytes);
     }
+    return {};
 }
 
 namespace {
@@ -338,26 +346,30 @@ std::int64_t Destination::DriveFreeSpace(std::string_view drive, std::string_vie
     return QueryDrive(drive, directory, text::FreeSpaceError, [this] { return support_.DiskSpaceFree(); });
 }
 
-bool Destination::ShortageAccepted() {
+Flow<bool> Destination::ShortageAccepted() {
     if (run_.SpaceDialogAccepted) {
         return true;
     }
-    if (spaceDialog_.ShowDiskSpace(DiskSpaceRows(run_)) != kDialogInstallNow) {
+    const auto chosen = spaceDialog_.ShowDiskSpace(DiskSpaceRows(run_));
+    if (!chosen) {
+        return EndOf(chosen);
+    }
+    if (*chosen != kDialogInstallNow) {
         return false;
     }
     run_.SpaceDialogAccepted = true;
     return true;
 }
 
-bool Destination::VerifyFreeSpace() {
+Flow<bool> Destination::VerifyFreeSpace() {
     std::optional<std::size_t> tempRow;
     std::int64_t best = 0;
     for (std::size_t row = 0; row < run_.Drives.size(); ++row) {
         const DriveSpace& drive = run_.Drives[row];
         const std::int64_t remaining = drive.FreeSpace - drive.SpaceNeeded;
         if (remaining < 0) {
-            if (!ShortageAccepted()) {
-                return false;
+            if (const auto accepted = ShortageAccepted(); !accepted || !*accepted) {
+                return accepted;
             }
         } else if (run_.TempDir.empty()) {
             if (remaining > best) {
@@ -371,8 +383,10 @@ bool Destination::VerifyFreeSpace() {
     if (tempRow) {
         DriveSpace& temp = run_.Drives[*tempRow];
         temp.SpaceNeeded = AddSaturating(temp.SpaceNeeded, run_.LargestSplitSize);
-        if (temp.FreeSpace < temp.SpaceNeeded && !ShortageAccepted()) {
-            return false;
+        if (temp.FreeSpace < temp.SpaceNeeded) {
+            if (const auto accepted = ShortageAccepted(); !accepted || !*accepted) {
+                return accepted;
+            }
         }
         if (run_.TempDir.empty()) {
             run_.TempDir = std::string{temp.Letter, ':', '\\'};

@@ -58,25 +58,28 @@ RpcRegDataWriter::RpcRegDataWriter(const platform::DrivePlatform& drives, platfo
                                    const InstallGlobals& globals, ISetupUi& ui)
     : drives_(drives), profiles_(profiles), globals_(globals), ui_(ui) {}
 
-void RpcRegDataWriter::WriteRpcRegData() {
+Flow<> RpcRegDataWriter::WriteRpcRegData() {
     if (DataFileExistsOrIsConfigured()) {
-        return;
+        return {};
     }
     const std::string file(kRpcDataFile);
     for (;;) {
         const auto created = CreateDataFile();
         if (created) {
-            return;
+            return {};
         }
         const auto message = LoadText(text::UnexpectedCreateError, file) + std::string(message_parts::LS) +
                              created.error().code.message();
         int answer = platform::IDABORT;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle,
                                          text::UnexpectedCreateError)) == platform::IDABORT) {
-            ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
+            if (auto goesOn = ui_.EndSetup(kExitAbort); !goesOn) {
+                return goesOn;
+            }
+            // the exit was taken back: the question again
         }
         if (answer != platform::IDRETRY) {
-            return;
+            return {};
         }
     }
 }

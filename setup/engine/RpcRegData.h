@@ -36,8 +36,8 @@ public:
                      const InstallGlobals& globals, ISetupUi& ui);
 
     // Does nothing when an RPC data file exists or is configured anywhere the runtime looks.
-    // A file that cannot be made is reported with Abort, Retry and Ignore.
-    void WriteRpcRegData();
+    // A file that cannot be made is reported with Abort, Retry and Ignore; Abort ends the run.
+    [[nodiscard]] Flow<> WriteRpcRegData();
 
 private:
     [[nodiscard]] bool DataFileExistsOrIsConfigured() const;

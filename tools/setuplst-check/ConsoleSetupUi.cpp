@@ -24,6 +24,6 @@ int ConsoleSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle
     return GivingUpAnswer(style.buttons);
 }
 
-void ConsoleSetupUi::EndSetup(int exitCode) { throw setup::SetupEnded{exitCode}; }
+setup::Flow<> ConsoleSetupUi::EndSetup(int exitCode) { return setup::Ended(setup::RunEnd{exitCode}); }
 
 }  // namespace setuplst_check

@@ -21,14 +21,14 @@ void ScriptedSetupUi::SetBusyPointer(int kind) {
     pointer = busy_.Apply(kind);
 }
 
-void ScriptedSetupUi::EndSetup(int exitCode) {
+Flow<> ScriptedSetupUi::EndSetup(int exitCode) {
     endRequests.push_back(exitCode);
     const bool confirmable = exitCode == kExitUserCancel || exitCode == kExitAbort;
     if (confirmable && declines_ > 0) {
         --declines_;
-        return;
+        return {};
     }
-    throw SetupEnded{exitCode};
+    return Ended(RunEnd{exitCode});
 }
 
 }  // namespace setup::testing

@@ -33,7 +33,7 @@ inline constexpr std::uint64_t kGiB = 1024ULL * 1024 * 1024;
 
 class ScriptedDiskSpaceDialog : public IDiskSpaceDialog {
 public:
-    int ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override {
+    Flow<int> ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override {
         shown.push_back(rows);
         return answer;
     }

@@ -55,31 +55,38 @@ class UserWindows : public setup::SilentWindows,
                     public setup::IServerDetailsDialog,
                     public setup::IPointerDisplay {
 public:
-    void ShowBegin(setup::IBeginActions& actions) override {
+    setup::Flow<> ShowBegin(setup::IBeginActions& actions) override {
         ++beginRounds;
         if (beginRounds > 1 && !directories.empty()) {
-            actions.ChangeDirectory();
+            if (const auto changed = actions.ChangeDirectory(); !changed) {
+                return setup::EndOf(changed);
+            }
         }
-        ASSERT_TRUE(actions.StartInstallation());
+        EXPECT_TRUE(actions.StartInstallation());
+        return {};
     }
-    std::optional<std::string> ShowPathDialog(setup::PathMode mode, setup::Destination& destination) override {
+    setup::Flow<std::optional<std::string>> ShowPathDialog(setup::PathMode mode,
+                                                           setup::Destination& destination) override {
         const std::string typed = directories.front();
         directories.pop_front();
         return destination.ChooseDirectory(typed, mode);
     }
 
-    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
+    setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
         spaceDialogs.push_back(rows);
         const int answer = spaceAnswers.front();
         spaceAnswers.pop_front();
         return answer;
     }
-    setup::ServerDetailsAnswer Ask(const setup::ServerDetailsRequest&) override { return {}; }
+    setup::Flow<setup::ServerDetailsAnswer> Ask(const setup::ServerDetailsRequest&) override {
+        return setup::ServerDetailsAnswer{};
+    }
     void ShowPointer(int) override {}
-    void ShowWelcome() override {
+    setup::Flow<> ShowWelcome() override {
         if (onWelcome) {
             onWelcome();
         }
+        return {};
     }
 
     std::function<void()> onWelcome;      // what happens elsewhere while the welcome dialog is up
