@@ -157,15 +157,15 @@ Flow<> Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {
         }
         const int textId = SelfRegisterTextId(result);
         const auto message = LoadText(textId, entry.FilePath);
-        int answer = platform::IDABORT;
+        platform::MessageResult answer = platform::MessageResult::Abort;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, run_.Globals.SetupTitle,
-                                         textId)) == platform::IDABORT) {
+                                         textId)) == platform::MessageResult::Abort) {
             if (auto goesOn = ui_.EndSetup(kExitAbort); !goesOn) {
                 return goesOn;
             }
             // the exit was taken back: the question again
         }
-        if (answer != platform::IDRETRY) {
+        if (answer != platform::MessageResult::Retry) {
             return {};
         }
     }

@@ -70,15 +70,15 @@ Flow<> RpcRegDataWriter::WriteRpcRegData() {
         }
         const auto message = LoadText(text::UnexpectedCreateError, file) + std::string(message_parts::LS) +
                              created.error().code.message();
-        int answer = platform::IDABORT;
+        platform::MessageResult answer = platform::MessageResult::Abort;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle,
-                                         text::UnexpectedCreateError)) == platform::IDABORT) {
+                                         text::UnexpectedCreateError)) == platform::MessageResult::Abort) {
             if (auto goesOn = ui_.EndSetup(kExitAbort); !goesOn) {
                 return goesOn;
             }
             // the exit was taken back: the question again
         }
-        if (answer != platform::IDRETRY) {
+        if (answer != platform::MessageResult::Retry) {
             return {};
         }
     }

@@ -154,7 +154,7 @@ Flow<> SetupDriver::Step(const std::function<Flow<>()>& step) {
             const auto text = ErrorDescription(std::current_exception()) + std::string(LS) +
                               LoadText(text::UnexpectedError);
             if (ui_->ShowMessage(text, kRetryCancel, run_.Globals.SetupTitle, text::UnexpectedError) ==
-                platform::IDCANCEL) {
+                platform::MessageResult::Cancel) {
                 if (auto goesOn = EndSetup(kExitAbort); !goesOn) {
                     return goesOn;
                 }
@@ -237,7 +237,7 @@ Flow<> SetupDriver::SettleDestination() {
     while (destDir.empty() || !services_.drives.QualifyPath(destDir) || services_.drives.PathOpensAsFile(destDir)) {
         const MessageStyle style{MessageButtons::OKCancel, MessageIcon::Question, 1};
         if (ui_->ShowMessage(LoadText(text::NoDefaultDirectory), style, defaultTitle_, text::NoDefaultDirectory) ==
-            platform::IDCANCEL) {
+            platform::MessageResult::Cancel) {
             if (auto goesOn = EndSetup(kExitFatal); !goesOn) {
                 return goesOn;
             }
@@ -393,15 +393,16 @@ Flow<> SetupDriver::WriteRpcRegData() {
 }
 
 Flow<> SetupDriver::EndSetup(int exitCode) {
-    if (exitCode == kExitUserCancel && ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault,
-                                                        run_.Globals.SetupTitle, text::ConfirmExit) == platform::IDNO) {
+    if (exitCode == kExitUserCancel &&
+        ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault, run_.Globals.SetupTitle,
+                         text::ConfirmExit) == platform::MessageResult::No) {
         return {};
     }
     if (exitCode == kExitAbort) {
         const auto question = LoadText(text::NotYetComplete) + std::string(LS) + LoadText(text::QuitNowWarning) +
                               std::string(LS) + LoadText(text::QuitQuestion);
         if (ui_->ShowMessage(question, kQuestionYesNoNoDefault, defaultTitle_, text::NotYetComplete) ==
-            platform::IDNO) {
+            platform::MessageResult::No) {
             return {};
         }
     }

@@ -15,7 +15,8 @@
 #include "tests/setup/support/SetupRunFixture.h"
 #include "tests/setup/support/FlowOutcomes.h"
 
-namespace setup::test {
+namespace setup {
+using namespace quantavo::testing;
 namespace {
 
 using platform::MessageButtons;
@@ -186,7 +187,7 @@ TEST_F(InstallResultTest, RecoverableFailuresOfferAbortRetryIgnore) {
         ui.boxes.Reset();
         scripted.flags_.clear();
         scripted.results = {c.bits, 0};
-        ui.boxes.Answer(platform::IDRETRY);
+        ui.boxes.Answer(platform::MessageResult::Retry);
         EXPECT_EQ(InstallSource(), GoesOn(true));
         EXPECT_EQ(scripted.flags_.size(), 2u);
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -271,9 +272,9 @@ TEST_F(InstallResultTest, AMismatchIsInstalledByForce) {
 
 TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
     scripted.results = {platform::VifFileInUse, platform::VifFileInUse, platform::VifFileInUse};
-    ui.boxes.Answer(platform::IDIGNORE);
-    ui.boxes.Answer(platform::IDNO);  // not ignored after all: try again
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
+    ui.boxes.Answer(platform::MessageResult::No);  // not ignored after all: try again
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_EQ(InstallSource(), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 3u);
     const std::string message =
@@ -291,7 +292,7 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
 
     ui.boxes.Reset();
     scripted.results = {platform::VifWriteProtected};
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_EQ(InstallSource(), GoesOn(false));
     EXPECT_EQ(ui.boxes.shown.size(), 1u);
 }
@@ -299,8 +300,8 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
 TEST_F(InstallResultTest, AbortEndsSetupUnlessTheUserTakesItBack) {
     scripted.results = {platform::VifWriteProtected, platform::VifWriteProtected};
     ui.DeclineNextExit();
-    ui.boxes.Answer(platform::IDABORT);
-    ui.boxes.Answer(platform::IDABORT);
+    ui.boxes.Answer(platform::MessageResult::Abort);
+    ui.boxes.Answer(platform::MessageResult::Abort);
     EXPECT_EQ(InstallSource(), EndedWith(kExitAbort));
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitAbort, kExitAbort}));
     EXPECT_EQ(ui.boxes.shown.size(), 2u);
@@ -316,8 +317,8 @@ TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
 }
 
 TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
-    ui.boxes.Answer(platform::IDRETRY);
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Retry);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_EQ(installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "GONE.DAT", "GONE.DAT", false), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 2u);
     EXPECT_EQ(Box(0).text, "Could not open the file named:\n\nA:\\GONE.DAT");
@@ -423,7 +424,7 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
         "1,,D.DAT,D.DAT,C:\\QUANTAVO,W:\\REG\\D.REG,,1/1/97,5",
         "1,,MISSING.DAT,MISSING.DAT,C:\\QUANTAVO,M.REG,,1/1/97,5",
     });
-    ui.boxes.Answer(platform::IDIGNORE);  // MISSING.DAT is not on the disk
+    ui.boxes.Answer(platform::MessageResult::Ignore);  // MISSING.DAT is not on the disk
     InstallFiles();
     std::vector<std::pair<std::string, std::string>> queued;
     for (const RegistrationEntry& entry : run.Copy.RegistrationQueue) {
@@ -440,7 +441,7 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
 TEST_F(InstallTest, AFailedFileDoesNotSkipTheNextEntryOfTheSameName) {
     WriteWholeFile(HostFile('A', "README.TXT"), "readme");
     WriteList({"1,,GONE.TXT,README.TXT,C:\\ONE,,,1/1/97,6", "1,,README.TXT,README.TXT,C:\\TWO,,,1/1/97,6"});
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\GONE.TXT"}));
     EXPECT_FALSE(fs::exists(HostFile('C', "ONE/README.TXT")));
@@ -544,7 +545,7 @@ TEST_F(DisksTest, DiskFoldersSideBySideOnAFixedDriveAreFoundWithoutAsking) {
 }
 
 TEST(SourceDirOfDiskTest, OnlyAFolderNamedForItsDiskHasSiblings) {
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     fs::create_directories(map.Map('D') / "DIST" / "Disk2");
     const auto drives = map.MakePlatform();
     EXPECT_EQ(setup::SourceDirOfDisk(*drives, "D:\\DIST\\DISK1\\", 2), "D:\\DIST\\DISK2\\");
@@ -606,7 +607,7 @@ TEST_F(DisksTest, AFailedFirstPieceSkipsFullContinuations) {
         "1,x,BIG.2,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
         "1,,BIG.3,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
     });
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
@@ -626,7 +627,7 @@ TEST_F(DisksTest, AFailedFirstPieceSkipsTheRestWithoutAskingForDisks) {
         "3,,BIG.3,BIG.DAT",
         "1,,OTHER.TXT,OTHER.TXT,C:\\QUANTAVO,,,1/1/97,5",
     });
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
     EXPECT_EQ(host.beeps, 0);
@@ -642,8 +643,8 @@ TEST_F(DisksTest, CancellingMidwayLeavesTheOldFileAndNoJoinFile) {
     Insert(1);
     WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", "2,,BIG.2,BIG.DAT"});
     ui.DeclineNextExit();
-    ui.boxes.Answer(platform::IDCANCEL);  // exit taken back: asked again
-    ui.boxes.Answer(platform::IDCANCEL);
+    ui.boxes.Answer(platform::MessageResult::Cancel);  // exit taken back: asked again
+    ui.boxes.Answer(platform::MessageResult::Cancel);
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Prompt(2), Prompt(2)}));
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitUserCancel, kExitUserCancel}));
@@ -656,7 +657,7 @@ TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
     run.Globals.SourceDir = "C:\\SRC\\";
     WriteWholeFile(HostFile('C', "SRC/TWO.TXT"), "two");
     WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3", "3,,GONE.TXT,GONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/TWO.TXT")), "two");
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nC:\\SRC\\GONE.TXT"}));
@@ -675,7 +676,7 @@ TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
         run.Copy.SourceDriveType = 0;
         run.Globals.SourceDir = "D:\\";
         WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3"});
-        ui.boxes.Answer(platform::IDCANCEL);
+        ui.boxes.Answer(platform::MessageResult::Cancel);
         EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please insert the disk labeled:\n'Disk 2' into drive D:"}));
         EXPECT_EQ(run.Copy.SourceDriveType, static_cast<int>(type));
@@ -685,7 +686,7 @@ TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
 TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
     run.Globals.SourceDir = "\\\\SERVER\\SHARE\\";
     WriteList({"1,,ONE.TXT,ONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
-    ui.boxes.Answer(platform::IDCANCEL);
+    ui.boxes.Answer(platform::MessageResult::Cancel);
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please check the connection to drive \\\\SERVER\\SHARE\\"}));
     EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
@@ -735,7 +736,7 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     asked.clear();
     Build(nullptr, limitedTo(3000), giveUpAfterAStart);
     ASSERT_EQ(installer->OpenJoinFile(), GoesOn(true));
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_EQ(installer->AppendPiece("A:\\PIECE.1"), GoesOn(false));
     EXPECT_EQ(asked, (std::vector<std::size_t>{64512, 32256, 16128, 8064}));  // 4032 is too small
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -813,7 +814,7 @@ TEST_F(InstallTest, OnlyPlainFilesArePieces) {
         WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", std::string("1,,") + piece + ",BIG.DAT"});
         Rebuild();  // a run reads its list once
         Build();
-        ui.boxes.Answer(platform::IDIGNORE);
+        ui.boxes.Answer(platform::MessageResult::Ignore);
         InstallFiles();
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
         EXPECT_TRUE(Box(0).text.ends_with(std::string("Could not open the file named:\nA:\\") + piece)) << Box(0).text;
@@ -824,7 +825,7 @@ TEST_F(InstallTest, OnlyPlainFilesArePieces) {
 TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
     run.TempDir = "Q:\\";
     Build();
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_EQ(installer->OpenJoinFile(), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text,
@@ -839,7 +840,7 @@ TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
     EXPECT_EQ(drives->CurrentDirectory('C'), "C:\\");
 
     WriteWholeFile(HostFile('C', "BLOCK"), "a file in the way");
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_EQ(installer->EnsureDirectory("C:\\BLOCK\\SUB\\"), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text, "Could not create directory:\nC:\\BLOCK\\SUB\\");
@@ -941,9 +942,9 @@ TEST_F(InstallTest, DirectoryLinksDoNotLeadOutOfTheDrive) {
     WriteWholeFile(HostFile('A', "C.DLL"), "c");
     WriteList({"1,,A.DLL,A.DLL,C:\\QUANTAVO\\LINK,,,1/1/97,1", "1,,B.DLL,B.DLL,C:\\QUANTAVO\\LINK\\NEW,,,1/1/97,1",
                "1,,C.DLL,C.DLL,C:\\QUANTAVO\\ALIAS,,,1/1/97,1"});
-    ui.boxes.Answer(platform::IDIGNORE);  // A.DLL: the first Ignore is questioned
-    ui.boxes.Answer(platform::IDYES);
-    ui.boxes.Answer(platform::IDIGNORE);  // B.DLL: its directory cannot be made
+    ui.boxes.Answer(platform::MessageResult::Ignore);  // A.DLL: the first Ignore is questioned
+    ui.boxes.Answer(platform::MessageResult::Yes);
+    ui.boxes.Answer(platform::MessageResult::Ignore);  // B.DLL: its directory cannot be made
     InstallFiles();
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_EQ(ReadWholeFile(HostFile('C', "REAL/C.DLL")), "c");
@@ -1005,4 +1006,4 @@ TEST_F(InstallTest, AServerFileGivesMajorMinorAndRevision) {
 }
 
 }  // namespace
-}  // namespace setup::test
+}  // namespace setup
