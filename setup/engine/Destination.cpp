@@ -122,10 +122,11 @@ bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
     const bool network = StartsWithDoubleSeparator(path);
     const std::string root = network ? ShareRoot(path) : std::string(path.substr(0, 2));
     for (;;) {
-        std::error_code error;
-        if (drives_.DirectoryListable(root, &error)) {
+        const auto listable = drives_.DirectoryListable(root);
+        if (listable) {
             return true;
         }
+        const std::error_code error = listable.error().code;
         const std::string where = network ? LoadText(text::CannotReadNetworkPath, path) + std::string(LS) +
                                                 LoadText(text::VerifyNetworkPath)
                                           : LoadText(text::CannotReadDrive) + std::string(path) + std::string(LS) +
@@ -306,7 +307,7 @@ std::string DeepestExistingDirectory(const platform::DrivePlatform& drives, std:
 }  // namespace
 
 std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view directory, int failureText,
-                                     const std::function<std::int64_t()>& query) {
+                                     const std::function<platform::Result<std::int64_t>()>& query) {
     std::string letterDrive(drive);
     if (letterDrive.find(':') == std::string::npos || letterDrive.size() > 2) {
         letterDrive = std::string{letterDrive.empty() ? '?' : letterDrive.front(), ':'};
@@ -314,9 +315,11 @@ std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view di
     const char letter = AsciiUpper(letterDrive.front());
     const char remembered = drives_.CurrentDrive();
     const std::string rememberedDirectory = drives_.CurrentDirectory(letter);
-    std::error_code error;
-    std::int64_t value = -1;
-    if (drives_.SetCurrentDrive(letter, &error) && AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
+    // No answer (-1) unless the query gives one; a drive that cannot be made current says why.
+    platform::Result<std::int64_t> value = std::int64_t{-1};
+    if (const auto current = drives_.SetCurrentDrive(letter); !current) {
+        value = tl::unexpected(current.error());
+    } else if (AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
         // The volume that will hold the files: the directory's, which may lie on a file
         // system of its own below the drive root.
         if (!directory.empty() && AsciiUpper(directory.front()) == letter) {
@@ -326,16 +329,16 @@ std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view di
             }
         }
         value = query();
-        error = support_.LastError();
     }
     drives_.ChangeDirectory(rememberedDirectory);
     drives_.SetCurrentDrive(remembered);
-    if (value < 0) {
+    if (!value || *value < 0) {
+        const std::error_code error = value ? std::error_code() : value.error().code;
         ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive, kExclamationOk,
                         run_.Globals.SetupTitle, failureText);
         return -1;
     }
-    return value;
+    return *value;
 }
 
 std::int64_t Destination::DriveAllocUnit(std::string_view drive, std::string_view directory) {

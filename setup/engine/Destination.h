@@ -105,7 +105,7 @@ private:
     DriveSpace& TableEntry(char letter, std::string_view directory = {});
     Flow<bool> ShortageAccepted();
     std::int64_t QueryDrive(std::string_view drive, std::string_view directory, int failureText,
-                            const std::function<std::int64_t()>& query);
+                            const std::function<platform::Result<std::int64_t>()>& query);
     Flow<> TallyEntries(SetupList& list, std::string_view section);
 
     SetupRun& run_;

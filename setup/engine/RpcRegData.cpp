@@ -134,10 +134,9 @@ platform::Result<> RpcRegDataWriter::CreateDataFile() {
     const auto lines = RpcNetBiosLines(LanaValues(NetworkConfigFile()));
     PlatformDriveTypes types(drives_);
     const std::string path = FirstFixedDriveRoot(types) + std::string(kRpcDataFile);
-    std::error_code reason;
-    const auto target = drives_.HostPath(path, &reason);
+    const auto target = drives_.HostPath(path);
     if (!target) {
-        return platform::Fail(reason ? reason : std::make_error_code(std::errc::no_such_device), path);
+        return tl::unexpected(target.error());
     }
     return platform::ReplaceFileAtomically(*target, lines);
 }

@@ -565,9 +565,8 @@ std::optional<SyncFailure> VersionInstaller::MakeInstallsDurable() {
 }
 
 void VersionInstaller::RemoveDeadLeftovers(std::string_view directory) {
-    OwnedFd directoryFd(drives_.OpenDirectoryBeneath(directory));
-    if (directoryFd.valid()) {
-        RemoveDeadRunsCopies(directoryFd.get());
+    if (const auto directoryFd = drives_.OpenDirectoryBeneath(directory)) {
+        RemoveDeadRunsCopies(directoryFd->get());
     }
 }
 
@@ -627,11 +626,12 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
     }
 
     // The destination: absent, or a file we may replace.
-    std::error_code directoryError;
-    const auto destination = IsPlainFileName(destName) ? drives_.FindEntry(destDir, destName, &directoryError)
-                                                       : std::nullopt;
+    if (!IsPlainFileName(destName)) {
+        return fail(VifCannotCreate, EINVAL);
+    }
+    const auto destination = drives_.FindEntry(destDir, destName);
     if (!destination) {
-        return fail(VifCannotCreate, directoryError ? directoryError.value() : EINVAL);
+        return fail(VifCannotCreate, destination.error().code.value());
     }
     int obstacleError = 0;
     const bool force = (flags & VIFF_FORCEINSTALL) != 0;
@@ -655,10 +655,12 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
             }
         };
     }
-    OwnedFd directoryFd(drives_.OpenDirectoryBeneath(destDir));
-    if (!directoryFd.valid()) {
-        return fail(DirectoryFailureBits(errno), errno);
+    auto opened = drives_.OpenDirectoryBeneath(destDir);
+    if (!opened) {
+        const int reason = opened.error().code.value();
+        return fail(DirectoryFailureBits(reason), reason);
     }
+    OwnedFd directoryFd = std::move(*opened);
     if (swept_.insert(destination->directory).second) {
         RemoveDeadRunsCopies(directoryFd.get());
     }
@@ -741,12 +743,12 @@ void VersionInstaller::NoteNewDirectory(std::string_view directory) {
     }
     parent.resize(cut + 1);
     const auto host = drives_.HostPath(parent);
-    OwnedFd parentFd(drives_.OpenDirectoryBeneath(parent));
-    if (!host || !parentFd.valid()) {
-        NoteFailure(parent, parentFd.valid() ? ENOENT : errno);
+    const auto parentFd = drives_.OpenDirectoryBeneath(parent);
+    if (!host || !parentFd) {
+        NoteFailure(parent, parentFd ? ENOENT : parentFd.error().code.value());
         return;
     }
-    HoldDirectory(host->lexically_normal(), parentFd.get(), parent);
+    HoldDirectory(host->lexically_normal(), parentFd->get(), parent);
     SyncIfBatchFull();
 }
 

@@ -146,20 +146,19 @@ protected:
 
     int RunWithList(const std::string& list) {
         WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST", list);
-        platform::DrivePlatform drives(
-            map_.Config(), map_.WindowsDirectory(),
-            [this](const fs::path& directory, platform::VolumeStats& stats, std::error_code&) {
-                stats = platform::VolumeStats{4096, 4096, 1ULL << 28};
-                for (fs::path at = directory;; at = at.parent_path()) {
-                    if (const auto found = volumes_.find(at); found != volumes_.end()) {
-                        stats = found->second;
-                        return true;
-                    }
-                    if (at == at.parent_path()) {
-                        return true;
-                    }
-                }
-            });
+        platform::DrivePlatform drives(map_.Config(), map_.WindowsDirectory(),
+                                       [this](const fs::path& directory) -> platform::Result<platform::VolumeStats> {
+                                           platform::VolumeStats stats{4096, 4096, 1ULL << 28};
+                                           for (fs::path at = directory;; at = at.parent_path()) {
+                                               if (const auto found = volumes_.find(at); found != volumes_.end()) {
+                                                   stats = found->second;
+                                                   return stats;
+                                               }
+                                               if (at == at.parent_path()) {
+                                                   return stats;
+                                               }
+                                           }
+                                       });
         platform::ProfileService profiles;
         platform::VersionInstaller installer(drives);
         quantavo::testing::RecordingShellLink shell;
