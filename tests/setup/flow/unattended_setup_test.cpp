@@ -148,6 +148,17 @@ INSTANTIATE_TEST_SUITE_P(Desktops, MenuDatabaseUpdate,
                                            MenuDatabaseCase{"WithoutMenus", false, ""}),
                          quantavo::testing::CaseName());
 
+// An unattended run makes no window: the dynamic loader never brings in a Qt GUI library.
+TEST_F(UnattendedSetupTest, LoadsNoQtGuiLibrary) {
+    environment_ = {"LD_DEBUG=libs"};
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 6) << run.err;
+    ASSERT_THAT(run.err, HasSubstr("calling init: ")) << "the loader said what it loaded";
+    for (const auto* library : {"libQt6Gui", "libQt6Widgets", "quantset-windows"}) {
+        EXPECT_THAT(run.err, Not(HasSubstr(library)));
+    }
+}
+
 TEST_F(UnattendedSetupTest, TwoPathsAreRefusedAsAnInvalidCommandLine) {
     const auto run = Setup({disk_.string(), "C:\\OTHER"});
     EXPECT_EQ(run.status, 5);
