@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
@@ -107,6 +108,13 @@ void SetReadoutColors(QLineEdit& box, const QColor& fore, const QColor& back) {
     box.setPalette(palette);
 }
 
+// The theme's icon, or the style's picture when the theme has none; the picture is only made
+// then (QIcon::fromTheme with a fallback makes it for nothing).
+QIcon ThemeIconOr(const QString& name, const QStyle& style, QStyle::StandardPixmap fallback) {
+    QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() || icon.availableSizes().isEmpty() ? style.standardIcon(fallback) : icon;
+}
+
 // Stored colours are RGB numbers with red in the low byte.
 QColor ColorOfNumber(int number) { return {number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF}; }
 int ColorNumber(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
@@ -122,7 +130,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       conversion_(parts.conversion),
       coordination_(parts.coordination),
       committed_(parts.committed),
-      prefs_(parts.prefs),
       settings_(parts.settings),
       messages_(parts.messages),
       help_(parts.help),
@@ -134,9 +141,7 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     CreateControls();
     CreateMenus();
     ConnectControls();
-    catalogue_.AttachView(*this);
     conversion_.AttachView(*this);
-    prefs_.AttachHost(*this);
     input_ = std::make_unique<ConverterInputFilter>(
         ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
                                *menus_->PopResult()},
@@ -153,6 +158,9 @@ void frmQuantavo::CreateControls() {
     pnlMain_ = new QFrame(this);
     pnlMain_->setObjectName(QStringLiteral("pnlMain"));
     pnlMain_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The start's layout font, before the controls exist: they are made in it, not told of a
+    // change one by one. The controls inherit the panel's font; only the boxes have their own.
+    pnlMain_->setFont(UiFont(kNormalLayout.fontPoints));
     setCentralWidget(pnlMain_);
 
     const auto makeFrame = [this](const char* name) {
@@ -252,7 +260,7 @@ void frmQuantavo::CreateCornerButtons() {
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(Text(accessible));
         button->setToolTip(Text(accessible));
-        button->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback)));
+        button->setIcon(ThemeIconOr(QLatin1String(theme), *style(), fallback));
         button->setAutoRaise(true);
         button->setFixedSize(side, side);
         button->setIconSize(QSize(side, side) * 2 / 3);
@@ -321,10 +329,6 @@ void frmQuantavo::ApplyLayout(bool compact) {
     }
     readoutPoints_ = layout.fontPoints;
     FitReadouts();
-    for (QWidget* button :
-         std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
-        button->setFont(font);
-    }
     Place(*cmdConvert_, layout.cmdConvert);
     Place(*cmdClear_, layout.cmdClear);
     Place(*cmdSwap_, layout.cmdSwap);
@@ -349,7 +353,7 @@ void frmQuantavo::ApplyLayout(bool compact) {
 // ---- start-up ----
 
 void frmQuantavo::Load() {
-    coordination_.WindowActivated = false;
+    coordination_.ConverterWindowLoads();
     catalogue_.State().EndSwap();
     ApplyLayout(false);
     LoadSettings();
@@ -364,19 +368,16 @@ void frmQuantavo::LoadSettings() {
     const QColor back = ColorOfNumber(loaded.backColor);
     SetReadoutColors(*txtInput_, fore, back);
     SetReadoutColors(*txtResult_, fore, back);
-    prefs_.SetSampleColors(fore, back);
     committed_ = loaded.committed;
     SetBoxesBold(committed_.Bold());
-    prefs_.SetSampleBold(committed_.Bold());
-    prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
-    prefs_.SelectFormat(committed_.AccuracyIndex());
+    conversion_.SelectAccuracyFormat(committed_.AccuracyIndex());
     MenuItem(OptionItem::SaveSettingsOnExit)->setChecked(loaded.saveSettingsOnExit);
     if (loaded.alwaysOnTop) {
         MenuItem(OptionItem::AlwaysOnTop)->trigger();
     }
     catalogue_.LoadRememberedUnits(settings_);
     catalogue_.LoadUDTypeNames(settings_);
-    catalogue_.LoadConversionType(loaded.lastConvType);
+    LoadConversionType(loaded.lastConvType);
 }
 
 void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
@@ -475,13 +476,14 @@ void frmQuantavo::UnitSelected(int list) {
         return;
     }
     const auto abbreviation = [this](int row) {
-        const bool known = row >= 0 && row < static_cast<int>(catalogue_.UnitTable.size());
-        return known ? Text(catalogue_.UnitTable[static_cast<std::size_t>(row)].abbreviation) : QString();
+        const auto& table = catalogue_.UnitTable();
+        const bool known = row >= 0 && row < static_cast<int>(table.size());
+        return known ? Text(table[static_cast<std::size_t>(row)].abbreviation) : QString();
     };
     lblAbbr_[0]->setText(Text(kFromLabelPrefix) + abbreviation(SelectedUnit(kFromList)));
     lblAbbr_[1]->setText(Text(kToLabelPrefix) + abbreviation(to));
 
-    const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
+    const bool focusMoves = coordination_.WindowActivated() && !coordination_.ConvTypeDialogOpen();
     QWidget* focus = nullptr;
     if (catalogue_.State().ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap())) {
         DoCalc();
@@ -511,29 +513,40 @@ void frmQuantavo::EnableBoxes() {
 }
 
 void frmQuantavo::MoveFocus(QWidget* target) {
-    if (coordination_.WindowActivated) {
+    if (coordination_.WindowActivated()) {
         target->setFocus();
     }
 }
 
-// ---- the views of the engine ----
+// ---- the catalogue's loads shown ----
 
-void frmQuantavo::ClearBoxes() { EmptyBoxes(); }
-
-void frmQuantavo::ClearUnitList(int list) {
-    QComboBox* combo = cboUnit_.at(static_cast<std::size_t>(list));
-    const QSignalBlocker blocker(combo);
-    combo->clear();
+void frmQuantavo::LoadConversionType(int type) {
+    const TypeLoaded loaded = catalogue_.LoadConversionType(type);
+    EmptyBoxes();
+    FillUnitLists(loaded.lists);
 }
 
-void frmQuantavo::AppendUnitName(int list, const std::string& name) {
-    QComboBox* combo = cboUnit_.at(static_cast<std::size_t>(list));
-    const QSignalBlocker blocker(combo);
-    combo->addItem(QString::fromStdString(name));
-    combo->setCurrentIndex(-1);  // a filled list has no selection until one is made
+void frmQuantavo::FillUnitLists(const UnitListsShown& shown) {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(shown.names.size()));
+    for (const std::string& name : shown.names) {
+        names.push_back(QString::fromStdString(name));
+    }
+    for (UnitList* combo : cboUnit_) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItems(names);
+        combo->setCurrentIndex(-1);  // a filled list has no selection until one is made
+    }
+    setWindowTitle(QString::fromStdString(shown.caption));
+    if (shown.selections) {
+        SelectUnit(kFromList, (*shown.selections)[kFromList]);
+        SelectUnit(kToList, (*shown.selections)[kToList]);
+    }
+    if (shown.notice) {
+        messages_.Show(*shown.notice);
+    }
 }
-
-int frmQuantavo::UnitListCount(int list) const { return cboUnit_.at(static_cast<std::size_t>(list))->count(); }
 
 void frmQuantavo::SelectUnit(int list, int position) {
     QComboBox* combo = cboUnit_.at(static_cast<std::size_t>(list));
@@ -543,8 +556,6 @@ void frmQuantavo::SelectUnit(int list, int position) {
     }
     combo->setCurrentIndex(position);
 }
-
-void frmQuantavo::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
 std::string frmQuantavo::InputText() const { return txtInput_->text().toStdString(); }
 std::string frmQuantavo::ResultText() const { return txtResult_->text().toStdString(); }
@@ -689,7 +700,7 @@ void frmQuantavo::SwapFromPopUp() {
 void frmQuantavo::ToggleAlwaysOnTop() {
     const bool on = AlwaysOnTop();
     SetTopmost(on);
-    coordination_.OnTopActive = on;
+    coordination_.AlwaysOnTopChanged(on);
 }
 
 void frmQuantavo::CopyToClipboard(const QLineEdit& box) { clipboard_.SetText(box.text().toStdString()); }
@@ -725,8 +736,21 @@ dfrmConvType& frmQuantavo::ConvTypeDialog() {
     return *convType_;
 }
 
+// While hidden the dialog holds what it would show: the committed state, the read-out colours.
+dfrmPrefs& frmQuantavo::PrefsDialog() {
+    if (!prefs_) {
+        prefs_ = std::make_unique<dfrmPrefs>(conversion_, committed_, coordination_, help_);
+        prefs_->AttachHost(*this);
+        prefs_->SetSampleColors(ReadoutForeColor(), ReadoutBackColor());
+        prefs_->SetSampleBold(committed_.Bold());
+        prefs_->SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
+        prefs_->SelectFormat(committed_.AccuracyIndex());
+    }
+    return *prefs_;
+}
+
 void frmQuantavo::ShowConvTypeDialog() { ConvTypeDialog().ShowModal(); }
-void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+void frmQuantavo::ShowPrefsDialog() { PrefsDialog().ShowModal(); }
 
 // Made for each opening (it starts from the stored state every time), so start-up never pays
 // for it.
@@ -769,13 +793,14 @@ void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
 }
 
 void frmQuantavo::ClearForCalculator() {
-    coordination_.ClearPending = true;
+    coordination_.CalculatorClearedConverter();
     EmptyBoxes();
 }
 
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
-    prefs_.SelectFormat(index);
-    prefs_.cmdOK_Click(DialogButton::OK);
+    dfrmPrefs& prefs = PrefsDialog();
+    prefs.SelectFormat(index);
+    prefs.cmdOK_Click(DialogButton::OK);
 }
 
 // ---- events ----
@@ -806,16 +831,16 @@ void frmQuantavo::changeEvent(QEvent* event) {
 void frmQuantavo::Deactivated() { catalogue_.State().SaveInput(InputText(), catalogue_.State().CurrentConvType()); }
 
 void frmQuantavo::Activated() {
-    coordination_.WindowActivated = true;
-    if (catalogue_.UDDataChanged) {
-        catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
+    coordination_.ConverterWindowActivated();
+    if (catalogue_.UDDataChanged()) {
+        LoadConversionType(catalogue_.State().CurrentConvType());
         return;
     }
-    catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
-    if (coordination_.ClearPending) {
+    LoadConversionType(catalogue_.State().CurrentConvType());
+    if (coordination_.ClearPending()) {
         txtInput_->clear();
         DoCalc();
-        coordination_.ClearPending = false;
+        coordination_.PendingClearDone();
     } else if (const auto saved = catalogue_.State().SavedInputFor(catalogue_.State().CurrentConvType())) {
         txtInput_->setText(QString::fromStdString(*saved));
         DoCalc();
@@ -852,7 +877,9 @@ void frmQuantavo::CloseSecondStage() {
     if (SaveSettingsOnExit()) {
         PrivINIWrite();
     }
-    prefs_.hide();
+    if (prefs_) {
+        prefs_->hide();
+    }
     if (convType_) {
         convType_->hide();
     }

@@ -46,7 +46,6 @@ struct ConverterParts {
     Conversion& conversion;
     WindowCoordination& coordination;
     CommittedPreferences& committed;
-    dfrmPrefs& prefs;
     platform::ISettings& settings;
     platform::IMessageBox& messages;
     platform::IHelp& help;
@@ -60,7 +59,6 @@ struct ConverterParts {
 enum class ShrinkButton { Compact = 0, Normal = 1 };
 
 class frmQuantavo : public QMainWindow,
-                    public ICatalogueView,
                     public IConverterView,
                     public IConverterHost,
                     public ICalcConverter,
@@ -74,6 +72,8 @@ public:
     void Load();
     // The conversion type dialog, made on first use and kept, hidden, for the run.
     dfrmConvType& ConvTypeDialog();
+    // The preferences dialog, made on first use (showing the committed state) and kept, hidden.
+    dfrmPrefs& PrefsDialog();
     // Writes every setting of the window in its fixed order as one replacement of the file. When
     // that fails the file stays as it was and the user is told why; the result is then false.
     bool PrivINIWrite();
@@ -106,14 +106,6 @@ public:
     // Selected position of the From (kFromList) or To (kToList) list, -1 when none.
     [[nodiscard]] int SelectedUnit(int list) const;
 
-    // ICatalogueView
-    void ClearBoxes() override;
-    void ClearUnitList(int list) override;
-    void AppendUnitName(int list, const std::string& name) override;
-    [[nodiscard]] int UnitListCount(int list) const override;
-    void SelectUnit(int list, int position) override;
-    void SetCaption(const std::string& caption) override;
-
     // IConverterView
     [[nodiscard]] std::string InputText() const override;
     [[nodiscard]] std::string ResultText() const override;
@@ -132,6 +124,8 @@ public:
     void ApplyReadout(const QColor& fore, const QColor& back, bool bold) override;
     [[nodiscard]] bool ResultIsEmpty() const override;
     void Convert() override { DoCalc(); }
+    // The catalogue's type load shown: the boxes emptied, then FillUnitLists.
+    void LoadConversionType(int type) override;
 
     // ICalcConverter
     void ReceiveCalculatorValue(const std::string& text) override;
@@ -161,6 +155,11 @@ private:
     // What the writer stores: the window's position, colours, marks and committed preferences.
     [[nodiscard]] ConverterSettings CurrentSettings() const;
 
+    // Both lists refilled, the caption, the From and then the To selection (each running
+    // UnitSelected), then the notice.
+    void FillUnitLists(const UnitListsShown& shown);
+    // As a user's selection: UnitSelected runs even when `position` is selected already.
+    void SelectUnit(int list, int position);
     void UnitSelected(int list);
     // Swap's selections: each converts the previous result.
     void SwapStep(int list, int position);
@@ -202,7 +201,7 @@ private:
     WindowCoordination& coordination_;
     CommittedPreferences& committed_;
     std::unique_ptr<dfrmConvType> convType_;  // made when first shown: nothing of it is on the way to the first frame
-    dfrmPrefs& prefs_;
+    std::unique_ptr<dfrmPrefs> prefs_;        // the same
     platform::ISettings& settings_;
     platform::IMessageBox& messages_;
     platform::IHelp& help_;

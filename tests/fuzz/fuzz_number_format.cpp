@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
@@ -22,6 +23,7 @@
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "converter/engine/testing/FakeConverterView.h"
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 
 namespace {
 
@@ -31,24 +33,21 @@ void Require(bool holds) {
     if (!holds) std::abort();
 }
 
-class FuzzedUnits : public IUserDefinedUnits {
-public:
-    void LoadUserDefinedUnits(int, Catalogue& catalogue) override {
-        catalogue.SetUnitRecords("Fuzzed", {"first|" + std::string(factor) + "|f", "foot|0.3048|ft", "tiny|1e-300|t"});
-    }
-    std::string_view factor = "1";
-};
+// Every user-defined type: a unit whose factor is the fuzzed text, and two ordinary ones.
+std::vector<std::string> FuzzedRecords(std::string_view factor) {
+    return {"first|" + std::string(factor) + "|f", "foot|0.3048|ft", "tiny|1e-300|t"};
+}
 
 struct Engine {
     explicit Engine(int type) {
-        catalogue.AttachView(view);
+        units.records.fill(FuzzedRecords("1"));
         conversion.AttachView(view);
         view.RememberSelectionsIn(catalogue);
-        catalogue.LoadConversionType(type);
+        view.Show(catalogue.LoadConversionType(type));
     }
-    FuzzedUnits units;
+    testing::FakeUserDefinedUnits units;
     quantavo::testing::ScriptedMessageBox messages;
-    Catalogue catalogue{units, messages};
+    Catalogue catalogue{units};
     Conversion conversion{catalogue, messages};
     testing::FakeConverterView view;
 };
@@ -111,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& engine = engines[static_cast<std::size_t>(type)];
     if (!engine) engine = std::make_unique<Engine>(type);
     if (IsUserDefinedType(type)) {
-        engine->units.factor = text;
-        engine->catalogue.LoadConversionType(type);
+        engine->units.records.fill(FuzzedRecords(text));
+        engine->view.Show(engine->catalogue.LoadConversionType(type));
     }
     Catalogue& catalogue = engine->catalogue;
     Conversion& conversion = engine->conversion;
@@ -122,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.raw.clear();
     view.selections.clear();
     conversion.Clear();
-    const int rows = static_cast<int>(catalogue.UnitTable.size());
+    const int rows = static_cast<int>(catalogue.UnitTable().size());
     view.SelectUnit(kFromList, data[1] % rows);
     view.SelectUnit(kToList, data[2] % rows);
     conversion.SelectAccuracyFormat(data[3] % kAccuracyFormatCount);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/engine/Conversion.h"
 
 #include <algorithm>
@@ -23,23 +24,16 @@ constexpr std::string_view kDisplayOverflowText =
     "The calculated result is too large to display with the currently\r\n"
     "selected format option and will be reformatted to fit.";
 
-class FakeUserDefinedUnits : public IUserDefinedUnits {
-public:
-    void LoadUserDefinedUnits(int, Catalogue& catalogue) override { catalogue.SetUnitRecords("Mine", records); }
-    std::vector<std::string> records;
-};
-
 class ConversionTest : public ::testing::Test {
 protected:
     ConversionTest() {
-        catalogue.AttachView(view);
         conversion.AttachView(view);
         view.RememberSelectionsIn(catalogue);
         conversion.SelectAccuracyFormat(kFloatingDecimalFormat);
     }
 
     [[nodiscard]] int PositionOf(std::string_view name) const {
-        const auto& table = catalogue.UnitTable;
+        const auto& table = catalogue.UnitTable();
         const auto it = std::find_if(table.begin(), table.end(), [&](const UnitRow& row) { return row.name == name; });
         EXPECT_NE(it, table.end()) << name;
         return static_cast<int>(it - table.begin());
@@ -47,7 +41,7 @@ protected:
 
     // Makes `type` current, selects the two units and converts `input`.
     void Convert(int type, std::string_view from, std::string_view to, std::string_view input, int format = 14) {
-        catalogue.LoadConversionType(type);
+        view.Show(catalogue.LoadConversionType(type));
         Select(from, to);
         conversion.SelectAccuracyFormat(format);
         view.input = input;
@@ -68,9 +62,9 @@ protected:
         view.SelectUnit(kToList, PositionOf(to));
     }
 
-    FakeUserDefinedUnits userDefined;
+    testing::FakeUserDefinedUnits userDefined;
     quantavo::testing::ScriptedMessageBox messages;
-    Catalogue catalogue{userDefined, messages};
+    Catalogue catalogue{userDefined};
     Conversion conversion{catalogue, messages};
     FakeConverterView view;
 };
@@ -221,7 +215,7 @@ class NonNumericInputTest : public ConversionTest, public ::testing::WithParamIn
 TEST_P(NonNumericInputTest, DoesNothing) {
     for (const int type : {ConvType::Linear, ConvType::Temperature}) {
         LeaveAnEarlierResult();
-        catalogue.LoadConversionType(type);
+        view.Show(catalogue.LoadConversionType(type));
         const double earlier = conversion.ConvResult();
         view.result = "earlier";
         view.raw = "earlier";
@@ -244,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NonNumericInputTest,
                          testing::CaseName());
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
-    catalogue.LoadConversionType(ConvType::Linear);
+    view.Show(catalogue.LoadConversionType(ConvType::Linear));
     Select("meter", "foot");
     view.input = "abc";
     view.result = "0.3048";
@@ -272,7 +266,7 @@ class TemperatureFormulaTest : public ConversionTest, public ::testing::WithPara
 
 TEST_P(TemperatureFormulaTest, ConvertsByFormula) {
     const TemperatureCase& c = GetParam();
-    catalogue.LoadConversionType(ConvType::Temperature);
+    view.Show(catalogue.LoadConversionType(ConvType::Temperature));
     Select(c.from, c.to);
     const std::string pair = std::string(c.from) + std::string(c.to);
     view.input = "0";
@@ -381,7 +375,7 @@ TEST_F(ConversionTest, OnlyTheCelsiusRefusalFocusesTheInputBeforeClearing) {
 }
 
 TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
-    catalogue.LoadConversionType(ConvType::Temperature);
+    view.Show(catalogue.LoadConversionType(ConvType::Temperature));
     Select(C, F);
     view.input = "-300";
     view.result = "20";
@@ -392,7 +386,7 @@ TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
 }
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
-    catalogue.LoadConversionType(ConvType::Temperature);
+    view.Show(catalogue.LoadConversionType(ConvType::Temperature));
     Select(C, F);
     view.input = "edited";
     view.result = "-300";  // below absolute zero, but the check reads the input box
@@ -405,7 +399,7 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
 class BadFactorTest : public ConversionTest, public ::testing::WithParamInterface<NamedText> {};
 
 TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
-    userDefined.records = {"good|2|g", "bad|" + std::string(GetParam().text) + "|b"};
+    userDefined.records.fill({"good|2|g", "bad|" + std::string(GetParam().text) + "|b"});
     for (const auto& [from, to] : {std::pair{"good", "bad"}, std::pair{"bad", "good"}}) {
         LeaveAnEarlierResult();
         messages.Reset();
@@ -432,13 +426,13 @@ INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest,
                          testing::CaseName());
 
 TEST_F(ConversionTest, AFactorEditedSinceTheLastConversionIsReadAgain) {
-    userDefined.records = {"good|2|g", "other|1|o"};
+    userDefined.records.fill({"good|2|g", "other|1|o"});
     Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "10");
-    userDefined.records = {"good|3|g", "other|1|o"};
+    userDefined.records.fill({"good|3|g", "other|1|o"});
     Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "15");
-    userDefined.records = {"good|-3|g", "other|1|o"};
+    userDefined.records.fill({"good|-3|g", "other|1|o"});
     Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "");
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -571,7 +565,7 @@ TEST_F(ConversionTest, ClearEmptiesBothBoxesAndZeroesTheResult) {
 
 TEST_F(ConversionTest, ConvResultSurvivesAChangeOfType) {
     Convert(ConvType::Linear, "foot", "meter", "1");
-    catalogue.LoadConversionType(ConvType::Area);
+    view.Show(catalogue.LoadConversionType(ConvType::Area));
     EXPECT_DOUBLE_EQ(conversion.ConvResult(), 0.3048);
 }
 

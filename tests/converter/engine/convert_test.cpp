@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/engine/Conversion.h"
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "converter/engine/UnitTables.h"
-#include "platform/testing/ScriptedMessageBox.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
@@ -26,11 +26,6 @@ constexpr std::string_view K = "kelvin";
 // Stands for user-defined data: a usable factor and one that is not.
 constexpr int kCustom = -1;
 const std::vector<UnitRow> kCustomUnits = {{"good", "2", "g"}, {"bad", "0", "b"}};
-
-class NoUserDefinedTypes : public IUserDefinedUnits {
-public:
-    void LoadUserDefinedUnits(int, Catalogue&) override {}
-};
 
 struct ConvertCase {
     std::string_view name;
@@ -53,8 +48,8 @@ class ConvertFixture : public ::testing::Test {
 protected:
     std::vector<UnitRow> UnitsOf(int type) {
         if (type == kCustom) return kCustomUnits;
-        catalogue.LoadConversionType(type);
-        return catalogue.UnitTable;
+        static_cast<void>(catalogue.LoadConversionType(type));  // only its unit table is read
+        return catalogue.UnitTable();
     }
     static int RowNamed(const std::vector<UnitRow>& units, std::string_view name) {
         for (std::size_t row = 0; row < units.size(); ++row) {
@@ -63,9 +58,8 @@ protected:
         return -1;
     }
 
-    NoUserDefinedTypes userDefined;
-    quantavo::testing::ScriptedMessageBox messages;
-    Catalogue catalogue{userDefined, messages};
+    testing::FakeUserDefinedUnits userDefined;
+    Catalogue catalogue{userDefined};
 };
 
 class ConvertTest : public ConvertFixture, public ::testing::WithParamInterface<ConvertCase> {};

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/settings/dfrmPrefs.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,10 @@ namespace {
 const QColor kGreen(0, 255, 0);
 const QColor kBlack(0, 0, 0);
 
-class NoUserDefined : public IUserDefinedUnits {
-public:
-    void LoadUserDefinedUnits(int, Catalogue&) override {}
-};
-
 class PrefsDialog : public ::testing::Test {
 protected:
     PrefsDialog()
-        : catalogue(userDefined, messages),
-          conversion(catalogue, messages),
-          dialog(conversion, committed, coordination, help) {
+        : catalogue(userDefined), conversion(catalogue, messages), dialog(conversion, committed, coordination, help) {
         dialog.AttachHost(host);
         dialog.SetColorChooser([this](const QColor& initial, QWidget*) {
             chooserStarts.push_back(initial);
@@ -81,7 +75,7 @@ protected:
 
     quantavo::testing::ScriptedMessageBox messages;
     quantavo::testing::RecordingHelp help;
-    NoUserDefined userDefined;
+    testing::FakeUserDefinedUnits userDefined;
     testing::RecordingConverterHost host;
     WindowCoordination coordination;
     CommittedPreferences committed;
@@ -309,8 +303,8 @@ TEST_F(PrefsDialog, OkWorksWhileTheDialogIsHidden) {
 TEST(PrefsDialogCreation, LeavesTheActiveFormatAlone) {
     quantavo::testing::ScriptedMessageBox messages;
     quantavo::testing::RecordingHelp help;
-    NoUserDefined userDefined;
-    Catalogue catalogue(userDefined, messages);
+    testing::FakeUserDefinedUnits userDefined;
+    Catalogue catalogue(userDefined);
     Conversion conversion(catalogue, messages);
     conversion.SelectAccuracyFormat(1);  // "0.000"
     CommittedPreferences committed;
@@ -339,7 +333,7 @@ TEST_F(PrefsDialog, StoredBoldAndClearTextsAreShownWhenOpened) {
 }
 
 TEST_F(PrefsDialog, AlwaysOnTopKeepsTheConverterTopmostAfterOk) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     RunModal([&] {
         EXPECT_TRUE(platform::IsWindowTopmost(dialog));
         Click("cmdOK0");
