@@ -97,7 +97,8 @@ private:
         if (const auto known = driveFolders_.find(letter); known != driveFolders_.end()) {
             return known->second;
         }
-        return driveFolders_[letter] = drives_.HostPath(path.substr(0, 3));
+        auto folder = drives_.HostPath(path.substr(0, 3));
+        return driveFolders_[letter] = folder ? std::optional(*folder) : std::nullopt;
     }
 
     const platform::DrivePlatform& drives_;

@@ -56,38 +56,53 @@ class UserWindows : public setup::SilentWindows,
                     public setup::IServerDetailsDialog,
                     public setup::IPointerDisplay {
 public:
-    void ShowBegin(setup::IBeginActions& actions) override {
+    setup::Flow<> ShowBegin(setup::IBeginActions& actions) override {
         ++beginRounds;
         if (beginRounds > 1 && !directories.empty()) {
-            actions.ChangeDirectory();
+            if (const auto changed = actions.ChangeDirectory(); !changed) {
+                return setup::EndOf(changed);
+            }
         }
-        ASSERT_TRUE(actions.StartInstallation());
+        EXPECT_TRUE(actions.StartInstallation());
+        return {};
     }
-    std::optional<std::string> ShowPathDialog(setup::PathMode mode, setup::Destination& destination) override {
+    setup::Flow<std::optional<std::string>> ShowPathDialog(setup::PathMode mode,
+                                                           setup::Destination& destination) override {
         const std::string typed = directories.front();
         directories.pop_front();
         return destination.ChooseDirectory(typed, mode);
     }
 
-    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
+    setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
         spaceDialogs.push_back(rows);
         const int answer = spaceAnswers.front();
         spaceAnswers.pop_front();
         return answer;
     }
-    setup::ServerDetailsAnswer Ask(const setup::ServerDetailsRequest&) override { return {}; }
+    setup::Flow<setup::ServerDetailsAnswer> Ask(const setup::ServerDetailsRequest&) override {
+        return setup::ServerDetailsAnswer{};
+    }
     void ShowPointer(int) override {}
-    void ShowWelcome() override {
+    setup::Flow<> ShowWelcome() override {
         if (onWelcome) {
             onWelcome();
         }
+        return {};
     }
     void ShowDestinationFile(const std::string&) override { Reach("file"); }
     void ShowStatus(std::string_view text) override { Reach(std::string(text)); }
     void BringShellToFront() override { Reach("group made"); }
+    // The copy dialog's Cancel, heard with the events after the file that was shown.
+    setup::Flow<> ProcessEvents() override {
+        if (!cancelPending_) {
+            return {};
+        }
+        cancelPending_ = false;
+        return ui->EndSetup(endCode_);
+    }
 
-    // The moment the user ends the run: the given occurrence of a copy dialog file label
-    // ("file"), of a status text, or of "group made".
+    // The moment the run ends: the given occurrence of a copy dialog file label ("file"), where
+    // the user cancels; of a status text or of "group made", where an unexpected error strikes.
     void EndAt(std::string moment, int occurrence, int exitCode) {
         endMoment_ = std::move(moment);
         endOccurrence_ = occurrence;
@@ -103,15 +118,20 @@ public:
 
 private:
     void Reach(const std::string& moment) {
-        if (moment == endMoment_ && ++reached_ == endOccurrence_) {
-            ui->EndSetup(endCode_);
+        if (moment != endMoment_ || ++reached_ != endOccurrence_) {
+            return;
         }
+        if (moment != "file") {
+            throw std::runtime_error("a planted failure");
+        }
+        cancelPending_ = true;
     }
 
     std::string endMoment_;
     int endOccurrence_ = 0;
     int endCode_ = 0;
     int reached_ = 0;
+    bool cancelPending_ = false;
 };
 
 // TMP and TEMP unset for the test's time, so no temporary drive enters the table.
@@ -164,20 +184,19 @@ protected:
 
     int RunWithList(const std::string& list) {
         WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST", list);
-        platform::DrivePlatform drives(
-            map_.Config(), map_.WindowsDirectory(),
-            [this](const fs::path& directory, platform::VolumeStats& stats, std::error_code&) {
-                stats = platform::VolumeStats{4096, 4096, 1ULL << 28};
-                for (fs::path at = directory;; at = at.parent_path()) {
-                    if (const auto found = volumes_.find(at); found != volumes_.end()) {
-                        stats = found->second;
-                        return true;
-                    }
-                    if (at == at.parent_path()) {
-                        return true;
-                    }
-                }
-            });
+        platform::DrivePlatform drives(map_.Config(), map_.WindowsDirectory(),
+                                       [this](const fs::path& directory) -> platform::Result<platform::VolumeStats> {
+                                           platform::VolumeStats stats{4096, 4096, 1ULL << 28};
+                                           for (fs::path at = directory;; at = at.parent_path()) {
+                                               if (const auto found = volumes_.find(at); found != volumes_.end()) {
+                                                   stats = found->second;
+                                                   return stats;
+                                               }
+                                               if (at == at.parent_path()) {
+                                                   return stats;
+                                               }
+                                           }
+                                       });
         platform::ProfileService profiles;
         platform::VersionInstaller installer(drives);
         quantavo::testing::RecordingShellLink recordingShell;
@@ -248,7 +267,7 @@ TEST_F(SetupDriverTest, ASecondSetupOverTheSameWindowsDirectoryChangesNothing) {
     Distribute("BIG.DAT", 20000, "$(AppPath)");
     platform::RunLock first;
     ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
-              platform::RunLock::Outcome::Taken);
+              platform::RunLock::Held::ByThisRun);
 
     EXPECT_EQ(Run(), setup::kExitFatal);
 
@@ -415,14 +434,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstallThenRemove,
                                            RemovalCase{"over_older_user_changed", true, true}),
                          quantavo::testing::CaseName());
 
+constexpr auto kYes = platform::MessageResult::Yes;
+constexpr auto kCancel = platform::MessageResult::Cancel;
+
 // Where and how a run that has begun copying is ended.
 struct EndCase {
     std::string_view name;
     std::string moment;  // see UserWindows::EndAt
     int occurrence;
     int exitCode;
-    platform::MessageResult answer;  // to the confirmation
-    bool failure = false;            // ended by a file in the way instead
+    std::vector<platform::MessageResult> answers;  // to the boxes on the way out
+    bool failure = false;                          // ended by a file in the way instead
 };
 
 // The windows directory, with WIN.INI and SYSTEM.INI as a Windows 3.1 system has them, an older
@@ -500,7 +522,9 @@ TEST_P(EndedRun, LeavesTheSystemAsItWas) {
     const auto before = System();
     if (!end.failure) {
         windows.EndAt(end.moment, end.occurrence, end.exitCode);
-        boxes.Answer(end.answer);
+        for (const auto answer : end.answers) {
+            boxes.Answer(answer);
+        }
     }
 
     EXPECT_EQ(RunWithList(FullList()), end.exitCode);
@@ -514,17 +538,22 @@ TEST_P(EndedRun, LeavesTheSystemAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndedRun,
-    ::testing::Values(
-        EndCase{"cancel_at_first_file", "file", 1, setup::kExitUserCancel, platform::MessageResult::Yes},
-        EndCase{"cancel_after_new_file", "file", 2, setup::kExitUserCancel, platform::MessageResult::Yes},
-        EndCase{"cancel_after_replacing_a_file", "file", 3, setup::kExitUserCancel, platform::MessageResult::Yes},
-        EndCase{"cancel_after_keeping_a_file", "file", 4, setup::kExitUserCancel, platform::MessageResult::Yes},
-        EndCase{"cancel_before_system_updates", setup::LoadText(setup::text::UpdatingSystem), 1, setup::kExitUserCancel,
-                platform::MessageResult::Yes},
-        EndCase{"abort_after_system_updates", setup::LoadText(setup::text::CreatingIcons), 1, setup::kExitAbort,
-                platform::MessageResult::Yes},
-        EndCase{"cancel_after_program_group", "group made", 1, setup::kExitUserCancel, platform::MessageResult::Yes},
-        EndCase{"failed_file", "", 0, setup::kExitFatal, platform::MessageResult::OK, true}),
+    ::testing::Values(EndCase{"cancel_after_first_file", "file", 1, setup::kExitUserCancel, {kYes}},
+                      EndCase{"cancel_after_replacing_a_file", "file", 2, setup::kExitUserCancel, {kYes}},
+                      EndCase{"cancel_after_keeping_a_file", "file", 3, setup::kExitUserCancel, {kYes}},
+                      EndCase{"cancel_after_a_new_folder", "file", 4, setup::kExitUserCancel, {kYes}},
+                      EndCase{"error_before_system_updates",
+                              setup::LoadText(setup::text::UpdatingSystem),
+                              1,
+                              setup::kExitAbort,
+                              {kCancel, kYes}},
+                      EndCase{"error_after_system_updates",
+                              setup::LoadText(setup::text::CreatingIcons),
+                              1,
+                              setup::kExitAbort,
+                              {kCancel, kYes}},
+                      EndCase{"error_after_program_group", "group made", 1, setup::kExitAbort, {kCancel, kYes}},
+                      EndCase{"failed_file", "", 0, setup::kExitFatal, {}, true}),
     quantavo::testing::CaseName());
 
 // The lock comes before the list is read: a second setup says so even when the list it
@@ -532,7 +561,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupDriverTest, TheLockIsTakenBeforeTheListIsRead) {
     platform::RunLock first;
     ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
-              platform::RunLock::Outcome::Taken);
+              platform::RunLock::Held::ByThisRun);
 
     EXPECT_EQ(RunWithList("[Setup]\r\nDefaultDir=C:\\QUANTAVO\r\n"), setup::kExitFatal);
 
