@@ -534,6 +534,10 @@ Result<> RunStages(Remover& remover, const Stage (&stages)[N]) {
 bool OnlyItsEmptyFolderIsLeft(const fs::path& recordFile) {
     std::error_code error;
     const auto folder = recordFile.parent_path();
+    if (fs::symlink_status(recordFile, error).type() == fs::file_type::not_found && OwnLevel(folder)) {
+        // The first save of the record, cut short by a kill, left only its temporary.
+        platform::RemoveAbandonedTemporaries(recordFile);
+    }
     return fs::symlink_status(recordFile, error).type() == fs::file_type::not_found &&
            fs::symlink_status(folder, error).type() == fs::file_type::directory && OwnLevel(folder) &&
            fs::is_empty(folder, error);

@@ -439,14 +439,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinIniRemoval,
                                            WinIniCase{"the_user_wrote_too", true}),
                          quantavo::testing::CaseName());
 
-// A removal killed after the record went, before its folder did, is finished by the rerun; a
-// folder that still holds something without a record is no installation to remove.
+// A removal killed after the record went, before its folder did (or a run killed while first
+// saving it), is finished by the rerun; a folder that still holds something without a record
+// is no installation to remove.
 TEST_F(RemovalTest, TheRecordsEmptyFolderGoesOnTheRerun) {
     InstallFresh();
     Commit();
     fs::remove_all(Host("C:\\QUANTAVO\\DATA"));
     fs::remove(Host("C:\\QUANTAVO\\QUANTAVO.EXE"));
     fs::remove(RecordFile());
+    WriteWholeFile(RecordFile().parent_path() / ".QUANTSET.REC.tmp-q1W2e3", "[Inst");  // a save cut short
     quantavo::testing::ScriptedMessageBox boxes;
 
     EXPECT_EQ(setup::RunRemoval(Places(), drives_, profiles_, boxes), setup::kExitSuccess);
