@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "converter/engine/Format.h"
@@ -137,6 +138,17 @@ std::optional<double> UsableFactor(const ConversionRequest& request, int row, Fa
 // so no intermediate leaves the normal range when the result lies in it; the mantissas are
 // multiplied and divided in extended precision, so the result is rounded once, as near as can be.
 double ProductThenQuotient(double value, double from, double to) {
+    // Most results: where no product or quotient of doubles leaves the extended range, the
+    // direct form rounds alike wherever the result is a normal double (away from the subnormal
+    // edge), and costs no splitting.
+    using Extended = std::numeric_limits<long double>;
+    using Double = std::numeric_limits<double>;
+    constexpr bool kHoldsEveryProduct = Extended::max_exponent > 3 * Double::max_exponent &&
+                                        Extended::min_exponent < 3 * (Double::min_exponent - Double::digits);
+    const auto direct = static_cast<double>(static_cast<long double>(value) * from / to);
+    if (kHoldsEveryProduct && std::isfinite(direct) && std::fabs(direct) >= 2 * Double::min()) {
+        return direct;
+    }
     int valueExponent = 0;
     int fromExponent = 0;
     int toExponent = 0;
