@@ -48,7 +48,7 @@ struct Engine {
                 .format = pattern};
     }
     NoUserDefinedTypes userDefined;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue;
     std::string pattern;
     FactorNumbers factors;

@@ -84,7 +84,7 @@ void BM_SaveUserDefinedType(benchmark::State& state) {
     const ProfileOnDisk disk(0);
     platform::ProfileService profiles;
     platform::ProfileSettings settings(profiles, disk.file());
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     quantavo::UserDefinedStorage storage(settings, messages);
     quantavo::Catalogue catalogue(storage, messages);
     int generation = 0;

@@ -838,8 +838,9 @@ void frmQuantavo::closeEvent(QCloseEvent* event) {
 // A Yes whose save does not complete (cancelled, nothing to save, a failed write) keeps the
 // program running: closing would lose the log.
 bool frmQuantavo::QueryCloseFirstStage() {
-    const int answer = results_.QuerySaveResults();
-    const bool closes = answer != platform::IDCANCEL && (answer != platform::IDYES || results_.SaveResults());
+    const auto answer = results_.QuerySaveResults();
+    const bool closes = answer != platform::MessageResult::Cancel &&
+                        (answer != platform::MessageResult::Yes || results_.SaveResults());
     results_.SetMainWindowAsked();
     return closes;
 }

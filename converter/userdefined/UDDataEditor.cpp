@@ -309,9 +309,10 @@ void UDDataEditor::cmdUpdate_Click(RowButton button) {
 // ---- questions and commands ----
 
 void UDDataEditor::AskUpdateList() {
-    const int answer = messages_.Show({std::string(kUpdateListTitle), std::string(kUpdateListText),
-                                       platform::MessageIcon::Question, platform::MessageButtons::YesNo});
-    if (answer == platform::IDYES) {
+    const platform::MessageResult answer = messages_.Show({std::string(kUpdateListTitle), std::string(kUpdateListText),
+                                                           platform::MessageIcon::Question,
+                                                           platform::MessageButtons::YesNo});
+    if (answer == platform::MessageResult::Yes) {
         ReplaceEditedRow(fields_);
         committedFields_ = fields_;
         listChanged_ = true;
@@ -323,9 +324,10 @@ void UDDataEditor::AskUpdateList() {
 }
 
 bool UDDataEditor::AskSaveChanges() {
-    const int answer = messages_.Show({std::string(kSaveChangesTitle), SaveChangesText(committedNames_[At(slot_)]),
-                                       platform::MessageIcon::Question, platform::MessageButtons::YesNo});
-    if (answer == platform::IDYES) {
+    const platform::MessageResult answer = messages_.Show(
+        {std::string(kSaveChangesTitle), SaveChangesText(committedNames_[At(slot_)]), platform::MessageIcon::Question,
+         platform::MessageButtons::YesNo});
+    if (answer == platform::MessageResult::Yes) {
         return SaveEditorChanges();
     }
     RevertEditorChanges();

@@ -21,7 +21,7 @@
 #include "converter/engine/NumberText.h"
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/FakeConverterView.h"
+#include "converter/engine/testing/FakeConverterView.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ struct Engine {
         catalogue.LoadConversionType(type);
     }
     FuzzedUnits units;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue{units, messages};
     Conversion conversion{catalogue, messages};
     testing::FakeConverterView view;

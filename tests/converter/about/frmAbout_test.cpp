@@ -55,9 +55,9 @@ protected:
         return bar != nullptr && bar->isTextVisible() ? bar->value() : -1;
     }
 
-    platform::testing::FakeSystemFacts facts;
+    quantavo::testing::FakeSystemFacts facts;
     WindowCoordination coordination;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::RecordingHelp help;
     testing::RecordingConverterHost host;
 };
 

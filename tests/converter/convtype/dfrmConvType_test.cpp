@@ -64,8 +64,8 @@ protected:
         return dialog.findChild<QPushButton*>(QStringLiteral("cmdOK%1").arg(static_cast<int>(button)));
     }
 
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
     OneRowUserDefined userDefined;
     CountingView view;
     testing::RecordingConverterHost host;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/FakeConverterView.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/engine/testing/FakeConverterView.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
@@ -31,7 +31,7 @@ protected:
     }
 
     FakeUserDefinedUnits userDefined;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue{userDefined, messages};
     FakeConverterView view;
 };

@@ -8,7 +8,7 @@
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/FakeConverterView.h"
+#include "converter/engine/testing/FakeConverterView.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
@@ -69,7 +69,7 @@ protected:
     }
 
     FakeUserDefinedUnits userDefined;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue{userDefined, messages};
     Conversion conversion{catalogue, messages};
     FakeConverterView view;
@@ -177,10 +177,10 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     view.input = GetParam().text;
     view.boxesEnabled = false;
     // The converter is already cleared when the message appears.
-    struct RecordingBox : platform::testing::ScriptedMessageBox {
+    struct RecordingBox : quantavo::testing::ScriptedMessageBox {
         FakeConverterView* view = nullptr;
         std::string* seen = nullptr;
-        int Show(const platform::MessageRequest& request) override {
+        platform::MessageResult Show(const platform::MessageRequest& request) override {
             *seen = view->input + "|" + view->result;
             return ScriptedMessageBox::Show(request);
         }

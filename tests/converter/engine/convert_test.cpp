@@ -64,7 +64,7 @@ protected:
     }
 
     NoUserDefinedTypes userDefined;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue{userDefined, messages};
 };
 

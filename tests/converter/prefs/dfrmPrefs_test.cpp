@@ -79,8 +79,8 @@ protected:
         Formats()->setCurrentIndex(9);
     }
 
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
     NoUserDefined userDefined;
     testing::RecordingConverterHost host;
     WindowCoordination coordination;
@@ -307,8 +307,8 @@ TEST_F(PrefsDialog, OkWorksWhileTheDialogIsHidden) {
 }
 
 TEST(PrefsDialogCreation, LeavesTheActiveFormatAlone) {
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
     NoUserDefined userDefined;
     Catalogue catalogue(userDefined, messages);
     Conversion conversion(catalogue, messages);

@@ -35,7 +35,7 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-std::vector<std::string> MessagesIn(const platform::testing::ScriptedMessageBox& box) {
+std::vector<std::string> MessagesIn(const quantavo::testing::ScriptedMessageBox& box) {
     std::vector<std::string> messages;
     for (const auto& request : box.shown) {
         messages.push_back(request.title + ": " + request.text);
@@ -63,7 +63,7 @@ protected:
 
     static Seen OnTheCommandLine(const AgreementCase& c) {
         testing::MemorySettings cliSettings;
-        platform::testing::ScriptedMessageBox cliMessages;
+        quantavo::testing::ScriptedMessageBox cliMessages;
         UserDefinedStorage userDefined(cliSettings, cliMessages);
         cli::Session session(userDefined, cliMessages, cliSettings);
         session.SelectFormat(c.format);

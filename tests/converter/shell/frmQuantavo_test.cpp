@@ -41,7 +41,7 @@
 #include "converter/system/testing/FakeClipboard.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedLocale.h"
@@ -56,9 +56,9 @@ using testing::WriteWholeFile;
 
 // Boxes that take the activation while they are up and give it back once closed, as real ones
 // do under a window manager; answered and recorded as the scripted ones are.
-class ActivatingMessageBox : public platform::testing::ScriptedMessageBox {
+class ActivatingMessageBox : public quantavo::testing::ScriptedMessageBox {
 public:
-    int Show(const platform::MessageRequest& request) override {
+    platform::MessageResult Show(const platform::MessageRequest& request) override {
         constexpr int kMostBoxes = 5;  // a box that keeps coming back fails the test, not the run
         if (takesActivation && activations_ < kMostBoxes) {
             ++activations_;
@@ -81,7 +81,7 @@ private:
     int activations_ = 0;
 };
 
-class CountingClipboard : public platform::testing::FakeClipboard {
+class CountingClipboard : public quantavo::testing::FakeClipboard {
 public:
     void SetText(const std::string& value) override {
         ++writes;

@@ -29,7 +29,7 @@
 #include "converter/system/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
@@ -39,8 +39,8 @@
 namespace quantavo {
 namespace {
 
-using platform::IDNO;
-using platform::IDYES;
+using platform::MessageResult::No;
+using platform::MessageResult::Yes;
 
 class UDDataWindow : public ::testing::Test {
 protected:
@@ -92,8 +92,8 @@ protected:
     }
 
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
     testing::RecordingConverterHost host;
     WindowCoordination coordination;
     UserDefinedStorage storage;
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, UDDataEnter,
 TEST_F(UDDataWindow, ClickingAnotherRowAfterAChangeAsksToUpdateTheList) {
     FocusField(1);
     QTest::keyClicks(Field(1), QStringLiteral("2.5"));
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     ClickRow(2);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Update the List?");
@@ -338,7 +338,7 @@ TEST_F(UDDataWindow, ClickingAnotherRowAfterAChangeAsksToUpdateTheList) {
 
     FocusField(1);
     QTest::keyClicks(Field(1), QStringLiteral("1853"));
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     ClickRow(1);
     EXPECT_EQ(List()->item(2)->text(), QStringLiteral("nautical mile (Intl)\t1853\tnmi"));
     EXPECT_EQ(List()->currentRow(), 1);
@@ -357,7 +357,7 @@ TEST_F(UDDataWindow, DeletingDownToOneRowThenDeleteShowsTheError) {
 TEST_F(UDDataWindow, TheOptionButtonsSwitchSlotsAndAskAboutARename) {
     QTest::keyClicks(SlotName(0), QStringLiteral(" s"));
     EXPECT_EQ(SlotName(0)->text(), QStringLiteral("User-Defined #1 s"));
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     Control<QRadioButton>(QStringLiteral("optConvType1"))->click();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.Last().text.find("'User-Defined #1'"), std::string::npos);
@@ -377,7 +377,7 @@ TEST_F(UDDataWindow, F1AndTheHelpButtonOpenTheEditorsTopic) {
 
 TEST_F(UDDataWindow, EscapeAsksAboutUnsavedChangesLikeClose) {
     RowButton(1)->click();
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     QTest::keyClick(List(), Qt::Key_Escape);
     EXPECT_EQ(messages.Last().title, "Save Changes?");
     EXPECT_FALSE(dialog->isVisible());
@@ -486,7 +486,7 @@ TEST_F(UDDataFromConverter, NoOnCloseLeavesTheSettingsFileUntouched) {
     const std::string text = quantavo::testing::ReadWholeFile(IniFile());
     RunEditor([&](QWidget& dialog) {
         Click(dialog, "cmdUpdate1");
-        messages.Answer(IDNO);
+        messages.Answer(platform::MessageResult::No);
         Click(dialog, "cmdSave2");
         EXPECT_FALSE(dialog.isVisible());
     });

@@ -38,7 +38,7 @@ protected:
     fs::path directory;
     fs::path file;
     platform::ProfileService profiles;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
 };
 
 TEST_F(ProfileStorageTest, ASavedTypeReadsBackAndShrinksOnDisk) {

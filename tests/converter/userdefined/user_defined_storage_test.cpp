@@ -5,8 +5,8 @@
 
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/support/CaseName.h"
-#include "tests/converter/support/FakeConverterView.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/engine/testing/FakeConverterView.h"
+#include "converter/system/testing/MemorySettings.h"
 
 namespace quantavo {
 namespace {
@@ -29,7 +29,7 @@ protected:
     }
 
     MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     UserDefinedStorage storage{settings, messages};
     Catalogue catalogue{storage, messages};
     FakeConverterView view;
