@@ -86,7 +86,7 @@ void BM_SaveUserDefinedType(benchmark::State& state) {
     platform::ProfileSettings settings(profiles, disk.file());
     quantavo::testing::ScriptedMessageBox messages;
     quantavo::UserDefinedStorage storage(settings, messages);
-    quantavo::Catalogue catalogue(storage, messages);
+    quantavo::Catalogue catalogue(storage);
     int generation = 0;
     storage.SaveUserDefinedType(0, kNames, EditorRows(rows, generation), catalogue);
     for (auto _ : state) {

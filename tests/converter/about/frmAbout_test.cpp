@@ -196,7 +196,7 @@ TEST_F(AboutBox, EnterEscAndOkCloseIt) {
 }
 
 TEST_F(AboutBox, AboveTheTopmostConverterAndHandsTheBandBack) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     const auto about = Load();
     bool topmostWhileShown = false;
     testing::RunModal(

@@ -56,7 +56,7 @@ protected:
         return program->Window().findChild<T*>(QLatin1String(name));
     }
     void Convert(const char* from, const char* to, const char* value) {
-        program->Catalog().LoadConversionType(kLinear);
+        program->Window().LoadConversionType(kLinear);
         auto* fromList = MainControl<QComboBox>("cboUnit0");
         auto* toList = MainControl<QComboBox>("cboUnit1");
         fromList->setCurrentIndex(fromList->findText(QString::fromUtf8(from)));

@@ -46,7 +46,7 @@ std::vector<std::string> MessagesIn(const quantavo::testing::ScriptedMessageBox&
 class CliAgreementTest : public testing::RunningConverter, public ::testing::WithParamInterface<AgreementCase> {
 protected:
     Seen InTheWindow(const AgreementCase& c) {
-        Program().Catalog().LoadConversionType(c.type);
+        Window().LoadConversionType(c.type);
         Program().Converter().SelectAccuracyFormat(c.format);
         for (const int list : {kFromList, kToList}) {
             auto* combo = Window().findChild<QComboBox*>(QStringLiteral("cboUnit%1").arg(list));
@@ -65,7 +65,7 @@ protected:
         testing::MemorySettings cliSettings;
         quantavo::testing::ScriptedMessageBox cliMessages;
         UserDefinedStorage userDefined(cliSettings, cliMessages);
-        cli::Session session(userDefined, cliMessages, cliSettings);
+        cli::Session session(userDefined, cliSettings);
         session.SelectFormat(c.format);
         cli::UnitIndex units(session);
         cli::Converter converter(session, units, cliMessages, cli::OnlyType(c.type));

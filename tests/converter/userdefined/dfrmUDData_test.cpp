@@ -44,7 +44,7 @@ using platform::MessageResult::Yes;
 
 class UDDataWindow : public ::testing::Test {
 protected:
-    UDDataWindow() : storage(settings, messages), catalogue(storage, messages) {
+    UDDataWindow() : storage(settings, messages), catalogue(storage) {
         settings.Preset("UserDefConv0", "UnitCount", "3");
         settings.Preset("UserDefConv0", "Unit0", "inch|0.0254|in");
         settings.Preset("UserDefConv0", "Unit1", "foot|0.3048|ft");
@@ -396,7 +396,7 @@ TEST_F(UDDataWindow, InsertPutsANewRowBeforeTheSelectedOneAndFocusesItsName) {
 
 // Closing hands the topmost band back to the converter window while Always On Top is on.
 TEST_F(UDDataWindow, ClosingReturnsTheTopmostBandToTheConverter) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     Control<QPushButton>(QStringLiteral("cmdSave2"))->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(host.calls, std::vector<std::string>{"topmost:on"});
@@ -456,7 +456,7 @@ protected:
 };
 
 TEST_F(UDDataFromConverter, SavingTheConvertersCurrentTypeWarnsAfterTheDialogCloses) {
-    program->Catalog().LoadConversionType(kFirstUserDefinedType);
+    program->Window().LoadConversionType(kFirstUserDefinedType);
     RunEditor([&](QWidget& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("txtConvType0")), QStringLiteral(" x"));
         Click(dialog, "cmdUpdate1");  // Add
@@ -468,7 +468,7 @@ TEST_F(UDDataFromConverter, SavingTheConvertersCurrentTypeWarnsAfterTheDialogClo
     EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(program->Window().windowTitle().contains(QStringLiteral("User-Defined #1 x")), true);
     EXPECT_EQ(program->Window().findChild<QComboBox*>(QStringLiteral("cboUnit0"))->count(), 2);
-    EXPECT_FALSE(program->Catalog().UDDataChanged);
+    EXPECT_FALSE(program->Catalog().UDDataChanged());
 }
 
 TEST_F(UDDataFromConverter, SavingWhileABuiltInTypeIsShownWarnsOfNothing) {

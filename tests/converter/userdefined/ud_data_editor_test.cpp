@@ -24,7 +24,7 @@ const std::string kNewRow = "New Unit Type\t1.000\tNew Abbr.";
 
 class UDEditor : public ::testing::Test {
 protected:
-    UDEditor() : storage(settings, messages), catalogue(storage, messages), editor({storage, catalogue, messages}) {}
+    UDEditor() : storage(settings, messages), catalogue(storage), editor({storage, catalogue, messages}) {}
 
     void Open() {
         catalogue.LoadUDTypeNames(settings);
@@ -99,7 +99,7 @@ TEST_F(UDEditor, ASaveKeepsARenameByAnotherProgram) {
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), "Theirs");
     EXPECT_EQ(Stored(0, "Unit0"), "Unit0|2|#0");
     EXPECT_EQ(editor.Name(1), "Theirs");
-    EXPECT_EQ(catalogue.UDTypeNames[1], "Theirs");
+    EXPECT_EQ(catalogue.UDTypeNames()[1], "Theirs");
 }
 
 TEST_F(UDEditor, AFullListTakesNoMoreRows) {
@@ -317,7 +317,7 @@ TEST_F(UDEditor, ABlankNameIsRefusedAndTheOldNameKept) {
     EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(editor.Name(0), "User-Defined #1");
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType0", "<none>"), "User-Defined #1");
-    EXPECT_EQ(catalogue.UDTypeNames[0], "User-Defined #1");
+    EXPECT_EQ(catalogue.UDTypeNames()[0], "User-Defined #1");
     EXPECT_EQ(Stored(0, "UnitCount"), "2");  // the rest of the change is saved
     EXPECT_FALSE(editor.NameChanged());
 }
@@ -410,7 +410,7 @@ TEST_F(UDEditor, RenamingAndSwitchingSlotsAsksWithTheOldNameAndYesWritesAllNames
         EXPECT_TRUE(settings.Has("UserDefConvTypes", "UDConvType" + std::to_string(slot))) << slot;
     }
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), "Lengths");
-    EXPECT_EQ(catalogue.UDTypeNames[1], "Lengths");
+    EXPECT_EQ(catalogue.UDTypeNames()[1], "Lengths");
     editor.SelectSlot(1);
     editor.SelectSlot(2);
     EXPECT_EQ(messages.shown.size(), 1u);
@@ -461,15 +461,18 @@ TEST_F(UDEditor, CancelBringsBackTheStoredSlot) {
 
 // The converter warns only about the type it shows; saving from the editor tells it which one.
 TEST_F(UDEditor, SavingMarksTheEditedSlotForTheConverter) {
-    catalogue.LoadConversionType(kFirstUserDefinedType + 2);
-    catalogue.UDTypeEdited = 3;
+    static_cast<void>(catalogue.LoadConversionType(kFirstUserDefinedType + 2));
+    catalogue.UserDefinedTypeSaved(3, catalogue.UDTypeNames());                  // an earlier opening saved slot 3
+    static_cast<void>(catalogue.LoadConversionType(kFirstUserDefinedType + 2));  // the converter showed it
+    ASSERT_FALSE(catalogue.UDDataChanged());
+    ASSERT_EQ(catalogue.UDTypeEdited(), 3);
     Open();
-    EXPECT_EQ(catalogue.UDTypeEdited, 0);
+    EXPECT_EQ(catalogue.UDTypeEdited(), 0);
     editor.SelectSlot(2);
     editor.cmdUpdate_Click(RowButton::Add);
     ASSERT_TRUE(editor.SaveEditorChanges());
-    EXPECT_TRUE(catalogue.UDDataChanged);
-    EXPECT_EQ(catalogue.UDTypeEdited, 2);
+    EXPECT_TRUE(catalogue.UDDataChanged());
+    EXPECT_EQ(catalogue.UDTypeEdited(), 2);
 }
 
 TEST_F(UDEditor, AFailedSaveIsToldAndKeepsTheEdits) {
