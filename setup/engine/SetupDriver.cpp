@@ -306,6 +306,7 @@ void SetupDriver::CreateProgramGroup() {
     for (const auto& item : StandardShellItems(run_.Copy.AppExeDir, run_.AppExe, appName_)) {
         shell.MakeShellItem(item.program, "", item.title);
     }
+    services_.shell.EndRun();
     services_.windows.RemoveStatus();
     services_.windows.BringShellToFront();
 }
