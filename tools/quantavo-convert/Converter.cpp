@@ -2,6 +2,7 @@
 #include "tools/quantavo-convert/Converter.h"
 
 #include "converter/engine/NumberText.h"
+#include "tools/quantavo-convert/Text.h"
 
 namespace quantavo::cli {
 
@@ -13,6 +14,21 @@ Outcome NotANumber(std::string_view value, std::string& error) {
 }  // namespace
 
 bool Converter::ResolvePair(std::string_view from, std::string_view to, std::string& error) {
+    RecentPair& recent = recent_[(SlotOf(from) * 31 + SlotOf(to)) % kRecentPairs];
+    if (recent.pair.type >= 0 && recent.from == from && recent.to == to) {
+        pair_ = recent.pair;
+        return true;
+    }
+    if (!ResolveAnew(from, to, error)) {
+        return false;
+    }
+    recent.from.assign(from);
+    recent.to.assign(to);
+    recent.pair = pair_;
+    return true;
+}
+
+bool Converter::ResolveAnew(std::string_view from, std::string_view to, std::string& error) {
     key_.assign(from).append(1, '\t').append(to);
     if (const auto known = resolved_.find(key_); known != resolved_.end()) {
         pair_ = known->second;

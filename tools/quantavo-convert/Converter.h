@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // One conversion as the command line asks for it: match the units, then let the engine work.
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,7 @@ public:
 private:
     // The pair of the line, from the pairs resolved before when the line names one of them again.
     bool ResolvePair(std::string_view from, std::string_view to, std::string& error);
+    bool ResolveAnew(std::string_view from, std::string_view to, std::string& error);
 
     Session& session_;
     UnitIndex& units_;
@@ -39,6 +41,14 @@ private:
     // Pairs resolved in this run, by FROM TAB TO as written: a batch names few pairs many times.
     std::unordered_map<std::string, ResolvedPair> resolved_;
     std::string key_;
+    // The pairs named lately, in slots chosen by SlotOf: comparing a line's two texts with a
+    // slot's costs less than building and hashing the key.
+    struct RecentPair {
+        std::string from, to;
+        ResolvedPair pair;
+    };
+    static constexpr std::size_t kRecentPairs = 256;
+    std::array<RecentPair, kRecentPairs> recent_;
 };
 
 }  // namespace quantavo::cli

@@ -181,11 +181,7 @@ void UnitIndex::AddPlaces(std::string_view text, const Keys& keys) {
 }
 
 const UnitIndex::Places& UnitIndex::PlacesOf(std::string_view text) {
-    const std::size_t slot = text.empty() ? 0
-                                          : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
-                                             static_cast<unsigned char>(text.back())) %
-                                                kRecentSlots;
-    Recent& recent = recent_[slot];
+    Recent& recent = recent_[SlotOf(text) % kRecentSlots];
     if (recent.places == nullptr || recent.text != text) {
         recent.places = &LookUp(text);
         recent.text.assign(text);
