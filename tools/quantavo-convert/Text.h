@@ -5,7 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include <tl/expected.hpp>
+
 namespace quantavo::cli {
+
+// A value, or why there is none in words for the user: the command line's refusals are its own
+// sentences, not a system's error codes.
+template <typename T>
+using Explained = tl::expected<T, std::string>;
 
 // Removes leading and trailing blanks and tabs.
 std::string_view TrimBlanks(std::string_view text);
