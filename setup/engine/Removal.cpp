@@ -12,6 +12,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/ProfileFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
 #include "platform/OwnedFd.h"
@@ -430,6 +431,12 @@ private:
         const auto file = windows / setting.File;
         const auto backup = setting.Backup.empty() ? fs::path() : windows / setting.Backup;
         if (restore == Restore::FromBackup && !backup.empty() && IsOwnFile(backup)) {
+            // Under the writers' lock, as every write of the file is; its release also clears
+            // the lock file of a writer that was killed while it held it.
+            const auto lock = platform::WriterLock::Take(file);
+            if (!lock) {
+                return tl::unexpected(lock.error());
+            }
             if (auto put = PutBack(backup, file); !put) {
                 return put;
             }

@@ -264,7 +264,8 @@ TEST_F(RemovalTest, ARecordThatIsALinkIsRefused) {
 }
 
 // How far a run had come when it was stopped, as its record shows it.
-enum class RunStage { FolderMade, BackupMade, FileReplaced, WinIniChanged };
+// WinIniWriterKilled: the WIN.INI writer was killed after its write, leaving its lock file.
+enum class RunStage { FolderMade, BackupMade, FileReplaced, WinIniChanged, WinIniWriterKilled };
 
 struct UnfinishedCase {
     std::string_view name;
@@ -295,6 +296,9 @@ protected:
         if (reached >= RunStage::WinIniChanged) {
             ASSERT_TRUE(platform::KeepBackup(winIni));
             ASSERT_TRUE(profiles_.WriteString(winIni, "Btrieve", "OPTIONS", "/m:64"));
+        }
+        if (reached >= RunStage::WinIniWriterKilled) {
+            WriteWholeFile(winIni.parent_path() / ".WIN.INI.lock", "");
         }
     }
     [[nodiscard]] std::map<std::string, std::string> System() const {
@@ -337,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnfinishedRunUndo,
                                            UnfinishedCase{"backup_made", RunStage::BackupMade, false},
                                            UnfinishedCase{"file_replaced", RunStage::FileReplaced, false},
                                            UnfinishedCase{"win_ini_changed", RunStage::WinIniChanged, false},
+                                           UnfinishedCase{"win_ini_writer_killed", RunStage::WinIniWriterKilled, false},
                                            UnfinishedCase{"over_an_earlier_installation", RunStage::WinIniChanged,
                                                           true}),
                          quantavo::testing::CaseName());
