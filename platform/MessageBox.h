@@ -5,15 +5,16 @@
 
 namespace platform {
 
-// The Windows result codes; callers compare against these.
-enum MessageResult : int {
-    IDOK = 1,
-    IDCANCEL = 2,
-    IDABORT = 3,
-    IDRETRY = 4,
-    IDIGNORE = 5,
-    IDYES = 6,
-    IDNO = 7,
+// The button a box was answered with. The numbers are the ones answer files and logs have always
+// used for them.
+enum class MessageResult : int {
+    OK = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
 };
 
 enum class MessageIcon { None, Stop, Question, Exclamation, Information };
@@ -33,8 +34,8 @@ struct MessageRequest {
 class IMessageBox {
 public:
     virtual ~IMessageBox() = default;
-    // Modal; returns one of MessageResult.
-    virtual int Show(const MessageRequest& request) = 0;
+    // Modal; the button chosen.
+    virtual MessageResult Show(const MessageRequest& request) = 0;
     virtual void Beep() = 0;
 };
 

@@ -6,15 +6,15 @@
 namespace platform {
 
 namespace {
-constexpr std::array kOK{int{IDOK}};
-constexpr std::array kOKCancel{int{IDOK}, int{IDCANCEL}};
-constexpr std::array kAbortRetryIgnore{int{IDABORT}, int{IDRETRY}, int{IDIGNORE}};
-constexpr std::array kYesNoCancel{int{IDYES}, int{IDNO}, int{IDCANCEL}};
-constexpr std::array kYesNo{int{IDYES}, int{IDNO}};
-constexpr std::array kRetryCancel{int{IDRETRY}, int{IDCANCEL}};
+constexpr std::array kOK{MessageResult::OK};
+constexpr std::array kOKCancel{MessageResult::OK, MessageResult::Cancel};
+constexpr std::array kAbortRetryIgnore{MessageResult::Abort, MessageResult::Retry, MessageResult::Ignore};
+constexpr std::array kYesNoCancel{MessageResult::Yes, MessageResult::No, MessageResult::Cancel};
+constexpr std::array kYesNo{MessageResult::Yes, MessageResult::No};
+constexpr std::array kRetryCancel{MessageResult::Retry, MessageResult::Cancel};
 }  // namespace
 
-std::span<const int> ButtonResults(MessageButtons buttons) {
+std::span<const MessageResult> ButtonResults(MessageButtons buttons) {
     switch (buttons) {
     case MessageButtons::OK: return kOK;
     case MessageButtons::OKCancel: return kOKCancel;
@@ -26,7 +26,7 @@ std::span<const int> ButtonResults(MessageButtons buttons) {
     return kOK;
 }
 
-std::optional<int> ButtonResult(MessageButtons buttons, int position) {
+std::optional<MessageResult> ButtonResult(MessageButtons buttons, int position) {
     const auto results = ButtonResults(buttons);
     if (position < 1 || static_cast<std::size_t>(position) > results.size()) {
         return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<int> ButtonResult(MessageButtons buttons, int position) {
     return results[static_cast<std::size_t>(position) - 1];
 }
 
-int DefaultButtonResult(const MessageRequest& request) {
+MessageResult DefaultButtonResult(const MessageRequest& request) {
     return ButtonResult(request.buttons, request.defaultButton).value_or(ButtonResults(request.buttons).front());
 }
 

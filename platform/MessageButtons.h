@@ -9,12 +9,12 @@
 namespace platform {
 
 // OK; OK Cancel; Abort Retry Ignore; Yes No Cancel; Yes No; Retry Cancel.
-std::span<const int> ButtonResults(MessageButtons buttons);
+std::span<const MessageResult> ButtonResults(MessageButtons buttons);
 
 // The result of the button at a 1-based position; nothing when the box has no such button.
-std::optional<int> ButtonResult(MessageButtons buttons, int position);
+std::optional<MessageResult> ButtonResult(MessageButtons buttons, int position);
 
 // The result of the default button, or of the first one when the position names no button.
-int DefaultButtonResult(const MessageRequest& request);
+MessageResult DefaultButtonResult(const MessageRequest& request);
 
 }  // namespace platform

@@ -11,7 +11,6 @@
 #include "converter/engine/Conversion.h"
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
-#include "platform/testing/ScriptedMessageBox.h"
 
 namespace {
 
@@ -22,24 +21,24 @@ constexpr int kFixedTwoPlaces = 0;
 
 class NoUserDefinedTypes : public IUserDefinedUnits {
 public:
-    void LoadUserDefinedUnits(int, Catalogue&) override {}
+    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {}; }
 };
 
 int RowNamed(const Catalogue& catalogue, std::string_view name) {
-    for (std::size_t row = 0; row < catalogue.UnitTable.size(); ++row) {
-        if (catalogue.UnitTable[row].name == name) return static_cast<int>(row);
+    for (std::size_t row = 0; row < catalogue.UnitTable().size(); ++row) {
+        if (catalogue.UnitTable()[row].name == name) return static_cast<int>(row);
     }
     throw std::runtime_error("no unit " + std::string(name));
 }
 
 // The converter's state for one linear conversion, as the window's DoCalc reads it.
 struct Engine {
-    explicit Engine(int format) : catalogue(userDefined, messages), pattern(AccuracyFormatPattern(format)) {
-        catalogue.LoadConversionType(kLinear);
+    explicit Engine(int format) : catalogue(userDefined), pattern(AccuracyFormatPattern(format)) {
+        static_cast<void>(catalogue.LoadConversionType(kLinear));
     }
     [[nodiscard]] ConversionRequest Request() const {
         return {.type = kLinear,
-                .units = catalogue.UnitTable,
+                .units = catalogue.UnitTable(),
                 .from = RowNamed(catalogue, "foot"),
                 .to = RowNamed(catalogue, "meter"),
                 .input = "1234.5678",
@@ -48,7 +47,6 @@ struct Engine {
                 .format = pattern};
     }
     NoUserDefinedTypes userDefined;
-    platform::testing::ScriptedMessageBox messages;
     Catalogue catalogue;
     std::string pattern;
     FactorNumbers factors;

@@ -84,9 +84,9 @@ void BM_SaveUserDefinedType(benchmark::State& state) {
     const ProfileOnDisk disk(0);
     platform::ProfileService profiles;
     platform::ProfileSettings settings(profiles, disk.file());
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     quantavo::UserDefinedStorage storage(settings, messages);
-    quantavo::Catalogue catalogue(storage, messages);
+    quantavo::Catalogue catalogue(storage);
     int generation = 0;
     storage.SaveUserDefinedType(0, kNames, EditorRows(rows, generation), catalogue);
     for (auto _ : state) {

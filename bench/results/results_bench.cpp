@@ -16,7 +16,7 @@
 #include "converter/results/ResultsTextArea.h"
 #include "converter/results/ResultsWindow.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

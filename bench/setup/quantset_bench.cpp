@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 // Nobody is there to answer: any question ends the benchmark.
 class UnattendedUi : public setup::ISetupUi {
 public:
-    int ShowMessage(std::string_view text, const setup::MessageStyle&, std::string_view title, int) override {
+    platform::MessageResult ShowMessage(std::string_view text, const setup::MessageStyle&, std::string_view title,
+                                        int) override {
         std::cerr << "quantset_bench: unexpected message \"" << title << "\": " << text << '\n';
         std::exit(2);
     }
@@ -64,7 +65,7 @@ struct BenchRun {
           driveTypes(drives),
           destination(run, drives, support, ui, spaceDialog, [](const char*) { return std::optional<std::string>(); }),
           list(profiles, windows / "SETUP.LST", run.Globals, driveTypes, destination, ui) {
-        setup::testing::UseStandardGlobals(run.Globals);
+        quantavo::testing::UseStandardGlobals(run.Globals);
     }
 
     static platform::DriveConfig Config(const fs::path& windows, const fs::path& source, const fs::path& dest) {

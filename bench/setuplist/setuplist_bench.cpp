@@ -30,10 +30,10 @@ fs::path WriteList(int entries) {
 void BM_ReadEveryFileEntry(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     const fs::path file = WriteList(entries);
-    setup::InstallGlobals globals = setup::testing::TestGlobals();
-    setup::testing::FakeDriveTypes drives;
-    setup::testing::FakeQualifier qualifier;
-    setup::testing::ScriptedSetupUi ui;
+    setup::InstallGlobals globals = quantavo::testing::TestGlobals();
+    quantavo::testing::FakeDriveTypes drives;
+    quantavo::testing::FakeQualifier qualifier;
+    quantavo::testing::ScriptedSetupUi ui;
     for (auto _ : state) {
         platform::ProfileService profiles;  // fresh cache: the file is read once per pass
         setup::SetupList list(profiles, file, globals, drives, qualifier, ui);

@@ -38,7 +38,7 @@ public:
     // Centred on the screen, modal; into the topmost band before showing when Always On Top is
     // in effect (changing the band of a shown window re-creates the window).
     void ShowModal() {
-        if (coordination_.OnTopActive) {
+        if (coordination_.OnTopActive()) {
             platform::SetWindowTopmost(*this, true);
         }
         platform::CenterOnScreen(*this);
@@ -90,7 +90,7 @@ protected:
     // Top is in effect (hidden first, so changing its band does not show the dialog again).
     void HideAndReturnBand(int result) {
         done(result);
-        if (!coordination_.OnTopActive) {
+        if (!coordination_.OnTopActive()) {
             return;
         }
         platform::SetWindowTopmost(*this, false);

@@ -18,6 +18,8 @@ public:
     [[nodiscard]] virtual bool ResultIsEmpty() const = 0;
     // DoCalc with the current conversion type.
     virtual void Convert() = 0;
+    // Makes `type` current and shows its units in the converter's lists.
+    virtual void LoadConversionType(int type) = 0;
 };
 
 }  // namespace quantavo

@@ -30,69 +30,53 @@ std::string FieldOrEmpty(const std::vector<std::string>& fields, std::size_t ind
 
 }  // namespace
 
-Catalogue::Catalogue(IUserDefinedUnits& userDefined, platform::IMessageBox& messages)
-    : userDefined_(userDefined), messages_(messages) {
+Catalogue::Catalogue(IUserDefinedUnits& userDefined) : userDefined_(userDefined) {
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
-        UDTypeNames[static_cast<std::size_t>(slot)] = NumberedKey(DefaultOf(Setting::UDConvType), slot + 1);
+        udTypeNames_[static_cast<std::size_t>(slot)] = NumberedKey(DefaultOf(Setting::UDConvType), slot + 1);
     }
 }
 
-void Catalogue::LoadConversionType(int index) {
-    // A stored type outside the known range falls back to the first type.
+TypeLoaded Catalogue::LoadConversionType(int index) {
     const int type = IsConvType(index) ? index : 0;
     state_.MakeCurrent(type);
     if (IsUserDefinedType(type)) {
-        userDefined_.LoadUserDefinedUnits(type - kFirstUserDefinedType, *this);
+        SetUnitRecords(userDefined_.LoadUserDefinedUnits(type - kFirstUserDefinedType, *this));
     } else {
         const auto records = BuiltInUnitRecords(type);
-        SetUnitRecords(std::string(BuiltInTypeName(type)), std::vector<std::string>(records.begin(), records.end()));
+        SetUnitRecords({std::string(BuiltInTypeName(type)), std::vector<std::string>(records.begin(), records.end())});
     }
-    if (view_ != nullptr) {
-        view_->ClearBoxes();
-    }
-    FillUnitLists();
+    return {type, FillUnitLists()};
 }
 
-void Catalogue::FillUnitLists() {
-    if (view_ != nullptr) {
-        for (const int list : {kFromList, kToList}) {
-            view_->ClearUnitList(list);
-        }
-        for (const UnitRow& row : UnitTable) {
-            view_->AppendUnitName(kFromList, row.name);
-            view_->AppendUnitName(kToList, row.name);
-        }
-        std::string caption(kCaptionBefore);
-        caption += ConvTypeName;
-        caption += kCaptionAfter;
-        caption += kProductName;
-        caption += ' ';
-        caption += kVersion;
-        view_->SetCaption(caption);
-        SelectRememberedUnits();
+UnitListsShown Catalogue::FillUnitLists() {
+    UnitListsShown shown;
+    shown.names.reserve(unitTable_.size());
+    for (const UnitRow& row : unitTable_) {
+        shown.names.push_back(row.name);
     }
-    if (UDDataChanged && state_.CurrentConvType() == UDTypeEdited + kFirstUserDefinedType) {
-        messages_.Show({std::string(kResetUnitTypesTitle), std::string(kResetUnitTypesText),
-                        platform::MessageIcon::Exclamation, platform::MessageButtons::OK});
+    shown.caption = std::string(kCaptionBefore) + convTypeName_ + std::string(kCaptionAfter) +
+                    std::string(kProductName) + ' ' + std::string(kVersion);
+    shown.selections = RememberedSelections();
+    if (udDataChanged_ && state_.CurrentConvType() == udTypeEdited_ + kFirstUserDefinedType) {
+        shown.notice = platform::MessageRequest{std::string(kResetUnitTypesTitle), std::string(kResetUnitTypesText),
+                                                platform::MessageIcon::Exclamation, platform::MessageButtons::OK};
     }
-    UDDataChanged = false;
+    udDataChanged_ = false;
+    return shown;
 }
 
-void Catalogue::SelectRememberedUnits() {
-    const int fromCount = view_->UnitListCount(kFromList);
-    const int toCount = view_->UnitListCount(kToList);
-    if (fromCount == 0 || toCount == 0) {
-        return;
+// Both positions are read before either is selected: each selection stores itself back into
+// RememberedUnits.
+std::optional<UnitPair> Catalogue::RememberedSelections() const {
+    const int count = static_cast<int>(unitTable_.size());
+    if (count == 0) {
+        return std::nullopt;
     }
-    // Both are read first: each selection stores itself back into RememberedUnits.
     const auto [from, to] = state_.RememberedUnits()[static_cast<std::size_t>(state_.CurrentConvType())];
-    if (from < 0 || to < 0 || from > fromCount - 1 || to > toCount - 1) {
-        view_->SelectUnit(kFromList, 0);
-        view_->SelectUnit(kToList, toCount == 1 ? 0 : 1);
-    } else {
-        view_->SelectUnit(kFromList, from);
-        view_->SelectUnit(kToList, to);
+    if (from < 0 || to < 0 || from > count - 1 || to > count - 1) {
+        return UnitPair{0, count == 1 ? 0 : 1};
     }
+    return UnitPair{from, to};
 }
 
 void Catalogue::LoadRememberedUnits(platform::ISettings& settings) {
@@ -123,7 +107,7 @@ std::string TypeNameKept(std::string name) {
 
 void Catalogue::LoadUDTypeNames(platform::ISettings& settings) {
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
-        UDTypeNames[static_cast<std::size_t>(slot)] = TypeNameKept(
+        udTypeNames_[static_cast<std::size_t>(slot)] = TypeNameKept(
             settings.ReadSetting(SectionOf(Setting::UDConvType), NumberedKey(KeyOf(Setting::UDConvType), slot),
                                  NumberedKey(DefaultOf(Setting::UDConvType), slot + 1)));
     }
@@ -131,22 +115,29 @@ void Catalogue::LoadUDTypeNames(platform::ISettings& settings) {
 
 std::string Catalogue::TypeNameOf(int index) const {
     if (IsUserDefinedType(index)) {
-        return UDTypeNames[static_cast<std::size_t>(index - kFirstUserDefinedType)];
+        return udTypeNames_[static_cast<std::size_t>(index - kFirstUserDefinedType)];
     }
     return std::string(BuiltInTypeName(index));
 }
 
-void Catalogue::SetUnitRecords(const std::string& typeName, const std::vector<std::string>& records) {
-    ConvTypeName = typeName;
-    UnitTable.clear();
-    UnitTable.reserve(records.size());
+void Catalogue::SetUnitRecords(const UnitRecords& units) {
+    convTypeName_ = units.typeName;
+    unitTable_.clear();
+    unitTable_.reserve(units.records.size());
     std::vector<std::string> fields;
-    for (const std::string& record : records) {
+    for (const std::string& record : units.records) {
         SplitFields(record, kUnitFieldSeparator, fields);
         // A record with fewer than three fields gets empty ones; fields after the third are ignored.
-        UnitTable.push_back({FieldOrEmpty(fields, 0), FieldOrEmpty(fields, 1), FieldOrEmpty(fields, 2)});
+        unitTable_.push_back({FieldOrEmpty(fields, 0), FieldOrEmpty(fields, 1), FieldOrEmpty(fields, 2)});
     }
-    LastUnitIndex = static_cast<int>(UnitTable.size()) - 1;
+}
+
+void Catalogue::UserDefinedTypeSaved(int slot, const std::array<std::string, kUserDefinedTypeCount>& names) {
+    udTypeNames_ = names;
+    if (IsUserDefinedType(state_.CurrentConvType())) {
+        udDataChanged_ = true;
+        udTypeEdited_ = slot;
+    }
 }
 
 }  // namespace quantavo

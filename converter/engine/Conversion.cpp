@@ -272,7 +272,7 @@ void Conversion::DoCalc(int convType) {
     const std::string result = swapping ? view_->ResultText() : std::string();
     const UnitPair selected = catalogue_.State().SelectedUnits();
     const ConversionRequest request{.type = convType,
-                                    .units = catalogue_.UnitTable,
+                                    .units = catalogue_.UnitTable(),
                                     .from = selected[kFromList],
                                     .to = selected[kToList],
                                     .input = input,

@@ -93,12 +93,12 @@ std::vector<std::string> UserDefinedStorage::ReadRecords(int slot, const std::fu
     return records;
 }
 
-void UserDefinedStorage::LoadUserDefinedUnits(int slot, Catalogue& catalogue) {
+UnitRecords UserDefinedStorage::LoadUserDefinedUnits(int slot, const Catalogue& catalogue) {
     if (!IsSlot(slot)) {
-        return;
+        return {};
     }
-    const std::string& name = catalogue.UDTypeNames[static_cast<std::size_t>(slot)];
-    catalogue.SetUnitRecords(name, ReadRecords(slot, [&] { return name; }));
+    const std::string& name = catalogue.UDTypeNames()[static_cast<std::size_t>(slot)];
+    return {name, ReadRecords(slot, [&] { return name; })};
 }
 
 std::vector<std::string> UserDefinedStorage::ReadUserDefinedRows(int slot) {
@@ -133,7 +133,7 @@ platform::Result<> UserDefinedStorage::SaveUserDefinedType(int slot,
         for (int t = 0; t < kUserDefinedTypeCount; ++t) {
             const auto at = static_cast<std::size_t>(t);
             savedNames[at] = now(namesSection, TypeNameKey(t), kNoValue);
-            if (names[at] != catalogue.UDTypeNames[at] || savedNames[at] == kNoValue) {
+            if (names[at] != catalogue.UDTypeNames()[at] || savedNames[at] == kNoValue) {
                 savedNames[at] = names[at];
                 edits.Set(namesSection, TypeNameKey(t), names[at]);
             }
@@ -168,11 +168,7 @@ platform::Result<> UserDefinedStorage::SaveUserDefinedType(int slot,
     if (!saved) {
         return saved;
     }
-    catalogue.UDTypeNames = savedNames;
-    if (IsUserDefinedType(catalogue.State().CurrentConvType())) {
-        catalogue.UDDataChanged = true;
-        catalogue.UDTypeEdited = slot;
-    }
+    catalogue.UserDefinedTypeSaved(slot, savedNames);
     return {};
 }
 

@@ -20,19 +20,19 @@ public:
     UserDefinedStorage(platform::ISettings& settings, platform::IMessageBox& messages)
         : settings_(settings), messages_(messages) {}
 
-    // ConvTypeName = UDTypeNames[slot]; UnitTable and LastUnitIndex from the stored rows.
-    void LoadUserDefinedUnits(int slot, Catalogue& catalogue) override;
+    // UDTypeNames()[slot] and the stored rows; nothing for a slot that is not 0-3.
+    UnitRecords LoadUserDefinedUnits(int slot, const Catalogue& catalogue) override;
 
     // The rows of a slot as the editor lists them: name, TAB, factor, TAB, abbreviation.
     std::vector<std::string> ReadUserDefinedRows(int slot);
 
     // Replaces the rows of `slot` with `rows` (editor entries) and writes the names that
-    // differ from catalogue.UDTypeNames (those edited since they were read) or are not in the
+    // differ from catalogue.UDTypeNames() (those edited since they were read) or are not in the
     // file yet, all in one
     // replacement of the settings file, worked out from the file under the writers' lock: a
-    // name another program changed meanwhile is kept and comes into UDTypeNames. Rows stored
-    // beyond kMaxRows stay in the file after the saved ones. Flags the change for the
-    // converter when it shows a user-defined type. Fails when the slot is not 0-3 or there
+    // name another program changed meanwhile is kept and comes into UDTypeNames(). Rows stored
+    // beyond kMaxRows stay in the file after the saved ones. Tells the catalogue what was saved
+    // (UserDefinedTypeSaved). Fails when the slot is not 0-3 or there
     // are more than kMaxRows rows (EINVAL), or the settings file could not be written (it then
     // holds the old names and rows).
     platform::Result<> SaveUserDefinedType(int slot, const std::array<std::string, kUserDefinedTypeCount>& names,

@@ -31,9 +31,9 @@ AppendOutcome ResultsCommands::AppendEntry(const ConversionEntry& entry) {
     return AppendOutcome::Appended;
 }
 
-int ResultsCommands::QuerySaveResults() {
+std::optional<platform::MessageResult> ResultsCommands::QuerySaveResults() {
     if (!log_.gbResultsChanged) {
-        return 0;
+        return std::nullopt;
     }
     const std::string name = log_.gsResultsFileName.empty() ? std::string(kUntitled) : log_.gsResultsFileName;
     return messages_.Show({std::string(kResultsMessageTitle),
@@ -42,9 +42,9 @@ int ResultsCommands::QuerySaveResults() {
 }
 
 bool ResultsCommands::MayDiscard() {
-    switch (QuerySaveResults()) {
-    case platform::IDYES: return SaveResults();  // an unfinished save keeps the text
-    case platform::IDCANCEL: return false;
+    switch (QuerySaveResults().value_or(platform::MessageResult::No)) {
+    case platform::MessageResult::Yes: return SaveResults();  // an unfinished save keeps the text
+    case platform::MessageResult::Cancel: return false;
     default: return true;
     }
 }

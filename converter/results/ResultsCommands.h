@@ -44,8 +44,8 @@ public:
     // Appends one entry unless a box is empty or the log would grow past its capacity.
     AppendOutcome AppendEntry(const ConversionEntry& entry);
 
-    // 0 when nothing changed (no question), else the answer: IDYES, IDNO or IDCANCEL.
-    int QuerySaveResults();
+    // Nothing when nothing changed (no question), else the answer: Yes, No or Cancel.
+    std::optional<platform::MessageResult> QuerySaveResults();
     // The log as it stands when it holds changes that are not on disk.
     [[nodiscard]] std::optional<std::string> UnsavedText() const;
     // The question, and the save on Yes: true when the caller may go on discarding the text.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // What the converter window needs of the results log and its window.
+#include <optional>
+
 #include "converter/results/ResultsLog.h"
+#include "platform/MessageBox.h"
 
 namespace quantavo {
 
@@ -12,7 +15,8 @@ public:
     virtual AppendOutcome AppendConversionToResults(const ConversionEntry& entry) = 0;
     // Modeless, loading it first when needed.
     virtual void ShowResultsWindow() = 0;
-    virtual int QuerySaveResults() = 0;
+    // Nothing when the log holds no changes (no question is asked), else the answer.
+    virtual std::optional<platform::MessageResult> QuerySaveResults() = 0;
     // True once the log is on disk.
     virtual bool SaveResults() = 0;
     // The main window has offered to save: the results window's own close asks no more.

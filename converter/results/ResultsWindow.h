@@ -31,7 +31,7 @@ public:
 
     AppendOutcome AppendConversionToResults(const ConversionEntry& entry) override;
     void ShowResultsWindow() override;
-    int QuerySaveResults() override { return commands_.QuerySaveResults(); }
+    std::optional<platform::MessageResult> QuerySaveResults() override { return commands_.QuerySaveResults(); }
     bool SaveResults() override { return commands_.SaveResults(); }
     void SetMainWindowAsked() override { log_.gbMainWindowAsked = true; }
     void DiscardResultsWindow() override;

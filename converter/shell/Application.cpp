@@ -101,7 +101,7 @@ void ShowExclamation(platform::IMessageBox& messages, std::string_view text) {
 Application::Application(const PlatformServices& services)
     : services_(services),
       userDefined_(services.settings, services.messages),
-      catalogue_(userDefined_, services.messages),
+      catalogue_(userDefined_),
       conversion_(catalogue_, services.messages),
       results_({services.settings, services.messages, services.help, services.clipboard,
                 services.files != nullptr ? *services.files : desktopFiles_,

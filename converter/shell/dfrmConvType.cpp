@@ -79,7 +79,7 @@ void ShowUserDefinedName(QRadioButton& option, const QString& name) {
 
 }  // namespace
 
-dfrmConvType::dfrmConvType(Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
+dfrmConvType::dfrmConvType(const Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
                            QWidget* parent)
     : ConverterDialog(kFrame, coordination, help, parent), catalogue_(catalogue) {
     BuildControls();
@@ -116,7 +116,9 @@ void dfrmConvType::BuildControls() {
 void dfrmConvType::Confirm() {
     for (int type = 0; type < kConvTypeCount; ++type) {
         if (optConvType(type)->isChecked()) {
-            catalogue_.LoadConversionType(type);
+            if (host_ != nullptr) {
+                host_->LoadConversionType(type);
+            }
             break;
         }
     }
@@ -130,20 +132,20 @@ void dfrmConvType::OnActivated() {
     cmdOK_[static_cast<std::size_t>(DialogButton::OK)]->setFocus();
     for (int slot = 0; slot < kUserDefinedTypeCount; ++slot) {
         ShowUserDefinedName(*optConvType(kFirstUserDefinedType + slot),
-                            QString::fromStdString(catalogue_.UDTypeNames.at(static_cast<std::size_t>(slot))));
+                            QString::fromStdString(catalogue_.UDTypeNames().at(static_cast<std::size_t>(slot))));
     }
 }
 
 void dfrmConvType::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            coordination_.ConvTypeDialogOpen = true;
+            coordination_.ConvTypeDialogOpened();
             if (showingStarted_) {
                 showingStarted_ = false;
                 OnActivated();
             }
         } else {
-            coordination_.ConvTypeDialogOpen = false;
+            coordination_.ConvTypeDialogLeft();
         }
     }
     QDialog::changeEvent(event);

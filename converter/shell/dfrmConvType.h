@@ -16,7 +16,7 @@ namespace quantavo {
 class dfrmConvType : public ConverterDialog {
     Q_OBJECT
 public:
-    dfrmConvType(Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
+    dfrmConvType(const Catalogue& catalogue, WindowCoordination& coordination, platform::IHelp& help,
                  QWidget* parent = nullptr);
 
     [[nodiscard]] QRadioButton* optConvType(int index) const {
@@ -28,14 +28,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;  // double-click on an option
 
-    // Makes the selected type current.
+    // The converter window loads the selected type.
     void Confirm() override;
 
 private:
     void BuildControls();
     void OnActivated();
 
-    Catalogue& catalogue_;
+    const Catalogue& catalogue_;
     std::array<QRadioButton*, kConvTypeCount> optConvType_{};
     std::array<QPushButton*, 3> cmdOK_{};
     // The activation steps run at the first activation of each showing: returning from a window

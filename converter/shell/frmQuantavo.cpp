@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
@@ -134,7 +135,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     CreateControls();
     CreateMenus();
     ConnectControls();
-    catalogue_.AttachView(*this);
     conversion_.AttachView(*this);
     prefs_.AttachHost(*this);
     input_ = std::make_unique<ConverterInputFilter>(
@@ -349,7 +349,7 @@ void frmQuantavo::ApplyLayout(bool compact) {
 // ---- start-up ----
 
 void frmQuantavo::Load() {
-    coordination_.WindowActivated = false;
+    coordination_.ConverterWindowLoads();
     catalogue_.State().EndSwap();
     ApplyLayout(false);
     LoadSettings();
@@ -376,7 +376,7 @@ void frmQuantavo::LoadSettings() {
     }
     catalogue_.LoadRememberedUnits(settings_);
     catalogue_.LoadUDTypeNames(settings_);
-    catalogue_.LoadConversionType(loaded.lastConvType);
+    LoadConversionType(loaded.lastConvType);
 }
 
 void frmQuantavo::PlaceWindow(std::optional<int> top, int left) {
@@ -475,13 +475,14 @@ void frmQuantavo::UnitSelected(int list) {
         return;
     }
     const auto abbreviation = [this](int row) {
-        const bool known = row >= 0 && row < static_cast<int>(catalogue_.UnitTable.size());
-        return known ? Text(catalogue_.UnitTable[static_cast<std::size_t>(row)].abbreviation) : QString();
+        const auto& table = catalogue_.UnitTable();
+        const bool known = row >= 0 && row < static_cast<int>(table.size());
+        return known ? Text(table[static_cast<std::size_t>(row)].abbreviation) : QString();
     };
     lblAbbr_[0]->setText(Text(kFromLabelPrefix) + abbreviation(SelectedUnit(kFromList)));
     lblAbbr_[1]->setText(Text(kToLabelPrefix) + abbreviation(to));
 
-    const bool focusMoves = coordination_.WindowActivated && !coordination_.ConvTypeDialogOpen;
+    const bool focusMoves = coordination_.WindowActivated() && !coordination_.ConvTypeDialogOpen();
     QWidget* focus = nullptr;
     if (catalogue_.State().ConvertsAfterUnitChange(committed_.ClearOnUnitChange(), committed_.ClearOnUnitSwap())) {
         DoCalc();
@@ -511,29 +512,40 @@ void frmQuantavo::EnableBoxes() {
 }
 
 void frmQuantavo::MoveFocus(QWidget* target) {
-    if (coordination_.WindowActivated) {
+    if (coordination_.WindowActivated()) {
         target->setFocus();
     }
 }
 
-// ---- the views of the engine ----
+// ---- the catalogue's loads shown ----
 
-void frmQuantavo::ClearBoxes() { EmptyBoxes(); }
-
-void frmQuantavo::ClearUnitList(int list) {
-    QComboBox* combo = cboUnit_.at(static_cast<std::size_t>(list));
-    const QSignalBlocker blocker(combo);
-    combo->clear();
+void frmQuantavo::LoadConversionType(int type) {
+    const TypeLoaded loaded = catalogue_.LoadConversionType(type);
+    EmptyBoxes();
+    FillUnitLists(loaded.lists);
 }
 
-void frmQuantavo::AppendUnitName(int list, const std::string& name) {
-    QComboBox* combo = cboUnit_.at(static_cast<std::size_t>(list));
-    const QSignalBlocker blocker(combo);
-    combo->addItem(QString::fromStdString(name));
-    combo->setCurrentIndex(-1);  // a filled list has no selection until one is made
+void frmQuantavo::FillUnitLists(const UnitListsShown& shown) {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(shown.names.size()));
+    for (const std::string& name : shown.names) {
+        names.push_back(QString::fromStdString(name));
+    }
+    for (UnitList* combo : cboUnit_) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItems(names);
+        combo->setCurrentIndex(-1);  // a filled list has no selection until one is made
+    }
+    setWindowTitle(QString::fromStdString(shown.caption));
+    if (shown.selections) {
+        SelectUnit(kFromList, (*shown.selections)[kFromList]);
+        SelectUnit(kToList, (*shown.selections)[kToList]);
+    }
+    if (shown.notice) {
+        messages_.Show(*shown.notice);
+    }
 }
-
-int frmQuantavo::UnitListCount(int list) const { return cboUnit_.at(static_cast<std::size_t>(list))->count(); }
 
 void frmQuantavo::SelectUnit(int list, int position) {
     QComboBox* combo = cboUnit_.at(static_cast<std::size_t>(list));
@@ -543,8 +555,6 @@ void frmQuantavo::SelectUnit(int list, int position) {
     }
     combo->setCurrentIndex(position);
 }
-
-void frmQuantavo::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
 std::string frmQuantavo::InputText() const { return txtInput_->text().toStdString(); }
 std::string frmQuantavo::ResultText() const { return txtResult_->text().toStdString(); }
@@ -689,7 +699,7 @@ void frmQuantavo::SwapFromPopUp() {
 void frmQuantavo::ToggleAlwaysOnTop() {
     const bool on = AlwaysOnTop();
     SetTopmost(on);
-    coordination_.OnTopActive = on;
+    coordination_.AlwaysOnTopChanged(on);
 }
 
 void frmQuantavo::CopyToClipboard(const QLineEdit& box) { clipboard_.SetText(box.text().toStdString()); }
@@ -769,7 +779,7 @@ void frmQuantavo::ReceiveCalculatorValue(const std::string& text) {
 }
 
 void frmQuantavo::ClearForCalculator() {
-    coordination_.ClearPending = true;
+    coordination_.CalculatorClearedConverter();
     EmptyBoxes();
 }
 
@@ -806,16 +816,16 @@ void frmQuantavo::changeEvent(QEvent* event) {
 void frmQuantavo::Deactivated() { catalogue_.State().SaveInput(InputText(), catalogue_.State().CurrentConvType()); }
 
 void frmQuantavo::Activated() {
-    coordination_.WindowActivated = true;
-    if (catalogue_.UDDataChanged) {
-        catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
+    coordination_.ConverterWindowActivated();
+    if (catalogue_.UDDataChanged()) {
+        LoadConversionType(catalogue_.State().CurrentConvType());
         return;
     }
-    catalogue_.LoadConversionType(catalogue_.State().CurrentConvType());
-    if (coordination_.ClearPending) {
+    LoadConversionType(catalogue_.State().CurrentConvType());
+    if (coordination_.ClearPending()) {
         txtInput_->clear();
         DoCalc();
-        coordination_.ClearPending = false;
+        coordination_.PendingClearDone();
     } else if (const auto saved = catalogue_.State().SavedInputFor(catalogue_.State().CurrentConvType())) {
         txtInput_->setText(QString::fromStdString(*saved));
         DoCalc();
@@ -838,8 +848,9 @@ void frmQuantavo::closeEvent(QCloseEvent* event) {
 // A Yes whose save does not complete (cancelled, nothing to save, a failed write) keeps the
 // program running: closing would lose the log.
 bool frmQuantavo::QueryCloseFirstStage() {
-    const int answer = results_.QuerySaveResults();
-    const bool closes = answer != platform::IDCANCEL && (answer != platform::IDYES || results_.SaveResults());
+    const auto answer = results_.QuerySaveResults();
+    const bool closes = answer != platform::MessageResult::Cancel &&
+                        (answer != platform::MessageResult::Yes || results_.SaveResults());
     results_.SetMainWindowAsked();
     return closes;
 }

@@ -60,7 +60,6 @@ struct ConverterParts {
 enum class ShrinkButton { Compact = 0, Normal = 1 };
 
 class frmQuantavo : public QMainWindow,
-                    public ICatalogueView,
                     public IConverterView,
                     public IConverterHost,
                     public ICalcConverter,
@@ -106,14 +105,6 @@ public:
     // Selected position of the From (kFromList) or To (kToList) list, -1 when none.
     [[nodiscard]] int SelectedUnit(int list) const;
 
-    // ICatalogueView
-    void ClearBoxes() override;
-    void ClearUnitList(int list) override;
-    void AppendUnitName(int list, const std::string& name) override;
-    [[nodiscard]] int UnitListCount(int list) const override;
-    void SelectUnit(int list, int position) override;
-    void SetCaption(const std::string& caption) override;
-
     // IConverterView
     [[nodiscard]] std::string InputText() const override;
     [[nodiscard]] std::string ResultText() const override;
@@ -132,6 +123,8 @@ public:
     void ApplyReadout(const QColor& fore, const QColor& back, bool bold) override;
     [[nodiscard]] bool ResultIsEmpty() const override;
     void Convert() override { DoCalc(); }
+    // The catalogue's type load shown: the boxes emptied, then FillUnitLists.
+    void LoadConversionType(int type) override;
 
     // ICalcConverter
     void ReceiveCalculatorValue(const std::string& text) override;
@@ -161,6 +154,11 @@ private:
     // What the writer stores: the window's position, colours, marks and committed preferences.
     [[nodiscard]] ConverterSettings CurrentSettings() const;
 
+    // Both lists refilled, the caption, the From and then the To selection (each running
+    // UnitSelected), then the notice.
+    void FillUnitLists(const UnitListsShown& shown);
+    // As a user's selection: UnitSelected runs even when `position` is selected already.
+    void SelectUnit(int list, int position);
     void UnitSelected(int list);
     // Swap's selections: each converts the previous result.
     void SwapStep(int list, int position);

@@ -76,14 +76,14 @@ UDDataEditor::UDDataEditor(const UDDataServices& services)
 
 void UDDataEditor::Open() {
     ClearFlags();
-    names_ = catalogue_.UDTypeNames;
+    names_ = catalogue_.UDTypeNames();
     committedNames_ = names_;
     ResetRowButtons();
     slot_ = 0;
     LoadSlot(0);
     // Once per opening: the message boxes of the editor itself re-activate it, and a reset
     // then would point the converter's warning at the wrong type.
-    catalogue_.UDTypeEdited = 0;
+    catalogue_.UDEditorOpened();
 }
 
 // ---- slots and names ----
@@ -309,9 +309,10 @@ void UDDataEditor::cmdUpdate_Click(RowButton button) {
 // ---- questions and commands ----
 
 void UDDataEditor::AskUpdateList() {
-    const int answer = messages_.Show({std::string(kUpdateListTitle), std::string(kUpdateListText),
-                                       platform::MessageIcon::Question, platform::MessageButtons::YesNo});
-    if (answer == platform::IDYES) {
+    const platform::MessageResult answer = messages_.Show({std::string(kUpdateListTitle), std::string(kUpdateListText),
+                                                           platform::MessageIcon::Question,
+                                                           platform::MessageButtons::YesNo});
+    if (answer == platform::MessageResult::Yes) {
         ReplaceEditedRow(fields_);
         committedFields_ = fields_;
         listChanged_ = true;
@@ -323,9 +324,10 @@ void UDDataEditor::AskUpdateList() {
 }
 
 bool UDDataEditor::AskSaveChanges() {
-    const int answer = messages_.Show({std::string(kSaveChangesTitle), SaveChangesText(committedNames_[At(slot_)]),
-                                       platform::MessageIcon::Question, platform::MessageButtons::YesNo});
-    if (answer == platform::IDYES) {
+    const platform::MessageResult answer = messages_.Show(
+        {std::string(kSaveChangesTitle), SaveChangesText(committedNames_[At(slot_)]), platform::MessageIcon::Question,
+         platform::MessageButtons::YesNo});
+    if (answer == platform::MessageResult::Yes) {
         return SaveEditorChanges();
     }
     RevertEditorChanges();
@@ -346,14 +348,14 @@ bool UDDataEditor::SaveEditorChanges() {
         return false;
     }
     // The names as stored now: another program's renames of the others come in.
-    names_ = catalogue_.UDTypeNames;
+    names_ = catalogue_.UDTypeNames();
     committedNames_ = names_;
     ClearFlags();
     return true;
 }
 
 void UDDataEditor::RevertEditorChanges() {
-    names_[At(slot_)] = catalogue_.UDTypeNames[At(slot_)];
+    names_[At(slot_)] = catalogue_.UDTypeNames()[At(slot_)];
     committedNames_[At(slot_)] = names_[At(slot_)];
     LoadSlot(slot_);
     ClearFlags();

@@ -69,7 +69,7 @@ class UDDataEditor {
 public:
     explicit UDDataEditor(const UDDataServices& services);
 
-    // The opening steps: flags cleared, names from UDTypeNames, row buttons reset, slot 0.
+    // The opening steps: flags cleared, names from UDTypeNames(), row buttons reset, slot 0.
     void Open();
 
     // ---- slots and names ----

@@ -14,15 +14,15 @@ namespace platform {
 
 namespace {
 
-QMessageBox::StandardButton StandardButtonOf(int result) {
+QMessageBox::StandardButton StandardButtonOf(MessageResult result) {
     switch (result) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
+    case MessageResult::OK: return QMessageBox::Ok;
+    case MessageResult::Cancel: return QMessageBox::Cancel;
+    case MessageResult::Abort: return QMessageBox::Abort;
+    case MessageResult::Retry: return QMessageBox::Retry;
+    case MessageResult::Ignore: return QMessageBox::Ignore;
+    case MessageResult::Yes: return QMessageBox::Yes;
+    case MessageResult::No: return QMessageBox::No;
     }
     return QMessageBox::NoButton;
 }
@@ -52,7 +52,7 @@ void Configure(QMessageBox& box, const MessageRequest& request) {
     box.setTextFormat(Qt::PlainText);
     box.setIcon(QtIcon(request.icon));
     QMessageBox::StandardButtons buttons;
-    for (int result : ButtonResults(request.buttons)) {
+    for (MessageResult result : ButtonResults(request.buttons)) {
         buttons |= StandardButtonOf(result);
     }
     box.setStandardButtons(buttons);
@@ -61,15 +61,15 @@ void Configure(QMessageBox& box, const MessageRequest& request) {
 
 // The result of the button the box was closed with. Closed without one (the program is
 // quitting), it answers as Escape would: Cancel, else No, else the first button.
-int ResultOf(const QMessageBox& box, const MessageRequest& request) {
+MessageResult ResultOf(const QMessageBox& box, const MessageRequest& request) {
     const auto results = ButtonResults(request.buttons);
     const QAbstractButton* clicked = box.clickedButton();
-    for (int result : results) {
+    for (MessageResult result : results) {
         if (clicked && clicked == box.button(StandardButtonOf(result))) {
             return result;
         }
     }
-    for (int escape : {int{IDCANCEL}, int{IDNO}}) {
+    for (MessageResult escape : {MessageResult::Cancel, MessageResult::No}) {
         if (std::find(results.begin(), results.end(), escape) != results.end()) {
             return escape;
         }
@@ -79,7 +79,7 @@ int ResultOf(const QMessageBox& box, const MessageRequest& request) {
 
 }  // namespace
 
-int QtMessageBox::Show(const MessageRequest& request) {
+MessageResult QtMessageBox::Show(const MessageRequest& request) {
     QMessageBox box(DialogOwner(owner_.data()));
     Configure(box, request);
     StackAboveTopmostWindows(box);

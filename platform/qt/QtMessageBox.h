@@ -13,7 +13,7 @@ public:
     // Boxes are placed over the owner window; without one, over the window they are opened from.
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
-    int Show(const MessageRequest& request) override;
+    MessageResult Show(const MessageRequest& request) override;
     void Beep() override;
 
 private:

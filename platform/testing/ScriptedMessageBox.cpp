@@ -5,21 +5,21 @@
 
 #include "platform/MessageButtons.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
-int ScriptedMessageBox::Show(const MessageRequest& request) {
+platform::MessageResult ScriptedMessageBox::Show(const platform::MessageRequest& request) {
     shown.push_back(request);
     events.push_back("box:" + request.title);
     if (answers_.empty()) {
-        const auto result = ButtonResult(request.buttons, request.defaultButton);
+        const auto result = platform::ButtonResult(request.buttons, request.defaultButton);
         if (!result) {
             throw std::out_of_range("no such button");
         }
         return *result;
     }
-    const int answer = answers_.front();
+    const platform::MessageResult answer = answers_.front();
     answers_.pop_front();
     return answer;
 }
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

@@ -7,27 +7,27 @@
 
 #include "platform/MessageBox.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
-class ScriptedMessageBox : public IMessageBox {
+class ScriptedMessageBox : public platform::IMessageBox {
 public:
     // Answers are used in order; with none left a box is answered with its default button.
     // A default button the box does not have throws std::out_of_range: a real box would
     // quietly fall back to its first button and hide the caller's mistake.
-    void Answer(int result) { answers_.push_back(result); }
+    void Answer(platform::MessageResult result) { answers_.push_back(result); }
 
-    int Show(const MessageRequest& request) override;
+    platform::MessageResult Show(const platform::MessageRequest& request) override;
     void Beep() override {
         ++beeps;
         events.push_back("beep");
     }
 
-    std::vector<MessageRequest> shown;
+    std::vector<platform::MessageRequest> shown;
     int beeps = 0;
     // "box:<title>" and "beep" in the order they happened.
     std::vector<std::string> events;
 
-    [[nodiscard]] const MessageRequest& Last() const { return shown.back(); }
+    [[nodiscard]] const platform::MessageRequest& Last() const { return shown.back(); }
     void Reset() {
         shown.clear();
         events.clear();
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    std::deque<int> answers_;
+    std::deque<platform::MessageResult> answers_;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

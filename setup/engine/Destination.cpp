@@ -131,10 +131,10 @@ bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
                                           : LoadText(text::CannotReadDrive) + std::string(path) + std::string(LS) +
                                                 LoadText(text::VerifyDrive);
         const std::string text = Describe(error) + std::string(LS) + where;
-        const int answer = ui_.ShowMessage(
+        const platform::MessageResult answer = ui_.ShowMessage(
             text, {platform::MessageButtons::RetryCancel, platform::MessageIcon::Exclamation, 1}, title,
             network ? text::CannotReadNetworkPath : text::CannotReadDrive);
-        if (answer != platform::IDRETRY) {
+        if (answer != platform::MessageResult::Retry) {
             return false;
         }
     }
@@ -391,10 +391,10 @@ std::optional<std::string> Destination::ChooseDirectory(std::string_view typedPa
         if (!drives_.DirectoryListable(directory)) {
             const std::string question = LoadText(text::DestinationDirectory) + std::string(LS) + directory +
                                          std::string(LS) + LoadText(text::CreateDirectoryQuestion);
-            const int answer = ui_.ShowMessage(question,
-                                               {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 1},
-                                               run_.Globals.SetupTitle, text::CreateDirectoryQuestion);
-            if (answer == platform::IDNO) {
+            const platform::MessageResult answer = ui_.ShowMessage(
+                question, {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 1},
+                run_.Globals.SetupTitle, text::CreateDirectoryQuestion);
+            if (answer == platform::MessageResult::No) {
                 return std::nullopt;
             }
         }

@@ -23,31 +23,32 @@ FailureChoice FailurePolicy::Decide(const StepFailure& failure) {
 
 FailureChoice FailurePolicy::AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore) {
     for (;;) {
-        const int answer = ui_.ShowMessage(failure.text, kAbortRetryIgnore, failure.title, failure.textId);
-        if (answer == platform::IDABORT) {
+        const platform::MessageResult answer = ui_.ShowMessage(failure.text, kAbortRetryIgnore, failure.title,
+                                                               failure.textId);
+        if (answer == platform::MessageResult::Abort) {
             ui_.EndSetup(kExitAbort);
             continue;  // the exit was taken back
         }
-        if (answer != platform::IDIGNORE) {
+        if (answer != platform::MessageResult::Ignore) {
             return FailureChoice::Retry;
         }
         if (!confirmIgnore || ignoreWarned_) {
             return FailureChoice::Ignore;
         }
         ignoreWarned_ = true;
-        const int confirm = ui_.ShowMessage(failure.text + std::string(LS) + LoadText(text::IgnoreWarning),
-                                            {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2},
-                                            failure.title, text::IgnoreWarning);
-        return confirm == platform::IDYES ? FailureChoice::Ignore : FailureChoice::Retry;
+        const platform::MessageResult confirm = ui_.ShowMessage(
+            failure.text + std::string(LS) + LoadText(text::IgnoreWarning),
+            {platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2}, failure.title, text::IgnoreWarning);
+        return confirm == platform::MessageResult::Yes ? FailureChoice::Ignore : FailureChoice::Retry;
     }
 }
 
 FailureChoice FailurePolicy::DiskPrompt(const StepFailure& failure) {
     beep_();
-    const int answer = ui_.ShowMessage(failure.text,
-                                       {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1},
-                                       failure.title, failure.textId);
-    if (answer == platform::IDCANCEL) {
+    const platform::MessageResult answer = ui_.ShowMessage(
+        failure.text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1}, failure.title,
+        failure.textId);
+    if (answer == platform::MessageResult::Cancel) {
         ui_.EndSetup(kExitUserCancel);  // returns when the exit is taken back: look again
     }
     return FailureChoice::Retry;

@@ -20,7 +20,7 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-int LoggedMessageBox::Show(const platform::MessageRequest& request) {
+platform::MessageResult LoggedMessageBox::Show(const platform::MessageRequest& request) {
     // Boxes shown before the list named the application have no title; the log line still
     // says whose message it is, as the boxes shown apart from the setup title do.
     const auto title = Trimmed(request.title);

@@ -13,7 +13,7 @@ class LoggedMessageBox : public platform::IMessageBox {
 public:
     LoggedMessageBox(platform::IMessageBox& shown, std::ostream& log) : shown_(shown), log_(log) {}
 
-    int Show(const platform::MessageRequest& request) override;
+    platform::MessageResult Show(const platform::MessageRequest& request) override;
     void Beep() override { shown_.Beep(); }
 
 private:

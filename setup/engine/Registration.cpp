@@ -148,12 +148,12 @@ void Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {
         }
         const int textId = SelfRegisterTextId(result);
         const auto message = LoadText(textId, entry.FilePath);
-        int answer = platform::IDABORT;
+        platform::MessageResult answer = platform::MessageResult::Abort;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, run_.Globals.SetupTitle,
-                                         textId)) == platform::IDABORT) {
+                                         textId)) == platform::MessageResult::Abort) {
             ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
         }
-        if (answer != platform::IDRETRY) {
+        if (answer != platform::MessageResult::Retry) {
             return;
         }
     }

@@ -314,7 +314,7 @@ int RunRemoval(const RemovalPlaces& places, const platform::DrivePlatform& drive
     }
     const platform::MessageRequest question{title, WithTitle(kRemoveQuestion, product), platform::MessageIcon::Question,
                                             platform::MessageButtons::YesNo, 1};
-    if (boxes.Show(question) != platform::IDYES) {
+    if (boxes.Show(question) != platform::MessageResult::Yes) {
         return kExitUserCancel;
     }
     const auto outcome = RemoveInstallation(places, drives, profiles);

@@ -70,12 +70,12 @@ void RpcRegDataWriter::WriteRpcRegData() {
         }
         const auto message = LoadText(text::UnexpectedCreateError, file) + std::string(message_parts::LS) +
                              reason.message();
-        int answer = platform::IDABORT;
+        platform::MessageResult answer = platform::MessageResult::Abort;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle,
-                                         text::UnexpectedCreateError)) == platform::IDABORT) {
+                                         text::UnexpectedCreateError)) == platform::MessageResult::Abort) {
             ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
         }
-        if (answer != platform::IDRETRY) {
+        if (answer != platform::MessageResult::Retry) {
             return;
         }
     }

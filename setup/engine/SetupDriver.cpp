@@ -147,7 +147,7 @@ void SetupDriver::Step(const std::function<void()>& step) {
             const auto text = ErrorDescription(std::current_exception()) + std::string(LS) +
                               LoadText(text::UnexpectedError);
             if (ui_->ShowMessage(text, kRetryCancel, run_.Globals.SetupTitle, text::UnexpectedError) ==
-                platform::IDCANCEL) {
+                platform::MessageResult::Cancel) {
                 EndSetup(kExitAbort);  // returns only when the user takes the exit back: try again
             }
         }
@@ -222,7 +222,7 @@ void SetupDriver::SettleDestination() {
     while (destDir.empty() || !services_.drives.QualifyPath(destDir) || services_.drives.PathOpensAsFile(destDir)) {
         const MessageStyle style{MessageButtons::OKCancel, MessageIcon::Question, 1};
         if (ui_->ShowMessage(LoadText(text::NoDefaultDirectory), style, defaultTitle_, text::NoDefaultDirectory) ==
-            platform::IDCANCEL) {
+            platform::MessageResult::Cancel) {
             EndSetup(kExitFatal);
         }
         ShowPathDialog(PathMode::Destination);
@@ -368,15 +368,16 @@ void SetupDriver::WriteRpcRegData() {
 }
 
 void SetupDriver::EndSetup(int exitCode) {
-    if (exitCode == kExitUserCancel && ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault,
-                                                        run_.Globals.SetupTitle, text::ConfirmExit) == platform::IDNO) {
+    if (exitCode == kExitUserCancel &&
+        ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault, run_.Globals.SetupTitle,
+                         text::ConfirmExit) == platform::MessageResult::No) {
         return;
     }
     if (exitCode == kExitAbort) {
         const auto question = LoadText(text::NotYetComplete) + std::string(LS) + LoadText(text::QuitNowWarning) +
                               std::string(LS) + LoadText(text::QuitQuestion);
         if (ui_->ShowMessage(question, kQuestionYesNoNoDefault, defaultTitle_, text::NotYetComplete) ==
-            platform::IDNO) {
+            platform::MessageResult::No) {
             return;
         }
     }

@@ -21,10 +21,10 @@ int BusyPointerCount::Apply(int kind) {
     return busyCount_ > 0 ? kPointerHourglass : kPointerDefault;
 }
 
-int MessageBoxSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title,
-                                   int textId) {
+platform::MessageResult MessageBoxSetupUi::ShowMessage(std::string_view text, const MessageStyle& style,
+                                                       std::string_view title, int textId) {
     pointer_.ShowPointer(kPointerDefault);
-    const int result = boxes_.Show(
+    const platform::MessageResult result = boxes_.Show(
         {std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton, textId});
     pointer_.ShowPointer(shown_);
     return result;

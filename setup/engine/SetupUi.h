@@ -2,7 +2,7 @@
 #pragma once
 // What the setup engine needs of the setup program's windows: message boxes, the busy
 // pointer and the end of the run. The setup driver implements ISetupUi; tests use
-// setup::testing::ScriptedSetupUi (setup/engine/testing/).
+// quantavo::testing::ScriptedSetupUi (setup/engine/testing/).
 #include <string>
 #include <string_view>
 
@@ -41,11 +41,12 @@ class ISetupUi {
 public:
     virtual ~ISetupUi() = default;
 
-    // Modal box; returns the platform::MessageResult of the button chosen. The pointer is
+    // Modal box; returns the button chosen. The pointer is
     // the normal arrow while the box is up and restored afterwards. textId is the number of
     // the text the box is about (one of NumberedBoxes), by which an answer file answers it;
     // 0 for a box no answer can name.
-    virtual int ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title, int textId) = 0;
+    virtual platform::MessageResult ShowMessage(std::string_view text, const MessageStyle& style,
+                                                std::string_view title, int textId) = 0;
 
     // kPointerHourglass / kPointerDefault count busy requests up and down (see
     // BusyPointerCount); any other kind is shown directly.
@@ -83,7 +84,8 @@ class MessageBoxSetupUi : public ISetupUi {
 public:
     MessageBoxSetupUi(platform::IMessageBox& boxes, IPointerDisplay& pointer) : boxes_(boxes), pointer_(pointer) {}
 
-    int ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title, int textId) override;
+    platform::MessageResult ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title,
+                                        int textId) override;
     void SetBusyPointer(int kind) override;
 
 private:

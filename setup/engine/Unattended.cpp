@@ -21,13 +21,13 @@ using platform::text::StartsWithIgnoringCase;
 
 struct ResultWord {
     std::string_view word;
-    int result;
+    platform::MessageResult result;
 };
 constexpr std::array kResultWords{
-    ResultWord{"OK", platform::IDOK},         ResultWord{"Cancel", platform::IDCANCEL},
-    ResultWord{"Abort", platform::IDABORT},   ResultWord{"Retry", platform::IDRETRY},
-    ResultWord{"Ignore", platform::IDIGNORE}, ResultWord{"Yes", platform::IDYES},
-    ResultWord{"No", platform::IDNO},
+    ResultWord{"OK", platform::MessageResult::OK},         ResultWord{"Cancel", platform::MessageResult::Cancel},
+    ResultWord{"Abort", platform::MessageResult::Abort},   ResultWord{"Retry", platform::MessageResult::Retry},
+    ResultWord{"Ignore", platform::MessageResult::Ignore}, ResultWord{"Yes", platform::MessageResult::Yes},
+    ResultWord{"No", platform::MessageResult::No},
 };
 
 std::optional<std::string> NonEmpty(std::string value) {
@@ -52,13 +52,13 @@ std::optional<int> TextKeyNumber(std::string_view key) {
 
 bool IsExitQuestion(int number) { return number == text::ConfirmExit || number == text::NotYetComplete; }
 
-bool OffersResult(platform::MessageButtons buttons, int result) {
+bool OffersResult(platform::MessageButtons buttons, platform::MessageResult result) {
     const auto offered = platform::ButtonResults(buttons);
     return std::ranges::find(offered, result) != offered.end();
 }
 
 // Why a TextNNN answer cannot apply; nullopt when some box with that number offers it.
-std::optional<AnswerFileError> MessageAnswerError(int number, int result) {
+std::optional<AnswerFileError> MessageAnswerError(int number, platform::MessageResult result) {
     bool numbered = false;
     for (const auto& box : NumberedBoxes()) {
         if (box.textId == number) {
@@ -125,7 +125,7 @@ const std::error_category& AnswerFileCategory() {
 
 std::error_code make_error_code(AnswerFileError error) { return {static_cast<int>(error), AnswerFileCategory()}; }
 
-std::optional<int> MessageResultOf(std::string_view word) {
+std::optional<platform::MessageResult> MessageResultOf(std::string_view word) {
     for (const auto& known : kResultWords) {
         if (EqualsIgnoringCase(known.word, word)) {
             return known.result;
@@ -164,15 +164,15 @@ platform::Result<SetupAnswers> SetupAnswers::Read(platform::ProfileService& prof
     return answers;
 }
 
-int AnsweringMessageBox::Show(const platform::MessageRequest& request) {
+platform::MessageResult AnsweringMessageBox::Show(const platform::MessageRequest& request) {
     // Once a box nobody can change the cause of has been left by its way out, the exit that
     // follows is taken: declined, the same questions would only come round again, for ever.
     if (IsExitQuestion(request.textId)) {
-        return wayOutTaken_ ? platform::IDYES : Answer(request);
+        return wayOutTaken_ ? platform::MessageResult::Yes : Answer(request);
     }
     // Exit questions in between do not hide that the same box keeps coming back.
     if (++shown_[request.text] > kMostRepeats) {
-        for (const int wayOut : {platform::IDCANCEL, platform::IDABORT}) {
+        for (const platform::MessageResult wayOut : {platform::MessageResult::Cancel, platform::MessageResult::Abort}) {
             if (OffersResult(request.buttons, wayOut)) {
                 wayOutTaken_ = true;
                 return wayOut;
@@ -182,13 +182,13 @@ int AnsweringMessageBox::Show(const platform::MessageRequest& request) {
     return Answer(request);
 }
 
-int AnsweringMessageBox::Answer(const platform::MessageRequest& request) const {
+platform::MessageResult AnsweringMessageBox::Answer(const platform::MessageRequest& request) const {
     if (const auto answer = answers_.messages.find(request.textId);
         answer != answers_.messages.end() && OffersResult(request.buttons, answer->second)) {
         return answer->second;
     }
     if (IsExitQuestion(request.textId)) {
-        return platform::IDYES;
+        return platform::MessageResult::Yes;
     }
     return platform::DefaultButtonResult(request);
 }

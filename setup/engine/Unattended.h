@@ -43,7 +43,7 @@ std::error_code make_error_code(AnswerFileError error);
 // Read as the setup list is (ReadList): a lone CR ends a line.
 struct SetupAnswers {
     std::optional<std::string> destDir;
-    std::map<int, int> messages;  // text number -> the platform::MessageResult to give
+    std::map<int, platform::MessageResult> messages;  // text number -> the answer to give
     bool installWhenShort = false;
     std::optional<std::string> networkAddress;
     std::optional<std::string> networkProtocol;
@@ -57,7 +57,7 @@ struct SetupAnswers {
 };
 
 // The result a word names ("Yes", "retry", ...); nullopt for any other word.
-std::optional<int> MessageResultOf(std::string_view word);
+std::optional<platform::MessageResult> MessageResultOf(std::string_view word);
 
 class AnsweringMessageBox : public platform::IMessageBox {
 public:
@@ -68,13 +68,13 @@ public:
     // shown more than kMostRepeats times in a run (a disk that nobody will insert) gets
     // Cancel or Abort, and the exit question after it Yes whatever the answers say, so an
     // unattended run always ends.
-    int Show(const platform::MessageRequest& request) override;
+    platform::MessageResult Show(const platform::MessageRequest& request) override;
     void Beep() override {}
 
     static constexpr int kMostRepeats = 3;
 
 private:
-    [[nodiscard]] int Answer(const platform::MessageRequest& request) const;
+    [[nodiscard]] platform::MessageResult Answer(const platform::MessageRequest& request) const;
 
     const SetupAnswers& answers_;
     std::map<std::string, int, std::less<>> shown_;  // times each text was shown

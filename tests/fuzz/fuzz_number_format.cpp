@@ -21,7 +21,7 @@
 #include "converter/engine/NumberText.h"
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/FakeConverterView.h"
+#include "converter/engine/testing/FakeConverterView.h"
 
 namespace {
 
@@ -33,22 +33,21 @@ void Require(bool holds) {
 
 class FuzzedUnits : public IUserDefinedUnits {
 public:
-    void LoadUserDefinedUnits(int, Catalogue& catalogue) override {
-        catalogue.SetUnitRecords("Fuzzed", {"first|" + std::string(factor) + "|f", "foot|0.3048|ft", "tiny|1e-300|t"});
+    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override {
+        return {"Fuzzed", {"first|" + std::string(factor) + "|f", "foot|0.3048|ft", "tiny|1e-300|t"}};
     }
     std::string_view factor = "1";
 };
 
 struct Engine {
     explicit Engine(int type) {
-        catalogue.AttachView(view);
         conversion.AttachView(view);
         view.RememberSelectionsIn(catalogue);
-        catalogue.LoadConversionType(type);
+        view.Show(catalogue.LoadConversionType(type));
     }
     FuzzedUnits units;
-    platform::testing::ScriptedMessageBox messages;
-    Catalogue catalogue{units, messages};
+    quantavo::testing::ScriptedMessageBox messages;
+    Catalogue catalogue{units};
     Conversion conversion{catalogue, messages};
     testing::FakeConverterView view;
 };
@@ -112,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine) engine = std::make_unique<Engine>(type);
     if (IsUserDefinedType(type)) {
         engine->units.factor = text;
-        engine->catalogue.LoadConversionType(type);
+        engine->view.Show(engine->catalogue.LoadConversionType(type));
     }
     Catalogue& catalogue = engine->catalogue;
     Conversion& conversion = engine->conversion;
@@ -122,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.raw.clear();
     view.selections.clear();
     conversion.Clear();
-    const int rows = static_cast<int>(catalogue.UnitTable.size());
+    const int rows = static_cast<int>(catalogue.UnitTable().size());
     view.SelectUnit(kFromList, data[1] % rows);
     view.SelectUnit(kToList, data[2] % rows);
     conversion.SelectAccuracyFormat(data[3] % kAccuracyFormatCount);

@@ -15,11 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::ProfileService profiles;
-    setup::InstallGlobals globals = setup::testing::TestGlobals();
-    setup::testing::FakeDriveTypes drives;
+    setup::InstallGlobals globals = quantavo::testing::TestGlobals();
+    quantavo::testing::FakeDriveTypes drives;
     drives.types = {{3, 3}};
-    setup::testing::FakeQualifier qualifier;
-    setup::testing::ScriptedSetupUi ui;
+    quantavo::testing::FakeQualifier qualifier;
+    quantavo::testing::ScriptedSetupUi ui;
     setup::SetupList list(profiles, "fuzz.lst", globals, drives, qualifier, ui);
 
     std::string_view input(reinterpret_cast<const char*>(data), size);

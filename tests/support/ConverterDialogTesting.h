@@ -30,12 +30,17 @@ public:
     }
     [[nodiscard]] bool ResultIsEmpty() const override { return resultEmpty; }
     void Convert() override { calls.push_back("convert"); }
+    void LoadConversionType(int type) override {
+        if (loadConversionType) loadConversionType(type);
+    }
 
     QColor fore = QColor(0, 255, 0);
     QColor back = QColor(0, 0, 0);
     bool boxesBold = false;
     bool resultEmpty = false;
     std::vector<std::string> calls;
+    // What the window does with a type load, when a test needs it.
+    std::function<void(int type)> loadConversionType;
 };
 
 // Runs `showModal` (which opens `dialog` modally) and `whileOpen` once the dialog is active; a

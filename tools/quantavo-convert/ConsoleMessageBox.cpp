@@ -22,7 +22,7 @@ std::string OnOneLine(const std::string& text) {
 }
 }  // namespace
 
-int ConsoleMessageBox::Show(const platform::MessageRequest& request) {
+platform::MessageResult ConsoleMessageBox::Show(const platform::MessageRequest& request) {
     // The engine's texts name units and factors of the user's own data.
     const std::string title = EscapeControls(request.title);
     const std::string text = EscapeControls(OnOneLine(request.text));

@@ -16,7 +16,7 @@ public:
 
     // One line per message: a line break inside the text becomes a blank. Answers with the
     // default button, as nobody is there to choose.
-    int Show(const platform::MessageRequest& request) override;
+    platform::MessageResult Show(const platform::MessageRequest& request) override;
     // A terminal bell would only disturb scripts.
     void Beep() override {}
 

@@ -3,19 +3,20 @@
 
 namespace quantavo::cli {
 
-Session::Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages, platform::ISettings& settings)
-    : userDefined_(userDefined), messages_(messages), settings_(settings) {}
+Session::Session(IUserDefinedUnits& userDefined, platform::ISettings& settings)
+    : userDefined_(userDefined), settings_(settings) {}
 
 void Session::SelectFormat(int index) { format_ = AccuracyFormatPattern(index); }
 
 Session::LoadedType& Session::TypeOf(int type) {
     auto& loaded = types_[type];
     if (!loaded) {
-        loaded = std::make_unique<LoadedType>(userDefined_, messages_);
+        loaded = std::make_unique<LoadedType>(userDefined_);
         if (IsUserDefinedType(type)) {  // a built-in type needs none of them
             loaded->catalogue.LoadUDTypeNames(settings_);
         }
-        loaded->catalogue.LoadConversionType(type);
+        // Only the unit table is wanted: no list shows the rest of the load.
+        static_cast<void>(loaded->catalogue.LoadConversionType(type));
     }
     return *loaded;
 }
@@ -23,7 +24,7 @@ Session::LoadedType& Session::TypeOf(int type) {
 const ConversionOutcome& Session::Convert(int type, int fromRow, int toRow, std::string_view value) {
     LoadedType& loaded = TypeOf(type);
     const ConversionRequest request{.type = type,
-                                    .units = loaded.catalogue.UnitTable,
+                                    .units = loaded.catalogue.UnitTable(),
                                     .from = fromRow,
                                     .to = toRow,
                                     .input = value,

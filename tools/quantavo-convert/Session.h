@@ -16,13 +16,13 @@ namespace quantavo::cli {
 // Each type stays loaded, so lines that switch between types cost no reload.
 class Session {
 public:
-    Session(IUserDefinedUnits& userDefined, platform::IMessageBox& messages, platform::ISettings& settings);
+    Session(IUserDefinedUnits& userDefined, platform::ISettings& settings);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     void SelectFormat(int index);
     // The unit table of a type, loaded on first use.
-    const std::vector<UnitRow>& Units(int type) { return TypeOf(type).catalogue.UnitTable; }
+    const std::vector<UnitRow>& Units(int type) { return TypeOf(type).catalogue.UnitTable(); }
     std::string TypeName(int type) { return TypeOf(type).catalogue.TypeNameOf(type); }
 
     // VALUE in the input box, the two rows of the type selected, converted as the window's DoCalc
@@ -31,8 +31,7 @@ public:
 
 private:
     struct LoadedType {
-        LoadedType(IUserDefinedUnits& userDefined, platform::IMessageBox& messages)
-            : catalogue(userDefined, messages) {}
+        explicit LoadedType(IUserDefinedUnits& userDefined) : catalogue(userDefined) {}
         Catalogue catalogue;
         FactorNumbers factors;
     };
@@ -40,7 +39,6 @@ private:
     LoadedType& TypeOf(int type);
 
     IUserDefinedUnits& userDefined_;
-    platform::IMessageBox& messages_;
     platform::ISettings& settings_;
     std::string format_{kAccuracyFormats[kFloatingDecimalFormat].pattern};
     std::array<std::unique_ptr<LoadedType>, kConvTypeCount> types_;

@@ -65,7 +65,7 @@ int Run(const Options& options) {
     const platform::HeldReads oneReading(settings);
     ConsoleMessageBox messages(stderr);
     UserDefinedStorage userDefined(settings, messages);
-    Session session(userDefined, messages, settings);
+    Session session(userDefined, settings);
     UnitIndex units(session);
 
     TypeSet scope = kAllTypes;

@@ -4,22 +4,23 @@
 namespace setuplst_check {
 namespace {
 
-int GivingUpAnswer(platform::MessageButtons buttons) {
+platform::MessageResult GivingUpAnswer(platform::MessageButtons buttons) {
     using platform::MessageButtons;
     switch (buttons) {
-    case MessageButtons::OK: return platform::IDOK;
+    case MessageButtons::OK: return platform::MessageResult::OK;
     case MessageButtons::OKCancel:
     case MessageButtons::YesNoCancel:
-    case MessageButtons::RetryCancel: return platform::IDCANCEL;
-    case MessageButtons::AbortRetryIgnore: return platform::IDABORT;
-    case MessageButtons::YesNo: return platform::IDNO;
+    case MessageButtons::RetryCancel: return platform::MessageResult::Cancel;
+    case MessageButtons::AbortRetryIgnore: return platform::MessageResult::Abort;
+    case MessageButtons::YesNo: return platform::MessageResult::No;
     }
-    return platform::IDCANCEL;
+    return platform::MessageResult::Cancel;
 }
 
 }  // namespace
 
-int ConsoleSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view, int) {
+platform::MessageResult ConsoleSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle& style,
+                                                    std::string_view, int) {
     messages_ << text << '\n';
     return GivingUpAnswer(style.buttons);
 }

@@ -12,8 +12,8 @@ class ConsoleSetupUi : public setup::ISetupUi {
 public:
     explicit ConsoleSetupUi(std::ostream& messages) : messages_(messages) {}
 
-    int ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view title,
-                    int textId) override;
+    platform::MessageResult ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view title,
+                                        int textId) override;
     void SetBusyPointer(int) override {}
     [[noreturn]] void EndSetup(int exitCode) override;
 

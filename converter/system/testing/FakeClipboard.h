@@ -4,13 +4,13 @@
 
 #include "converter/system/Clipboard.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
-class FakeClipboard : public IClipboard {
+class FakeClipboard : public platform::IClipboard {
 public:
     [[nodiscard]] std::string Text() const override { return text; }
     void SetText(const std::string& value) override { text = value; }
     std::string text;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

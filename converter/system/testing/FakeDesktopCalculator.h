@@ -2,21 +2,21 @@
 #pragma once
 #include "converter/system/DesktopCalculator.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
 // Not installed unless `installed`; once started it counts as running.
-class FakeDesktopCalculator : public IDesktopCalculator {
+class FakeDesktopCalculator : public platform::IDesktopCalculator {
 public:
     [[nodiscard]] bool IsRunning() const override { return running; }
-    CalculatorStart Start() override {
-        if (!installed) return CalculatorStart::NotFound;
+    platform::CalculatorStart Start() override {
+        if (!installed) return platform::CalculatorStart::NotFound;
         ++starts;
         running = true;
-        return CalculatorStart::Started;
+        return platform::CalculatorStart::Started;
     }
     bool installed = true;
     bool running = false;
     int starts = 0;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

@@ -5,10 +5,10 @@
 
 #include "converter/system/Help.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
 // Records help calls as "context:5230", "search", "onhelp", "quit".
-class RecordingHelp : public IHelp {
+class RecordingHelp : public platform::IHelp {
 public:
     void HelpContext(int contextNumber) override { calls.push_back("context:" + std::to_string(contextNumber)); }
     void HelpSearch() override { calls.push_back("search"); }
@@ -17,4 +17,4 @@ public:
     std::vector<std::string> calls;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

@@ -8,21 +8,25 @@
 
 #include "converter/system/FileDialog.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
-class ScriptedFileDialog : public IFileDialog {
+class ScriptedFileDialog : public platform::IFileDialog {
 public:
     // Answers in order; nothing (a cancel) when none is left.
     void Answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
 
-    std::optional<std::string> OpenFileName(const FileDialogRequest& request) override { return Next("open", request); }
-    std::optional<std::string> SaveFileName(const FileDialogRequest& request) override { return Next("save", request); }
+    std::optional<std::string> OpenFileName(const platform::FileDialogRequest& request) override {
+        return Next("open", request);
+    }
+    std::optional<std::string> SaveFileName(const platform::FileDialogRequest& request) override {
+        return Next("save", request);
+    }
 
-    std::vector<FileDialogRequest> shown;
+    std::vector<platform::FileDialogRequest> shown;
     std::vector<std::string> kinds;  // "open" or "save", in order
 
 private:
-    std::optional<std::string> Next(const char* kind, const FileDialogRequest& request) {
+    std::optional<std::string> Next(const char* kind, const platform::FileDialogRequest& request) {
         shown.push_back(request);
         kinds.emplace_back(kind);
         if (answers_.empty()) {
@@ -35,4 +39,4 @@ private:
     std::deque<std::optional<std::string>> answers_;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

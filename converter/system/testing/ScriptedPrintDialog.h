@@ -10,13 +10,13 @@
 
 #include "converter/system/qt/PrintDialog.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
-class ScriptedPrintDialog : public IPrintDialog {
+class ScriptedPrintDialog : public platform::IPrintDialog {
 public:
-    void Answer(std::optional<PrintChoice> choice) { answers_.push_back(choice); }
+    void Answer(std::optional<platform::PrintChoice> choice) { answers_.push_back(choice); }
 
-    std::optional<PrintChoice> Print(QPrinter& printer, bool canPrintSelection) override {
+    std::optional<platform::PrintChoice> Print(QPrinter& printer, bool canPrintSelection) override {
         selectionOffered.push_back(canPrintSelection);
         if (!pdfFile.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -47,7 +47,7 @@ public:
     bool setupAccepted = true;
 
 private:
-    std::deque<std::optional<PrintChoice>> answers_;
+    std::deque<std::optional<platform::PrintChoice>> answers_;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

@@ -8,9 +8,9 @@
 #include "setup/engine/SetupList.h"
 #include "setup/engine/testing/StandardGlobals.h"
 
-namespace setup::testing {
+namespace quantavo::testing {
 
-class FakeDriveTypes : public IDriveTypes {
+class FakeDriveTypes : public setup::IDriveTypes {
 public:
     int GetDriveType(int driveNumber) override {
         ++queries;
@@ -21,7 +21,7 @@ public:
     int queries = 0;
 };
 
-class FakeQualifier : public IDirectoryQualifier {
+class FakeQualifier : public setup::IDirectoryQualifier {
 public:
     std::string QualifyDirectory(const std::string& text, bool mustExist, bool showMessage) override {
         flagsSeen = flagsSeen || mustExist || showMessage;
@@ -30,11 +30,11 @@ public:
         if (const auto found = answers.find(text); found != answers.end()) {
             return found->second;
         }
-        if (text.find('\\', 2) == std::string::npos || StartsWithDoubleSeparator(text)) {
+        if (text.find('\\', 2) == std::string::npos || setup::StartsWithDoubleSeparator(text)) {
             return {};
         }
         std::string qualified = text;
-        AppendSeparator(qualified);
+        setup::AppendSeparator(qualified);
         return qualified;
     }
     std::map<std::string, std::string> answers;  // fixed answers for particular texts
@@ -43,10 +43,10 @@ public:
     bool flagsSeen = false;  // any call asked for must-exist or messages
 };
 
-inline InstallGlobals TestGlobals() {
-    InstallGlobals globals;
+inline setup::InstallGlobals TestGlobals() {
+    setup::InstallGlobals globals;
     UseStandardGlobals(globals);
     return globals;
 }
 
-}  // namespace setup::testing
+}  // namespace quantavo::testing

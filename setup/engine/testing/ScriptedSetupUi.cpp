@@ -6,11 +6,12 @@
 
 #include "setup/engine/SetupTexts.h"
 
-namespace setup::testing {
+namespace quantavo::testing {
 
-int ScriptedSetupUi::ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title, int textId) {
+platform::MessageResult ScriptedSetupUi::ShowMessage(std::string_view text, const setup::MessageStyle& style,
+                                                     std::string_view title, int textId) {
     // An answer file could not name a box that is missing from the table.
-    if (textId != 0 && !IsNumberedBox(textId, style.buttons)) {
+    if (textId != 0 && !setup::IsNumberedBox(textId, style.buttons)) {
         throw std::logic_error("box " + std::to_string(textId) + " with these buttons is not a numbered box");
     }
     return boxes.Show({std::string(title), std::string(text), style.icon, style.buttons, style.defaultButton, textId});
@@ -23,12 +24,12 @@ void ScriptedSetupUi::SetBusyPointer(int kind) {
 
 void ScriptedSetupUi::EndSetup(int exitCode) {
     endRequests.push_back(exitCode);
-    const bool confirmable = exitCode == kExitUserCancel || exitCode == kExitAbort;
+    const bool confirmable = exitCode == setup::kExitUserCancel || exitCode == setup::kExitAbort;
     if (confirmable && declines_ > 0) {
         --declines_;
         return;
     }
-    throw SetupEnded{exitCode};
+    throw setup::SetupEnded{exitCode};
 }
 
-}  // namespace setup::testing
+}  // namespace quantavo::testing

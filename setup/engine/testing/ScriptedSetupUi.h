@@ -8,26 +8,27 @@
 #include "platform/testing/ScriptedMessageBox.h"
 #include "setup/engine/SetupUi.h"
 
-namespace setup::testing {
+namespace quantavo::testing {
 
-class ScriptedSetupUi : public ISetupUi {
+class ScriptedSetupUi : public setup::ISetupUi {
 public:
     // Throws std::logic_error for a number that NumberedBoxes does not hold with these buttons.
-    int ShowMessage(std::string_view text, const MessageStyle& style, std::string_view title, int textId) override;
+    platform::MessageResult ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view title,
+                                        int textId) override;
     void SetBusyPointer(int kind) override;
     void EndSetup(int exitCode) override;
 
     // The next confirmable EndSetup returns as if the user had answered No.
     void DeclineNextExit() { ++declines_; }
 
-    platform::testing::ScriptedMessageBox boxes;
-    std::vector<int> pointerRequests;  // every kind asked for, in order
-    int pointer = kPointerDefault;     // the pointer shown now
-    std::vector<int> endRequests;      // every EndSetup code, declined ones included
+    quantavo::testing::ScriptedMessageBox boxes;
+    std::vector<int> pointerRequests;      // every kind asked for, in order
+    int pointer = setup::kPointerDefault;  // the pointer shown now
+    std::vector<int> endRequests;          // every EndSetup code, declined ones included
 
 private:
-    BusyPointerCount busy_;
+    setup::BusyPointerCount busy_;
     int declines_ = 0;
 };
 
-}  // namespace setup::testing
+}  // namespace quantavo::testing

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/engine/testing/StandardGlobals.h"
 
-namespace setup::testing {
+namespace quantavo::testing {
 
-void UseStandardGlobals(InstallGlobals& globals) {
+void UseStandardGlobals(setup::InstallGlobals& globals) {
     globals.WindowsDir = "W:\\";
     globals.SystemDir = "W:\\SYSTEM\\";
     globals.ListPath = "W:\\SETUP.LST";
@@ -12,4 +12,4 @@ void UseStandardGlobals(InstallGlobals& globals) {
     globals.SetupTitle = "Quantavo Setup";
 }
 
-}  // namespace setup::testing
+}  // namespace quantavo::testing

@@ -2,9 +2,9 @@
 #pragma once
 #include "setup/engine/SetupList.h"
 
-namespace setup::testing {
+namespace quantavo::testing {
 
 // The run globals of a setup from A:\ into C:\QUANTAVO\, with the list and Windows on W:.
-void UseStandardGlobals(InstallGlobals& globals);
+void UseStandardGlobals(setup::InstallGlobals& globals);
 
-}  // namespace setup::testing
+}  // namespace quantavo::testing

@@ -6,9 +6,9 @@
 
 #include "setup/system/ShellLink.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
-class RecordingShellLink : public IShellLink {
+class RecordingShellLink : public platform::IShellLink {
 public:
     bool SetTopic(std::string_view topic) override {
         calls.push_back("topic " + std::string(topic));
@@ -18,18 +18,18 @@ public:
         calls.push_back("link " + std::to_string(timeoutTenthsOfASecond));
         return true;
     }
-    bool Execute(const ShellCommand& command) override {
+    bool Execute(const platform::ShellCommand& command) override {
         calls.push_back(command.text);
         executed.push_back(command);
         return command.verb != refusedVerb;
     }
     void EndLink() override { calls.push_back("end"); }
 
-    int topicFailures = 0;                           // attempts that find no shell before it answers
-    ShellVerb refusedVerb = ShellVerb::ReplaceItem;  // the shell knows no item yet
+    int topicFailures = 0;  // attempts that find no shell before it answers
+    platform::ShellVerb refusedVerb = platform::ShellVerb::ReplaceItem;  // the shell knows no item yet
     int topicAttempts = 0;
     std::vector<std::string> calls;
-    std::vector<ShellCommand> executed;
+    std::vector<platform::ShellCommand> executed;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

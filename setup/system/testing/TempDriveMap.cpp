@@ -8,7 +8,7 @@
 
 #include "platform/Profile.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
 namespace fs = std::filesystem;
 
@@ -21,8 +21,8 @@ char Upper(char letter) { return (letter >= 'a' && letter <= 'z') ? static_cast<
 struct TempDriveMap::Impl {
     fs::path root;
     fs::path windows;
-    std::map<char, DriveMapping> drives;
-    PlatformKind kind = PlatformKind::WindowsNT;
+    std::map<char, platform::DriveMapping> drives;
+    platform::PlatformKind kind = platform::PlatformKind::WindowsNT;
 
     void Write() const {
         std::ofstream out(windows / "platform.ini", std::ios::trunc);
@@ -32,9 +32,9 @@ struct TempDriveMap::Impl {
         }
         out << "\n[DriveTypes]\n";
         for (const auto& [letter, mapping] : drives) {
-            out << letter << '=' << DriveTypeName(mapping.type) << '\n';
+            out << letter << '=' << platform::DriveTypeName(mapping.type) << '\n';
         }
-        out << "\n[Platform]\nKind=" << PlatformKindName(kind) << '\n';
+        out << "\n[Platform]\nKind=" << platform::PlatformKindName(kind) << '\n';
         if (!out.flush()) {
             throw std::runtime_error("cannot write platform.ini");
         }
@@ -49,8 +49,8 @@ TempDriveMap::TempDriveMap() : impl_(std::make_unique<Impl>()) {
     impl_->root = pattern;
     impl_->windows = impl_->root / "WINDOWS";
     fs::create_directories(impl_->windows / "SYSTEM");
-    Map('A', DriveType::Removable);
-    Map('C', DriveType::Fixed);
+    Map('A', platform::DriveType::Removable);
+    Map('C', platform::DriveType::Fixed);
 }
 
 TempDriveMap::~TempDriveMap() {
@@ -58,7 +58,7 @@ TempDriveMap::~TempDriveMap() {
     fs::remove_all(impl_->root, ignored);
 }
 
-fs::path TempDriveMap::Map(char letter, DriveType type) {
+fs::path TempDriveMap::Map(char letter, platform::DriveType type) {
     const char upper = Upper(letter);
     fs::path folder = impl_->root / (std::string("drive_") + static_cast<char>(upper - 'A' + 'a'));
     fs::create_directories(folder);
@@ -66,12 +66,12 @@ fs::path TempDriveMap::Map(char letter, DriveType type) {
     return folder;
 }
 
-void TempDriveMap::MapTo(char letter, const fs::path& hostDirectory, DriveType type) {
-    impl_->drives[Upper(letter)] = DriveMapping{hostDirectory, type};
+void TempDriveMap::MapTo(char letter, const fs::path& hostDirectory, platform::DriveType type) {
+    impl_->drives[Upper(letter)] = platform::DriveMapping{hostDirectory, type};
     impl_->Write();
 }
 
-void TempDriveMap::SetKind(PlatformKind kind) {
+void TempDriveMap::SetKind(platform::PlatformKind kind) {
     impl_->kind = kind;
     impl_->Write();
 }
@@ -85,8 +85,8 @@ fs::path TempDriveMap::HostDirectory(char letter) const {
     return found == impl_->drives.end() ? fs::path() : found->second.root;
 }
 
-DriveConfig TempDriveMap::Config() const {
-    DriveConfig config = DefaultDriveConfig(impl_->windows);
+platform::DriveConfig TempDriveMap::Config() const {
+    platform::DriveConfig config = platform::DefaultDriveConfig(impl_->windows);
     for (const auto& [letter, mapping] : impl_->drives) {
         config.drives[letter - 'A'] = mapping;
     }
@@ -94,9 +94,9 @@ DriveConfig TempDriveMap::Config() const {
     return config;
 }
 
-std::unique_ptr<DrivePlatform> TempDriveMap::MakePlatform() const {
-    ProfileService profiles;
-    return std::make_unique<DrivePlatform>(profiles, impl_->windows);
+std::unique_ptr<platform::DrivePlatform> TempDriveMap::MakePlatform() const {
+    platform::ProfileService profiles;
+    return std::make_unique<platform::DrivePlatform>(profiles, impl_->windows);
 }
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

@@ -8,7 +8,7 @@
 
 #include "setup/system/Drives.h"
 
-namespace platform::testing {
+namespace quantavo::testing {
 
 class TempDriveMap {
 public:
@@ -20,10 +20,11 @@ public:
 
     // Maps a letter to a new empty folder (or re-types it) and rewrites platform.ini;
     // returns the folder.
-    std::filesystem::path Map(char letter, DriveType type = DriveType::Fixed);
+    std::filesystem::path Map(char letter, platform::DriveType type = platform::DriveType::Fixed);
     // Maps a letter to an existing host directory.
-    void MapTo(char letter, const std::filesystem::path& hostDirectory, DriveType type = DriveType::Fixed);
-    void SetKind(PlatformKind kind);
+    void MapTo(char letter, const std::filesystem::path& hostDirectory,
+               platform::DriveType type = platform::DriveType::Fixed);
+    void SetKind(platform::PlatformKind kind);
 
     [[nodiscard]] const std::filesystem::path& Root() const;
     [[nodiscard]] const std::filesystem::path& WindowsDirectory() const;
@@ -31,13 +32,13 @@ public:
     [[nodiscard]] std::filesystem::path HostDirectory(char letter) const;
 
     // The drive configuration as written, for a DrivePlatform built without a profile.
-    [[nodiscard]] DriveConfig Config() const;
+    [[nodiscard]] platform::DriveConfig Config() const;
     // A platform over this map (reads platform.ini through a profile service of its own).
-    [[nodiscard]] std::unique_ptr<DrivePlatform> MakePlatform() const;
+    [[nodiscard]] std::unique_ptr<platform::DrivePlatform> MakePlatform() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace platform::testing
+}  // namespace quantavo::testing

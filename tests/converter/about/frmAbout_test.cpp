@@ -55,9 +55,9 @@ protected:
         return bar != nullptr && bar->isTextVisible() ? bar->value() : -1;
     }
 
-    platform::testing::FakeSystemFacts facts;
+    quantavo::testing::FakeSystemFacts facts;
     WindowCoordination coordination;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::RecordingHelp help;
     testing::RecordingConverterHost host;
 };
 
@@ -196,7 +196,7 @@ TEST_F(AboutBox, EnterEscAndOkCloseIt) {
 }
 
 TEST_F(AboutBox, AboveTheTopmostConverterAndHandsTheBandBack) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     const auto about = Load();
     bool topmostWhileShown = false;
     testing::RunModal(

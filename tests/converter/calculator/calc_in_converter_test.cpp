@@ -26,7 +26,7 @@ protected:
     QAction* ToolsItem() { return Window().MenuItem(ToolsItem::QuantavoCalculator); }
     // The user picks units and is shown a conversion, so that a hand-over has something to convert.
     void ChooseUnits(const char* from, const char* to) {
-        Program().Catalog().LoadConversionType(kLinear);
+        Window().LoadConversionType(kLinear);
         for (const auto& [name, unit] : {std::pair{"cboUnit0", from}, std::pair{"cboUnit1", to}}) {
             auto* list = Window().findChild<QComboBox*>(QLatin1String(name));
             list->setCurrentIndex(list->findText(QLatin1String(unit)));
@@ -125,11 +125,11 @@ TEST_F(CalculatorInConverter, TotalClearEmptiesTheConverterUntilItIsActivated) {
     calc.TCButton_Click(CalcKey::TotalClear);
     EXPECT_TRUE(InputText().isEmpty());
     EXPECT_TRUE(ResultText().isEmpty());
-    EXPECT_TRUE(Program().Coordination().ClearPending);
+    EXPECT_TRUE(Program().Coordination().ClearPending());
     ActivateWindow(Window());
 
     EXPECT_TRUE(InputText().isEmpty());
-    EXPECT_FALSE(Program().Coordination().ClearPending);
+    EXPECT_FALSE(Program().Coordination().ClearPending());
 }
 
 TEST_F(CalculatorInConverter, PreferencesOkColoursTheDisplay) {

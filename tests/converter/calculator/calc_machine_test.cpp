@@ -54,7 +54,7 @@ protected:
         }
     }
     RecordingConverter converter;
-    platform::testing::ScriptedMessageBox sound;
+    quantavo::testing::ScriptedMessageBox sound;
     CalcMachine machine{converter, sound};
 };
 

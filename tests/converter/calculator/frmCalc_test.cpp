@@ -61,9 +61,9 @@ protected:
 
     RecordingConverter converter;
     testing::RecordingConverterHost host;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
-    platform::testing::FakeClipboard clipboard;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
+    quantavo::testing::FakeClipboard clipboard;
 
 private:
     QMainWindow owner_;

@@ -18,30 +18,28 @@
 #include "converter/system/qt/WindowBand.h"
 #include "converter/system/testing/RecordingHelp.h"
 #include "tests/support/ConverterDialogTesting.h"
-#include "platform/testing/ScriptedMessageBox.h"
+#include "tests/converter/support/UserDefinedNames.h"
 
 namespace quantavo {
 namespace {
 
 class OneRowUserDefined : public IUserDefinedUnits {
 public:
-    void LoadUserDefinedUnits(int slot, Catalogue& catalogue) override {
-        catalogue.SetUnitRecords(catalogue.UDTypeNames.at(static_cast<std::size_t>(slot)), {"unit|1e+00|u"});
+    UnitRecords LoadUserDefinedUnits(int slot, const Catalogue& catalogue) override {
+        return {catalogue.UDTypeNames().at(static_cast<std::size_t>(slot)), {"unit|1e+00|u"}};
     }
 };
 
-class CountingView : public ICatalogueView {
+// The converter window's lists, and how often a type load emptied its boxes.
+class CountingView {
 public:
-    void ClearBoxes() override { ++boxesCleared; }
-    void ClearUnitList(int list) override { names.at(static_cast<std::size_t>(list)).clear(); }
-    void AppendUnitName(int list, const std::string& name) override {
-        names.at(static_cast<std::size_t>(list)).push_back(name);
+    void Show(const TypeLoaded& loaded) {
+        ++boxesCleared;
+        names = {loaded.lists.names, loaded.lists.names};
     }
-    [[nodiscard]] int UnitListCount(int list) const override {
+    [[nodiscard]] int UnitListCount(int list) const {
         return static_cast<int>(names.at(static_cast<std::size_t>(list)).size());
     }
-    void SelectUnit(int, int) override {}
-    void SetCaption(const std::string&) override {}
 
     int boxesCleared = 0;
     std::array<std::vector<std::string>, 2> names;
@@ -49,10 +47,12 @@ public:
 
 class ConvTypeDialog : public ::testing::Test {
 protected:
-    ConvTypeDialog() : catalogue(userDefined, messages), dialog(catalogue, coordination, help) {
-        catalogue.AttachView(view);
+    ConvTypeDialog() : catalogue(userDefined), dialog(catalogue, coordination, help) {
+        host.loadConversionType = [this](int type) { view.Show(catalogue.LoadConversionType(type)); };
         dialog.AttachHost(host);
     }
+
+    void Rename(int slot, const std::string& name) { testing::RenameUserDefinedType(catalogue, slot, name); }
 
     // Shows the dialog modally as the menu command does and runs `whileOpen` in it.
     void RunModal(const std::function<void()>& whileOpen) {
@@ -64,8 +64,7 @@ protected:
         return dialog.findChild<QPushButton*>(QStringLiteral("cmdOK%1").arg(static_cast<int>(button)));
     }
 
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::RecordingHelp help;
     OneRowUserDefined userDefined;
     CountingView view;
     testing::RecordingConverterHost host;
@@ -75,18 +74,18 @@ protected:
 };
 
 TEST_F(ConvTypeDialog, OpeningSelectsTheCurrentTypeAndFocusesOk) {
-    catalogue.LoadConversionType(ConvType::Temperature);
+    host.LoadConversionType(ConvType::Temperature);
     RunModal([&] {
         EXPECT_TRUE(dialog.optConvType(ConvType::Temperature)->isChecked());
         EXPECT_EQ(QApplication::focusWidget(), Button(DialogButton::OK));
-        EXPECT_TRUE(coordination.ConvTypeDialogOpen);
+        EXPECT_TRUE(coordination.ConvTypeDialogOpen());
     });
-    EXPECT_FALSE(coordination.ConvTypeDialogOpen);
+    EXPECT_FALSE(coordination.ConvTypeDialogOpen());
 }
 
 // Help opens in a window of the dialog's own; coming back from it keeps what the user selected.
 TEST_F(ConvTypeDialog, ReturningFromItsOwnWindowKeepsTheSelection) {
-    catalogue.LoadConversionType(ConvType::Linear);
+    host.LoadConversionType(ConvType::Linear);
     RunModal([&] {
         QRadioButton* mass = dialog.optConvType(ConvType::Mass);
         mass->setChecked(true);
@@ -95,18 +94,18 @@ TEST_F(ConvTypeDialog, ReturningFromItsOwnWindowKeepsTheSelection) {
         helpWindow.show();
         helpWindow.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &helpWindow; }));
-        EXPECT_FALSE(coordination.ConvTypeDialogOpen);
+        EXPECT_FALSE(coordination.ConvTypeDialogOpen());
         helpWindow.close();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
-        EXPECT_TRUE(coordination.ConvTypeDialogOpen);
+        EXPECT_TRUE(coordination.ConvTypeDialogOpen());
         EXPECT_TRUE(mass->isChecked());
         EXPECT_EQ(QApplication::focusWidget(), mass);
     });
 }
 
 TEST_F(ConvTypeDialog, EnterReloadsTheSameTypeAndClearsTheConverter) {
-    catalogue.LoadConversionType(ConvType::Temperature);
+    host.LoadConversionType(ConvType::Temperature);
     const int clearedBefore = view.boxesCleared;
     view.names = {};
     RunModal([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
@@ -117,7 +116,7 @@ TEST_F(ConvTypeDialog, EnterReloadsTheSameTypeAndClearsTheConverter) {
 }
 
 TEST_F(ConvTypeDialog, DoubleClickOnPowerMakesItCurrentAndCloses) {
-    catalogue.LoadConversionType(ConvType::Linear);
+    host.LoadConversionType(ConvType::Linear);
     RunModal([&] {
         QRadioButton* power = dialog.optConvType(ConvType::Power);
         ASSERT_EQ(power->text(), QStringLiteral("&Power"));
@@ -125,18 +124,18 @@ TEST_F(ConvTypeDialog, DoubleClickOnPowerMakesItCurrentAndCloses) {
     });
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Power);
-    EXPECT_EQ(catalogue.ConvTypeName, "Power");
+    EXPECT_EQ(catalogue.ConvTypeName(), "Power");
     EXPECT_EQ(view.UnitListCount(kToList), static_cast<int>(BuiltInUnitRecords(ConvType::Power).size()));
 }
 
 TEST_F(ConvTypeDialog, SwitchingToAUserDefinedTypeLoadsItsStoredUnits) {
-    catalogue.UDTypeNames[1] = "Luminance";
+    Rename(1, "Luminance");
     RunModal([&] {
         dialog.optConvType(ConvType::UserDefined1)->setChecked(true);
         Button(DialogButton::OK)->click();
     });
     EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::UserDefined1);
-    EXPECT_EQ(catalogue.ConvTypeName, "Luminance");
+    EXPECT_EQ(catalogue.ConvTypeName(), "Luminance");
     EXPECT_EQ(view.names[kFromList], std::vector<std::string>{"unit"});
 }
 
@@ -145,9 +144,9 @@ TEST_F(ConvTypeDialog, UserDefinedButtonsShowPlaceholdersUntilFirstShownThenTheN
         EXPECT_EQ(dialog.optConvType(kFirstUserDefinedType + slot)->text(), QStringLiteral("UD #%1").arg(slot + 1));
     }
     RunModal([] {});
-    EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->text(), QString::fromStdString(catalogue.UDTypeNames[2]));
+    EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->text(), QString::fromStdString(catalogue.UDTypeNames()[2]));
 
-    catalogue.UDTypeNames[2] = "Radiation Dose";  // renamed in the editor meanwhile
+    Rename(2, "Radiation Dose");  // renamed in the editor meanwhile
     RunModal([&] {
         EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->text(), QStringLiteral("Radiation Dose"));
         EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->accessibleName(), QStringLiteral("Radiation Dose"));
@@ -157,8 +156,8 @@ TEST_F(ConvTypeDialog, UserDefinedButtonsShowPlaceholdersUntilFirstShownThenTheN
 // Names as long as the editor takes (25 characters) are never cut off mid-letter.
 TEST_F(ConvTypeDialog, AUserDefinedNameTooLongForItsButtonEndsInAnEllipsisAndIsWholeInItsTip) {
     const QString longName = QStringLiteral("Specific Heat Capacity/kg");
-    catalogue.UDTypeNames[3] = longName.toStdString();
-    catalogue.UDTypeNames[2] = "Dose";
+    Rename(3, longName.toStdString());
+    Rename(2, "Dose");
     RunModal([&] {
         const QRadioButton* option = dialog.optConvType(ConvType::UserDefined3);
         EXPECT_GE(option->width(), option->sizeHint().width()) << "what it shows fits";
@@ -169,7 +168,7 @@ TEST_F(ConvTypeDialog, AUserDefinedNameTooLongForItsButtonEndsInAnEllipsisAndIsW
         EXPECT_EQ(dialog.optConvType(ConvType::UserDefined2)->text(), QStringLiteral("Dose"));
         EXPECT_TRUE(dialog.optConvType(ConvType::UserDefined2)->toolTip().isEmpty());
     });
-    catalogue.UDTypeNames[3] = "Dose per kg";  // renamed in the editor meanwhile
+    Rename(3, "Dose per kg");  // renamed in the editor meanwhile
     RunModal([&] {
         EXPECT_EQ(dialog.optConvType(ConvType::UserDefined3)->text(), QStringLiteral("Dose per kg"));
         EXPECT_TRUE(dialog.optConvType(ConvType::UserDefined3)->toolTip().isEmpty());
@@ -181,7 +180,7 @@ class ConvTypeDialogCancel : public ConvTypeDialog,
                              public ::testing::WithParamInterface<std::function<void(QDialog&)>> {};
 
 TEST_P(ConvTypeDialogCancel, LeavesTheCurrentTypeAndSelectsItAgainNextTime) {
-    catalogue.LoadConversionType(ConvType::Linear);
+    host.LoadConversionType(ConvType::Linear);
     const int clearedBefore = view.boxesCleared;
     RunModal([&] {
         QRadioButton* mass = dialog.optConvType(ConvType::Mass);
@@ -210,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConvTypeDialogCancel,
 class ConvTypeDialogOnTop : public ConvTypeDialog, public ::testing::WithParamInterface<DialogButton> {};
 
 TEST_P(ConvTypeDialogOnTop, IsTopmostWhileOpenAndHandsTheBandBackToTheConverter) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     RunModal([&] {
         EXPECT_TRUE(platform::IsWindowTopmost(dialog));
         Button(GetParam())->click();

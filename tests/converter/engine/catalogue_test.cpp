@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/FakeConverterView.h"
-#include "tests/converter/support/MemorySettings.h"
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "converter/engine/testing/FakeConverterView.h"
+#include "converter/system/testing/MemorySettings.h"
+#include "tests/converter/support/UserDefinedNames.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
@@ -16,28 +21,27 @@ using Selection = FakeConverterView::Selection;
 
 class FakeUserDefinedUnits : public IUserDefinedUnits {
 public:
-    void LoadUserDefinedUnits(int slot, Catalogue& catalogue) override {
-        catalogue.SetUnitRecords(catalogue.UDTypeNames[static_cast<std::size_t>(slot)],
-                                 records[static_cast<std::size_t>(slot)]);
+    UnitRecords LoadUserDefinedUnits(int slot, const Catalogue& catalogue) override {
+        return {catalogue.UDTypeNames()[static_cast<std::size_t>(slot)], records[static_cast<std::size_t>(slot)]};
     }
     std::array<std::vector<std::string>, kUserDefinedTypeCount> records;
 };
 
 class CatalogueTest : public ::testing::Test {
 protected:
-    CatalogueTest() {
-        catalogue.AttachView(view);
-        view.RememberSelectionsIn(catalogue);
-    }
+    CatalogueTest() { view.RememberSelectionsIn(catalogue); }
+
+    // Loads `type` and shows it as the window does.
+    void Load(int type) { view.Show(catalogue.LoadConversionType(type)); }
+    void Rename(int slot, const std::string& name) { testing::RenameUserDefinedType(catalogue, slot, name); }
 
     FakeUserDefinedUnits userDefined;
-    platform::testing::ScriptedMessageBox messages;
-    Catalogue catalogue{userDefined, messages};
+    Catalogue catalogue{userDefined};
     FakeConverterView view;
 };
 
 TEST_F(CatalogueTest, TemperatureFillsBothListsAndSelectsTheDefaultPair) {
-    catalogue.LoadConversionType(ConvType::Temperature);
+    Load(ConvType::Temperature);
     const std::vector<std::string> names{"degree Celsius", "degree Fahrenheit", "degree Rankine", "kelvin"};
     EXPECT_EQ(view.lists[0], names);
     EXPECT_EQ(view.lists[1], names);
@@ -46,25 +50,25 @@ TEST_F(CatalogueTest, TemperatureFillsBothListsAndSelectsTheDefaultPair) {
     EXPECT_EQ(view.SelectedUnitName(kToList), "degree Fahrenheit");
     EXPECT_EQ(view.caption, "* Temperature *  Quantavo v3.00");
     EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Temperature);
-    EXPECT_EQ(catalogue.ConvTypeName, "Temperature");
-    EXPECT_EQ(catalogue.LastUnitIndex, 3);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(catalogue.ConvTypeName(), "Temperature");
+    EXPECT_EQ(catalogue.LastUnitIndex(), 3);
+    EXPECT_TRUE(view.notices.empty());
 }
 
 TEST_F(CatalogueTest, LoadingSplitsRecordsIntoTheUnitTable) {
-    catalogue.LoadConversionType(ConvType::Area);
-    ASSERT_EQ(catalogue.UnitTable.size(), 29u);
-    EXPECT_EQ(catalogue.UnitTable[0].name, "acre");
-    EXPECT_EQ(catalogue.UnitTable[0].factor, " 4046.856446428e+00");
-    EXPECT_EQ(catalogue.UnitTable[0].abbreviation, "");
-    EXPECT_EQ(catalogue.UnitTable[8].abbreviation, "cm²");
-    EXPECT_EQ(catalogue.LastUnitIndex, 28);
+    Load(ConvType::Area);
+    ASSERT_EQ(catalogue.UnitTable().size(), 29u);
+    EXPECT_EQ(catalogue.UnitTable()[0].name, "acre");
+    EXPECT_EQ(catalogue.UnitTable()[0].factor, " 4046.856446428e+00");
+    EXPECT_EQ(catalogue.UnitTable()[0].abbreviation, "");
+    EXPECT_EQ(catalogue.UnitTable()[8].abbreviation, "cm²");
+    EXPECT_EQ(catalogue.LastUnitIndex(), 28);
 }
 
 TEST_F(CatalogueTest, LoadingEmptiesTheBoxes) {
     view.input = "12";
     view.result = "3.66";
-    catalogue.LoadConversionType(ConvType::Linear);
+    Load(ConvType::Linear);
     EXPECT_EQ(view.input, "");
     EXPECT_EQ(view.result, "");
 }
@@ -84,7 +88,7 @@ TEST_P(RememberedPairTest, SelectsTheRememberedPairOrTheDefault) {
         userDefined.records[2].push_back("u" + std::to_string(row) + "|1|");
     }
     catalogue.State().RememberUnits(ConvType::UserDefined2, c.remembered);
-    catalogue.LoadConversionType(ConvType::UserDefined2);
+    Load(ConvType::UserDefined2);
     EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, c.selected[0]}, {kToList, c.selected[1]}}));
     EXPECT_EQ(catalogue.State().RememberedUnits()[ConvType::UserDefined2], c.selected);
 }
@@ -101,12 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Pairs, RememberedPairTest,
                          testing::CaseName());
 
 TEST_F(CatalogueTest, SwitchingTypesAndBackRestoresTheSelection) {
-    catalogue.LoadConversionType(ConvType::Area);
+    Load(ConvType::Area);
     view.SelectUnit(kFromList, 23);
     view.SelectUnit(kToList, 14);
-    catalogue.LoadConversionType(ConvType::Linear);
+    Load(ConvType::Linear);
     EXPECT_EQ(view.selected, (std::array<int, 2>{0, 1}));
-    catalogue.LoadConversionType(ConvType::Area);
+    Load(ConvType::Area);
     EXPECT_EQ(view.SelectedUnitName(kFromList), "square meter");
     EXPECT_EQ(view.SelectedUnitName(kToList), "square foot");
 }
@@ -118,7 +122,7 @@ TEST_F(CatalogueTest, TheFromSelectionComesFirstAndTheListsAreFullBeforeIt) {
         countsAtFirstSelection.push_back(view.UnitListCount(kToList));
     };
     catalogue.State().RememberUnits(ConvType::Linear, {11, 25});
-    catalogue.LoadConversionType(ConvType::Linear);
+    Load(ConvType::Linear);
     EXPECT_EQ(view.selections, (std::vector<Selection>{{kFromList, 11}, {kToList, 25}}));
     EXPECT_EQ(countsAtFirstSelection, (std::vector<int>{47, 47, 47, 47}));
     EXPECT_EQ(view.caption, "* Linear *  Quantavo v3.00");
@@ -126,29 +130,29 @@ TEST_F(CatalogueTest, TheFromSelectionComesFirstAndTheListsAreFullBeforeIt) {
 
 TEST_F(CatalogueTest, UserDefinedTypeUsesItsNameInTheCaption) {
     userDefined.records[0] = {"widget|2|w"};
-    catalogue.UDTypeNames[0] = "Widgets";
-    catalogue.LoadConversionType(ConvType::UserDefined0);
+    Rename(0, "Widgets");
+    Load(ConvType::UserDefined0);
     EXPECT_EQ(view.caption, "* Widgets *  Quantavo v3.00");
-    EXPECT_EQ(catalogue.ConvTypeName, "Widgets");
+    EXPECT_EQ(catalogue.ConvTypeName(), "Widgets");
     EXPECT_EQ(catalogue.TypeNameOf(ConvType::UserDefined0), "Widgets");
     EXPECT_EQ(catalogue.TypeNameOf(ConvType::Power), "Power");
 }
 
 TEST_F(CatalogueTest, ShortRecordsGetEmptyFields) {
     userDefined.records[1] = {"only a name", "name|2", "a|3|b|extra"};
-    catalogue.LoadConversionType(ConvType::UserDefined1);
-    ASSERT_EQ(catalogue.UnitTable.size(), 3u);
-    EXPECT_EQ(catalogue.UnitTable[0].name, "only a name");
-    EXPECT_EQ(catalogue.UnitTable[0].factor, "");
-    EXPECT_EQ(catalogue.UnitTable[1].factor, "2");
-    EXPECT_EQ(catalogue.UnitTable[1].abbreviation, "");
-    EXPECT_EQ(catalogue.UnitTable[2].abbreviation, "b");
+    Load(ConvType::UserDefined1);
+    ASSERT_EQ(catalogue.UnitTable().size(), 3u);
+    EXPECT_EQ(catalogue.UnitTable()[0].name, "only a name");
+    EXPECT_EQ(catalogue.UnitTable()[0].factor, "");
+    EXPECT_EQ(catalogue.UnitTable()[1].factor, "2");
+    EXPECT_EQ(catalogue.UnitTable()[1].abbreviation, "");
+    EXPECT_EQ(catalogue.UnitTable()[2].abbreviation, "b");
 }
 
 TEST_F(CatalogueTest, ATypeOutsideTheRangeFallsBackToLinear) {
-    catalogue.LoadConversionType(42);
+    Load(42);
     EXPECT_EQ(catalogue.State().CurrentConvType(), ConvType::Linear);
-    EXPECT_EQ(catalogue.ConvTypeName, "Linear");
+    EXPECT_EQ(catalogue.ConvTypeName(), "Linear");
 }
 
 struct ResetCase {
@@ -162,23 +166,25 @@ class ResetUnitTypesTest : public CatalogueTest, public ::testing::WithParamInte
 
 TEST_P(ResetUnitTypesTest, WarnsOnlyWhenTheEditedTypeIsCurrentAndClearsTheFlag) {
     for (auto& records : userDefined.records) records = {"a|1|", "b|2|"};
-    catalogue.UDDataChanged = true;
-    catalogue.UDTypeEdited = GetParam().edited;
-    catalogue.LoadConversionType(GetParam().current);
+    Load(kFirstUserDefinedType + GetParam().edited);
+    catalogue.UserDefinedTypeSaved(GetParam().edited, catalogue.UDTypeNames());
+    ASSERT_TRUE(catalogue.UDDataChanged());
+    ASSERT_EQ(catalogue.UDTypeEdited(), GetParam().edited);
+    Load(GetParam().current);
     if (GetParam().warned) {
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.Last().title, "Reset Unit Types");
-        EXPECT_EQ(messages.Last().text,
+        ASSERT_EQ(view.notices.size(), 1u);
+        EXPECT_EQ(view.notices.back().title, "Reset Unit Types");
+        EXPECT_EQ(view.notices.back().text,
                   "A change was made to the data for the current user-defined conversion type. "
                   "Please reset the \"From and To\" unit types as necessary.");
-        EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
-        EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::OK);
+        EXPECT_EQ(view.notices.back().icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(view.notices.back().buttons, platform::MessageButtons::OK);
     } else {
-        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(view.notices.empty());
     }
-    EXPECT_FALSE(catalogue.UDDataChanged);
-    catalogue.LoadConversionType(GetParam().current);
-    EXPECT_EQ(messages.shown.size(), GetParam().warned ? 1u : 0u);
+    EXPECT_FALSE(catalogue.UDDataChanged());
+    Load(GetParam().current);
+    EXPECT_EQ(view.notices.size(), GetParam().warned ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResetUnitTypesTest,
@@ -232,8 +238,128 @@ TEST_F(CatalogueTest, UserDefinedTypeNamesHaveNumberedDefaults) {
     testing::MemorySettings settings;
     settings.Preset("UserDefConvTypes", "UDConvType2", "Currency");
     catalogue.LoadUDTypeNames(settings);
-    EXPECT_EQ(catalogue.UDTypeNames,
+    EXPECT_EQ(catalogue.UDTypeNames(),
               (std::array<std::string, 4>{"User-Defined #1", "User-Defined #2", "Currency", "User-Defined #4"}));
+}
+
+// What a load hands the window, read without any window: it carries the whole of what the
+// lists and the caption show and which positions to select.
+struct LoadedCase {
+    std::string_view name;
+    int type;
+    int current;                         // the type made current
+    std::vector<std::string> udRecords;  // slot 1, for the user-defined type
+    UnitPair remembered;
+    std::vector<std::string> names;  // the first ones, or all when few
+    std::size_t count;
+    std::string caption;
+    std::optional<UnitPair> selections;
+};
+
+class TypeLoadedTest : public CatalogueTest, public ::testing::WithParamInterface<LoadedCase> {};
+
+TEST_P(TypeLoadedTest, CarriesTheListsTheCaptionAndThePositionsToSelect) {
+    const LoadedCase& c = GetParam();
+    userDefined.records[1] = c.udRecords;
+    Rename(1, "Beer");
+    catalogue.State().RememberUnits(c.current, c.remembered);
+    const TypeLoaded loaded = catalogue.LoadConversionType(c.type);
+    EXPECT_EQ(loaded.type, c.current);
+    EXPECT_EQ(catalogue.State().CurrentConvType(), c.current);
+    ASSERT_EQ(loaded.lists.names.size(), c.count);
+    EXPECT_TRUE(std::equal(c.names.begin(), c.names.end(), loaded.lists.names.begin()));
+    EXPECT_EQ(loaded.lists.caption, c.caption);
+    EXPECT_EQ(loaded.lists.selections, c.selections);
+    EXPECT_FALSE(loaded.lists.notice);
+    // Remembering is the window's selection handling: nothing was selected yet.
+    EXPECT_EQ(catalogue.State().RememberedUnits()[static_cast<std::size_t>(c.current)], c.remembered);
+    EXPECT_TRUE(view.selections.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TypeLoadedTest,
+                         ::testing::Values(LoadedCase{"built_in_temperature",
+                                                      ConvType::Temperature,
+                                                      ConvType::Temperature,
+                                                      {},
+                                                      {0, 1},
+                                                      {"degree Celsius", "degree Fahrenheit", "degree Rankine",
+                                                       "kelvin"},
+                                                      4,
+                                                      "* Temperature *  Quantavo v3.00",
+                                                      UnitPair{0, 1}},
+                                           LoadedCase{"built_in_remembered_pair",
+                                                      ConvType::Area,
+                                                      ConvType::Area,
+                                                      {},
+                                                      {23, 14},
+                                                      {"acre"},
+                                                      29,
+                                                      "* Area *  Quantavo v3.00",
+                                                      UnitPair{23, 14}},
+                                           LoadedCase{"user_defined",
+                                                      ConvType::UserDefined1,
+                                                      ConvType::UserDefined1,
+                                                      {"pint|.568|pt", "barrel|163.66|bbl"},
+                                                      {1, 0},
+                                                      {"pint", "barrel"},
+                                                      2,
+                                                      "* Beer *  Quantavo v3.00",
+                                                      UnitPair{1, 0}},
+                                           LoadedCase{"remembered_from_beyond_the_list",
+                                                      ConvType::UserDefined1,
+                                                      ConvType::UserDefined1,
+                                                      {"pint|.568|pt", "barrel|163.66|bbl"},
+                                                      {2, 0},
+                                                      {"pint", "barrel"},
+                                                      2,
+                                                      "* Beer *  Quantavo v3.00",
+                                                      UnitPair{0, 1}},
+                                           LoadedCase{"remembered_to_beyond_a_single_unit",
+                                                      ConvType::UserDefined1,
+                                                      ConvType::UserDefined1,
+                                                      {"pint|.568|pt"},
+                                                      {0, 1},
+                                                      {"pint"},
+                                                      1,
+                                                      "* Beer *  Quantavo v3.00",
+                                                      UnitPair{0, 0}},
+                                           LoadedCase{"empty_type_selects_nothing",
+                                                      ConvType::UserDefined1,
+                                                      ConvType::UserDefined1,
+                                                      {},
+                                                      {0, 1},
+                                                      {},
+                                                      0,
+                                                      "* Beer *  Quantavo v3.00",
+                                                      std::nullopt},
+                                           LoadedCase{"stored_type_out_of_range",
+                                                      42,
+                                                      ConvType::Linear,
+                                                      {},
+                                                      {0, 1},
+                                                      {"ångström"},
+                                                      47,
+                                                      "* Linear *  Quantavo v3.00",
+                                                      UnitPair{0, 1}}),
+                         testing::CaseName());
+
+TEST_F(CatalogueTest, TheNoticeComesOnceWithTheLoadOfTheSavedType) {
+    userDefined.records[2] = {"a|1|"};
+    Load(ConvType::UserDefined2);
+    catalogue.UserDefinedTypeSaved(2, catalogue.UDTypeNames());
+    const TypeLoaded first = catalogue.LoadConversionType(ConvType::UserDefined2);
+    ASSERT_TRUE(first.lists.notice);
+    EXPECT_EQ(first.lists.notice->title, "Reset Unit Types");
+    EXPECT_EQ(first.lists.selections, (UnitPair{0, 0}));
+    EXPECT_FALSE(catalogue.LoadConversionType(ConvType::UserDefined2).lists.notice);
+}
+
+TEST_F(CatalogueTest, ASaveWhileABuiltInTypeIsCurrentFlagsNothing) {
+    Load(ConvType::Linear);
+    Rename(3, "Dose");
+    EXPECT_FALSE(catalogue.UDDataChanged());
+    EXPECT_EQ(catalogue.UDTypeNames()[3], "Dose");
+    EXPECT_FALSE(catalogue.LoadConversionType(ConvType::UserDefined3).lists.notice);
 }
 
 }  // namespace

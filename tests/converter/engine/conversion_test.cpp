@@ -8,7 +8,7 @@
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/FakeConverterView.h"
+#include "converter/engine/testing/FakeConverterView.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
@@ -25,21 +25,20 @@ constexpr std::string_view kDisplayOverflowText =
 
 class FakeUserDefinedUnits : public IUserDefinedUnits {
 public:
-    void LoadUserDefinedUnits(int, Catalogue& catalogue) override { catalogue.SetUnitRecords("Mine", records); }
+    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {"Mine", records}; }
     std::vector<std::string> records;
 };
 
 class ConversionTest : public ::testing::Test {
 protected:
     ConversionTest() {
-        catalogue.AttachView(view);
         conversion.AttachView(view);
         view.RememberSelectionsIn(catalogue);
         conversion.SelectAccuracyFormat(kFloatingDecimalFormat);
     }
 
     [[nodiscard]] int PositionOf(std::string_view name) const {
-        const auto& table = catalogue.UnitTable;
+        const auto& table = catalogue.UnitTable();
         const auto it = std::find_if(table.begin(), table.end(), [&](const UnitRow& row) { return row.name == name; });
         EXPECT_NE(it, table.end()) << name;
         return static_cast<int>(it - table.begin());
@@ -47,7 +46,7 @@ protected:
 
     // Makes `type` current, selects the two units and converts `input`.
     void Convert(int type, std::string_view from, std::string_view to, std::string_view input, int format = 14) {
-        catalogue.LoadConversionType(type);
+        view.Show(catalogue.LoadConversionType(type));
         Select(from, to);
         conversion.SelectAccuracyFormat(format);
         view.input = input;
@@ -69,8 +68,8 @@ protected:
     }
 
     FakeUserDefinedUnits userDefined;
-    platform::testing::ScriptedMessageBox messages;
-    Catalogue catalogue{userDefined, messages};
+    quantavo::testing::ScriptedMessageBox messages;
+    Catalogue catalogue{userDefined};
     Conversion conversion{catalogue, messages};
     FakeConverterView view;
 };
@@ -177,10 +176,10 @@ TEST_P(RefusedInputTest, ZeroOrNegativeClearsTheConverterThenWarns) {
     view.input = GetParam().text;
     view.boxesEnabled = false;
     // The converter is already cleared when the message appears.
-    struct RecordingBox : platform::testing::ScriptedMessageBox {
+    struct RecordingBox : quantavo::testing::ScriptedMessageBox {
         FakeConverterView* view = nullptr;
         std::string* seen = nullptr;
-        int Show(const platform::MessageRequest& request) override {
+        platform::MessageResult Show(const platform::MessageRequest& request) override {
             *seen = view->input + "|" + view->result;
             return ScriptedMessageBox::Show(request);
         }
@@ -221,7 +220,7 @@ class NonNumericInputTest : public ConversionTest, public ::testing::WithParamIn
 TEST_P(NonNumericInputTest, DoesNothing) {
     for (const int type : {ConvType::Linear, ConvType::Temperature}) {
         LeaveAnEarlierResult();
-        catalogue.LoadConversionType(type);
+        view.Show(catalogue.LoadConversionType(type));
         const double earlier = conversion.ConvResult();
         view.result = "earlier";
         view.raw = "earlier";
@@ -244,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NonNumericInputTest,
                          testing::CaseName());
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWithoutChecks) {
-    catalogue.LoadConversionType(ConvType::Linear);
+    view.Show(catalogue.LoadConversionType(ConvType::Linear));
     Select("meter", "foot");
     view.input = "abc";
     view.result = "0.3048";
@@ -272,7 +271,7 @@ class TemperatureFormulaTest : public ConversionTest, public ::testing::WithPara
 
 TEST_P(TemperatureFormulaTest, ConvertsByFormula) {
     const TemperatureCase& c = GetParam();
-    catalogue.LoadConversionType(ConvType::Temperature);
+    view.Show(catalogue.LoadConversionType(ConvType::Temperature));
     Select(c.from, c.to);
     const std::string pair = std::string(c.from) + std::string(c.to);
     view.input = "0";
@@ -381,7 +380,7 @@ TEST_F(ConversionTest, OnlyTheCelsiusRefusalFocusesTheInputBeforeClearing) {
 }
 
 TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
-    catalogue.LoadConversionType(ConvType::Temperature);
+    view.Show(catalogue.LoadConversionType(ConvType::Temperature));
     Select(C, F);
     view.input = "-300";
     view.result = "20";
@@ -392,7 +391,7 @@ TEST_F(ConversionTest, SwapChecksTheInputBoxNotTheResultBox) {
 }
 
 TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
-    catalogue.LoadConversionType(ConvType::Temperature);
+    view.Show(catalogue.LoadConversionType(ConvType::Temperature));
     Select(C, F);
     view.input = "edited";
     view.result = "-300";  // below absolute zero, but the check reads the input box
@@ -571,7 +570,7 @@ TEST_F(ConversionTest, ClearEmptiesBothBoxesAndZeroesTheResult) {
 
 TEST_F(ConversionTest, ConvResultSurvivesAChangeOfType) {
     Convert(ConvType::Linear, "foot", "meter", "1");
-    catalogue.LoadConversionType(ConvType::Area);
+    view.Show(catalogue.LoadConversionType(ConvType::Area));
     EXPECT_DOUBLE_EQ(conversion.ConvResult(), 0.3048);
 }
 

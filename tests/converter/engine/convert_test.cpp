@@ -11,7 +11,6 @@
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
 #include "converter/engine/UnitTables.h"
-#include "platform/testing/ScriptedMessageBox.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
@@ -29,7 +28,7 @@ const std::vector<UnitRow> kCustomUnits = {{"good", "2", "g"}, {"bad", "0", "b"}
 
 class NoUserDefinedTypes : public IUserDefinedUnits {
 public:
-    void LoadUserDefinedUnits(int, Catalogue&) override {}
+    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {}; }
 };
 
 struct ConvertCase {
@@ -53,8 +52,8 @@ class ConvertFixture : public ::testing::Test {
 protected:
     std::vector<UnitRow> UnitsOf(int type) {
         if (type == kCustom) return kCustomUnits;
-        catalogue.LoadConversionType(type);
-        return catalogue.UnitTable;
+        static_cast<void>(catalogue.LoadConversionType(type));  // only its unit table is read
+        return catalogue.UnitTable();
     }
     static int RowNamed(const std::vector<UnitRow>& units, std::string_view name) {
         for (std::size_t row = 0; row < units.size(); ++row) {
@@ -64,8 +63,7 @@ protected:
     }
 
     NoUserDefinedTypes userDefined;
-    platform::testing::ScriptedMessageBox messages;
-    Catalogue catalogue{userDefined, messages};
+    Catalogue catalogue{userDefined};
 };
 
 class ConvertTest : public ConvertFixture, public ::testing::WithParamInterface<ConvertCase> {};

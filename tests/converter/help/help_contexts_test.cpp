@@ -21,7 +21,7 @@
 #include "converter/system/qt/AccessKeys.h"
 #include "converter/system/qt/HelpFile.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 
 namespace quantavo {

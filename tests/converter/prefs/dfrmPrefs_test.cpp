@@ -29,15 +29,13 @@ const QColor kBlack(0, 0, 0);
 
 class NoUserDefined : public IUserDefinedUnits {
 public:
-    void LoadUserDefinedUnits(int, Catalogue&) override {}
+    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {}; }
 };
 
 class PrefsDialog : public ::testing::Test {
 protected:
     PrefsDialog()
-        : catalogue(userDefined, messages),
-          conversion(catalogue, messages),
-          dialog(conversion, committed, coordination, help) {
+        : catalogue(userDefined), conversion(catalogue, messages), dialog(conversion, committed, coordination, help) {
         dialog.AttachHost(host);
         dialog.SetColorChooser([this](const QColor& initial, QWidget*) {
             chooserStarts.push_back(initial);
@@ -79,8 +77,8 @@ protected:
         Formats()->setCurrentIndex(9);
     }
 
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
     NoUserDefined userDefined;
     testing::RecordingConverterHost host;
     WindowCoordination coordination;
@@ -307,10 +305,10 @@ TEST_F(PrefsDialog, OkWorksWhileTheDialogIsHidden) {
 }
 
 TEST(PrefsDialogCreation, LeavesTheActiveFormatAlone) {
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
     NoUserDefined userDefined;
-    Catalogue catalogue(userDefined, messages);
+    Catalogue catalogue(userDefined);
     Conversion conversion(catalogue, messages);
     conversion.SelectAccuracyFormat(1);  // "0.000"
     CommittedPreferences committed;
@@ -339,7 +337,7 @@ TEST_F(PrefsDialog, StoredBoldAndClearTextsAreShownWhenOpened) {
 }
 
 TEST_F(PrefsDialog, AlwaysOnTopKeepsTheConverterTopmostAfterOk) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     RunModal([&] {
         EXPECT_TRUE(platform::IsWindowTopmost(dialog));
         Click("cmdOK0");

@@ -29,7 +29,7 @@
 #include "converter/system/qt/QtFileDialog.h"
 #include "converter/system/qt/Twips.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 
@@ -320,7 +320,7 @@ TEST_F(ResultsWindowTest, ReopeningShowsTheSameTextAndTitleAndAsksAgain) {
     Area().setFocus();
     PlaceCaret(0);
     QTest::keyClicks(&Area(), "x");
-    messages.Answer(platform::IDNO);
+    messages.Answer(platform::MessageResult::No);
     results.Window()->close();
     EXPECT_EQ(results.Log().gsResultsText, "x" + kFootToMeterText);
     Shown();
@@ -335,7 +335,7 @@ TEST_F(ResultsWindowTest, AWindowReopenedBeforeTheClosedOneIsGoneStillShowsTheLo
     QTest::qWait(10);  // the closed window goes now
     EXPECT_EQ(results.Window(), &again);
     EXPECT_EQ(Area().LogText(), kFootToMeterText);
-    messages.Answer(platform::IDNO);
+    messages.Answer(platform::MessageResult::No);
     results.Window()->mnuFile_Click(ResultsFileItem::New);
     EXPECT_EQ(Area().LogText(), "");
 }
@@ -654,7 +654,7 @@ TEST_F(ResultsWindowTest, HelpItemsAndF1OnAMenu) {
 TEST_F(ResultsWindowTest, CloseAsksAboutChangesAndCancelKeepsTheWindow) {
     results.AppendConversionToResults(kFootToMeter);
     frmResults& window = Shown();
-    messages.Answer(platform::IDCANCEL);
+    messages.Answer(platform::MessageResult::Cancel);
     window.close();
     ASSERT_NE(results.Window(), nullptr);
     EXPECT_TRUE(window.isVisible());
@@ -662,7 +662,7 @@ TEST_F(ResultsWindowTest, CloseAsksAboutChangesAndCancelKeepsTheWindow) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().buttons, platform::MessageButtons::YesNoCancel);
     // Yes with the save cancelled keeps it open too.
-    messages.Answer(platform::IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     window.mnuFile_Click(ResultsFileItem::Exit);
     EXPECT_NE(results.Window(), nullptr);
     EXPECT_EQ(files.kinds.size(), 1u);
@@ -671,8 +671,8 @@ TEST_F(ResultsWindowTest, CloseAsksAboutChangesAndCancelKeepsTheWindow) {
 TEST_F(ResultsWindowTest, AfterTheMainWindowAskedTheCloseBoxAsksNoMore) {
     results.AppendConversionToResults(kFootToMeter);
     frmResults& window = Shown();
-    messages.Answer(platform::IDCANCEL);
-    EXPECT_EQ(results.QuerySaveResults(), platform::IDCANCEL);  // the main window's close, cancelled
+    messages.Answer(platform::MessageResult::Cancel);
+    EXPECT_EQ(results.QuerySaveResults(), platform::MessageResult::Cancel);  // the main window's close, cancelled
     results.SetMainWindowAsked();
     window.close();
     QTest::qWait(10);

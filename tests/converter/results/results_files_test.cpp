@@ -51,8 +51,8 @@ protected:
 
     testing::TempDirectory dir{"results-files"};
     ResultsLog log;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::ScriptedFileDialog files;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedFileDialog files;
     FakeView view;
     ResultsCommands commands{log, messages, files};
 };
@@ -98,12 +98,12 @@ TEST_F(ResultsCommandsTest, AppendWithAnEmptyBoxDoesNothing) {
 }
 
 TEST_F(ResultsCommandsTest, QuestionNamesTheFileAndIsAskedOnlyAfterAChange) {
-    EXPECT_EQ(commands.QuerySaveResults(), 0);
+    EXPECT_EQ(commands.QuerySaveResults(), std::nullopt);
     EXPECT_TRUE(messages.shown.empty());
     log.gsResultsFileName = "/home/u/day.QVO";
     log.gbResultsChanged = true;
-    messages.Answer(platform::IDNO);
-    EXPECT_EQ(commands.QuerySaveResults(), platform::IDNO);
+    messages.Answer(platform::MessageResult::No);
+    EXPECT_EQ(commands.QuerySaveResults(), platform::MessageResult::No);
     EXPECT_EQ(messages.Last().title, "Quantavo Results");
     EXPECT_EQ(messages.Last().text,
               "The text in the /home/u/day.QVO file has changed.\r\n\r\n Do you want to save the changes?");
@@ -114,13 +114,14 @@ TEST_F(ResultsCommandsTest, QuestionNamesTheFileAndIsAskedOnlyAfterAChange) {
 TEST_F(ResultsCommandsTest, NewAnswersDecideWhetherTheTextGoes) {
     struct Case {
         const char* name;
-        int answer;
+        platform::MessageResult answer;
         bool textKept;
         int dialogs;
     };
     // Yes on an untitled log asks for a name; cancelling that keeps the text.
-    for (const Case& c : {Case{"no", platform::IDNO, false, 0}, Case{"cancel", platform::IDCANCEL, true, 0},
-                          Case{"yes_then_save_as_cancelled", platform::IDYES, true, 1}}) {
+    for (const Case& c :
+         {Case{"no", platform::MessageResult::No, false, 0}, Case{"cancel", platform::MessageResult::Cancel, true, 0},
+          Case{"yes_then_save_as_cancelled", platform::MessageResult::Yes, true, 1}}) {
         SCOPED_TRACE(c.name);
         log = {};
         files.shown.clear();
@@ -331,7 +332,7 @@ TEST_F(ResultsCommandsTest, AFailedSaveKeepsTheOldFileAndTheFlagAndSaysWhy) {
     Type("new text");
     EXPECT_FALSE(commands.SaveResults());
     // Yes in the question with a save that fails keeps the text too.
-    messages.Answer(platform::IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     commands.New();
     EXPECT_EQ(view.text, "new text");
     fs::permissions(folder, fs::perms::owner_all);

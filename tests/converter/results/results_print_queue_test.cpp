@@ -26,7 +26,7 @@
 #include "converter/results/ResultsWindow.h"
 #include "converter/system/qt/PrintDialog.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 

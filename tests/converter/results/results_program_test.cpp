@@ -56,7 +56,7 @@ protected:
         return program->Window().findChild<T*>(QLatin1String(name));
     }
     void Convert(const char* from, const char* to, const char* value) {
-        program->Catalog().LoadConversionType(kLinear);
+        program->Window().LoadConversionType(kLinear);
         auto* fromList = MainControl<QComboBox>("cboUnit0");
         auto* toList = MainControl<QComboBox>("cboUnit1");
         fromList->setCurrentIndex(fromList->findText(QString::fromUtf8(from)));
@@ -113,7 +113,7 @@ TEST_F(ResultsProgramTest, MainWindowCloseAsksAndCancelKeepsTheProgramAndTheResu
     QTest::keyClick(&program->Window(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(&program->Window(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(ResultsWindow()->isVisible());
-    messages.Answer(platform::IDCANCEL);
+    messages.Answer(platform::MessageResult::Cancel);
     EXPECT_FALSE(program->Window().close());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().text,
@@ -128,11 +128,11 @@ TEST_F(ResultsProgramTest, MainWindowCloseAsksAndCancelKeepsTheProgramAndTheResu
 TEST_F(ResultsProgramTest, YesWhoseSaveDoesNotCompleteKeepsTheProgramRunning) {
     Convert("foot", "meter", "1");
     QTest::keyClick(&program->Window(), Qt::Key_T, Qt::ControlModifier);
-    messages.Answer(platform::IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     files.Answer(std::nullopt);  // Save As cancelled
     EXPECT_FALSE(program->Window().close());
     EXPECT_EQ(files.kinds, std::vector<std::string>{"save"});
-    messages.Answer(platform::IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     files.Answer((dir.path() / "kept.QVO").string());
     EXPECT_TRUE(program->Window().close());
     EXPECT_EQ(ReadWholeFile(dir.path() / "kept.QVO"), "Input: 1 foot\r\nResult: 0.3048 meter\r\n\r\n\r\n");

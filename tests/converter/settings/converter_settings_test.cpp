@@ -14,7 +14,7 @@
 #include "converter/engine/SettingsSchema.h"
 #include "platform/Profile.h"
 #include "converter/system/Settings.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/TestFiles.h"
 
 namespace quantavo {

@@ -35,7 +35,7 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-std::vector<std::string> MessagesIn(const platform::testing::ScriptedMessageBox& box) {
+std::vector<std::string> MessagesIn(const quantavo::testing::ScriptedMessageBox& box) {
     std::vector<std::string> messages;
     for (const auto& request : box.shown) {
         messages.push_back(request.title + ": " + request.text);
@@ -46,7 +46,7 @@ std::vector<std::string> MessagesIn(const platform::testing::ScriptedMessageBox&
 class CliAgreementTest : public testing::RunningConverter, public ::testing::WithParamInterface<AgreementCase> {
 protected:
     Seen InTheWindow(const AgreementCase& c) {
-        Program().Catalog().LoadConversionType(c.type);
+        Window().LoadConversionType(c.type);
         Program().Converter().SelectAccuracyFormat(c.format);
         for (const int list : {kFromList, kToList}) {
             auto* combo = Window().findChild<QComboBox*>(QStringLiteral("cboUnit%1").arg(list));
@@ -63,9 +63,9 @@ protected:
 
     static Seen OnTheCommandLine(const AgreementCase& c) {
         testing::MemorySettings cliSettings;
-        platform::testing::ScriptedMessageBox cliMessages;
+        quantavo::testing::ScriptedMessageBox cliMessages;
         UserDefinedStorage userDefined(cliSettings, cliMessages);
-        cli::Session session(userDefined, cliMessages, cliSettings);
+        cli::Session session(userDefined, cliSettings);
         session.SelectFormat(c.format);
         cli::UnitIndex units(session);
         cli::Converter converter(session, units, cliMessages, cli::OnlyType(c.type));

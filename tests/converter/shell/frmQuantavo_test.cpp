@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -41,7 +42,7 @@
 #include "converter/system/testing/FakeClipboard.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScopedLocale.h"
@@ -56,9 +57,9 @@ using testing::WriteWholeFile;
 
 // Boxes that take the activation while they are up and give it back once closed, as real ones
 // do under a window manager; answered and recorded as the scripted ones are.
-class ActivatingMessageBox : public platform::testing::ScriptedMessageBox {
+class ActivatingMessageBox : public quantavo::testing::ScriptedMessageBox {
 public:
-    int Show(const platform::MessageRequest& request) override {
+    platform::MessageResult Show(const platform::MessageRequest& request) override {
         constexpr int kMostBoxes = 5;  // a box that keeps coming back fails the test, not the run
         if (takesActivation && activations_ < kMostBoxes) {
             ++activations_;
@@ -73,15 +74,19 @@ public:
                 owner->activateWindow();  // arrives once the caller has gone on
             }
         }
+        if (whenShown) {
+            whenShown();
+        }
         return ScriptedMessageBox::Show(request);
     }
     bool takesActivation = false;
+    std::function<void()> whenShown;  // sees the program as the box comes up
 
 private:
     int activations_ = 0;
 };
 
-class CountingClipboard : public platform::testing::FakeClipboard {
+class CountingClipboard : public quantavo::testing::FakeClipboard {
 public:
     void SetText(const std::string& value) override {
         ++writes;
@@ -159,7 +164,7 @@ protected:
 
     // A type chosen in the conversion type dialog, units and a value as a user enters them.
     void ShowConversion(int type, const char* from, const char* to, const QString& value) {
-        Program().Catalog().LoadConversionType(type);
+        Window().LoadConversionType(type);
         List(0)->setCurrentIndex(List(0)->findText(Utf8(from)));
         List(1)->setCurrentIndex(List(1)->findText(Utf8(to)));
         ASSERT_EQ(List(0)->currentText(), Utf8(from));
@@ -209,7 +214,7 @@ TEST_F(ConverterProgram, FirstStartWithoutSettingsFileUsesEveryDefault) {
     EXPECT_FALSE(Window().AlwaysOnTop());
     EXPECT_TRUE(Program().Committed().ClearOnUnitChange());
     EXPECT_TRUE(Program().Committed().ClearOnUnitSwap());
-    EXPECT_EQ(Program().Catalog().UDTypeNames[3], "User-Defined #4");
+    EXPECT_EQ(Program().Catalog().UDTypeNames()[3], "User-Defined #4");
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(fs::exists(IniFile())) << "starting writes nothing";
 }
@@ -229,7 +234,7 @@ TEST_F(ConverterProgram, StoredSettingsAreAppliedAtStart) {
     EXPECT_TRUE(Window().SaveSettingsOnExit());
     EXPECT_TRUE(Window().AlwaysOnTop());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
-    EXPECT_TRUE(Program().Coordination().OnTopActive);
+    EXPECT_TRUE(Program().Coordination().OnTopActive());
     EXPECT_EQ(Program().Catalog().State().CurrentConvType(), ConvType::Power);
     EXPECT_EQ(List(0)->currentIndex(), 3);
     EXPECT_EQ(List(1)->currentIndex(), 0);
@@ -553,7 +558,7 @@ TEST_P(ClosingTheWindow, SavesTheSettingsOnlyWhenAskedQuitsHelpAndEndsTheProgram
     if (GetParam().saveOnExit) {
         Item(OptionItem::SaveSettingsOnExit)->trigger();
     }
-    Program().Catalog().LoadConversionType(ConvType::Temperature);
+    Window().LoadConversionType(ConvType::Temperature);
     QSignalSpy ended(&Window(), &frmQuantavo::programEnded);
 
     QTest::mouseClick(Control<QPushButton>("cmdExit"), Qt::LeftButton);
@@ -591,7 +596,7 @@ class TypingIntoTheInput : public ConverterProgram, public ::testing::WithParamI
 TEST_P(TypingIntoTheInput, OnlyNumbersTheConverterCanUseGetThrough) {
     const testing::ScopedLocale locale(GetParam().locale);
     StartProgram();
-    Program().Catalog().LoadConversionType(GetParam().type);
+    Window().LoadConversionType(GetParam().type);
     Input()->setFocus();
 
     QTest::keyClicks(Input(), QString::fromLatin1(GetParam().typed));
@@ -951,7 +956,7 @@ TEST_P(LongReadouts, ShowEveryCharacterOfAThirtyCharacterResult) {
     if (GetParam().compact) {
         QTest::mouseClick(Control<QToolButton>("cmdShrink0"), Qt::LeftButton);
     }
-    Program().Catalog().LoadConversionType(ConvType::Linear);
+    Window().LoadConversionType(ConvType::Linear);
     List(0)->setCurrentIndex(List(0)->findText(QStringLiteral("parsec")));
     List(1)->setCurrentIndex(List(1)->findText(Utf8("ångström")));
     Input()->setText(QStringLiteral("1"));
@@ -1043,7 +1048,7 @@ bool TitleFits(const QGroupBox& frame) {
 TEST_F(ConverterProgram, ALongUnitNameIsCutWithAnEllipsisAndShownWholeAsToolTip) {
     const QString longName = QStringLiteral("kilogram-force per square centimeter");
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::Pressure);
+    Window().LoadConversionType(ConvType::Pressure);
     List(0)->setCurrentIndex(List(0)->findText(longName));
     List(1)->setCurrentIndex(List(1)->findText(QStringLiteral("pascal")));
     auto* from = static_cast<UnitList*>(List(0));
@@ -1092,7 +1097,7 @@ TEST_F(ConverterProgram, TabGoesFromTheBoxesAndListsToTheButtonsLeftToRight) {
 
 TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::Linear);
+    Window().LoadConversionType(ConvType::Linear);
     List(0)->setFocus();
     const QString before = Control<QGroupBox>("fraInput")->title();
 
@@ -1112,7 +1117,7 @@ TEST_F(ConverterProgram, TypingAUnitNameInAListChoosesItOnceTheTypingPauses) {
 
 TEST_F(ConverterProgram, EnterEndsTheTypeAheadAtOnce) {
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::Linear);
+    Window().LoadConversionType(ConvType::Linear);
     SetClearOptions(false, false);
     Input()->setText(QStringLiteral("1"));
     List(0)->setFocus();
@@ -1170,13 +1175,13 @@ TEST_F(ConverterProgram, AlwaysOnTopTwiceReturnsToTheNormalBand) {
     onTop->trigger();
     EXPECT_TRUE(onTop->isChecked());
     EXPECT_TRUE(platform::IsWindowTopmost(Window()));
-    EXPECT_TRUE(Program().Coordination().OnTopActive);
+    EXPECT_TRUE(Program().Coordination().OnTopActive());
     EXPECT_TRUE(Window().isVisible());
 
     onTop->trigger();
     EXPECT_FALSE(onTop->isChecked());
     EXPECT_FALSE(platform::IsWindowTopmost(Window()));
-    EXPECT_FALSE(Program().Coordination().OnTopActive);
+    EXPECT_FALSE(Program().Coordination().OnTopActive());
     EXPECT_TRUE(Window().isVisible());
 }
 
@@ -1371,21 +1376,48 @@ TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
 
 TEST_F(ConverterProgram, ReturningAfterTheCurrentUserDefinedTypeWasEditedWarnsOnceAndKeepsNoInput) {
     StartProgram();
-    Program().Catalog().LoadConversionType(ConvType::UserDefined0);
+    Window().LoadConversionType(ConvType::UserDefined0);
     Input()->setFocus();
     QTest::keyClicks(Input(), QStringLiteral("3"));
     ASSERT_EQ(Input()->text(), QStringLiteral("3"));
     QWidget other;
     ActivateOther(other);
-    Program().Catalog().UDTypeEdited = 0;
-    Program().Catalog().UDDataChanged = true;
+    Program().Catalog().UserDefinedTypeSaved(0, Program().Catalog().UDTypeNames());  // as the editor's save does
 
     ActivateWindow();
 
     ASSERT_EQ(messages.shown.size(), 1U);
     EXPECT_EQ(messages.Last().title, "Reset Unit Types");
-    EXPECT_FALSE(Program().Catalog().UDDataChanged);
+    EXPECT_FALSE(Program().Catalog().UDDataChanged());
     EXPECT_TRUE(Input()->text().isEmpty());
+}
+
+// The notice follows the whole reload: it speaks of the lists the user then sees.
+TEST_F(ConverterProgram, TheResetNoticeComesOnceTheListsShowTheEditedTypeAndItsSelections) {
+    WriteIni(
+        "[UserDefConvTypes]\nUDConvType1=Beer\n"
+        "[UserDefConv1]\nUnitCount=3\nUnit0=pint|.568|pt\nUnit1=quart|1.136|qt\nUnit2=barrel|163.66|bbl\n");
+    StartProgram();
+    Window().LoadConversionType(ConvType::UserDefined1);
+    List(0)->setCurrentIndex(2);
+    List(1)->setCurrentIndex(0);
+    QWidget other;
+    ActivateOther(other);
+    Program().Catalog().UserDefinedTypeSaved(1, Program().Catalog().UDTypeNames());  // as the editor's save does
+    QString title;
+    std::array<int, 2> selected{-1, -1};
+    messages.whenShown = [&] {
+        title = Window().windowTitle();
+        selected = {List(0)->currentIndex(), List(1)->currentIndex()};
+    };
+
+    ActivateWindow();
+
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.Last().title, "Reset Unit Types");
+    EXPECT_EQ(title, QStringLiteral("* Beer *  Quantavo v3.00"));
+    EXPECT_EQ(selected, (std::array<int, 2>{2, 0}));
+    EXPECT_EQ(Program().Catalog().State().RememberedUnits()[ConvType::UserDefined1], (UnitPair{2, 0}));
 }
 
 // ---- activation ----
@@ -1408,7 +1440,7 @@ TEST_F(ConverterProgram, ReturningAfterTheTypeChangedLeavesTheConverterEmpty) {
     ShowConversion(ConvType::Linear, "foot", "meter", "1");
     QWidget other;
     ActivateOther(other);
-    Program().Catalog().LoadConversionType(ConvType::Area);
+    Window().LoadConversionType(ConvType::Area);
 
     ActivateWindow();
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "converter/shell/Application.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/TestFiles.h"
 

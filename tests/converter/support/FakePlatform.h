@@ -16,8 +16,8 @@ namespace quantavo::testing {
 
 // A test that needs more of a message box or the clipboard (one that takes the activation, one
 // that counts) names its own double of the double.
-template <typename MessageBox = platform::testing::ScriptedMessageBox,
-          typename Clipboard = platform::testing::FakeClipboard>
+template <typename MessageBox = quantavo::testing::ScriptedMessageBox,
+          typename Clipboard = quantavo::testing::FakeClipboard>
 struct FakePlatformWith {
     // The results window's services over the settings given.
     ResultsServices ResultsServicesOver(platform::ISettings& settings) {
@@ -25,12 +25,12 @@ struct FakePlatformWith {
     }
 
     MessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::RecordingHelp help;
     Clipboard clipboard;
-    platform::testing::FakeDesktopCalculator calculator;
-    platform::testing::FakeSystemFacts systemFacts;
-    platform::testing::ScriptedFileDialog files;
-    platform::testing::ScriptedPrintDialog printing;
+    quantavo::testing::FakeDesktopCalculator calculator;
+    quantavo::testing::FakeSystemFacts systemFacts;
+    quantavo::testing::ScriptedFileDialog files;
+    quantavo::testing::ScriptedPrintDialog printing;
 };
 
 using FakePlatform = FakePlatformWith<>;

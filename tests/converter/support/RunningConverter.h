@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "converter/shell/Application.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 
 namespace quantavo::testing {

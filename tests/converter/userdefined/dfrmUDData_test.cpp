@@ -29,7 +29,7 @@
 #include "converter/system/testing/RecordingHelp.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/converter/support/FakePlatform.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/converter/support/ProgramServices.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ConverterDialogTesting.h"
@@ -39,12 +39,12 @@
 namespace quantavo {
 namespace {
 
-using platform::IDNO;
-using platform::IDYES;
+using platform::MessageResult::No;
+using platform::MessageResult::Yes;
 
 class UDDataWindow : public ::testing::Test {
 protected:
-    UDDataWindow() : storage(settings, messages), catalogue(storage, messages) {
+    UDDataWindow() : storage(settings, messages), catalogue(storage) {
         settings.Preset("UserDefConv0", "UnitCount", "3");
         settings.Preset("UserDefConv0", "Unit0", "inch|0.0254|in");
         settings.Preset("UserDefConv0", "Unit1", "foot|0.3048|ft");
@@ -92,8 +92,8 @@ protected:
     }
 
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
-    platform::testing::RecordingHelp help;
+    quantavo::testing::ScriptedMessageBox messages;
+    quantavo::testing::RecordingHelp help;
     testing::RecordingConverterHost host;
     WindowCoordination coordination;
     UserDefinedStorage storage;
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, UDDataEnter,
 TEST_F(UDDataWindow, ClickingAnotherRowAfterAChangeAsksToUpdateTheList) {
     FocusField(1);
     QTest::keyClicks(Field(1), QStringLiteral("2.5"));
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     ClickRow(2);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Update the List?");
@@ -338,7 +338,7 @@ TEST_F(UDDataWindow, ClickingAnotherRowAfterAChangeAsksToUpdateTheList) {
 
     FocusField(1);
     QTest::keyClicks(Field(1), QStringLiteral("1853"));
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     ClickRow(1);
     EXPECT_EQ(List()->item(2)->text(), QStringLiteral("nautical mile (Intl)\t1853\tnmi"));
     EXPECT_EQ(List()->currentRow(), 1);
@@ -357,7 +357,7 @@ TEST_F(UDDataWindow, DeletingDownToOneRowThenDeleteShowsTheError) {
 TEST_F(UDDataWindow, TheOptionButtonsSwitchSlotsAndAskAboutARename) {
     QTest::keyClicks(SlotName(0), QStringLiteral(" s"));
     EXPECT_EQ(SlotName(0)->text(), QStringLiteral("User-Defined #1 s"));
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     Control<QRadioButton>(QStringLiteral("optConvType1"))->click();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.Last().text.find("'User-Defined #1'"), std::string::npos);
@@ -377,7 +377,7 @@ TEST_F(UDDataWindow, F1AndTheHelpButtonOpenTheEditorsTopic) {
 
 TEST_F(UDDataWindow, EscapeAsksAboutUnsavedChangesLikeClose) {
     RowButton(1)->click();
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     QTest::keyClick(List(), Qt::Key_Escape);
     EXPECT_EQ(messages.Last().title, "Save Changes?");
     EXPECT_FALSE(dialog->isVisible());
@@ -396,7 +396,7 @@ TEST_F(UDDataWindow, InsertPutsANewRowBeforeTheSelectedOneAndFocusesItsName) {
 
 // Closing hands the topmost band back to the converter window while Always On Top is on.
 TEST_F(UDDataWindow, ClosingReturnsTheTopmostBandToTheConverter) {
-    coordination.OnTopActive = true;
+    coordination.AlwaysOnTopChanged(true);
     Control<QPushButton>(QStringLiteral("cmdSave2"))->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(host.calls, std::vector<std::string>{"topmost:on"});
@@ -456,7 +456,7 @@ protected:
 };
 
 TEST_F(UDDataFromConverter, SavingTheConvertersCurrentTypeWarnsAfterTheDialogCloses) {
-    program->Catalog().LoadConversionType(kFirstUserDefinedType);
+    program->Window().LoadConversionType(kFirstUserDefinedType);
     RunEditor([&](QWidget& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("txtConvType0")), QStringLiteral(" x"));
         Click(dialog, "cmdUpdate1");  // Add
@@ -468,7 +468,7 @@ TEST_F(UDDataFromConverter, SavingTheConvertersCurrentTypeWarnsAfterTheDialogClo
     EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(program->Window().windowTitle().contains(QStringLiteral("User-Defined #1 x")), true);
     EXPECT_EQ(program->Window().findChild<QComboBox*>(QStringLiteral("cboUnit0"))->count(), 2);
-    EXPECT_FALSE(program->Catalog().UDDataChanged);
+    EXPECT_FALSE(program->Catalog().UDDataChanged());
 }
 
 TEST_F(UDDataFromConverter, SavingWhileABuiltInTypeIsShownWarnsOfNothing) {
@@ -486,7 +486,7 @@ TEST_F(UDDataFromConverter, NoOnCloseLeavesTheSettingsFileUntouched) {
     const std::string text = quantavo::testing::ReadWholeFile(IniFile());
     RunEditor([&](QWidget& dialog) {
         Click(dialog, "cmdUpdate1");
-        messages.Answer(IDNO);
+        messages.Answer(platform::MessageResult::No);
         Click(dialog, "cmdSave2");
         EXPECT_FALSE(dialog.isVisible());
     });

@@ -38,7 +38,7 @@ protected:
     fs::path directory;
     fs::path file;
     platform::ProfileService profiles;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
 };
 
 TEST_F(ProfileStorageTest, ASavedTypeReadsBackAndShrinksOnDisk) {
@@ -49,7 +49,7 @@ TEST_F(ProfileStorageTest, ASavedTypeReadsBackAndShrinksOnDisk) {
     }
     platform::ProfileSettings settings(profiles, file);
     UserDefinedStorage storage(settings, messages);
-    Catalogue catalogue(storage, messages);
+    Catalogue catalogue(storage);
     const std::array<std::string, 4> names{"One", "Two", "Three", "Four"};
     ASSERT_TRUE(storage.SaveUserDefinedType(1, names, {"micron\t1e-06\tµm", "inch\t.0254\tin"}, catalogue));
 
@@ -65,13 +65,14 @@ TEST_F(ProfileStorageTest, ASavedTypeReadsBackAndShrinksOnDisk) {
     platform::ProfileService laterRun;
     platform::ProfileSettings laterSettings(laterRun, file);
     UserDefinedStorage laterStorage(laterSettings, messages);
-    Catalogue later(laterStorage, messages);
+    Catalogue later(laterStorage);
     later.LoadUDTypeNames(laterSettings);
-    later.LoadConversionType(ConvType::UserDefined1);
-    EXPECT_EQ(later.ConvTypeName, "Two");
-    ASSERT_EQ(later.UnitTable.size(), 2u);
-    EXPECT_EQ(later.UnitTable[0].abbreviation, "µm");
-    EXPECT_EQ(later.UnitTable[1].factor, ".0254");
+    const TypeLoaded loaded = later.LoadConversionType(ConvType::UserDefined1);
+    EXPECT_EQ(loaded.lists.names, (std::vector<std::string>{"micron", "inch"}));
+    EXPECT_EQ(later.ConvTypeName(), "Two");
+    ASSERT_EQ(later.UnitTable().size(), 2u);
+    EXPECT_EQ(later.UnitTable()[0].abbreviation, "µm");
+    EXPECT_EQ(later.UnitTable()[1].factor, ".0254");
 }
 
 // The settings file through this program's service, while another program saves the file
@@ -130,10 +131,10 @@ TEST_F(ProfileStorageTest, ATypesRowsComeFromOneSaveWhileAnotherProgramSaves) {
     platform::ProfileSettings settings(profiles, file);
     SavedMeanwhile reading(settings, 3, [&] { SaveSlotZero(file, "2"); });
     UserDefinedStorage storage(reading, messages);
-    Catalogue catalogue(storage, messages);
-    catalogue.LoadConversionType(ConvType::UserDefined0);
-    ASSERT_EQ(catalogue.UnitTable.size(), std::size_t{kSavedRows});
-    for (const UnitRow& row : catalogue.UnitTable) {
+    Catalogue catalogue(storage);
+    static_cast<void>(catalogue.LoadConversionType(ConvType::UserDefined0));
+    ASSERT_EQ(catalogue.UnitTable().size(), std::size_t{kSavedRows});
+    for (const UnitRow& row : catalogue.UnitTable()) {
         EXPECT_EQ(row.factor, "1") << row.name;
     }
     EXPECT_EQ(storage.ReadUserDefinedRows(0).back(), "u5\t2\t") << "a later read sees the later save";
@@ -144,17 +145,17 @@ TEST_F(ProfileStorageTest, ATypesRowsComeFromOneSaveWhileAnotherProgramSaves) {
 TEST_F(ProfileStorageTest, ASaveKeepsANameAnotherProgramChangedMeanwhile) {
     platform::ProfileSettings settings(profiles, file);
     UserDefinedStorage storage(settings, messages);
-    Catalogue catalogue(storage, messages);
+    Catalogue catalogue(storage);
     ASSERT_TRUE(storage.SaveUserDefinedType(0, {"One", "Two", "Three", "Four"}, {"a\t1\t"}, catalogue));
     ASSERT_TRUE(platform::ProfileService().WriteString(file, "UserDefConvTypes", "UDConvType1", "Renamed"));
 
-    std::array<std::string, 4> edited = catalogue.UDTypeNames;
+    std::array<std::string, 4> edited = catalogue.UDTypeNames();
     edited[0] = "First";
     ASSERT_TRUE(storage.SaveUserDefinedType(0, edited, {"b\t2\t"}, catalogue));
     platform::ProfileService laterRun;
     EXPECT_EQ(laterRun.ReadString(file, "UserDefConvTypes", "UDConvType0", ""), "First");
     EXPECT_EQ(laterRun.ReadString(file, "UserDefConvTypes", "UDConvType1", ""), "Renamed");
-    EXPECT_EQ(catalogue.UDTypeNames, (std::array<std::string, 4>{"First", "Renamed", "Three", "Four"}));
+    EXPECT_EQ(catalogue.UDTypeNames(), (std::array<std::string, 4>{"First", "Renamed", "Three", "Four"}));
 }
 
 }  // namespace

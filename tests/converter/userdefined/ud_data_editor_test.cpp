@@ -10,21 +10,21 @@
 
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/system/testing/MemorySettings.h"
 #include "tests/support/CaseName.h"
 
 namespace quantavo {
 namespace {
 
-using platform::IDNO;
-using platform::IDYES;
+using platform::MessageResult::No;
+using platform::MessageResult::Yes;
 
 const std::string kFreshRow = "Unit0\t1\t#0";
 const std::string kNewRow = "New Unit Type\t1.000\tNew Abbr.";
 
 class UDEditor : public ::testing::Test {
 protected:
-    UDEditor() : storage(settings, messages), catalogue(storage, messages), editor({storage, catalogue, messages}) {}
+    UDEditor() : storage(settings, messages), catalogue(storage), editor({storage, catalogue, messages}) {}
 
     void Open() {
         catalogue.LoadUDTypeNames(settings);
@@ -50,7 +50,7 @@ protected:
     void EditFactor(const std::string& text) { editor.FieldEdited(EditField::Factor, text); }
 
     testing::MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     UserDefinedStorage storage;
     Catalogue catalogue;
     UDDataEditor editor;
@@ -99,7 +99,7 @@ TEST_F(UDEditor, ASaveKeepsARenameByAnotherProgram) {
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), "Theirs");
     EXPECT_EQ(Stored(0, "Unit0"), "Unit0|2|#0");
     EXPECT_EQ(editor.Name(1), "Theirs");
-    EXPECT_EQ(catalogue.UDTypeNames[1], "Theirs");
+    EXPECT_EQ(catalogue.UDTypeNames()[1], "Theirs");
 }
 
 TEST_F(UDEditor, AFullListTakesNoMoreRows) {
@@ -202,7 +202,7 @@ TEST_F(UDEditor, MovingToAnotherRowAsksAboutTheChangeAndYesKeepsIt) {
     PresetRows(0, {"inch|0.0254|in", "foot|0.3048|ft"});
     Open();
     EditFactor("2.5");
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     editor.MoveToRow(1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Update the List?");
@@ -214,7 +214,7 @@ TEST_F(UDEditor, MovingToAnotherRowAsksAboutTheChangeAndYesKeepsIt) {
     EXPECT_EQ(editor.Field(EditField::Name), "foot");
     EXPECT_TRUE(editor.ListChanged());
     // The question on closing stores it.
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     ASSERT_TRUE(editor.PrepareClose());
     EXPECT_EQ(Stored(0, "Unit0"), "inch|2.5|in");
 }
@@ -223,7 +223,7 @@ TEST_F(UDEditor, NoToTheUpdateQuestionRestoresTheOldRow) {
     PresetRows(0, {"inch|0.0254|in", "foot|0.3048|ft"});
     Open();
     EditFactor("2.5");
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     editor.MoveToRow(1);
     EXPECT_EQ(editor.Rows()[0], "inch\t0.0254\tin");
     EXPECT_EQ(editor.SelectedRow(), 1);
@@ -274,7 +274,7 @@ TEST_P(UDEditorUnusableFactor, MovingToAnotherRowKeepsTheRowAndSaysWhy) {
     EXPECT_EQ(messages.shown.size(), 1u);
     // Put right, the edit goes on as any other.
     EditFactor("2.5");
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     editor.MoveToRow(1);
     EXPECT_EQ(messages.Last().title, "Update the List?");
     EXPECT_EQ(editor.Rows()[0], "inch\t2.5\tin");
@@ -284,15 +284,15 @@ TEST_P(UDEditorUnusableFactor, MovingToAnotherRowKeepsTheRowAndSaysWhy) {
 TEST_P(UDEditorUnusableFactor, SavingSwitchingAndClosingKeepTheEditUnsaved) {
     EXPECT_FALSE(editor.SaveEditorChanges());
     ExpectEditKept();
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     editor.SelectSlot(1);
     ExpectEditKept();
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     EXPECT_FALSE(editor.PrepareClose());
     ExpectEditKept();
     EXPECT_TRUE(settings.log.empty());
     // No to the question gives the edit up, as the user chose.
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     EXPECT_TRUE(editor.PrepareClose());
     EXPECT_EQ(editor.Field(EditField::Factor), "0.0254");
 }
@@ -317,7 +317,7 @@ TEST_F(UDEditor, ABlankNameIsRefusedAndTheOldNameKept) {
     EXPECT_EQ(messages.Last().icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(editor.Name(0), "User-Defined #1");
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType0", "<none>"), "User-Defined #1");
-    EXPECT_EQ(catalogue.UDTypeNames[0], "User-Defined #1");
+    EXPECT_EQ(catalogue.UDTypeNames()[0], "User-Defined #1");
     EXPECT_EQ(Stored(0, "UnitCount"), "2");  // the rest of the change is saved
     EXPECT_FALSE(editor.NameChanged());
 }
@@ -397,7 +397,7 @@ TEST_F(UDEditor, RenamingAndSwitchingSlotsAsksWithTheOldNameAndYesWritesAllNames
     editor.SelectSlot(1);
     EXPECT_TRUE(messages.shown.empty());
     editor.NameEdited(1, "Lengths");
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     editor.SelectSlot(2);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.Last().title, "Save Changes?");
@@ -410,7 +410,7 @@ TEST_F(UDEditor, RenamingAndSwitchingSlotsAsksWithTheOldNameAndYesWritesAllNames
         EXPECT_TRUE(settings.Has("UserDefConvTypes", "UDConvType" + std::to_string(slot))) << slot;
     }
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), "Lengths");
-    EXPECT_EQ(catalogue.UDTypeNames[1], "Lengths");
+    EXPECT_EQ(catalogue.UDTypeNames()[1], "Lengths");
     editor.SelectSlot(1);
     editor.SelectSlot(2);
     EXPECT_EQ(messages.shown.size(), 1u);
@@ -422,7 +422,7 @@ TEST_F(UDEditor, NoToSaveChangesRevertsTheSlot) {
     editor.SelectSlot(1);
     editor.NameEdited(1, "Lengths");
     editor.cmdUpdate_Click(RowButton::Add);
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     editor.SelectSlot(0);
     EXPECT_EQ(editor.Name(1), "User-Defined #2");
     EXPECT_TRUE(settings.log.empty());
@@ -434,7 +434,7 @@ TEST_F(UDEditor, NoOnCloseLeavesTheFileUntouched) {
     Open();
     editor.NameEdited(0, "Lengths");
     editor.cmdUpdate_Click(RowButton::Add);
-    messages.Answer(IDNO);
+    messages.Answer(platform::MessageResult::No);
     EXPECT_TRUE(editor.PrepareClose());
     EXPECT_EQ(messages.Last().title, "Save Changes?");
     EXPECT_TRUE(settings.log.empty());
@@ -461,15 +461,18 @@ TEST_F(UDEditor, CancelBringsBackTheStoredSlot) {
 
 // The converter warns only about the type it shows; saving from the editor tells it which one.
 TEST_F(UDEditor, SavingMarksTheEditedSlotForTheConverter) {
-    catalogue.LoadConversionType(kFirstUserDefinedType + 2);
-    catalogue.UDTypeEdited = 3;
+    static_cast<void>(catalogue.LoadConversionType(kFirstUserDefinedType + 2));
+    catalogue.UserDefinedTypeSaved(3, catalogue.UDTypeNames());                  // an earlier opening saved slot 3
+    static_cast<void>(catalogue.LoadConversionType(kFirstUserDefinedType + 2));  // the converter showed it
+    ASSERT_FALSE(catalogue.UDDataChanged());
+    ASSERT_EQ(catalogue.UDTypeEdited(), 3);
     Open();
-    EXPECT_EQ(catalogue.UDTypeEdited, 0);
+    EXPECT_EQ(catalogue.UDTypeEdited(), 0);
     editor.SelectSlot(2);
     editor.cmdUpdate_Click(RowButton::Add);
     ASSERT_TRUE(editor.SaveEditorChanges());
-    EXPECT_TRUE(catalogue.UDDataChanged);
-    EXPECT_EQ(catalogue.UDTypeEdited, 2);
+    EXPECT_TRUE(catalogue.UDDataChanged());
+    EXPECT_EQ(catalogue.UDTypeEdited(), 2);
 }
 
 TEST_F(UDEditor, AFailedSaveIsToldAndKeepsTheEdits) {
@@ -483,14 +486,14 @@ TEST_F(UDEditor, AFailedSaveIsToldAndKeepsTheEdits) {
     EXPECT_EQ(editor.Rows().size(), 2u);
     EXPECT_TRUE(editor.ListChanged());
     // Switching slots would drop the edits: the editor stays on the slot.
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     editor.SelectSlot(1);
     EXPECT_EQ(editor.CurrentSlot(), 0);
     EXPECT_EQ(editor.Name(0), "Lengths");
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     EXPECT_FALSE(editor.PrepareClose());
     settings.failWrites = false;
-    messages.Answer(IDYES);
+    messages.Answer(platform::MessageResult::Yes);
     EXPECT_TRUE(editor.PrepareClose());
     EXPECT_EQ(Stored(0, "UnitCount"), "2");
 }

@@ -5,8 +5,8 @@
 
 #include "platform/testing/ScriptedMessageBox.h"
 #include "tests/support/CaseName.h"
-#include "tests/converter/support/FakeConverterView.h"
-#include "tests/converter/support/MemorySettings.h"
+#include "converter/engine/testing/FakeConverterView.h"
+#include "converter/system/testing/MemorySettings.h"
 
 namespace quantavo {
 namespace {
@@ -18,8 +18,6 @@ const std::array<std::string, 4> kNames{"Currency", "Data", "Beer", "Paper"};
 
 class UserDefinedStorageTest : public ::testing::Test {
 protected:
-    UserDefinedStorageTest() { catalogue.AttachView(view); }
-
     void PresetRows(int slot, int count) {
         const std::string section = "UserDefConv" + std::to_string(slot);
         settings.Preset(section, "UnitCount", std::to_string(count));
@@ -29,21 +27,21 @@ protected:
     }
 
     MemorySettings settings;
-    platform::testing::ScriptedMessageBox messages;
+    quantavo::testing::ScriptedMessageBox messages;
     UserDefinedStorage storage{settings, messages};
-    Catalogue catalogue{storage, messages};
+    Catalogue catalogue{storage};
     FakeConverterView view;
 };
 
 TEST_F(UserDefinedStorageTest, AFreshSlotReadsAsOneNumberedUnit) {
     catalogue.LoadUDTypeNames(settings);
-    catalogue.LoadConversionType(ConvType::UserDefined1);
-    EXPECT_EQ(catalogue.ConvTypeName, "User-Defined #2");
-    ASSERT_EQ(catalogue.UnitTable.size(), 1u);
-    EXPECT_EQ(catalogue.UnitTable[0].name, "Unit0");
-    EXPECT_EQ(catalogue.UnitTable[0].factor, "1");
-    EXPECT_EQ(catalogue.UnitTable[0].abbreviation, "#0");
-    EXPECT_EQ(catalogue.LastUnitIndex, 0);
+    view.Show(catalogue.LoadConversionType(ConvType::UserDefined1));
+    EXPECT_EQ(catalogue.ConvTypeName(), "User-Defined #2");
+    ASSERT_EQ(catalogue.UnitTable().size(), 1u);
+    EXPECT_EQ(catalogue.UnitTable()[0].name, "Unit0");
+    EXPECT_EQ(catalogue.UnitTable()[0].factor, "1");
+    EXPECT_EQ(catalogue.UnitTable()[0].abbreviation, "#0");
+    EXPECT_EQ(catalogue.LastUnitIndex(), 0);
     EXPECT_EQ(view.lists[0], std::vector<std::string>{"Unit0"});
     EXPECT_EQ(view.lists[1], std::vector<std::string>{"Unit0"});
     EXPECT_EQ(view.selected, (std::array<int, 2>{0, 0}));
@@ -54,16 +52,17 @@ TEST_F(UserDefinedStorageTest, LoadsStoredRowsInOrderWithDefaultsForMissingOnes)
     settings.Preset("UserDefConv2", "UnitCount", "3");
     settings.Preset("UserDefConv2", "Unit0", "pint|.568|pt");
     settings.Preset("userdefconv2", "UNIT2", "barrel|163.66|bbl|ignored");
-    catalogue.UDTypeNames[2] = "Beer";
-    catalogue.LoadConversionType(ConvType::UserDefined2);
-    ASSERT_EQ(catalogue.UnitTable.size(), 3u);
-    EXPECT_EQ(catalogue.ConvTypeName, "Beer");
-    EXPECT_EQ(catalogue.UnitTable[0].name, "pint");
-    EXPECT_EQ(catalogue.UnitTable[0].factor, ".568");
-    EXPECT_EQ(catalogue.UnitTable[1].name, "Unit1");
-    EXPECT_EQ(catalogue.UnitTable[1].abbreviation, "#1");
-    EXPECT_EQ(catalogue.UnitTable[2].abbreviation, "bbl");
-    EXPECT_EQ(catalogue.LastUnitIndex, 2);
+    settings.Preset("UserDefConvTypes", "UDConvType2", "Beer");
+    catalogue.LoadUDTypeNames(settings);
+    view.Show(catalogue.LoadConversionType(ConvType::UserDefined2));
+    ASSERT_EQ(catalogue.UnitTable().size(), 3u);
+    EXPECT_EQ(catalogue.ConvTypeName(), "Beer");
+    EXPECT_EQ(catalogue.UnitTable()[0].name, "pint");
+    EXPECT_EQ(catalogue.UnitTable()[0].factor, ".568");
+    EXPECT_EQ(catalogue.UnitTable()[1].name, "Unit1");
+    EXPECT_EQ(catalogue.UnitTable()[1].abbreviation, "#1");
+    EXPECT_EQ(catalogue.UnitTable()[2].abbreviation, "bbl");
+    EXPECT_EQ(catalogue.LastUnitIndex(), 2);
 }
 
 struct CountCase {
@@ -143,7 +142,7 @@ TEST_F(UserDefinedStorageTest, SavingRewritesAllFourNames) {
         EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType" + std::to_string(slot), ""),
                   kNames[static_cast<std::size_t>(slot)]);
     }
-    EXPECT_EQ(catalogue.UDTypeNames, kNames);
+    EXPECT_EQ(catalogue.UDTypeNames(), kNames);
 }
 
 TEST_F(UserDefinedStorageTest, EntriesWithMissingFieldsAreStoredWithEmptyOnes) {
@@ -163,11 +162,11 @@ struct FlagCase {
 class DataChangedTest : public UserDefinedStorageTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(DataChangedTest, FlagsTheChangeOnlyWhileAUserDefinedTypeIsCurrent) {
-    catalogue.LoadConversionType(GetParam().currentType);
-    catalogue.UDTypeEdited = 0;
+    view.Show(catalogue.LoadConversionType(GetParam().currentType));
+    catalogue.UDEditorOpened();
     storage.SaveUserDefinedType(GetParam().savedSlot, kNames, {"a\t1\t"}, catalogue);
-    EXPECT_EQ(catalogue.UDDataChanged, GetParam().changed);
-    EXPECT_EQ(catalogue.UDTypeEdited, GetParam().changed ? GetParam().savedSlot : 0);
+    EXPECT_EQ(catalogue.UDDataChanged(), GetParam().changed);
+    EXPECT_EQ(catalogue.UDTypeEdited(), GetParam().changed ? GetParam().savedSlot : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataChangedTest,
@@ -179,13 +178,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataChangedTest,
                          testing::CaseName());
 
 TEST_F(UserDefinedStorageTest, TheEditedCurrentTypeWarnsOnItsNextLoad) {
-    catalogue.LoadConversionType(ConvType::UserDefined1);
+    view.Show(catalogue.LoadConversionType(ConvType::UserDefined1));
     storage.SaveUserDefinedType(1, kNames, {"a\t1\t", "b\t2\t"}, catalogue);
-    catalogue.LoadConversionType(ConvType::UserDefined1);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.Last().title, "Reset Unit Types");
+    view.Show(catalogue.LoadConversionType(ConvType::UserDefined1));
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_EQ(view.notices.back().title, "Reset Unit Types");
     EXPECT_EQ(view.lists[0], (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(catalogue.ConvTypeName, "Data");
+    EXPECT_EQ(catalogue.ConvTypeName(), "Data");
 }
 
 TEST_F(UserDefinedStorageTest, AFailedWriteIsReported) {
@@ -252,8 +251,8 @@ constexpr int kRowsBeyond = 3;
 // and in the editor.
 TEST_F(UserDefinedStorageTest, ATypeBeyondTheLimitShowsItsFirstRowsAndSaysSo) {
     PresetRows(0, kMaxRows + kRowsBeyond);
-    catalogue.LoadConversionType(ConvType::UserDefined0);
-    EXPECT_EQ(catalogue.UnitTable.size(), std::size_t{kMaxRows});
+    view.Show(catalogue.LoadConversionType(ConvType::UserDefined0));
+    EXPECT_EQ(catalogue.UnitTable().size(), std::size_t{kMaxRows});
     EXPECT_EQ(storage.ReadUserDefinedRows(0).size(), std::size_t{kMaxRows});
     ASSERT_EQ(messages.shown.size(), 2u);
     for (const auto& shown : messages.shown) {
@@ -300,8 +299,8 @@ TEST_F(UserDefinedStorageTest, AHugeNameIsCutInMemoryAndKeptWholeInTheFile) {
     const std::string huge = std::string(kLongestTypeNameKept - 1, 'n') + "\xC3\xA9" + std::string(100000, 'n');
     settings.Preset("UserDefConvTypes", "UDConvType1", huge);
     catalogue.LoadUDTypeNames(settings);
-    EXPECT_EQ(catalogue.UDTypeNames[1], huge.substr(0, kLongestTypeNameKept - 1));
-    std::array<std::string, 4> names = catalogue.UDTypeNames;
+    EXPECT_EQ(catalogue.UDTypeNames()[1], huge.substr(0, kLongestTypeNameKept - 1));
+    std::array<std::string, 4> names = catalogue.UDTypeNames();
     ASSERT_TRUE(storage.SaveUserDefinedType(1, names, {"a\t1\t"}, catalogue));
     EXPECT_EQ(settings.ReadSetting("UserDefConvTypes", "UDConvType1", ""), huge);
 }

@@ -30,8 +30,8 @@ struct SeenBox {
 };
 
 // Waits for the modal box, records it, then lets `answer` close it.
-int ShowAndAnswer(platform::QtMessageBox& boxes, const MessageRequest& request, SeenBox& seen,
-                  const std::function<void(QMessageBox&)>& answer) {
+platform::MessageResult ShowAndAnswer(platform::QtMessageBox& boxes, const MessageRequest& request, SeenBox& seen,
+                                      const std::function<void(QMessageBox&)>& answer) {
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -61,32 +61,34 @@ struct ButtonCase {
     MessageButtons buttons;
     QMessageBox::StandardButtons shown;
     QMessageBox::StandardButton clicked;
-    int result;
+    platform::MessageResult result;
 };
 
 const ButtonCase kButtonCases[] = {
-    {MessageButtons::OK, QMessageBox::Ok, QMessageBox::Ok, platform::IDOK},
-    {MessageButtons::OKCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, platform::IDCANCEL},
+    {MessageButtons::OK, QMessageBox::Ok, QMessageBox::Ok, platform::MessageResult::OK},
+    {MessageButtons::OKCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+     platform::MessageResult::Cancel},
     {MessageButtons::AbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-     QMessageBox::Retry, platform::IDRETRY},
+     QMessageBox::Retry, platform::MessageResult::Retry},
     {MessageButtons::AbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-     QMessageBox::Ignore, platform::IDIGNORE},
+     QMessageBox::Ignore, platform::MessageResult::Ignore},
     {MessageButtons::AbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-     QMessageBox::Abort, platform::IDABORT},
+     QMessageBox::Abort, platform::MessageResult::Abort},
     {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
-     platform::IDNO},
+     platform::MessageResult::No},
     {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
-     platform::IDYES},
-    {MessageButtons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, platform::IDNO},
-    {MessageButtons::RetryCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, platform::IDRETRY},
+     platform::MessageResult::Yes},
+    {MessageButtons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, platform::MessageResult::No},
+    {MessageButtons::RetryCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry,
+     platform::MessageResult::Retry},
 };
 
 TEST(QtMessageBox, ShowsTheButtonsAndAnswersWithTheWindowsCodeOfTheOneClicked) {
     platform::QtMessageBox boxes;
     for (const auto& c : kButtonCases) {
         SeenBox seen;
-        const int result = ShowAndAnswer(boxes, {"Title", "Text", MessageIcon::Question, c.buttons, 1}, seen,
-                                         Click(c.clicked));
+        const platform::MessageResult result = ShowAndAnswer(
+            boxes, {"Title", "Text", MessageIcon::Question, c.buttons, 1}, seen, Click(c.clicked));
         EXPECT_EQ(seen.buttons, c.shown) << static_cast<int>(c.buttons);
         EXPECT_EQ(result, c.result) << static_cast<int>(c.buttons) << " clicked " << c.clicked;
     }
@@ -120,37 +122,40 @@ TEST(QtMessageBox, DefaultButtonIsTheOneAtTheGivenPosition) {
         MessageButtons buttons;
         int position;
         QMessageBox::StandardButton expected;
-        int result;
+        platform::MessageResult result;
     };
     const DefaultCase cases[] = {
-        {MessageButtons::YesNoCancel, 1, QMessageBox::Yes, platform::IDYES},
-        {MessageButtons::YesNoCancel, 2, QMessageBox::No, platform::IDNO},
-        {MessageButtons::YesNoCancel, 3, QMessageBox::Cancel, platform::IDCANCEL},
-        {MessageButtons::YesNo, 2, QMessageBox::No, platform::IDNO},
-        {MessageButtons::AbortRetryIgnore, 2, QMessageBox::Retry, platform::IDRETRY},
-        {MessageButtons::OKCancel, 5, QMessageBox::Ok, platform::IDOK},  // no such position: the first
+        {MessageButtons::YesNoCancel, 1, QMessageBox::Yes, platform::MessageResult::Yes},
+        {MessageButtons::YesNoCancel, 2, QMessageBox::No, platform::MessageResult::No},
+        {MessageButtons::YesNoCancel, 3, QMessageBox::Cancel, platform::MessageResult::Cancel},
+        {MessageButtons::YesNo, 2, QMessageBox::No, platform::MessageResult::No},
+        {MessageButtons::AbortRetryIgnore, 2, QMessageBox::Retry, platform::MessageResult::Retry},
+        {MessageButtons::OKCancel, 5, QMessageBox::Ok, platform::MessageResult::OK},  // no such position: the first
     };
     platform::QtMessageBox boxes;
     for (const auto& c : cases) {
         SeenBox seen;
-        const int result = ShowAndAnswer(boxes, {"T", "x", MessageIcon::Question, c.buttons, c.position}, seen,
-                                         [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        const platform::MessageResult result = ShowAndAnswer(
+            boxes, {"T", "x", MessageIcon::Question, c.buttons, c.position}, seen,
+            [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
         EXPECT_EQ(seen.defaultButton, c.expected) << c.position;
         EXPECT_EQ(result, c.result) << "Enter presses the default button";
     }
 }
 
 TEST(QtMessageBox, EscapeAnswersCancelOrNoOrTheOnlyButton) {
-    const std::pair<MessageButtons, int> cases[] = {{MessageButtons::OK, platform::IDOK},
-                                                    {MessageButtons::OKCancel, platform::IDCANCEL},
-                                                    {MessageButtons::YesNoCancel, platform::IDCANCEL},
-                                                    {MessageButtons::YesNo, platform::IDNO},
-                                                    {MessageButtons::RetryCancel, platform::IDCANCEL}};
+    const std::pair<MessageButtons, platform::MessageResult> cases[] = {
+        {MessageButtons::OK, platform::MessageResult::OK},
+        {MessageButtons::OKCancel, platform::MessageResult::Cancel},
+        {MessageButtons::YesNoCancel, platform::MessageResult::Cancel},
+        {MessageButtons::YesNo, platform::MessageResult::No},
+        {MessageButtons::RetryCancel, platform::MessageResult::Cancel}};
     platform::QtMessageBox boxes;
     for (const auto& [buttons, expected] : cases) {
         SeenBox seen;
-        const int result = ShowAndAnswer(boxes, {"T", "x", MessageIcon::Question, buttons, 1}, seen,
-                                         [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        const platform::MessageResult result = ShowAndAnswer(
+            boxes, {"T", "x", MessageIcon::Question, buttons, 1}, seen,
+            [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
         EXPECT_EQ(result, expected) << static_cast<int>(buttons);
     }
 }

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     const std::string_view window = argv[1];
     const std::string argument = argv[2];
-    setup::testing::ScriptedSetupUi ui;
+    quantavo::testing::ScriptedSetupUi ui;
     platform::ProfileService profiles;
     platform::DrivePlatform drives(profiles);
     setup::SetupRun run;

@@ -73,7 +73,7 @@ public:
 
 class SetupDialogsTest : public ::testing::Test {
 protected:
-    setup::testing::ScriptedSetupUi ui_;
+    quantavo::testing::ScriptedSetupUi ui_;
     FakeBegin begin_;
 };
 
@@ -194,7 +194,7 @@ TEST_F(SetupDialogsTest, DiskSpaceRowsAndItsChoices) {
 }
 
 TEST_F(SetupDialogsTest, TheDestinationDialogHandsBackItsChoiceOrNothing) {
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     std::filesystem::create_directories(map.HostDirectory('C') / "APPS");
     const auto drives = map.MakePlatform();
     setup::SetupRun run;

@@ -42,21 +42,21 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, SourceDirectory,
                                            SourceCase{"EmptyQuotes", "\"\"", std::nullopt}),
                          quantavo::testing::CaseName());
 
-std::string_view WordOf(int result) {
+std::string_view WordOf(platform::MessageResult result) {
     switch (result) {
-    case platform::IDOK: return "OK";
-    case platform::IDCANCEL: return "Cancel";
-    case platform::IDABORT: return "Abort";
-    case platform::IDRETRY: return "Retry";
-    case platform::IDIGNORE: return "Ignore";
-    case platform::IDYES: return "Yes";
+    case platform::MessageResult::OK: return "OK";
+    case platform::MessageResult::Cancel: return "Cancel";
+    case platform::MessageResult::Abort: return "Abort";
+    case platform::MessageResult::Retry: return "Retry";
+    case platform::MessageResult::Ignore: return "Ignore";
+    case platform::MessageResult::Yes: return "Yes";
     default: return "No";
     }
 }
 
 std::string ButtonsName(platform::MessageButtons buttons) {
     std::string name;
-    for (const int result : platform::ButtonResults(buttons)) {
+    for (const platform::MessageResult result : platform::ButtonResults(buttons)) {
         name += WordOf(result);
     }
     return name;
@@ -75,7 +75,7 @@ class EveryNumberedBox : public ::testing::TestWithParam<setup::NumberedBox> {};
 // for the box's number is given, here its last button, which is never a box's default.
 TEST_P(EveryNumberedBox, TakesTheAnswerForItsNumber) {
     const auto [number, buttons] = GetParam();
-    const int last = platform::ButtonResults(buttons).back();
+    const platform::MessageResult last = platform::ButtonResults(buttons).back();
     const auto answers = ReadAnswers("Text" + std::to_string(number) + "=" + std::string(WordOf(last)) + "\r\n");
     ASSERT_TRUE(answers) << answers.error().Describe();
     setup::AnsweringMessageBox boxes(*answers);
@@ -131,11 +131,11 @@ TEST(AnsweringMessageBoxTest, AnswersByTextNumberLogsEveryBoxAndSaysYesToLeaving
     setup::LoggedMessageBox boxes(answering, log);
     using platform::MessageButtons;
     EXPECT_EQ(boxes.Show({"Setup Message", setup::LoadText(500), {}, MessageButtons::OKCancel, 1, 500}),
-              platform::IDCANCEL);
-    EXPECT_EQ(boxes.Show({"T", setup::LoadText(405), {}, MessageButtons::OK, 1, 405}), platform::IDOK)
+              platform::MessageResult::Cancel);
+    EXPECT_EQ(boxes.Show({"T", setup::LoadText(405), {}, MessageButtons::OK, 1, 405}), platform::MessageResult::OK)
         << "an answer the box does not offer is not given";
-    EXPECT_EQ(boxes.Show({"T", setup::LoadText(411), {}, MessageButtons::YesNo, 2, 411}), platform::IDYES);
-    EXPECT_EQ(boxes.Show({"T", "line one\nline two", {}, MessageButtons::YesNo, 2}), platform::IDNO);
+    EXPECT_EQ(boxes.Show({"T", setup::LoadText(411), {}, MessageButtons::YesNo, 2, 411}), platform::MessageResult::Yes);
+    EXPECT_EQ(boxes.Show({"T", "line one\nline two", {}, MessageButtons::YesNo, 2}), platform::MessageResult::No);
     EXPECT_EQ(log.str(), "Setup Message: " + setup::LoadText(500) + "\nT: " + setup::LoadText(405) +
                              "\nT: " + setup::LoadText(411) + "\nT: line one line two\n");
 }
@@ -153,7 +153,7 @@ TEST(SetupAnswersTest, ALoneCrEndsAnAnswer) {
     const auto answers = setup::SetupAnswers::Read(profiles, scratch.path() / "a.ini");
     ASSERT_TRUE(answers) << answers.error().Describe();
     EXPECT_THAT(answers->destDir, Optional(std::string("C:\\Q")));
-    EXPECT_THAT(answers->messages, ElementsAre(std::pair(500, platform::IDCANCEL)));
+    EXPECT_THAT(answers->messages, ElementsAre(std::pair(500, platform::MessageResult::Cancel)));
     EXPECT_TRUE(answers->installWhenShort);
 }
 
@@ -186,15 +186,15 @@ TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
     const platform::MessageRequest prompt{
         "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1, 423};
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
-        EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
+        EXPECT_EQ(boxes.Show(prompt), platform::MessageResult::OK);
     }
-    EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
+    EXPECT_EQ(boxes.Show(prompt), platform::MessageResult::Cancel);
     const platform::MessageRequest missing{
         "Setup", setup::LoadText(403), {}, platform::MessageButtons::AbortRetryIgnore, 2, 403};
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
-        EXPECT_EQ(boxes.Show(missing), platform::IDRETRY);
+        EXPECT_EQ(boxes.Show(missing), platform::MessageResult::Retry);
     }
-    EXPECT_EQ(boxes.Show(missing), platform::IDABORT);
+    EXPECT_EQ(boxes.Show(missing), platform::MessageResult::Abort);
 }
 
 // An answer file that declines every exit (Text411=No) against a disk prompt nobody will
@@ -202,19 +202,19 @@ TEST(AnsweringMessageBoxTest, ABoxThatKeepsComingBackIsCancelled) {
 // box coming back between exit questions is seen as the same.
 TEST(AnsweringMessageBoxTest, AnExitDeclinedByTheAnswersStillEndsACycle) {
     setup::SetupAnswers answers;
-    answers.messages[411] = platform::IDNO;
-    answers.messages[414] = platform::IDNO;
+    answers.messages[411] = platform::MessageResult::No;
+    answers.messages[414] = platform::MessageResult::No;
     setup::AnsweringMessageBox boxes(answers);
     const platform::MessageRequest exit{"Setup", setup::LoadText(411), {}, platform::MessageButtons::YesNo, 2, 411};
     const platform::MessageRequest prompt{
         "Setup", setup::LoadText(423) + " 2", {}, platform::MessageButtons::OKCancel, 1, 423};
-    EXPECT_EQ(boxes.Show(exit), platform::IDNO);
+    EXPECT_EQ(boxes.Show(exit), platform::MessageResult::No);
     for (int shown = 0; shown < setup::AnsweringMessageBox::kMostRepeats; ++shown) {
-        EXPECT_EQ(boxes.Show(prompt), platform::IDOK);
-        EXPECT_EQ(boxes.Show(exit), platform::IDNO);
+        EXPECT_EQ(boxes.Show(prompt), platform::MessageResult::OK);
+        EXPECT_EQ(boxes.Show(exit), platform::MessageResult::No);
     }
-    EXPECT_EQ(boxes.Show(prompt), platform::IDCANCEL);
-    EXPECT_EQ(boxes.Show(exit), platform::IDYES);
+    EXPECT_EQ(boxes.Show(prompt), platform::MessageResult::Cancel);
+    EXPECT_EQ(boxes.Show(exit), platform::MessageResult::Yes);
 }
 
 }  // namespace

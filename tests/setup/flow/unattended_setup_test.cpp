@@ -78,7 +78,7 @@ protected:
     fs::path Installed(const char* name) const { return drives_.HostDirectory('C') / "QUANTAVO" / name; }
     [[nodiscard]] fs::path Entries() const { return scratch_.path() / "data" / "applications"; }
 
-    platform::testing::TempDriveMap drives_;
+    quantavo::testing::TempDriveMap drives_;
     quantavo::testing::TempDirectory scratch_{"unattended-setup"};
     fs::path disk_;
     std::string answers_;

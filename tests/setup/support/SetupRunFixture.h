@@ -24,27 +24,27 @@
 #include "setup/engine/testing/ScriptedSetupUi.h"
 #include "tests/support/TestFiles.h"
 
-namespace setup::test {
+namespace quantavo::testing {
 
 using quantavo::testing::ReadWholeFile;
 using quantavo::testing::WriteWholeFile;
 
 inline constexpr std::uint64_t kGiB = 1024ULL * 1024 * 1024;
 
-class ScriptedDiskSpaceDialog : public IDiskSpaceDialog {
+class ScriptedDiskSpaceDialog : public setup::IDiskSpaceDialog {
 public:
-    int ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override {
+    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
         shown.push_back(rows);
         return answer;
     }
     int answer = 2;  // Change Drive
-    std::vector<std::vector<DiskSpaceRow>> shown;
+    std::vector<std::vector<setup::DiskSpaceRow>> shown;
 };
 
 class SetupRunFixture : public ::testing::Test {
 protected:
     SetupRunFixture() {
-        setup::testing::UseStandardGlobals(run.Globals);
+        quantavo::testing::UseStandardGlobals(run.Globals);
         Rebuild();
     }
 
@@ -70,18 +70,18 @@ protected:
                 }
                 return true;
             });
-        support = std::make_unique<SupportLibrary>(*drives);
-        driveTypes = std::make_unique<PlatformDriveTypes>(*drives);
-        destination = std::make_unique<Destination>(run, *drives, *support, ui, spaceDialog,
-                                                    [this](const char* name) -> std::optional<std::string> {
-                                                        const auto found = environment.find(name);
-                                                        if (found == environment.end()) {
-                                                            return std::nullopt;
-                                                        }
-                                                        return found->second;
-                                                    });
-        list = std::make_unique<SetupList>(profiles, map.WindowsDirectory() / "SETUP.LST", run.Globals, *driveTypes,
-                                           *destination, ui);
+        support = std::make_unique<setup::SupportLibrary>(*drives);
+        driveTypes = std::make_unique<setup::PlatformDriveTypes>(*drives);
+        destination = std::make_unique<setup::Destination>(run, *drives, *support, ui, spaceDialog,
+                                                           [this](const char* name) -> std::optional<std::string> {
+                                                               const auto found = environment.find(name);
+                                                               if (found == environment.end()) {
+                                                                   return std::nullopt;
+                                                               }
+                                                               return found->second;
+                                                           });
+        list = std::make_unique<setup::SetupList>(profiles, map.WindowsDirectory() / "SETUP.LST", run.Globals,
+                                                  *driveTypes, *destination, ui);
     }
 
     // A drive whose volume has the given unit and free bytes.
@@ -112,18 +112,18 @@ protected:
 
     [[nodiscard]] const platform::MessageRequest& Box(std::size_t index) const { return ui.boxes.shown.at(index); }
 
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     std::map<std::filesystem::path, platform::VolumeStats> volumes;
     std::map<std::string, std::string> environment;
-    setup::testing::ScriptedSetupUi ui;
+    quantavo::testing::ScriptedSetupUi ui;
     ScriptedDiskSpaceDialog spaceDialog;
     platform::ProfileService profiles;
-    SetupRun run;
+    setup::SetupRun run;
     std::unique_ptr<platform::DrivePlatform> drives;
-    std::unique_ptr<SupportLibrary> support;
-    std::unique_ptr<PlatformDriveTypes> driveTypes;
-    std::unique_ptr<Destination> destination;
-    std::unique_ptr<SetupList> list;
+    std::unique_ptr<setup::SupportLibrary> support;
+    std::unique_ptr<setup::PlatformDriveTypes> driveTypes;
+    std::unique_ptr<setup::Destination> destination;
+    std::unique_ptr<setup::SetupList> list;
 };
 
-}  // namespace setup::test
+}  // namespace quantavo::testing

@@ -35,7 +35,7 @@ QPushButton* ButtonOf(QDialog& dialog, QDialogButtonBox::StandardButton which) {
 }
 
 TEST(ColorChooser, StartsFromTheColourAndReturnsTheChosenOne) {
-    testing::RecordingHelp help;
+    quantavo::testing::RecordingHelp help;
     QColor shown;
     WhenChooserOpens([&](QDialog& dialog) {
         auto* picker = dialog.findChild<QColorDialog*>();
@@ -48,7 +48,7 @@ TEST(ColorChooser, StartsFromTheColourAndReturnsTheChosenOne) {
 }
 
 TEST(ColorChooser, HelpOpensTheGivenTopicAndCancelChoosesNothing) {
-    testing::RecordingHelp help;
+    quantavo::testing::RecordingHelp help;
     WhenChooserOpens([&](QDialog& dialog) {
         ButtonOf(dialog, QDialogButtonBox::Help)->click();
         dialog.findChild<QColorDialog*>()->setCurrentColor(Qt::red);

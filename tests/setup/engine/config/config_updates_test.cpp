@@ -92,7 +92,7 @@ protected:
     fs::path root_ = scratch_.path();
     FakeConfigPlatform system_;
     platform::ProfileService profiles_;
-    setup::testing::ScriptedSetupUi ui_;
+    quantavo::testing::ScriptedSetupUi ui_;
     setup::ConfigUpdates updates_{profiles_, system_, ui_};
 };
 

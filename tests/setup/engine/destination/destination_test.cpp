@@ -4,7 +4,8 @@
 #include "setup/engine/Destination.h"
 #include "tests/setup/support/SetupRunFixture.h"
 
-namespace setup::test {
+namespace setup {
+using namespace quantavo::testing;
 namespace {
 
 using platform::MessageButtons;
@@ -63,8 +64,8 @@ TEST_F(QualifyDirectoryTest, AMissingDirectoryThatMustExistIsNamedFirst) {
 }
 
 TEST_F(QualifyDirectoryTest, ADriveThatCannotBeReadOffersRetryThenRejects) {
-    ui.boxes.Answer(platform::IDRETRY);
-    ui.boxes.Answer(platform::IDCANCEL);
+    ui.boxes.Answer(platform::MessageResult::Retry);
+    ui.boxes.Answer(platform::MessageResult::Cancel);
     EXPECT_EQ(destination->QualifyDirectory("Q:\\APPS", false, true), "");
     ASSERT_EQ(ui.boxes.shown.size(), 3u);
     for (std::size_t i : {0u, 1u}) {
@@ -86,7 +87,7 @@ TEST_F(QualifyDirectoryTest, ANetworkPathIsProbedAtItsShare) {
     EXPECT_EQ(ShareRoot("\\\\SERVER"), "\\\\SERVER");
     EXPECT_EQ(ShareRoot("C:\\DIR"), "");
 
-    ui.boxes.Answer(platform::IDCANCEL);
+    ui.boxes.Answer(platform::MessageResult::Cancel);
     EXPECT_FALSE(destination->ProbeDrive("\\\\SERVER\\SHARE\\DIR", "Install From"));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_NE(Box(0).text.find("\n\nCannot read network path '\\\\SERVER\\SHARE\\DIR'.\n\nPlease verify "
@@ -319,7 +320,7 @@ TEST_F(SpaceTallyTest, TheTemporaryDriveComesFirst) {
 
 TEST_F(SpaceTallyTest, ATemporaryDriveThatIsNotReadyIsDropped) {
     environment["TMP"] = "Q:\\TEMP";
-    ui.boxes.Answer(platform::IDCANCEL);
+    ui.boxes.Answer(platform::MessageResult::Cancel);
     WriteList({});
     Tally();
     EXPECT_EQ(run.TempDir, "");
@@ -416,7 +417,7 @@ TEST_F(SetupRunFixture, DriveQueriesReportFailureAsMinusOne) {
 class ChooseDirectoryTest : public SetupRunFixture {};
 
 TEST_F(ChooseDirectoryTest, ANewDestinationIsConfirmedBeforeItIsTaken) {
-    ui.boxes.Answer(platform::IDNO);
+    ui.boxes.Answer(platform::MessageResult::No);
     EXPECT_EQ(destination->ChooseDirectory("C:\\NEWAPP", PathMode::Destination), std::nullopt);
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text,
@@ -425,7 +426,7 @@ TEST_F(ChooseDirectoryTest, ANewDestinationIsConfirmedBeforeItIsTaken) {
     EXPECT_EQ(Box(0).buttons, MessageButtons::YesNo);
     EXPECT_EQ(Box(0).icon, MessageIcon::Question);
 
-    ui.boxes.Answer(platform::IDYES);
+    ui.boxes.Answer(platform::MessageResult::Yes);
     EXPECT_EQ(destination->ChooseDirectory("C:\\NEWAPP", PathMode::Destination), "C:\\NEWAPP\\");
     EXPECT_EQ(ui.pointer, kPointerDefault);
 }
@@ -454,4 +455,4 @@ TEST_F(ChooseDirectoryTest, ASourceMustExist) {
 }
 
 }  // namespace
-}  // namespace setup::test
+}  // namespace setup

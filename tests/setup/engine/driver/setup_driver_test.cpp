@@ -155,7 +155,7 @@ protected:
             });
         platform::ProfileService profiles;
         platform::VersionInstaller installer(drives);
-        platform::testing::RecordingShellLink shell;
+        quantavo::testing::RecordingShellLink shell;
         const setup::SetupServices services{drives,  profiles, installer, boxes, windows,
                                             windows, windows,  windows,   shell};
         setup::SetupDriver driver(services);
@@ -167,13 +167,13 @@ protected:
     }
 
     NoTemporaryDirectory noTemp_;
-    platform::testing::TempDriveMap map_;
+    quantavo::testing::TempDriveMap map_;
     std::map<fs::path, platform::VolumeStats> volumes_;
     std::string files_;
     int fileCount_ = 0;
 
     UserWindows windows;
-    platform::testing::ScriptedMessageBox boxes;
+    quantavo::testing::ScriptedMessageBox boxes;
 };
 
 TEST_F(SetupDriverTest, ChangeDriveTalliesTheNewDriveFromScratch) {
@@ -241,8 +241,8 @@ TEST_F(SetupDriverTest, ALockFileThatCannotBeUsedIsAnErrorToRetryOrCancel) {
     Distribute("BIG.DAT", 20000, "$(AppPath)");
     const auto lockFile = map_.WindowsDirectory() / std::string(setup::kRunLockFileName);
     fs::create_symlink(map_.Root() / "elsewhere", lockFile);
-    boxes.Answer(platform::IDCANCEL);
-    boxes.Answer(platform::IDYES);  // quit the setup of this product
+    boxes.Answer(platform::MessageResult::Cancel);
+    boxes.Answer(platform::MessageResult::Yes);  // quit the setup of this product
 
     EXPECT_EQ(Run(), setup::kExitAbort);
 

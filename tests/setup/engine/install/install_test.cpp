@@ -13,7 +13,8 @@
 #include "setup/engine/Install.h"
 #include "tests/setup/support/SetupRunFixture.h"
 
-namespace setup::test {
+namespace setup {
+using namespace quantavo::testing;
 namespace {
 
 using platform::MessageButtons;
@@ -172,7 +173,7 @@ TEST_F(InstallResultTest, RecoverableFailuresOfferAbortRetryIgnore) {
         ui.boxes.Reset();
         scripted.flags_.clear();
         scripted.results = {c.bits, 0};
-        ui.boxes.Answer(platform::IDRETRY);
+        ui.boxes.Answer(platform::MessageResult::Retry);
         EXPECT_TRUE(InstallSource());
         EXPECT_EQ(scripted.flags_.size(), 2u);
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -257,9 +258,9 @@ TEST_F(InstallResultTest, AMismatchIsInstalledByForce) {
 
 TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
     scripted.results = {platform::VifFileInUse, platform::VifFileInUse, platform::VifFileInUse};
-    ui.boxes.Answer(platform::IDIGNORE);
-    ui.boxes.Answer(platform::IDNO);  // not ignored after all: try again
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
+    ui.boxes.Answer(platform::MessageResult::No);  // not ignored after all: try again
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_FALSE(InstallSource());
     ASSERT_EQ(ui.boxes.shown.size(), 3u);
     const std::string message =
@@ -277,7 +278,7 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
 
     ui.boxes.Reset();
     scripted.results = {platform::VifWriteProtected};
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_FALSE(InstallSource());
     EXPECT_EQ(ui.boxes.shown.size(), 1u);
 }
@@ -285,8 +286,8 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
 TEST_F(InstallResultTest, AbortEndsSetupUnlessTheUserTakesItBack) {
     scripted.results = {platform::VifWriteProtected, platform::VifWriteProtected};
     ui.DeclineNextExit();
-    ui.boxes.Answer(platform::IDABORT);
-    ui.boxes.Answer(platform::IDABORT);
+    ui.boxes.Answer(platform::MessageResult::Abort);
+    ui.boxes.Answer(platform::MessageResult::Abort);
     EXPECT_THROW(InstallSource(), SetupEnded);
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitAbort, kExitAbort}));
     EXPECT_EQ(ui.boxes.shown.size(), 2u);
@@ -302,8 +303,8 @@ TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
 }
 
 TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
-    ui.boxes.Answer(platform::IDRETRY);
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Retry);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_FALSE(installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "GONE.DAT", "GONE.DAT", false));
     ASSERT_EQ(ui.boxes.shown.size(), 2u);
     EXPECT_EQ(Box(0).text, "Could not open the file named:\n\nA:\\GONE.DAT");
@@ -409,7 +410,7 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
         "1,,D.DAT,D.DAT,C:\\QUANTAVO,W:\\REG\\D.REG,,1/1/97,5",
         "1,,MISSING.DAT,MISSING.DAT,C:\\QUANTAVO,M.REG,,1/1/97,5",
     });
-    ui.boxes.Answer(platform::IDIGNORE);  // MISSING.DAT is not on the disk
+    ui.boxes.Answer(platform::MessageResult::Ignore);  // MISSING.DAT is not on the disk
     InstallFiles();
     std::vector<std::pair<std::string, std::string>> queued;
     for (const RegistrationEntry& entry : run.Copy.RegistrationQueue) {
@@ -426,7 +427,7 @@ TEST_F(InstallTest, RegistrationRequestsAreQueuedForInstalledFilesOnly) {
 TEST_F(InstallTest, AFailedFileDoesNotSkipTheNextEntryOfTheSameName) {
     WriteWholeFile(HostFile('A', "README.TXT"), "readme");
     WriteList({"1,,GONE.TXT,README.TXT,C:\\ONE,,,1/1/97,6", "1,,README.TXT,README.TXT,C:\\TWO,,,1/1/97,6"});
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\GONE.TXT"}));
     EXPECT_FALSE(fs::exists(HostFile('C', "ONE/README.TXT")));
@@ -530,7 +531,7 @@ TEST_F(DisksTest, DiskFoldersSideBySideOnAFixedDriveAreFoundWithoutAsking) {
 }
 
 TEST(SourceDirOfDiskTest, OnlyAFolderNamedForItsDiskHasSiblings) {
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     fs::create_directories(map.Map('D') / "DIST" / "Disk2");
     const auto drives = map.MakePlatform();
     EXPECT_EQ(setup::SourceDirOfDisk(*drives, "D:\\DIST\\DISK1\\", 2), "D:\\DIST\\DISK2\\");
@@ -592,7 +593,7 @@ TEST_F(DisksTest, AFailedFirstPieceSkipsFullContinuations) {
         "1,x,BIG.2,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
         "1,,BIG.3,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12",
     });
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/BIG.DAT")), "old contents");
@@ -612,7 +613,7 @@ TEST_F(DisksTest, AFailedFirstPieceSkipsTheRestWithoutAskingForDisks) {
         "3,,BIG.3,BIG.DAT",
         "1,,OTHER.TXT,OTHER.TXT,C:\\QUANTAVO,,,1/1/97,5",
     });
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nA:\\BIG.1"}));
     EXPECT_EQ(host.beeps, 0);
@@ -628,8 +629,8 @@ TEST_F(DisksTest, CancellingMidwayLeavesTheOldFileAndNoJoinFile) {
     Insert(1);
     WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", "2,,BIG.2,BIG.DAT"});
     ui.DeclineNextExit();
-    ui.boxes.Answer(platform::IDCANCEL);  // exit taken back: asked again
-    ui.boxes.Answer(platform::IDCANCEL);
+    ui.boxes.Answer(platform::MessageResult::Cancel);  // exit taken back: asked again
+    ui.boxes.Answer(platform::MessageResult::Cancel);
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Prompt(2), Prompt(2)}));
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitUserCancel, kExitUserCancel}));
@@ -642,7 +643,7 @@ TEST_F(DisksTest, AFixedDiskSourceIsNeverPrompted) {
     run.Globals.SourceDir = "C:\\SRC\\";
     WriteWholeFile(HostFile('C', "SRC/TWO.TXT"), "two");
     WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3", "3,,GONE.TXT,GONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     InstallFiles();
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/TWO.TXT")), "two");
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Could not open the file named:\n\nC:\\SRC\\GONE.TXT"}));
@@ -661,7 +662,7 @@ TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
         run.Copy.SourceDriveType = 0;
         run.Globals.SourceDir = "D:\\";
         WriteList({"2,,TWO.TXT,TWO.TXT,C:\\QUANTAVO,,,1/1/97,3"});
-        ui.boxes.Answer(platform::IDCANCEL);
+        ui.boxes.Answer(platform::MessageResult::Cancel);
         EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please insert the disk labeled:\n'Disk 2' into drive D:"}));
         EXPECT_EQ(run.Copy.SourceDriveType, static_cast<int>(type));
@@ -671,7 +672,7 @@ TEST_F(DisksTest, EveryLocalDriveThatIsNotFixedAsksForTheDisk) {
 TEST_F(DisksTest, ANetworkSourceAsksForTheConnection) {
     run.Globals.SourceDir = "\\\\SERVER\\SHARE\\";
     WriteList({"1,,ONE.TXT,ONE.TXT,C:\\QUANTAVO,,,1/1/97,3"});
-    ui.boxes.Answer(platform::IDCANCEL);
+    ui.boxes.Answer(platform::MessageResult::Cancel);
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please check the connection to drive \\\\SERVER\\SHARE\\"}));
     EXPECT_EQ(Box(0).icon, MessageIcon::Exclamation);
@@ -721,7 +722,7 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
     asked.clear();
     Build(nullptr, limitedTo(3000), giveUpAfterAStart);
     ASSERT_TRUE(installer->OpenJoinFile());
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_FALSE(installer->AppendPiece("A:\\PIECE.1"));
     EXPECT_EQ(asked, (std::vector<std::size_t>{64512, 32256, 16128, 8064}));  // 4032 is too small
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -799,7 +800,7 @@ TEST_F(InstallTest, OnlyPlainFilesArePieces) {
         WriteList({"1,x,BIG.1,BIG.DAT,C:\\QUANTAVO,,,1/1/97,12", std::string("1,,") + piece + ",BIG.DAT"});
         Rebuild();  // a run reads its list once
         Build();
-        ui.boxes.Answer(platform::IDIGNORE);
+        ui.boxes.Answer(platform::MessageResult::Ignore);
         InstallFiles();
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
         EXPECT_TRUE(Box(0).text.ends_with(std::string("Could not open the file named:\nA:\\") + piece)) << Box(0).text;
@@ -810,7 +811,7 @@ TEST_F(InstallTest, OnlyPlainFilesArePieces) {
 TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
     run.TempDir = "Q:\\";
     Build();
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_FALSE(installer->OpenJoinFile());
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text,
@@ -825,7 +826,7 @@ TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
     EXPECT_EQ(drives->CurrentDirectory('C'), "C:\\");
 
     WriteWholeFile(HostFile('C', "BLOCK"), "a file in the way");
-    ui.boxes.Answer(platform::IDIGNORE);
+    ui.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_FALSE(installer->EnsureDirectory("C:\\BLOCK\\SUB\\"));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text, "Could not create directory:\nC:\\BLOCK\\SUB\\");
@@ -927,9 +928,9 @@ TEST_F(InstallTest, DirectoryLinksDoNotLeadOutOfTheDrive) {
     WriteWholeFile(HostFile('A', "C.DLL"), "c");
     WriteList({"1,,A.DLL,A.DLL,C:\\QUANTAVO\\LINK,,,1/1/97,1", "1,,B.DLL,B.DLL,C:\\QUANTAVO\\LINK\\NEW,,,1/1/97,1",
                "1,,C.DLL,C.DLL,C:\\QUANTAVO\\ALIAS,,,1/1/97,1"});
-    ui.boxes.Answer(platform::IDIGNORE);  // A.DLL: the first Ignore is questioned
-    ui.boxes.Answer(platform::IDYES);
-    ui.boxes.Answer(platform::IDIGNORE);  // B.DLL: its directory cannot be made
+    ui.boxes.Answer(platform::MessageResult::Ignore);  // A.DLL: the first Ignore is questioned
+    ui.boxes.Answer(platform::MessageResult::Yes);
+    ui.boxes.Answer(platform::MessageResult::Ignore);  // B.DLL: its directory cannot be made
     InstallFiles();
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_EQ(ReadWholeFile(HostFile('C', "REAL/C.DLL")), "c");
@@ -991,4 +992,4 @@ TEST_F(InstallTest, AServerFileGivesMajorMinorAndRevision) {
 }
 
 }  // namespace
-}  // namespace setup::test
+}  // namespace setup

@@ -15,9 +15,9 @@ namespace setup {
 namespace {
 
 using namespace std::chrono;
-using testing::FakeDriveTypes;
-using testing::FakeQualifier;
-using testing::TestGlobals;
+using quantavo::testing::FakeDriveTypes;
+using quantavo::testing::FakeQualifier;
+using quantavo::testing::TestGlobals;
 
 // A parser with its doubles; each starts with no split file in progress.
 struct ParserUnderTest {
@@ -25,7 +25,7 @@ struct ParserUnderTest {
     InstallGlobals globals = TestGlobals();
     FakeDriveTypes drives;
     FakeQualifier qualifier;
-    testing::ScriptedSetupUi ui;
+    quantavo::testing::ScriptedSetupUi ui;
     SetupList list{profiles, "unused.lst", globals, drives, qualifier, ui};
 };
 

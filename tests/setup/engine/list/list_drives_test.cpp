@@ -16,7 +16,7 @@ TEST(NormaliseReportedDirectory, UpToTheNulWithSeparatorInUpperCase) {
 }
 
 TEST(SetupListDrives, WindowsDirectoriesAndDriveTypesComeFromTheDriveMap) {
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     map.Map('D', platform::DriveType::Remote);
     const auto drives = map.MakePlatform();
     InstallGlobals globals;

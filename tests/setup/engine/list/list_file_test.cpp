@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::MessageButtons;
 using platform::MessageIcon;
-using testing::FakeDriveTypes;
-using testing::FakeQualifier;
-using testing::TestGlobals;
+using quantavo::testing::FakeDriveTypes;
+using quantavo::testing::FakeQualifier;
+using quantavo::testing::TestGlobals;
 
 class ListFileTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
     InstallGlobals globals = TestGlobals();
     FakeDriveTypes drives;
     FakeQualifier qualifier;
-    testing::ScriptedSetupUi ui;
+    quantavo::testing::ScriptedSetupUi ui;
     SetupList list{profiles, ListFile(), globals, drives, qualifier, ui};
 };
 

@@ -9,8 +9,8 @@
 namespace setup {
 namespace {
 
-using testing::FakeDriveTypes;
-using testing::TestGlobals;
+using quantavo::testing::FakeDriveTypes;
+using quantavo::testing::TestGlobals;
 
 struct MacroCase {
     const char* text;

@@ -37,7 +37,9 @@ TEST(BusyPointerCount, HourglassWhileRequestsAreOutstanding) {
 // An implementation whose EndSetup returns even for the fatal code.
 class ReturningUi : public ISetupUi {
 public:
-    int ShowMessage(std::string_view, const MessageStyle&, std::string_view, int) override { return 1; }
+    platform::MessageResult ShowMessage(std::string_view, const MessageStyle&, std::string_view, int) override {
+        return platform::MessageResult::OK;
+    }
     void SetBusyPointer(int) override {}
     void EndSetup(int exitCode) override { codes.push_back(exitCode); }
     std::vector<int> codes;
@@ -55,7 +57,7 @@ TEST(EndSetupFatally, NeverReturnsIntoTheEngine) {
 }
 
 TEST(ScriptedSetupUi, DeclinedExitReturnsOnlyForConfirmableCodes) {
-    testing::ScriptedSetupUi ui;
+    quantavo::testing::ScriptedSetupUi ui;
     ui.DeclineNextExit();
     ui.DeclineNextExit();
     EXPECT_NO_THROW(ui.EndSetup(kExitUserCancel));
@@ -72,10 +74,10 @@ public:
 };
 
 // Records the pointer shown while each box is up.
-class PointerWatchingBox : public platform::testing::ScriptedMessageBox {
+class PointerWatchingBox : public quantavo::testing::ScriptedMessageBox {
 public:
     explicit PointerWatchingBox(const RecordingPointer& pointer) : pointer_(pointer) {}
-    int Show(const platform::MessageRequest& request) override {
+    platform::MessageResult Show(const platform::MessageRequest& request) override {
         pointerDuringBox.push_back(pointer_.shown.empty() ? -1 : pointer_.shown.back());
         return ScriptedMessageBox::Show(request);
     }
@@ -96,11 +98,11 @@ TEST(MessageBoxSetupUi, BoxGetsItsRequestAndTheNormalPointerWhileUp) {
     PointerWatchingBox boxes(pointer);
     TestMessageBoxUi ui(boxes, pointer);
     ui.SetBusyPointer(kPointerHourglass);
-    boxes.Answer(platform::IDRETRY);
-    const int result = ui.ShowMessage(
+    boxes.Answer(platform::MessageResult::Retry);
+    const platform::MessageResult result = ui.ShowMessage(
         "Disk full", {platform::MessageButtons::AbortRetryIgnore, platform::MessageIcon::Exclamation, 2},
         "Quantavo Setup", 434);
-    EXPECT_EQ(result, platform::IDRETRY);
+    EXPECT_EQ(result, platform::MessageResult::Retry);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.Last().text, "Disk full");
     EXPECT_EQ(boxes.Last().title, "Quantavo Setup");

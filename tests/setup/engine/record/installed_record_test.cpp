@@ -114,7 +114,7 @@ protected:
         return setup::CompareWithRecord(file_, drives);
     }
 
-    platform::testing::TempDriveMap map_;
+    quantavo::testing::TempDriveMap map_;
     fs::path host_;
     setup::RecordedFile file_;
 };

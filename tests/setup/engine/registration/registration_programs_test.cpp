@@ -49,13 +49,13 @@ protected:
         run_.Globals.SetupTitle = "Quantavo Setup";
     }
 
-    platform::testing::TempDriveMap drives_;
+    quantavo::testing::TempDriveMap drives_;
     fs::path log_ = drives_.Root() / "ran.log";
     std::unique_ptr<platform::DrivePlatform> platform_ = drives_.MakePlatform();
     setup::SupportLibrary support_{*platform_};
     setup::SystemRegistration system_{support_, *platform_, [] {}, [] {}};
     setup::SetupRun run_;
-    setup::testing::ScriptedSetupUi ui_;
+    quantavo::testing::ScriptedSetupUi ui_;
     NoDialog dialog_;
     setup::Registration registration_{run_, ui_, system_, dialog_, [](std::vector<setup::ProtocolEntry>& list) {
                                           list = {{"ncacn_ip_tcp", "TCP/IP"}};

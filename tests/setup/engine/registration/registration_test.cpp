@@ -78,7 +78,7 @@ protected:
     }
 
     setup::SetupRun run_;
-    setup::testing::ScriptedSetupUi ui_;
+    quantavo::testing::ScriptedSetupUi ui_;
     FakeRegistrationSystem system_;
     FakeServerDetailsDialog dialog_;
     bool protocolsReadable_ = true;
@@ -113,8 +113,8 @@ class LibraryFailure : public RegistrationTest, public ::testing::WithParamInter
 TEST_P(LibraryFailure, NamesTheFailureAndRetriesUntilIgnored) {
     Queue("C:\\Q\\A.DLL", "$(DLLSELFREGISTER)");
     system_.libraryResults = {GetParam().result, GetParam().result};
-    ui_.boxes.Answer(platform::IDRETRY);
-    ui_.boxes.Answer(platform::IDIGNORE);
+    ui_.boxes.Answer(platform::MessageResult::Retry);
+    ui_.boxes.Answer(platform::MessageResult::Ignore);
     EXPECT_EQ(Register(), 0);
     ASSERT_EQ(ui_.boxes.shown.size(), 2u);
     const auto& box = ui_.boxes.shown.front();
@@ -137,8 +137,8 @@ TEST_F(RegistrationTest, AbortTakenBackShowsTheSameBoxAgain) {
     Queue("C:\\Q\\A.DLL", "$(DLLSELFREGISTER)");
     system_.libraryResults = {setup::kSelfRegisterLoadFailed};
     ui_.DeclineNextExit();
-    ui_.boxes.Answer(platform::IDABORT);
-    ui_.boxes.Answer(platform::IDABORT);
+    ui_.boxes.Answer(platform::MessageResult::Abort);
+    ui_.boxes.Answer(platform::MessageResult::Abort);
     EXPECT_EQ(Register(), setup::kExitAbort);
     EXPECT_EQ(ui_.boxes.shown.size(), 2u);
     EXPECT_THAT(ui_.endRequests, ElementsAre(setup::kExitAbort, setup::kExitAbort));

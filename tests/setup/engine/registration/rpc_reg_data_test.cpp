@@ -27,11 +27,11 @@ protected:
     [[nodiscard]] fs::path Written() const { return drives_.HostDirectory('C') / "RPCREG.DAT"; }
     void Write() { setup::RpcRegDataWriter(*platform_, profiles_, globals_, ui_).WriteRpcRegData(); }
 
-    platform::testing::TempDriveMap drives_;
+    quantavo::testing::TempDriveMap drives_;
     std::unique_ptr<platform::DrivePlatform> platform_ = drives_.MakePlatform();
     platform::ProfileService profiles_;
     setup::InstallGlobals globals_;
-    setup::testing::ScriptedSetupUi ui_;
+    quantavo::testing::ScriptedSetupUi ui_;
 };
 
 TEST_F(RpcRegDataTest, MapsEachConfiguredLanaToItsNetBiosName) {
@@ -81,8 +81,8 @@ TEST_F(RpcRegDataTest, AnExistingOrConfiguredDataFileMeansNothingIsWritten) {
 
 TEST_F(RpcRegDataTest, AFileThatCannotBeMadeIsReportedAndCanBeIgnored) {
     fs::create_directory(Written());  // nothing can replace a directory
-    ui_.boxes.Answer(platform::IDRETRY);
-    ui_.boxes.Answer(platform::IDIGNORE);
+    ui_.boxes.Answer(platform::MessageResult::Retry);
+    ui_.boxes.Answer(platform::MessageResult::Ignore);
     Write();
     ASSERT_EQ(ui_.boxes.shown.size(), 2u);
     EXPECT_THAT(ui_.boxes.Last().text, ::testing::StartsWith(setup::LoadText(472, "RPCREG.DAT") + "\n\n"));
@@ -97,7 +97,7 @@ TEST_F(RpcRegDataTest, AFileThatCannotBeMadeIsReportedAndCanBeIgnored) {
 namespace {
 
 TEST(SystemRegistrationTest, ReadsServerFilesAndStartsProgramsThroughTheDriveMap) {
-    platform::testing::TempDriveMap drives;
+    quantavo::testing::TempDriveMap drives;
     WriteWholeFile(drives.Map('C') / "Q" / "calc.vbr", "AppDescription=Remote Calculator\r\n");
     const auto platform = drives.MakePlatform();
     setup::SupportLibrary support(*platform);

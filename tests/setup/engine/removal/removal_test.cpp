@@ -73,7 +73,7 @@ protected:
         Install("C:\\QUANTAVO\\DATA\\UNITS.DAT", "units");
     }
 
-    platform::testing::TempDriveMap map_;
+    quantavo::testing::TempDriveMap map_;
     platform::ProfileService profiles_;
     platform::DrivePlatform drives_{map_.Config(), map_.WindowsDirectory()};
     fs::path drive_;
@@ -179,8 +179,8 @@ TEST_F(RemovalTest, AsksOnceAndNamesWhatItKept) {
     InstallFresh();
     Commit();
     WriteWholeFile(Host("C:\\QUANTAVO\\DATA\\UNITS.DAT"), "my units");
-    platform::testing::ScriptedMessageBox boxes;
-    boxes.Answer(platform::IDNO);
+    quantavo::testing::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageResult::No);
     EXPECT_EQ(setup::RunRemoval(Places(), drives_, profiles_, boxes), setup::kExitUserCancel);
     EXPECT_TRUE(fs::exists(Host("C:\\QUANTAVO\\QUANTAVO.EXE")));
     ASSERT_EQ(boxes.shown.size(), 1U);
@@ -198,7 +198,7 @@ TEST_F(RemovalTest, AsksOnceAndNamesWhatItKept) {
 }
 
 TEST_F(RemovalTest, AnUnreadableRecordIsAFatalEndSayingWhy) {
-    platform::testing::ScriptedMessageBox boxes;
+    quantavo::testing::ScriptedMessageBox boxes;
     EXPECT_EQ(setup::RunRemoval(Places(), drives_, profiles_, boxes), setup::kExitFatal);
     ASSERT_EQ(boxes.shown.size(), 1U);
     EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::Stop);

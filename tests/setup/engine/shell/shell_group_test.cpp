@@ -15,8 +15,8 @@ namespace {
 
 class ShellGroupTest : public ::testing::Test {
 protected:
-    platform::testing::RecordingShellLink link_;
-    setup::testing::ScriptedSetupUi ui_;
+    quantavo::testing::RecordingShellLink link_;
+    quantavo::testing::ScriptedSetupUi ui_;
     int eventRounds_ = 0;
     setup::ShellGroup shell_{link_, ui_, [this] { ++eventRounds_; }};
 

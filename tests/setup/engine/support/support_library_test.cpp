@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::DriveType;
 using platform::PlatformKind;
-using platform::testing::TempDriveMap;
+using quantavo::testing::TempDriveMap;
 
 // Volumes by host folder: C: holds 3 TiB free in 4 KiB units, A: a 1.44 MB floppy with
 // 512-byte units; any other folder fails as a drive that is not ready would.

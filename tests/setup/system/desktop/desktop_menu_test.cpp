@@ -73,7 +73,7 @@ protected:
     bool Open() { return link_.SetTopic("PROGMAN|PROGMAN") && link_.StartManualLink(100); }
 
     quantavo::testing::TempDirectory scratch_{"desktop-menu"};
-    platform::testing::TempDriveMap drives_;
+    quantavo::testing::TempDriveMap drives_;
     std::unique_ptr<platform::DrivePlatform> platform_ = drives_.MakePlatform();
     platform::DesktopMenuPlaces places_{
         scratch_.path() / "data", scratch_.path() / "config", {scratch_.path() / "xdg"}, ""};

@@ -48,7 +48,7 @@ TEST(DriveTextCase, LettersOfTheWindowsCharacterSetMatchTheirSmallForms) {
 }
 
 TEST(DriveTextCase, AccentedNamesResolveToTheFileOnDisk) {
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     const fs::path folder = map.HostDirectory('C') / "Übungen";
     fs::create_directories(folder);
     quantavo::testing::WriteWholeFile(folder / "größe.txt", "x");

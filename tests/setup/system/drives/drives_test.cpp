@@ -22,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using platform::DriveType;
 using platform::PlatformKind;
-using platform::testing::TempDriveMap;
 using quantavo::testing::ReadWholeFile;
+using quantavo::testing::TempDriveMap;
 using quantavo::testing::WriteWholeFile;
 
 void Touch(const fs::path& path, std::string_view text = "x") { WriteWholeFile(path, text); }

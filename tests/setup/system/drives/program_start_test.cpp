@@ -66,7 +66,7 @@ protected:
     }
     [[nodiscard]] std::string RecordedArgs() const { return ReadWholeFile(tools / "ARGS.TXT"); }
 
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     fs::path tools;
     std::unique_ptr<platform::DrivePlatform> drives;
 };

@@ -70,7 +70,7 @@ protected:
         }
     }
 
-    platform::testing::TempDriveMap map;
+    quantavo::testing::TempDriveMap map;
     fs::path source, dest;
     std::unique_ptr<DrivePlatform> drives;
     std::unique_ptr<VersionInstaller> installer;

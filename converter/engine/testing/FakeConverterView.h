@@ -2,7 +2,7 @@
 #pragma once
 // A converter window without a window: two unit lists, the two boxes and the raw result.
 // Selecting a list position runs `onSelect` at once, as the real window's selection
-// handling runs synchronously.
+// handling runs synchronously; the notices it would show are kept in order.
 #include <array>
 #include <functional>
 #include <string>
@@ -13,29 +13,39 @@
 
 namespace quantavo::testing {
 
-class FakeConverterView : public ICatalogueView, public IConverterView {
+class FakeConverterView : public IConverterView {
 public:
-    // ICatalogueView
-    void ClearBoxes() override {
+    // What the window does with a type load: the boxes emptied, then the lists shown.
+    void Show(const TypeLoaded& loaded) {
+        ClearBoxes();
+        Show(loaded.lists);
+    }
+    // What the window does with FillUnitLists: both lists refilled, the caption, the From and
+    // then the To selection, then the notice.
+    void Show(const UnitListsShown& shown) {
+        lists = {shown.names, shown.names};
+        selected = {-1, -1};
+        caption = shown.caption;
+        if (shown.selections) {
+            SelectUnit(kFromList, (*shown.selections)[kFromList]);
+            SelectUnit(kToList, (*shown.selections)[kToList]);
+        }
+        if (shown.notice) {
+            notices.push_back(*shown.notice);
+        }
+    }
+    void ClearBoxes() {
         input.clear();
         result.clear();
     }
-    void ClearUnitList(int list) override {
-        lists[static_cast<std::size_t>(list)].clear();
-        selected[static_cast<std::size_t>(list)] = -1;
-    }
-    void AppendUnitName(int list, const std::string& name) override {
-        lists[static_cast<std::size_t>(list)].push_back(name);
-    }
-    [[nodiscard]] int UnitListCount(int list) const override {
+    [[nodiscard]] int UnitListCount(int list) const {
         return static_cast<int>(lists[static_cast<std::size_t>(list)].size());
     }
-    void SelectUnit(int list, int position) override {
+    void SelectUnit(int list, int position) {
         selected[static_cast<std::size_t>(list)] = position;
         selections.push_back({list, position});
         if (onSelect) onSelect(list);
     }
-    void SetCaption(const std::string& text) override { caption = text; }
 
     // IConverterView
     [[nodiscard]] std::string InputText() const override { return input; }
@@ -73,6 +83,7 @@ public:
     std::vector<Selection> selections;
     std::function<void(int list)> onSelect;
     std::string caption;
+    std::vector<platform::MessageRequest> notices;
     std::string input;
     std::string result;
     std::string raw;
