@@ -377,11 +377,15 @@ private:
 
     // A quick look before a whole comparison: the headers of a file mostly end differently.
     [[nodiscard]] bool SameLastBytes(std::size_t a, std::size_t b, std::size_t length) const {
-        const std::size_t tail = std::min<std::size_t>(length, 8);
+        if (length < sizeof(std::uint64_t)) {
+            return std::equal(bytes_.begin() + static_cast<std::ptrdiff_t>(a),
+                              bytes_.begin() + static_cast<std::ptrdiff_t>(a + length),
+                              bytes_.begin() + static_cast<std::ptrdiff_t>(b));
+        }
         std::uint64_t wordA = 0;
         std::uint64_t wordB = 0;
-        std::memcpy(&wordA, bytes_.data() + a + length - tail, tail);
-        std::memcpy(&wordB, bytes_.data() + b + length - tail, tail);
+        std::memcpy(&wordA, bytes_.data() + a + length - sizeof wordA, sizeof wordA);
+        std::memcpy(&wordB, bytes_.data() + b + length - sizeof wordB, sizeof wordB);
         return wordA == wordB;
     }
 
