@@ -317,7 +317,7 @@ public:
 
     // The next header of another name than the header before it.
     std::optional<HeaderLine> NextOfAnotherName() {
-        for (bool first = !found_;; first = false) {
+        for (bool first = found_ == 0;; first = false) {
             const auto previous = name_;
             SkipRepeats();
             auto header = Next();
@@ -347,8 +347,8 @@ private:
             }
             if (StartsLine(start)) {
                 line_ = start;
+                recent_[found_++ % kRecent] = start;
                 TakeNameAndEnd(bracket);
-                found_ = true;
                 return true;
             }
         }
@@ -393,17 +393,21 @@ private:
         return c == '\n' || (c == '\r' && lineEnds_ == ProfileLineEnds::AlsoLoneCr);
     }
 
-    // Past the lines that follow the last header line found and repeat it byte for byte. The
-    // bytes passed are compared with as many before them: a long run costs a few comparisons
-    // of growing length, not one per line.
+    // Past the bytes that repeat, byte for byte, those from one of the last few header lines
+    // found to here: every header in them names a section named before, so none heads one.
+    // A run of one header, or of a few in turn, costs a few comparisons of growing length
+    // rather than a look at each line.
     void SkipRepeats() {
-        const std::size_t length = pos_ - line_;
-        if (!found_ || length == 0) {
-            return;
+        for (std::size_t back = 0; back < std::min(found_, kRecent); ++back) {
+            const std::size_t length = pos_ - recent_[(found_ - 1 - back) % kRecent];
+            if (length > 0 && bytes_.size() - pos_ >= length && SameLastBytes(pos_, pos_ - length, length)) {
+                SkipRepeatsOf(length);
+                return;
+            }
         }
-        if (bytes_.size() - pos_ < length || !SameLastBytes(pos_, line_, length)) {
-            return;
-        }
+    }
+
+    void SkipRepeatsOf(std::size_t length) {
         constexpr std::size_t kLongest = std::size_t{1} << 16;
         for (std::size_t step = length; step >= length;) {  // bytes_[pos_ - step, pos_) are repeats
             if (bytes_.size() - pos_ >= step &&
@@ -421,7 +425,9 @@ private:
     std::string_view bytes_;
     ProfileLineEnds lineEnds_;
     std::size_t pos_;
-    bool found_ = false;    // whether a header line was found
+    static constexpr std::size_t kRecent = 4;
+    std::size_t found_ = 0;                      // header lines found
+    std::array<std::size_t, kRecent> recent_{};  // where the last of them start
     std::size_t line_ = 0;  // where the last one found starts; pos_ is past it until the scan moves on
     std::string_view name_;
 };

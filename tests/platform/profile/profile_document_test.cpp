@@ -206,6 +206,40 @@ TEST(DocumentShapes, RunsOfARepeatedHeaderEndWhereTheyDo) {
     }
 }
 
+// So are runs of a few headers in turn, with the lines between them, however many take turns.
+TEST(DocumentShapes, RunsOfHeadersInTurnEndWhereTheyDo) {
+    struct Turn {
+        std::string lines;
+        std::vector<std::string> entries;
+    };
+    const std::vector<Turn> turns{{"[a]\n", {"[a]"}},
+                                  {"[b]\nk=1\n", {"[b]", "b|k=1"}},
+                                  {"; c\n[c]\n", {"[c]"}},
+                                  {"[d]\r\n", {"[d]"}},
+                                  {"[e]\nj=2\n", {"[e]", "e|j=2"}}};
+    for (std::size_t taking = 2; taking <= turns.size(); ++taking) {
+        std::string cycle;
+        std::vector<std::string> entries;
+        for (std::size_t i = 0; i < taking; ++i) {
+            cycle += turns[i].lines;
+            entries.insert(entries.end(), turns[i].entries.begin(), turns[i].entries.end());
+        }
+        const auto ending = [&](const std::string& name) {
+            auto expected = entries;
+            expected.push_back("[" + name + "]");
+            expected.push_back(name + "|m=3");
+            return expected;
+        };
+        std::string repeated;
+        for (int run = 1; run < 40; ++run) {
+            repeated += cycle;
+            EXPECT_EQ(Entries(ProfileDocument(repeated + "[y]\nm=3\n")), ending("y")) << taking << " " << run;
+            EXPECT_EQ(Entries(ProfileDocument(repeated + "[z]\nm=3\n" + repeated)), ending("z"))
+                << taking << " " << run;
+        }
+    }
+}
+
 // Names are placed in the table some way behind the reading: a name that comes again before
 // its first place is taken still counts from its first section on.
 TEST(DocumentShapes, ManySectionsAndTheirRepeatsAreEachFoundOnce) {
