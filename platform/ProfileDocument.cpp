@@ -398,9 +398,16 @@ private:
     // A run of one header, or of a few in turn, costs a few comparisons of growing length
     // rather than a look at each line.
     void SkipRepeats() {
+        const std::size_t after = bytes_.size() - pos_;
+        if (after == 0) {
+            return;
+        }
+        const char next = bytes_[pos_];
         for (std::size_t back = 0; back < std::min(found_, kRecent); ++back) {
-            const std::size_t length = pos_ - recent_[(found_ - 1 - back) % kRecent];
-            if (length > 0 && bytes_.size() - pos_ >= length && SameLastBytes(pos_, pos_ - length, length)) {
+            const std::size_t start = recent_[(found_ - 1 - back) % kRecent];
+            const std::size_t length = pos_ - start;
+            // A copy starts as the bytes copied do, and mostly ends otherwise where it is none.
+            if (bytes_[start] == next && after >= length && SameLastBytes(pos_, start, length)) {
                 SkipRepeatsOf(length);
                 return;
             }
