@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
 #include "converter/engine/Format.h"
@@ -18,11 +19,6 @@ using namespace quantavo;
 
 constexpr int kLinear = 0;
 constexpr int kFixedTwoPlaces = 0;
-
-class NoUserDefinedTypes : public IUserDefinedUnits {
-public:
-    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {}; }
-};
 
 int RowNamed(const Catalogue& catalogue, std::string_view name) {
     for (std::size_t row = 0; row < catalogue.UnitTable().size(); ++row) {
@@ -46,7 +42,7 @@ struct Engine {
                 .result = {},
                 .format = pattern};
     }
-    NoUserDefinedTypes userDefined;
+    quantavo::testing::FakeUserDefinedUnits userDefined;
     Catalogue catalogue;
     std::string pattern;
     FactorNumbers factors;

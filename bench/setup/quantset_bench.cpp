@@ -40,21 +40,23 @@ public:
         std::exit(2);
     }
     void SetBusyPointer(int) override {}
-    void EndSetup(int exitCode) override { throw setup::SetupEnded{exitCode}; }
+    setup::Flow<> EndSetup(int exitCode) override { return setup::Ended(setup::RunEnd{exitCode}); }
 };
 
 class SilentHost : public setup::IInstallHost {
 public:
     void ShowDestinationFile(const std::string&) override {}
     void ShowProgress(double) override {}
-    void ProcessEvents() override {}
+    setup::Flow<> ProcessEvents() override { return {}; }
     void Beep() override {}
-    void WriteRpcRegData() override {}
+    setup::Flow<> WriteRpcRegData() override { return {}; }
 };
 
 class InstallNow : public setup::IDiskSpaceDialog {
 public:
-    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return setup::kDialogInstallNow; }
+    setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override {
+        return setup::kDialogInstallNow;
+    }
 };
 
 // A: is the source folder and C: the destination, both fixed disks; W: holds the list.
@@ -75,9 +77,9 @@ struct BenchRun {
         return config;
     }
 
-    void Tally() {
+    setup::Flow<> Tally() {
         destination.StartSpaceTally();
-        destination.TallySpaceNeeded(list, "Files");
+        return destination.TallySpaceNeeded(list, "Files");
     }
 
     setup::SetupRun run;
@@ -94,17 +96,30 @@ struct BenchRun {
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+int EndedWith(setup::RunEnd end) {
+    std::cerr << "quantset_bench: setup ended with code " << end.exitCode << '\n';
+    return 2;
+}
+
 int Install(const fs::path& windows, const fs::path& source, const fs::path& dest) {
     BenchRun bench(windows, source, dest);
     platform::VersionInstaller versionInstaller(bench.drives);
     setup::Installer installer(bench.run, bench.list, bench.drives, versionInstaller, bench.ui, bench.host);
     const auto start = Clock::now();
-    bench.Tally();
-    if (!bench.destination.VerifyFreeSpace()) {
+    if (const auto tallied = bench.Tally(); !tallied) {
+        return EndedWith(tallied.error());
+    }
+    const auto room = bench.destination.VerifyFreeSpace();
+    if (!room) {
+        return EndedWith(room.error());
+    }
+    if (!*room) {
         std::cerr << "quantset_bench: not enough space\n";
         return 2;
     }
-    installer.InstallSection("Files");
+    if (const auto installed = installer.InstallSection("Files"); !installed) {
+        return EndedWith(installed.error());
+    }
     std::printf("%.6f\n", SecondsSince(start));
     return 0;
 }
@@ -122,7 +137,9 @@ int Tally(const fs::path& windows, int count) {
     fs::create_directories(empty);
     BenchRun bench(windows, empty, empty);
     const auto start = Clock::now();
-    bench.Tally();
+    if (const auto tallied = bench.Tally(); !tallied) {
+        return EndedWith(tallied.error());
+    }
     std::printf("%.6f\n", SecondsSince(start));
     return bench.run.TotalSpace > 0 ? 0 : 2;
 }
@@ -131,16 +148,11 @@ int Tally(const fs::path& windows, int count) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    try {
-        if (mode == "install" && argc == 5) {
-            return Install(argv[2], argv[3], argv[4]);
-        }
-        if (mode == "tally" && argc == 4) {
-            return Tally(argv[2], std::atoi(argv[3]));
-        }
-    } catch (const setup::SetupEnded& ended) {
-        std::cerr << "quantset_bench: setup ended with code " << ended.exitCode << '\n';
-        return 2;
+    if (mode == "install" && argc == 5) {
+        return Install(argv[2], argv[3], argv[4]);
+    }
+    if (mode == "tally" && argc == 4) {
+        return Tally(argv[2], std::atoi(argv[3]));
     }
     std::cerr << "usage: quantset_bench install WINDIR SOURCE DEST | tally WINDIR COUNT\n";
     return 1;

@@ -39,7 +39,7 @@ void BM_ReadEveryFileEntry(benchmark::State& state) {
         setup::SetupList list(profiles, file, globals, drives, qualifier, ui);
         setup::FileEntry entry;
         int read = 0;
-        while (list.ParseFileEntry("Files", read + 1, entry)) {
+        while (list.ParseFileEntry("Files", read + 1, entry).value_or(false)) {
             ++read;
         }
         if (read != entries) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "converter/engine/Format.h"
@@ -120,23 +121,37 @@ void ShowResult(double result, std::string_view format, ConversionOutcome& outco
     outcome.result = ConversionResult{result, std::move(raw), std::move(shown)};
 }
 
+// A plain number rather than an optional one: returning an optional double stalled on reading
+// back its two parts, twice per conversion. No usable factor is zero.
+constexpr double kNoUsableFactor = 0.0;
+
 // The factor of a row as a usable number (finite and greater than zero); refuses the result
-// when it is none.
-std::optional<double> UsableFactor(const ConversionRequest& request, int row, FactorNumbers& factors,
-                                   ConversionOutcome& outcome) {
+// and gives kNoUsableFactor when it is none.
+double UsableFactor(const ConversionRequest& request, int row, FactorNumbers& factors, ConversionOutcome& outcome) {
     const auto factor = factors.Of(request.units, row);
     if (!factor || !(*factor > 0.0) || !std::isfinite(*factor)) {
         const UnitRow& unit = request.units[static_cast<std::size_t>(row)];
         RefuseResult(outcome, ConversionMessage::BadFactor, BadFactorText(unit.name, unit.factor));
-        return std::nullopt;
+        return kNoUsableFactor;
     }
-    return factor;
+    return *factor;
 }
 
 // value × from ÷ to, multiplying first. The binary exponents are set apart and added at the end,
 // so no intermediate leaves the normal range when the result lies in it; the mantissas are
 // multiplied and divided in extended precision, so the result is rounded once, as near as can be.
 double ProductThenQuotient(double value, double from, double to) {
+    // Most results: where no product or quotient of doubles leaves the extended range, the
+    // direct form rounds alike wherever the result is a normal double (away from the subnormal
+    // edge), and costs no splitting.
+    using Extended = std::numeric_limits<long double>;
+    using Double = std::numeric_limits<double>;
+    constexpr bool kHoldsEveryProduct = Extended::max_exponent > 3 * Double::max_exponent &&
+                                        Extended::min_exponent < 3 * (Double::min_exponent - Double::digits);
+    const auto direct = static_cast<double>(static_cast<long double>(value) * from / to);
+    if (kHoldsEveryProduct && std::isfinite(direct) && std::fabs(direct) >= 2 * Double::min()) {
+        return direct;
+    }
     int valueExponent = 0;
     int fromExponent = 0;
     int toExponent = 0;
@@ -161,14 +176,14 @@ void ConvertByFactors(const ConversionRequest& request, const NumberReading& rea
         return;
     }
     const auto fromFactor = UsableFactor(request, request.from, factors, outcome);
-    if (!fromFactor) {
+    if (fromFactor == kNoUsableFactor) {
         return;
     }
     const auto toFactor = UsableFactor(request, request.to, factors, outcome);
-    if (!toFactor) {
+    if (toFactor == kNoUsableFactor) {
         return;
     }
-    const double result = ProductThenQuotient(reading.value, *fromFactor, *toFactor);
+    const double result = ProductThenQuotient(reading.value, fromFactor, toFactor);
     // Factors are positive: a zero from a value other than zero is an underflow.
     if (result == 0.0 && reading.value != 0.0) {
         RefuseResult(outcome, ConversionMessage::ResultTooSmall, kResultTooSmallText);

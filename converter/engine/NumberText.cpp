@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -302,34 +303,132 @@ void KeepFigures(const std::array<char, 17>& digits, int count, DecimalFigures& 
     figures.count = count;
 }
 
-// The 15 figures from the shortest text that reads back as the value, which is quick to find.
-// That text lies within half a unit in the last place of the value, nearer than any 15-digit
-// rounding boundary, unless its 16th digit is the final 5 of a boundary itself: then (and for
-// subnormals, whose shortest text can be far off) it tells nothing and this returns false.
-bool FiguresOfShortestText(double value, DecimalFigures& figures) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::array<char, 17> digits{};
-    int count = ScientificFigures(buffer, result.ptr, figures, digits);
-    if (count > kSignificantDigits) {
-        if (count == kSignificantDigits + 1 && digits[kSignificantDigits] == '5') {
+// 10^power for -320 <= power <= 320 in extended precision, from two correctly rounded constants:
+// within 3 * 2^-64 of the exact power, relatively.
+constexpr std::array<long double, 32> kUnits = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L,
+    1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L};
+constexpr std::array<long double, 32> kUnitsBelow = {1e-0L,  1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,  1e-7L,
+                                                     1e-8L,  1e-9L,  1e-10L, 1e-11L, 1e-12L, 1e-13L, 1e-14L, 1e-15L,
+                                                     1e-16L, 1e-17L, 1e-18L, 1e-19L, 1e-20L, 1e-21L, 1e-22L, 1e-23L,
+                                                     1e-24L, 1e-25L, 1e-26L, 1e-27L, 1e-28L, 1e-29L, 1e-30L, 1e-31L};
+constexpr std::array<long double, 11> kSteps = {1e0L,   1e32L,  1e64L,  1e96L,  1e128L, 1e160L,
+                                                1e192L, 1e224L, 1e256L, 1e288L, 1e320L};
+constexpr std::array<long double, 11> kStepsBelow = {1e-0L,   1e-32L,  1e-64L,  1e-96L,  1e-128L, 1e-160L,
+                                                     1e-192L, 1e-224L, 1e-256L, 1e-288L, 1e-320L};
+constexpr long double PowerOfTenNear(int power) {
+    constexpr std::size_t kStep = kUnits.size();
+    const auto magnitude = static_cast<std::size_t>(power < 0 ? -power : power);
+    return power < 0 ? kStepsBelow[magnitude / kStep] * kUnitsBelow[magnitude % kStep]
+                     : kSteps[magnitude / kStep] * kUnits[magnitude % kStep];
+}
+
+// The digits of 10^14 <= number < 10^15, without the zeros at the end: two at a time, in 32-bit
+// halves, since this runs for every result.
+void WriteFifteenDigits(std::uint64_t number, DecimalFigures& figures) {
+    static constexpr std::array<char, 200> kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (std::size_t i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    constexpr std::uint64_t kLowHalf = 100000000;  // the last 8 digits
+    auto writePairs = [&figures](std::uint32_t half, std::size_t end, std::size_t pairs) {
+        for (std::size_t i = 0; i < pairs; ++i, half /= 100) {
+            std::copy_n(&kPairs[2 * (half % 100)], 2, &figures.digits[end - 2 * (i + 1)]);
+        }
+        return half;
+    };
+    writePairs(static_cast<std::uint32_t>(number % kLowHalf), kSignificantDigits, 4);
+    const std::uint32_t first = writePairs(static_cast<std::uint32_t>(number / kLowHalf), kSignificantDigits - 8, 3);
+    figures.digits[0] = static_cast<char>('0' + first);
+    int count = kSignificantDigits;
+    while (figures.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+    figures.count = count;
+}
+
+// 10^power as a 64-bit integer times a power of two (mantissa * 2^shift), for the powers that
+// scale a normal double to 15 integer digits; made from the extended-precision powers at compile
+// time, so as near as they are.
+struct BinaryPower {
+    std::uint64_t mantissa = 0;  // 2^63 <= mantissa < 2^64
+    int shift = 0;
+};
+constexpr int kLowestScalingPower = -295;  // scales 1.8E+308 down to 15 integer digits
+constexpr int kHighestScalingPower = 322;  // scales 2.2E-308 up
+using ScalingPowers = std::array<BinaryPower, kHighestScalingPower - kLowestScalingPower + 1>;
+
+constexpr ScalingPowers MakeScalingPowers() {
+    constexpr long double kLow = 0x1p63L;
+    constexpr long double kHigh = 0x1p64L;
+    ScalingPowers powers{};
+    for (int power = kLowestScalingPower; power <= kHighestScalingPower; ++power) {
+        long double mantissa = PowerOfTenNear(power);
+        int shift = 0;
+        for (; mantissa >= kHigh; ++shift) mantissa /= 2;
+        for (; mantissa < kLow; --shift) mantissa *= 2;
+        powers[static_cast<std::size_t>(power - kLowestScalingPower)] = {static_cast<std::uint64_t>(mantissa), shift};
+    }
+    return powers;
+}
+
+// The 15 figures of a normal double from the double scaled into [1E+14, 1E+15) with a 128-bit
+// product, which is quick: the power of ten lies within 3 * 2^-64 of the exact one relatively, so
+// the scaled value lies within 1.7E-04 of the exact one, and rounding it to an integer rounds the
+// exact one unless its fraction lies near one half. Then (and where long double has no more digits
+// than double) this tells nothing and returns false.
+bool FiguresOfScaledValue(double value, DecimalFigures& figures) {
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return false;
+    } else {
+        __extension__ using Product = unsigned __int128;
+        static constexpr ScalingPowers kPowers = MakeScalingPowers();
+        constexpr int kMantissaBits = 52;
+        constexpr std::uint64_t kFraction = (std::uint64_t{1} << kMantissaBits) - 1;
+        constexpr int kExponentBias = 1023;
+        constexpr int kNearHalfBits = 8;                            // within 1/256 of one half
+        constexpr std::uint64_t kLowest15Digits = 100000000000000;  // 1E+14
+        constexpr std::uint64_t kBeyond15Digits = 10 * kLowest15Digits;
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const std::uint64_t mantissa = (bits & kFraction) | (kFraction + 1);
+        const int binary = static_cast<int>((bits >> kMantissaBits) & 0x7FF) - kExponentBias;
+        // floor(log10(2^binary)) is binary * 78913 >> 18 for every exponent of a double; the
+        // decimal exponent is that or one more.
+        int exponent = (binary * 78913) >> 18;
+        Product product = 0;
+        int shift = 0;  // scaled value = product / 2^shift
+        auto scale = [&] {
+            const BinaryPower& power =
+                kPowers[static_cast<std::size_t>(kSignificantDigits - 1 - exponent - kLowestScalingPower)];
+            product = static_cast<Product>(mantissa) * power.mantissa;
+            shift = kMantissaBits - binary - power.shift;
+        };
+        scale();
+        if ((product >> shift) >= kBeyond15Digits) {
+            ++exponent;
+            scale();
+        }
+        auto whole = static_cast<std::uint64_t>(product >> shift);
+        const Product fraction = product & ((Product{1} << shift) - 1);
+        const Product half = Product{1} << (shift - 1);
+        const Product distance = fraction > half ? fraction - half : half - fraction;
+        if (distance < (Product{1} << (shift - kNearHalfBits))) {
             return false;
         }
-        const bool roundUp = digits[kSignificantDigits] >= '5';
-        count = kSignificantDigits;
-        int i = count - 1;
-        for (; roundUp && i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) {
-            digits[static_cast<std::size_t>(i)] = '0';
+        whole += fraction > half ? 1 : 0;
+        if (whole == kBeyond15Digits) {  // rounded up to the next power of ten
+            whole = kLowest15Digits;
+            ++exponent;
+        } else if (whole < kLowest15Digits) {
+            return false;
         }
-        if (roundUp && i < 0) {
-            digits[0] = '1';
-            ++figures.exponent;
-        } else if (roundUp) {
-            ++digits[static_cast<std::size_t>(i)];
-        }
+        figures.negative = value < 0;
+        figures.exponent = exponent;
+        WriteFifteenDigits(whole, figures);
+        return true;
     }
-    KeepFigures(digits, count, figures);
-    return true;
 }
 
 }  // namespace
@@ -339,11 +438,11 @@ DecimalFigures FiguresOf(double value) {
     if (value == 0.0 || !std::isfinite(value)) {
         return figures;
     }
-    if (std::fabs(value) >= std::numeric_limits<double>::min() && FiguresOfShortestText(value, figures)) {
+    if (std::fabs(value) >= std::numeric_limits<double>::min() && FiguresOfScaledValue(value, figures)) {
         return figures;
     }
-    figures = {};
-    // "-d.dddddddddddddde-ddd" at most, rounded exactly.
+    // Near a rounding boundary, and for subnormals: "-d.dddddddddddddde-ddd" at most, rounded
+    // exactly (ties to even, as printf rounds).
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
                                       kSignificantDigits - 1);

@@ -5,15 +5,15 @@
 // without the header.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "converter/results/ResultsPrinter.h"
 #include "platform/MessageBox.h"
 
 class QPrinter;
 
 namespace quantavo {
-
-enum class PrintRange { AllPages, Selection };
 
 // Called before each copy's document begins (1-based), e.g. to name its output file.
 using BeforeCopy = std::function<void(QPrinter& printer, int copy)>;
@@ -34,5 +34,8 @@ QString PrintHeaderLine();
 
 // "The results could not be printed on WHERE.", and the printer's reason when it gave one.
 platform::MessageRequest PrintFailedMessage(const QString& where, const QString& problem);
+
+// The desktop's printer, in high resolution; failures are told through `messages`.
+std::unique_ptr<IResultsPrinter> NewResultsPrinter(platform::IMessageBox& messages);
 
 }  // namespace quantavo

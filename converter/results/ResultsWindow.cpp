@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/results/ResultsWindow.h"
 
-#include <QPrinter>
+#include <stdexcept>
+
+#include "converter/printhelp/PrintHelp.h"
 
 namespace quantavo {
 
 ResultsWindow::ResultsWindow(const ResultsServices& services)
-    : services_(services), commands_(log_, services.messages, services.files) {
-    QObject::connect(&printJobs_, &platform::PrintJobWatch::failed, &printJobs_,
-                     [this](const QString& queue, const QString& problem) {
-                         services_.messages.Show(PrintFailedMessage(queue, problem));
-                     });
-}
+    : services_(services), commands_(log_, services.messages, services.files) {}
 
 ResultsWindow::~ResultsWindow() {
     for (const QPointer<frmResults>& window : made_) {
@@ -19,17 +16,27 @@ ResultsWindow::~ResultsWindow() {
     }
 }
 
-QPrinter& ResultsWindow::Printer() {
-    if (!printer_) {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+IResultsPrinter* ResultsWindow::Printing() {
+    if (!printing_) {
+        if (IPrintHelp* module = PrintHelpOrTell(services_.messages)) {
+            printing_ = module->NewResultsPrinter(services_.messages);
+        }
     }
-    return *printer_;
+    return printing_.get();
+}
+
+QPrinter& ResultsWindow::Printer() {
+    IResultsPrinter* printing = Printing();
+    if (printing == nullptr) {
+        throw std::runtime_error("the printing module cannot be loaded");
+    }
+    return printing->Printer();
 }
 
 frmResults& ResultsWindow::Loaded() {
     if (window_.isNull()) {
         window_ = new frmResults({commands_, services_.settings, services_.messages, services_.help,
-                                  services_.clipboard, services_.printDialog, Printer(), printJobs_});
+                                  services_.clipboard, services_.printDialog, [this] { return Printing(); }});
         QObject::connect(window_, &frmResults::unloaded, window_, [this] { window_ = nullptr; });
         std::erase_if(made_, [](const QPointer<frmResults>& made) { return made.isNull(); });
         made_.emplace_back(window_);

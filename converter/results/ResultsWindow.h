@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/results/ResultsCommands.h"
+#include "converter/results/ResultsPrinter.h"
 #include "converter/results/ResultsService.h"
 #include "converter/results/frmResults.h"
 
@@ -40,7 +41,10 @@ public:
     [[nodiscard]] std::optional<std::string> UnsavedText() const { return commands_.UnsavedText(); }
     // The loaded window, or nullptr.
     [[nodiscard]] frmResults* Window() const { return window_.data(); }
-    // The printer settings that Print Setup changes, kept for the run.
+    // The printer and its jobs, made at the first print or print setup (loading the printing
+    // module then); null once the user has been told that the module cannot be loaded.
+    IResultsPrinter* Printing();
+    // The printer settings that Print Setup changes, kept for the run; the module must load.
     QPrinter& Printer();
 
 private:
@@ -49,8 +53,7 @@ private:
     ResultsServices services_;
     ResultsLog log_;
     ResultsCommands commands_;
-    std::unique_ptr<QPrinter> printer_;
-    platform::PrintJobWatch printJobs_;
+    std::unique_ptr<IResultsPrinter> printing_;
     QPointer<frmResults> window_;
     // Every window made, also those closed and not yet deleted: they must go before the log.
     std::vector<QPointer<frmResults>> made_;

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QTextCursor>
 #include <charconv>
 #include <cmath>
@@ -159,8 +158,7 @@ frmResults::frmResults(const ResultsParts& parts)
       help_(parts.help),
       clipboard_(parts.clipboard),
       printDialog_(parts.printDialog),
-      printer_(parts.printer),
-      printJobs_(parts.printJobs) {
+      printing_(parts.printing) {
     setObjectName(QStringLiteral("frmResults"));
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
@@ -455,7 +453,7 @@ void frmResults::mnuFile_Click(ResultsFileItem item) {
     case ResultsFileItem::Save: commands_.SaveResults(); break;
     case ResultsFileItem::SaveAs: commands_.SaveResultsAs(); break;
     case ResultsFileItem::Print: Print(); break;
-    case ResultsFileItem::PrintSetup: printDialog_.PageSetup(printer_); break;
+    case ResultsFileItem::PrintSetup: PrintSetup(); break;
     case ResultsFileItem::Exit: close(); break;
     case ResultsFileItem::Separator: break;
     }
@@ -571,37 +569,31 @@ void frmResults::Delete() {
 // ---- printing ----
 
 void frmResults::Print() {
+    IResultsPrinter* printing = printing_();
+    if (printing == nullptr) {
+        return;
+    }
     const bool selection = txtResults_->textCursor().hasSelection();
-    const auto choice = printDialog_.Print(printer_, selection);
+    const auto choice = printDialog_.Print(printing->Printer(), selection);
     if (!choice) {
         return;
     }
     PrintResults(choice->copies, choice->selection && selection ? PrintRange::Selection : PrintRange::AllPages);
 }
 
+void frmResults::PrintSetup() {
+    if (IResultsPrinter* printing = printing_()) {
+        printDialog_.PageSetup(printing->Printer());
+    }
+}
+
 void frmResults::PrintResults(int copies, PrintRange range) {
+    IResultsPrinter* printing = printing_();
+    if (printing == nullptr) {
+        return;
+    }
     const QString body = range == PrintRange::Selection ? txtResults_->SelectedPlainText() : txtResults_->PlainText();
-    // A PDF file holds one document: further copies go to numbered files beside it.
-    const QString firstFile = printer_.outputFileName();
-    const auto nameCopy = [&firstFile](QPrinter& printer, int copy) {
-        if (printer.outputFormat() != QPrinter::PdfFormat || firstFile.isEmpty()) {
-            return;
-        }
-        const QFileInfo info(firstFile);
-        printer.setOutputFileName(copy == 1 ? firstFile
-                                            : info.path() + QLatin1Char('/') + info.completeBaseName() +
-                                                  QStringLiteral("-%1.").arg(copy) + info.suffix());
-    };
-    const PrintOutcome outcome = quantavo::PrintResults(
-        printer_, body, QString::fromStdString(ResultsWindowTitle(log_)), copies, nameCopy);
-    printer_.setOutputFileName(firstFile);
-    for (const int job : outcome.jobs) {
-        printJobs_.Watch(printer_.printerName(), job);
-    }
-    if (!outcome.printed) {
-        const QString where = printer_.outputFormat() == QPrinter::PdfFormat ? firstFile : printer_.printerName();
-        messages_.Show(PrintFailedMessage(where, outcome.problem));
-    }
+    printing->Print(body, QString::fromStdString(ResultsWindowTitle(log_)), copies);
 }
 
 }  // namespace quantavo

@@ -3,19 +3,19 @@
 // The results window: the log as editable text, a toolbar, the File, Edit, Options and Help menus.
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "converter/results/ResultsCommands.h"
-#include "converter/results/ResultsPrinting.h"
+#include "converter/results/ResultsPrinter.h"
 #include "converter/results/ToolbarButton.h"
 #include "converter/system/Clipboard.h"
 #include "converter/system/Help.h"
 #include "platform/MessageBox.h"
 #include "converter/system/Settings.h"
 #include "converter/system/qt/PrintDialog.h"
-#include "converter/system/qt/PrintQueue.h"
 
 class QAction;
 class QMenu;
@@ -50,9 +50,8 @@ struct ResultsParts {
     platform::IHelp& help;
     platform::IClipboard& clipboard;
     platform::IPrintDialog& printDialog;
-    QPrinter& printer;
-    // Follows the print jobs sent, beyond the window's life.
-    platform::PrintJobWatch& printJobs;
+    // The printer, made at the first print; null when it cannot be had (the user has been told).
+    std::function<IResultsPrinter*()> printing;
 };
 
 class frmResults : public QMainWindow, public IResultsView {
@@ -119,6 +118,7 @@ private:
     void Paste();
     void Delete();
     void Print();
+    void PrintSetup();
     // A shortcut of a menu item, of the menu `only` when given.
     [[nodiscard]] bool IsMenuKey(const QKeyEvent& key, std::optional<ResultsMenu> only = std::nullopt) const;
     void MarkChanged() { log_.gbResultsChanged = true; }
@@ -131,8 +131,7 @@ private:
     platform::IHelp& help_;
     platform::IClipboard& clipboard_;
     platform::IPrintDialog& printDialog_;
-    QPrinter& printer_;
-    platform::PrintJobWatch& printJobs_;
+    std::function<IResultsPrinter*()> printing_;
 
     QWidget* client_ = nullptr;
     QWidget* picToolBar_ = nullptr;

@@ -29,20 +29,12 @@ namespace quantavo {
 
 namespace {
 ConverterParts PartsOf(Catalogue& catalogue, Conversion& conversion, WindowCoordination& coordination,
-                       CommittedPreferences& committed, dfrmPrefs& prefs, const PlatformServices& services,
-                       IResultsService& results) {
-    return {catalogue,
-            conversion,
-            coordination,
-            committed,
-            prefs,
-            services.settings,
-            services.messages,
-            services.help,
-            services.clipboard,
-            services.calculator,
-            services.systemFacts,
-            results};
+                       CommittedPreferences& committed, const PlatformServices& services, IResultsService& results) {
+    return {
+        catalogue,           conversion,           coordination,  committed,
+        services.settings,   services.messages,    services.help, services.clipboard,
+        services.calculator, services.systemFacts, results,
+    };
 }
 
 // The self-pipe of the termination signals: a signal handler can reach nothing else.
@@ -103,11 +95,11 @@ Application::Application(const PlatformServices& services)
       userDefined_(services.settings, services.messages),
       catalogue_(userDefined_),
       conversion_(catalogue_, services.messages),
+      desktopPrintDialog_(services.messages),
       results_({services.settings, services.messages, services.help, services.clipboard,
                 services.files != nullptr ? *services.files : desktopFiles_,
                 services.printDialog != nullptr ? *services.printDialog : desktopPrintDialog_}),
-      prefs_(conversion_, committed_, coordination_, services.help),
-      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, prefs_, services, results_)) {
+      window_(PartsOf(catalogue_, conversion_, coordination_, committed_, services, results_)) {
     window_.Load();
     // Ending the desktop session closes the window as its close box does; a refused close
     // (unsaved results kept by the user) asks the session to wait.

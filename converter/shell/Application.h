@@ -14,6 +14,7 @@
 #include "converter/shell/dfrmConvType.h"
 #include "converter/shell/frmQuantavo.h"
 #include "converter/engine/UserDefinedStorage.h"
+#include "converter/printhelp/OnDemand.h"
 #include "converter/system/Clipboard.h"
 #include "converter/system/DesktopCalculator.h"
 #include "converter/system/Help.h"
@@ -47,7 +48,7 @@ struct PlatformServices {
 
 class Application {
 public:
-    // Creates the dialogs hidden, then the converter window, which runs its load steps.
+    // Creates the converter window, which runs its load steps; its dialogs come when first used.
     explicit Application(const PlatformServices& services);
     ~Application();
     Application(const Application&) = delete;
@@ -63,7 +64,7 @@ public:
 
     frmQuantavo& Window() { return window_; }
     dfrmConvType& ConvTypeDialog() { return window_.ConvTypeDialog(); }
-    dfrmPrefs& PrefsDialog() { return prefs_; }
+    dfrmPrefs& PrefsDialog() { return window_.PrefsDialog(); }
     Catalogue& Catalog() { return catalogue_; }
     Conversion& Converter() { return conversion_; }
     WindowCoordination& Coordination() { return coordination_; }
@@ -86,9 +87,8 @@ private:
     WindowCoordination coordination_;
     CommittedPreferences committed_;
     platform::QtFileDialog desktopFiles_;
-    platform::QtPrintDialog desktopPrintDialog_;
+    PrintDialogOnDemand desktopPrintDialog_;
     ResultsWindow results_;
-    dfrmPrefs prefs_;
     frmQuantavo window_;
     std::unique_ptr<QSocketNotifier> terminationNotifier_;
     bool endingSession_ = false;

@@ -108,6 +108,13 @@ void SetReadoutColors(QLineEdit& box, const QColor& fore, const QColor& back) {
     box.setPalette(palette);
 }
 
+// The theme's icon, or the style's picture when the theme has none; the picture is only made
+// then (QIcon::fromTheme with a fallback makes it for nothing).
+QIcon ThemeIconOr(const QString& name, const QStyle& style, QStyle::StandardPixmap fallback) {
+    QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() || icon.availableSizes().isEmpty() ? style.standardIcon(fallback) : icon;
+}
+
 // Stored colours are RGB numbers with red in the low byte.
 QColor ColorOfNumber(int number) { return {number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF}; }
 int ColorNumber(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
@@ -123,7 +130,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
       conversion_(parts.conversion),
       coordination_(parts.coordination),
       committed_(parts.committed),
-      prefs_(parts.prefs),
       settings_(parts.settings),
       messages_(parts.messages),
       help_(parts.help),
@@ -136,7 +142,6 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     CreateMenus();
     ConnectControls();
     conversion_.AttachView(*this);
-    prefs_.AttachHost(*this);
     input_ = std::make_unique<ConverterInputFilter>(
         ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
                                *menus_->PopResult()},
@@ -153,6 +158,9 @@ void frmQuantavo::CreateControls() {
     pnlMain_ = new QFrame(this);
     pnlMain_->setObjectName(QStringLiteral("pnlMain"));
     pnlMain_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The start's layout font, before the controls exist: they are made in it, not told of a
+    // change one by one. The controls inherit the panel's font; only the boxes have their own.
+    pnlMain_->setFont(UiFont(kNormalLayout.fontPoints));
     setCentralWidget(pnlMain_);
 
     const auto makeFrame = [this](const char* name) {
@@ -252,7 +260,7 @@ void frmQuantavo::CreateCornerButtons() {
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(Text(accessible));
         button->setToolTip(Text(accessible));
-        button->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback)));
+        button->setIcon(ThemeIconOr(QLatin1String(theme), *style(), fallback));
         button->setAutoRaise(true);
         button->setFixedSize(side, side);
         button->setIconSize(QSize(side, side) * 2 / 3);
@@ -321,10 +329,6 @@ void frmQuantavo::ApplyLayout(bool compact) {
     }
     readoutPoints_ = layout.fontPoints;
     FitReadouts();
-    for (QWidget* button :
-         std::initializer_list<QWidget*>{fraInput_, fraResult_, cmdConvert_, cmdClear_, cmdSwap_, cmdExit_}) {
-        button->setFont(font);
-    }
     Place(*cmdConvert_, layout.cmdConvert);
     Place(*cmdClear_, layout.cmdClear);
     Place(*cmdSwap_, layout.cmdSwap);
@@ -364,12 +368,9 @@ void frmQuantavo::LoadSettings() {
     const QColor back = ColorOfNumber(loaded.backColor);
     SetReadoutColors(*txtInput_, fore, back);
     SetReadoutColors(*txtResult_, fore, back);
-    prefs_.SetSampleColors(fore, back);
     committed_ = loaded.committed;
     SetBoxesBold(committed_.Bold());
-    prefs_.SetSampleBold(committed_.Bold());
-    prefs_.SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
-    prefs_.SelectFormat(committed_.AccuracyIndex());
+    conversion_.SelectAccuracyFormat(committed_.AccuracyIndex());
     MenuItem(OptionItem::SaveSettingsOnExit)->setChecked(loaded.saveSettingsOnExit);
     if (loaded.alwaysOnTop) {
         MenuItem(OptionItem::AlwaysOnTop)->trigger();
@@ -735,8 +736,21 @@ dfrmConvType& frmQuantavo::ConvTypeDialog() {
     return *convType_;
 }
 
+// While hidden the dialog holds what it would show: the committed state, the read-out colours.
+dfrmPrefs& frmQuantavo::PrefsDialog() {
+    if (!prefs_) {
+        prefs_ = std::make_unique<dfrmPrefs>(conversion_, committed_, coordination_, help_);
+        prefs_->AttachHost(*this);
+        prefs_->SetSampleColors(ReadoutForeColor(), ReadoutBackColor());
+        prefs_->SetSampleBold(committed_.Bold());
+        prefs_->SetClearChecks(committed_.ClearOnUnitChange() ? 1 : 0, committed_.ClearOnUnitSwap() ? 1 : 0);
+        prefs_->SelectFormat(committed_.AccuracyIndex());
+    }
+    return *prefs_;
+}
+
 void frmQuantavo::ShowConvTypeDialog() { ConvTypeDialog().ShowModal(); }
-void frmQuantavo::ShowPrefsDialog() { prefs_.ShowModal(); }
+void frmQuantavo::ShowPrefsDialog() { PrefsDialog().ShowModal(); }
 
 // Made for each opening (it starts from the stored state every time), so start-up never pays
 // for it.
@@ -784,8 +798,9 @@ void frmQuantavo::ClearForCalculator() {
 }
 
 void frmQuantavo::ApplyAccuracyShortcut(int index) {
-    prefs_.SelectFormat(index);
-    prefs_.cmdOK_Click(DialogButton::OK);
+    dfrmPrefs& prefs = PrefsDialog();
+    prefs.SelectFormat(index);
+    prefs.cmdOK_Click(DialogButton::OK);
 }
 
 // ---- events ----
@@ -862,7 +877,9 @@ void frmQuantavo::CloseSecondStage() {
     if (SaveSettingsOnExit()) {
         PrivINIWrite();
     }
-    prefs_.hide();
+    if (prefs_) {
+        prefs_->hide();
+    }
     if (convType_) {
         convType_->hide();
     }

@@ -46,7 +46,6 @@ struct ConverterParts {
     Conversion& conversion;
     WindowCoordination& coordination;
     CommittedPreferences& committed;
-    dfrmPrefs& prefs;
     platform::ISettings& settings;
     platform::IMessageBox& messages;
     platform::IHelp& help;
@@ -73,6 +72,8 @@ public:
     void Load();
     // The conversion type dialog, made on first use and kept, hidden, for the run.
     dfrmConvType& ConvTypeDialog();
+    // The preferences dialog, made on first use (showing the committed state) and kept, hidden.
+    dfrmPrefs& PrefsDialog();
     // Writes every setting of the window in its fixed order as one replacement of the file. When
     // that fails the file stays as it was and the user is told why; the result is then false.
     bool PrivINIWrite();
@@ -200,7 +201,7 @@ private:
     WindowCoordination& coordination_;
     CommittedPreferences& committed_;
     std::unique_ptr<dfrmConvType> convType_;  // made when first shown: nothing of it is on the way to the first frame
-    dfrmPrefs& prefs_;
+    std::unique_ptr<dfrmPrefs> prefs_;        // the same
     platform::ISettings& settings_;
     platform::IMessageBox& messages_;
     platform::IHelp& help_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -11,6 +12,8 @@
 
 #include "converter/engine/Product.h"
 #include "converter/engine/SettingsSchema.h"
+#include "converter/printhelp/OnDemand.h"
+#include "converter/printhelp/PrintHelp.h"
 #include "converter/shell/Application.h"
 #include "converter/shell/CommandLine.h"
 #include "converter/shell/ShellTexts.h"
@@ -55,9 +58,14 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.quantavo.Quantavo-48.png")));
     if (request.helpViewerAlone) {
         // A menu's help item: the viewer is the only window, and the program ends with it.
-        platform::HelpViewer help(quantavo::kHelpContents);
-        help.HelpInit(nullptr, request.helpFile.isEmpty() ? HelpFile() : request.helpFile);
-        help.HelpContext(quantavo::kHelpContents);
+        platform::QtMessageBox messages;
+        quantavo::IPrintHelp* module = quantavo::PrintHelpOrTell(messages);
+        if (module == nullptr) {
+            return EXIT_FAILURE;
+        }
+        const auto help = module->NewHelpViewer(quantavo::kHelpContents, nullptr,
+                                                request.helpFile.isEmpty() ? HelpFile() : request.helpFile);
+        help->HelpContext(quantavo::kHelpContents);
         return QApplication::exec();
     }
 
@@ -71,7 +79,7 @@ int main(int argc, char** argv) {
     platform::QtMessageBox messages;
     platform::QtClipboard clipboard;
     platform::DesktopCalculatorLauncher calculator;
-    platform::HelpViewer help(quantavo::kHelpContents);
+    quantavo::HelpOnDemand help(quantavo::kHelpContents, messages);
     platform::LinuxSystemFacts systemFacts;
 
     quantavo::Application application({settings, messages, help, clipboard, calculator, systemFacts,

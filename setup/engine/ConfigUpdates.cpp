@@ -262,7 +262,11 @@ std::filesystem::path SystemConfigPlatform::WindowsFile(std::string_view name) c
 
 std::optional<std::filesystem::path> SystemConfigPlatform::GetTempFileName() {
     const auto name = drives_.GetTempFileName(0, "", 0);
-    return name ? drives_.HostPath(name->path) : std::nullopt;
+    if (!name) {
+        return std::nullopt;
+    }
+    const auto host = drives_.HostPath(name->path);
+    return host ? std::optional<std::filesystem::path>(*host) : std::nullopt;
 }
 
 }  // namespace setup

@@ -122,10 +122,11 @@ bool Destination::ProbeDrive(std::string_view path, std::string_view title) {
     const bool network = StartsWithDoubleSeparator(path);
     const std::string root = network ? ShareRoot(path) : std::string(path.substr(0, 2));
     for (;;) {
-        std::error_code error;
-        if (drives_.DirectoryListable(root, &error)) {
+        const auto listable = drives_.DirectoryListable(root);
+        if (listable) {
             return true;
         }
+        const std::error_code error = listable.error().code;
         const std::string where = network ? LoadText(text::CannotReadNetworkPath, path) + std::string(LS) +
                                                 LoadText(text::VerifyNetworkPath)
                                           : LoadText(text::CannotReadDrive) + std::string(path) + std::string(LS) +
@@ -219,18 +220,18 @@ void Destination::StartSpaceTally() {
     TableEntry(run_.TempDir.front(), run_.TempDir);
 }
 
-void Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
+Flow<> Destination::TallySpaceNeeded(SetupList& list, std::string_view section) {
     try {
-        TallyEntries(list, section);
+        return TallyEntries(list, section);
     } catch (const std::exception& error) {
         ui_.ShowMessage(std::string(error.what()) + std::string(LS) + LoadText(text::TallyError),
                         {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, LoadText(text::SetupMessage),
                         text::TallyError);
-        EndSetupFatally(ui_);
+        return EndSetupFatally(ui_);
     }
 }
 
-void Destination::TallyEntries(SetupList& list, std::string_view section) {
+Flow<> Destination::TallyEntries(SetupList& list, std::string_view section) {
     // A split file is counted once, with the size and drive given on its first piece.
     bool split = false;
     char driveLetter = 0;
@@ -246,7 +247,14 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
     bool replaces = false;
     std::map<char, std::int64_t> largestReplacement;
     FileEntry entry;
-    for (int index = 1; list.ParseFileEntry(section, index, entry); ++index) {
+    for (int index = 1;; ++index) {
+        const auto listed = list.ParseFileEntry(section, index, entry);
+        if (!listed) {
+            return EndOf(listed);
+        }
+        if (!*listed) {
+            break;
+        }
         if (!entry.IsContinuation) {
             split = entry.IsSplit;
             driveLetter = AsciiUpper(entry.DestDir.front());
@@ -278,6 +286,7 @@ void Destination::TallyEntries(SetupList& list, std::string_view section) {
         DriveSpace& drive = TableEntry(letter);
         drive.SpaceNeeded = AddSaturating(drive.SpaceNeeded, bytes);
     }
+    return {};
 }
 
 namespace {
@@ -298,7 +307,7 @@ std::string DeepestExistingDirectory(const platform::DrivePlatform& drives, std:
 }  // namespace
 
 std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view directory, int failureText,
-                                     const std::function<std::int64_t()>& query) {
+                                     const std::function<platform::Result<std::int64_t>()>& query) {
     std::string letterDrive(drive);
     if (letterDrive.find(':') == std::string::npos || letterDrive.size() > 2) {
         letterDrive = std::string{letterDrive.empty() ? '?' : letterDrive.front(), ':'};
@@ -306,9 +315,11 @@ std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view di
     const char letter = AsciiUpper(letterDrive.front());
     const char remembered = drives_.CurrentDrive();
     const std::string rememberedDirectory = drives_.CurrentDirectory(letter);
-    std::error_code error;
-    std::int64_t value = -1;
-    if (drives_.SetCurrentDrive(letter, &error) && AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
+    // No answer (-1) unless the query gives one; a drive that cannot be made current says why.
+    platform::Result<std::int64_t> value = std::int64_t{-1};
+    if (const auto current = drives_.SetCurrentDrive(letter); !current) {
+        value = tl::unexpected(current.error());
+    } else if (AsciiUpper(drives_.CurrentDirectory().front()) == letter) {
         // The volume that will hold the files: the directory's, which may lie on a file
         // system of its own below the drive root.
         if (!directory.empty() && AsciiUpper(directory.front()) == letter) {
@@ -318,16 +329,16 @@ std::int64_t Destination::QueryDrive(std::string_view drive, std::string_view di
             }
         }
         value = query();
-        error = support_.LastError();
     }
     drives_.ChangeDirectory(rememberedDirectory);
     drives_.SetCurrentDrive(remembered);
-    if (value < 0) {
+    if (!value || *value < 0) {
+        const std::error_code error = value ? std::error_code() : value.error().code;
         ui_.ShowMessage(Describe(error) + std::string(LS) + LoadText(failureText) + letterDrive, kExclamationOk,
                         run_.Globals.SetupTitle, failureText);
         return -1;
     }
-    return value;
+    return *value;
 }
 
 std::int64_t Destination::DriveAllocUnit(std::string_view drive, std::string_view directory) {
@@ -338,26 +349,30 @@ std::int64_t Destination::DriveFreeSpace(std::string_view drive, std::string_vie
     return QueryDrive(drive, directory, text::FreeSpaceError, [this] { return support_.DiskSpaceFree(); });
 }
 
-bool Destination::ShortageAccepted() {
+Flow<bool> Destination::ShortageAccepted() {
     if (run_.SpaceDialogAccepted) {
         return true;
     }
-    if (spaceDialog_.ShowDiskSpace(DiskSpaceRows(run_)) != kDialogInstallNow) {
+    const auto chosen = spaceDialog_.ShowDiskSpace(DiskSpaceRows(run_));
+    if (!chosen) {
+        return EndOf(chosen);
+    }
+    if (*chosen != kDialogInstallNow) {
         return false;
     }
     run_.SpaceDialogAccepted = true;
     return true;
 }
 
-bool Destination::VerifyFreeSpace() {
+Flow<bool> Destination::VerifyFreeSpace() {
     std::optional<std::size_t> tempRow;
     std::int64_t best = 0;
     for (std::size_t row = 0; row < run_.Drives.size(); ++row) {
         const DriveSpace& drive = run_.Drives[row];
         const std::int64_t remaining = drive.FreeSpace - drive.SpaceNeeded;
         if (remaining < 0) {
-            if (!ShortageAccepted()) {
-                return false;
+            if (const auto accepted = ShortageAccepted(); !accepted || !*accepted) {
+                return accepted;
             }
         } else if (run_.TempDir.empty()) {
             if (remaining > best) {
@@ -371,8 +386,10 @@ bool Destination::VerifyFreeSpace() {
     if (tempRow) {
         DriveSpace& temp = run_.Drives[*tempRow];
         temp.SpaceNeeded = AddSaturating(temp.SpaceNeeded, run_.LargestSplitSize);
-        if (temp.FreeSpace < temp.SpaceNeeded && !ShortageAccepted()) {
-            return false;
+        if (temp.FreeSpace < temp.SpaceNeeded) {
+            if (const auto accepted = ShortageAccepted(); !accepted || !*accepted) {
+                return accepted;
+            }
         }
         if (run_.TempDir.empty()) {
             run_.TempDir = std::string{temp.Letter, ':', '\\'};

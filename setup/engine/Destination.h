@@ -35,8 +35,8 @@ struct DiskSpaceRow {
 class IDiskSpaceDialog {
 public:
     virtual ~IDiskSpaceDialog() = default;
-    // 1 for Install Now, 2 for Change Drive.
-    virtual int ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) = 0;
+    // 1 for Install Now, 2 for Change Drive; or the end of the run its Exit Setup came to.
+    [[nodiscard]] virtual Flow<int> ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) = 0;
 };
 inline constexpr int kDialogInstallNow = 1;
 
@@ -85,10 +85,10 @@ public:
     // temporary drive first when it can be read.
     void StartSpaceTally();
     // Adds every entry of the section to the table; an error ends setup fatally.
-    void TallySpaceNeeded(SetupList& list, std::string_view section);
+    [[nodiscard]] Flow<> TallySpaceNeeded(SetupList& list, std::string_view section);
     // True when every drive has room, or the user chose Install Now; picks TempDir when
     // none was given.
-    bool VerifyFreeSpace();
+    [[nodiscard]] Flow<bool> VerifyFreeSpace();
 
     // Bytes per allocation unit and free bytes of a drive; -1, after a message, on failure.
     // Given a directory of that drive, they are the file system's that holds it (its nearest
@@ -103,10 +103,10 @@ public:
 private:
     // The row of a drive, measured at the directory that first brings it into the table.
     DriveSpace& TableEntry(char letter, std::string_view directory = {});
-    bool ShortageAccepted();
+    Flow<bool> ShortageAccepted();
     std::int64_t QueryDrive(std::string_view drive, std::string_view directory, int failureText,
-                            const std::function<std::int64_t()>& query);
-    void TallyEntries(SetupList& list, std::string_view section);
+                            const std::function<platform::Result<std::int64_t>()>& query);
+    Flow<> TallyEntries(SetupList& list, std::string_view section);
 
     SetupRun& run_;
     platform::DrivePlatform& drives_;

@@ -11,7 +11,7 @@ using message_parts::kAbortRetryIgnore;
 using message_parts::kExclamationOk;
 using message_parts::LS;
 
-FailureChoice FailurePolicy::Decide(const StepFailure& failure) {
+Flow<FailureChoice> FailurePolicy::Decide(const StepFailure& failure) {
     switch (failure.question) {
     case FailureQuestion::AbortRetryIgnore: return AbortRetryIgnore(failure, false);
     case FailureQuestion::AbortRetryConfirmedIgnore: return AbortRetryIgnore(failure, true);
@@ -21,12 +21,14 @@ FailureChoice FailurePolicy::Decide(const StepFailure& failure) {
     return FailureChoice::Ignore;
 }
 
-FailureChoice FailurePolicy::AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore) {
+Flow<FailureChoice> FailurePolicy::AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore) {
     for (;;) {
         const platform::MessageResult answer = ui_.ShowMessage(failure.text, kAbortRetryIgnore, failure.title,
                                                                failure.textId);
         if (answer == platform::MessageResult::Abort) {
-            ui_.EndSetup(kExitAbort);
+            if (auto goesOn = ui_.EndSetup(kExitAbort); !goesOn) {
+                return EndOf(goesOn);
+            }
             continue;  // the exit was taken back
         }
         if (answer != platform::MessageResult::Ignore) {
@@ -43,24 +45,34 @@ FailureChoice FailurePolicy::AbortRetryIgnore(const StepFailure& failure, bool c
     }
 }
 
-FailureChoice FailurePolicy::DiskPrompt(const StepFailure& failure) {
+Flow<FailureChoice> FailurePolicy::DiskPrompt(const StepFailure& failure) {
     beep_();
     const platform::MessageResult answer = ui_.ShowMessage(
         failure.text, {platform::MessageButtons::OKCancel, platform::MessageIcon::Exclamation, 1}, failure.title,
         failure.textId);
     if (answer == platform::MessageResult::Cancel) {
-        ui_.EndSetup(kExitUserCancel);  // returns when the exit is taken back: look again
+        if (auto goesOn = ui_.EndSetup(kExitUserCancel); !goesOn) {
+            return EndOf(goesOn);
+        }
+        // the exit was taken back: look again
     }
     return FailureChoice::Retry;
 }
 
-bool RunStep(InstallStep& step, FailurePolicy& policy) {
+Flow<bool> RunStep(InstallStep& step, FailurePolicy& policy) {
     for (;;) {
         const auto done = step.Perform();
         if (done) {
             return true;
         }
-        if (policy.Decide(step.Describe(done.error())) == FailureChoice::Ignore) {
+        if (const auto end = step.EndedWhilePerformed()) {
+            return Ended(*end);
+        }
+        const auto choice = policy.Decide(step.Describe(done.error()));
+        if (!choice) {
+            return EndOf(choice);
+        }
+        if (*choice == FailureChoice::Ignore) {
             return false;
         }
     }

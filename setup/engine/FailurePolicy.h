@@ -2,17 +2,18 @@
 #pragma once
 // How a failed install step goes on. One place decides Retry or Ignore for every step, from
 // the person at the screen or from the answer file (both answer through ISetupUi's boxes);
-// the copy code only says what failed. Abort, and Cancel at a disk prompt, end the run here;
-// when that exit is taken back the failure is asked about again.
+// the copy code only says what failed. Abort, and Cancel at a disk prompt, end the run here
+// (the end goes back to the caller); when that exit is taken back the failure is asked about
+// again.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/Result.h"
+#include "setup/engine/SetupUi.h"
 
 namespace setup {
-
-class ISetupUi;
 
 enum class FailureChoice { Retry, Ignore };
 
@@ -41,11 +42,11 @@ public:
     FailurePolicy(ISetupUi& ui, std::function<void()> beep, bool& ignoreWarned)
         : ui_(ui), beep_(std::move(beep)), ignoreWarned_(ignoreWarned) {}
 
-    FailureChoice Decide(const StepFailure& failure);
+    [[nodiscard]] Flow<FailureChoice> Decide(const StepFailure& failure);
 
 private:
-    FailureChoice AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore);
-    FailureChoice DiskPrompt(const StepFailure& failure);
+    Flow<FailureChoice> AbortRetryIgnore(const StepFailure& failure, bool confirmIgnore);
+    Flow<FailureChoice> DiskPrompt(const StepFailure& failure);
 
     ISetupUi& ui_;
     std::function<void()> beep_;
@@ -61,9 +62,12 @@ public:
     [[nodiscard]] virtual StepFailure Describe(const platform::Failure& failure) const = 0;
     // Takes back what Perform did; false when the step cannot be undone.
     virtual bool Undo() { return false; }
+    // The end the run came to while the step was performed (from the copy dialog, say): its
+    // failure is then not asked about.
+    [[nodiscard]] virtual std::optional<RunEnd> EndedWhilePerformed() const { return std::nullopt; }
 };
 
 // Performs the step until it is done (true) or the policy chose to go on without it (false).
-bool RunStep(InstallStep& step, FailurePolicy& policy);
+[[nodiscard]] Flow<bool> RunStep(InstallStep& step, FailurePolicy& policy);
 
 }  // namespace setup

@@ -332,7 +332,11 @@ public:
                                                                   file_.destName, file_.sourceDir, file_.destDir, {},
                                                                   tempName, kTempNameCapacity);
             } catch (const std::exception&) {
-                EndSetupFatally(installer_.ui_);
+                end_ = EndSetupFatally(installer_.ui_).value();
+                return platform::Fail(std::make_error_code(std::errc::operation_canceled), target_);
+            }
+            if (installer_.endedInCopy_) {
+                return platform::Fail(std::make_error_code(std::errc::operation_canceled), target_);
             }
             if ((result & platform::VifTempFile) != 0) {
                 installer_.run_.Copy.LastTempFile = tempName;
@@ -369,6 +373,10 @@ public:
         return {FailureQuestion::Notice, LoadText(textId) + LoadText(text::NotInstalled), title, textId};
     }
 
+    [[nodiscard]] std::optional<RunEnd> EndedWhilePerformed() const override {
+        return end_ ? end_ : installer_.endedInCopy_;
+    }
+
     // The file could not be installed, and no choice was offered to go on without it.
     [[nodiscard]] bool GivenUp() const {
         return refused_ != 0 && std::ranges::none_of(kRecoverableFailures, [this](const FailureText& known) {
@@ -395,6 +403,7 @@ private:
     bool force_ = false;
     bool installed_ = false;
     std::uint32_t refused_ = 0;  // the last refusal
+    std::optional<RunEnd> end_;
 };
 
 void JoinFileHandle::Adopt(int fd, std::filesystem::path hostName) {
@@ -463,15 +472,38 @@ Installer::Installer(SetupRun& run, SetupList& list, platform::DrivePlatform& dr
 
 std::string Installer::JoinFilePath() const { return run_.TempDir + std::string(kJoinFileName); }
 
-void Installer::InstallSection(std::string_view section) {
+Flow<> Installer::InstallSection(std::string_view section) {
+    if (auto installed = InstallEntries(section); !installed) {
+        return installed;
+    }
+    // The installed files reach the disk before setup can report success; one that did not
+    // may be lost, so the run cannot succeed.
+    if (const auto failure = installer_.MakeInstallsDurable()) {
+        ui_.ShowMessage(platform::ErrorDescription(failure->error) + std::string(LS) + LoadText(text::CannotWriteFile) +
+                            std::string(LF) + failure->path + std::string(LS) + LoadText(text::VerifySpace),
+                        kExclamationOk, run_.Globals.SetupTitle, text::CannotWriteFile);
+        return EndSetupFatally(ui_);
+    }
+    return {};
+}
+
+Flow<> Installer::InstallEntries(std::string_view section) {
     SectionState state;
     FileEntry entry;
-    for (int index = 1; list_.ParseFileEntry(section, index, entry); ++index) {
+    for (int index = 1;; ++index) {
+        const auto listed = list_.ParseFileEntry(section, index, entry);
+        if (!listed || !*listed) {
+            return listed ? Flow<>() : EndOf(listed);
+        }
         // The remaining pieces of a split file that was not installed are passed over; an
         // entry of its own that only shares the name is not.
         const bool pieceOfFailedFile = state.previousFailed && entry.IsContinuation;
         if (!pieceOfFailedFile) {
-            state.previousFailed = InstallEntry(section, index, entry, state);
+            const auto failed = InstallEntry(section, index, entry, state);
+            if (!failed) {
+                return EndOf(failed);
+            }
+            state.previousFailed = *failed;
         }
         if (!entry.IsSplit) {
             run_.Copy.CopiedSpace = AddSaturating(run_.Copy.CopiedSpace, state.roundedSize);
@@ -480,16 +512,37 @@ void Installer::InstallSection(std::string_view section) {
                                                         : 0.0;
             host_.ShowProgress(std::min(fraction, 1.0));
         }
-        host_.ProcessEvents();
+        if (auto goesOn = host_.ProcessEvents(); !goesOn) {
+            return goesOn;
+        }
     }
-    // The installed files reach the disk before setup can report success; one that did not
-    // may be lost, so the run cannot succeed.
-    if (const auto failure = installer_.MakeInstallsDurable()) {
-        ui_.ShowMessage(platform::ErrorDescription(failure->error) + std::string(LS) + LoadText(text::CannotWriteFile) +
-                            std::string(LF) + failure->path + std::string(LS) + LoadText(text::VerifySpace),
-                        kExclamationOk, run_.Globals.SetupTitle, text::CannotWriteFile);
-        EndSetupFatally(ui_);
+}
+
+void Installer::ShowCopiedSpace(std::uint64_t copiedInFile) {
+    if (run_.TotalSpace <= 0) {
+        return;
     }
+    const double done = static_cast<double>(run_.Copy.CopiedSpace) + static_cast<double>(copiedInFile);
+    host_.ShowProgress(std::min(done / static_cast<double>(run_.TotalSpace), 1.0));
+}
+
+// A confirmed exit leaves the copy through the installer, which removes its unfinished file
+// first; the install step then hands the end on.
+void Installer::WatchCopies(std::chrono::milliseconds interval) {
+    using Clock = std::chrono::steady_clock;
+    endedInCopy_.reset();
+    installer_.SetCopyObserver([this, interval, last = Clock::now()](std::uint64_t copied, std::uint64_t) mutable {
+        if (Clock::now() - last < interval) {
+            return 0;
+        }
+        last = Clock::now();
+        ShowCopiedSpace(copied);
+        if (auto goesOn = host_.ProcessEvents(); !goesOn) {
+            endedInCopy_ = goesOn.error();
+            return ECANCELED;
+        }
+        return 0;
+    });
 }
 
 std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber) {
@@ -510,32 +563,50 @@ std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::st
     return drives.DirectoryExists(sibling) ? sibling : sourceDir;
 }
 
-bool Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state) {
+Flow<bool> Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state) {
     if (entry.DiskNumber != run_.Copy.CurrentDisk || !SourceDirReadable()) {
-        RequestSourceDisk(entry.DiskNumber, entry.SourceName);
+        if (auto asked = RequestSourceDisk(entry.DiskNumber, entry.SourceName); !asked) {
+            return EndOf(asked);
+        }
     }
     const std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, entry.DiskNumber);
     const std::string sourcePath = sourceDir + entry.SourceName;
     EntryOutcome outcome;
     if (!entry.IsContinuation) {
-        outcome = BeginFile(entry, sourcePath, state);
+        const auto begun = BeginFile(entry, sourcePath, state);
+        if (!begun) {
+            return EndOf(begun);
+        }
+        outcome = *begun;
     }
     if (state.rememberSplit) {
-        outcome.failed = !JoinPiece(sourcePath, outcome.failed, entry.IsSplit, state);
+        const auto joined = JoinPiece(sourcePath, outcome.failed, entry.IsSplit, state);
+        if (!joined) {
+            return joined;
+        }
+        outcome.failed = !*joined;
     }
     if (!state.rememberSplit) {
-        outcome.failed = !FinishFile(section, index, entry, state, sourceDir, outcome);
+        const auto finished = FinishFile(section, index, entry, state, sourceDir, outcome);
+        if (!finished) {
+            return finished;
+        }
+        outcome.failed = !*finished;
     }
     return outcome.failed;
 }
 
-Installer::EntryOutcome Installer::BeginFile(const FileEntry& entry, const std::string& sourcePath,
-                                             SectionState& state) {
+Flow<Installer::EntryOutcome> Installer::BeginFile(const FileEntry& entry, const std::string& sourcePath,
+                                                   SectionState& state) {
     EntryOutcome outcome;
     state.rememberSplit = entry.IsSplit;
     state.destinationDir = entry.DestDir;
     state.previousDestName = entry.DestName;
-    if (!EnsureDirectory(entry.DestDir)) {
+    const auto directoryThere = EnsureDirectory(entry.DestDir);
+    if (!directoryThere) {
+        return EndOf(directoryThere);
+    }
+    if (!*directoryThere) {
         outcome.failed = true;
     } else {
         host_.ShowDestinationFile(entry.DestDir + entry.DestName);
@@ -544,7 +615,9 @@ Installer::EntryOutcome Installer::BeginFile(const FileEntry& entry, const std::
         run_.Copy.AppExeDir = entry.DestDir;
     }
     if (EqualsIgnoringCase(entry.DestName, kRpcRegData)) {
-        host_.WriteRpcRegData();
+        if (auto written = host_.WriteRpcRegData(); !written) {
+            return EndOf(written);
+        }
         outcome.failed = true;
     }
     state.roundedSize = RoundedSize(run_, entry.FileSize, entry.DestDir);
@@ -555,29 +628,45 @@ Installer::EntryOutcome Installer::BeginFile(const FileEntry& entry, const std::
     return outcome;
 }
 
-bool Installer::JoinPiece(const std::string& sourcePath, bool failed, bool morePieces, SectionState& state) {
-    const bool joined = !failed && (run_.Copy.JoinFile.IsOpen() || OpenJoinFile()) && AppendPiece(sourcePath);
-    if (!joined && run_.Copy.JoinFile.IsOpen()) {
+Flow<bool> Installer::JoinPiece(const std::string& sourcePath, bool failed, bool morePieces, SectionState& state) {
+    Flow<bool> joined = !failed;
+    if (*joined && !run_.Copy.JoinFile.IsOpen()) {
+        joined = OpenJoinFile();
+    }
+    if (joined && *joined) {
+        joined = AppendPiece(sourcePath);
+    }
+    if (!joined) {
+        return joined;
+    }
+    if (!*joined && run_.Copy.JoinFile.IsOpen()) {
         ForgetJoinFile();
     }
     state.rememberSplit = morePieces;
     return joined;
 }
 
-bool Installer::FinishFile(std::string_view section, int index, const FileEntry& entry, const SectionState& state,
-                           const std::string& sourceDir, const EntryOutcome& outcome) {
+Flow<bool> Installer::FinishFile(std::string_view section, int index, const FileEntry& entry, const SectionState& state,
+                                 const std::string& sourceDir, const EntryOutcome& outcome) {
     bool failed = outcome.failed;
     const bool joined = run_.Copy.JoinFile.IsOpen();
     if (!failed) {
         // The joined copy is installed from the file this run wrote, never by its name, and
         // is ours to use up: linked into place where it can be.
-        failed = joined ? !InstallFile(run_.TempDir, state.destinationDir, std::string(kJoinFileName),
-                                       state.previousDestName, platform::VIFF_CONSUMESOURCE,
-                                       run_.Copy.JoinFile.Descriptor())
-                        : !InstallFile(sourceDir, state.destinationDir, entry.SourceName, state.previousDestName, 0);
+        const auto installed = joined ? InstallFile(run_.TempDir, state.destinationDir, std::string(kJoinFileName),
+                                                    state.previousDestName, platform::VIFF_CONSUMESOURCE,
+                                                    run_.Copy.JoinFile.Descriptor())
+                                      : InstallFile(sourceDir, state.destinationDir, entry.SourceName,
+                                                    state.previousDestName, 0);
+        if (!installed) {
+            return installed;
+        }
+        failed = !*installed;
     }
     if ((!failed || outcome.upToDate) && !entry.RegisterAs.empty()) {
-        QueueRegistration(section, index, entry, state.destinationDir);
+        if (auto queued = QueueRegistration(section, index, entry, state.destinationDir); !queued) {
+            return EndOf(queued);
+        }
     }
     if (joined) {
         ForgetJoinFile();
@@ -625,18 +714,22 @@ bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& 
     return entry.FileDate <= destinationDate;
 }
 
-void Installer::QueueRegistration(std::string_view section, int index, const FileEntry& entry,
-                                  const std::string& destinationDir) {
+Flow<> Installer::QueueRegistration(std::string_view section, int index, const FileEntry& entry,
+                                    const std::string& destinationDir) {
     RegistrationEntry registration;
     registration.FilePath = destinationDir + entry.DestName;
     registration.RegisterAs = entry.RegisterAs;
     if (EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote)) {
         RemoteDetails details;
-        if (!list_.ParseRemoteEntry(section, index, details)) {
+        const auto listed = list_.ParseRemoteEntry(section, index, details);
+        if (!listed) {
+            return EndOf(listed);
+        }
+        if (!*listed) {
             const std::string key = RemoteKey(index);
             ui_.ShowMessage(LoadText(text::NoRemoteDetails, {{"|1", entry.DestName}, {"|2", key}}), kExclamationOk,
                             run_.Globals.SetupTitle, text::NoRemoteDetails);
-            EndSetupFatally(ui_);
+            return EndSetupFatally(ui_);
         }
         registration.NetworkAddress = details.NetworkAddress;
         registration.NetworkProtocol = details.NetworkProtocol;
@@ -647,25 +740,38 @@ void Installer::QueueRegistration(std::string_view section, int index, const Fil
         registration.RegisterAs = destinationDir + entry.RegisterAs;
     }
     run_.Copy.RegistrationQueue.push_back(std::move(registration));
+    return {};
 }
 
-bool Installer::InstallOneFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
-                               const std::string& destName, bool /*shared: the copy is the same for shared files*/) {
+Flow<bool> Installer::InstallOneFile(const std::string& sourceDir, const std::string& destDir,
+                                     const std::string& sourceName, const std::string& destName,
+                                     bool /*shared: the copy is the same for shared files*/) {
     return InstallFile(sourceDir, destDir, sourceName, destName, 0);
 }
 
-bool Installer::InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
-                            const std::string& destName, std::uint32_t installFlags, int openSource) {
+Flow<bool> Installer::InstallFile(const std::string& sourceDir, const std::string& destDir,
+                                  const std::string& sourceName, const std::string& destName,
+                                  std::uint32_t installFlags, int openSource) {
     OwnedFd source;
-    if ((openSource < 0 && !ConfirmSourceOpens(sourceDir + sourceName, source)) || !EnsureDirectory(destDir)) {
-        return false;
+    Flow<bool> ready = true;
+    if (openSource < 0) {
+        ready = ConfirmSourceOpens(sourceDir + sourceName, source);
+    }
+    if (ready && *ready) {
+        ready = EnsureDirectory(destDir);
+    }
+    if (!ready || !*ready) {
+        return ready;
     }
     const FileToInstall file{
         openSource >= 0 ? openSource : source.get(), installFlags, sourceName, destName, sourceDir, destDir};
     const auto before = WhatIsReplaced(destDir + destName);
     BackupGuard unused(before.backupMadeNow ? drives_.HostPath(before.backup).value_or("") : std::filesystem::path());
     InstallFileStep step(*this, file);
-    const bool done = RunStep(step, policy_);
+    const auto done = RunStep(step, policy_);
+    if (!done) {
+        return done;
+    }
     RemoveLastTempFile();
     auto& record = run_.Copy.Record;
     if (step.Installed()) {
@@ -718,17 +824,17 @@ void Installer::RemoveLastTempFile() {
     }
 }
 
-bool Installer::ConfirmSourcePresent(const std::string& path) {
+Flow<bool> Installer::ConfirmSourcePresent(const std::string& path) {
     OwnedFd unused;
     return ConfirmSourceOpens(path, unused);
 }
 
-bool Installer::ConfirmSourceOpens(const std::string& path, OwnedFd& source) {
+Flow<bool> Installer::ConfirmSourceOpens(const std::string& path, OwnedFd& source) {
     OpenSourceStep step(drives_, path, source);
     return RunStep(step, policy_);
 }
 
-void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
+Flow<> Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
     const std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, diskNumber);
     // A network source is named whole: its first two characters are the separators.
     const bool network = StartsWithDoubleSeparator(sourceDir);
@@ -747,12 +853,15 @@ void Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
                                           : LoadText(text::InsertDisk) + std::string(LF) + LoadText(text::DiskLabel) +
                                                 std::to_string(diskNumber) + LoadText(text::IntoDrive) + drive;
         SourceDiskStep step(drives_, sourceDir + fileName, prompt, remote ? text::CheckConnection : text::InsertDisk);
-        RunStep(step, policy_);
+        if (const auto found = RunStep(step, policy_); !found) {
+            return EndOf(found);
+        }
     }
     copy.CurrentDisk = diskNumber;
+    return {};
 }
 
-bool Installer::EnsureDirectory(const std::string& directory) {
+Flow<bool> Installer::EnsureDirectory(const std::string& directory) {
     MakeDirectoryStep step(*this, directory);
     return RunStep(step, policy_);
 }
@@ -806,7 +915,7 @@ void Installer::ForgetJoinFile() {
     RemoveOwnJoinName(drives_, JoinFilePath());
 }
 
-bool Installer::OpenJoinFile() {
+Flow<bool> Installer::OpenJoinFile() {
     OpenJoinFileStep step(*this);
     return RunStep(step, policy_);
 }
@@ -830,10 +939,10 @@ std::optional<std::uint64_t> Installer::PieceSize(OwnedFd& source, const std::st
     return std::nullopt;
 }
 
-bool Installer::AppendPiece(const std::string& sourcePath) {
+Flow<bool> Installer::AppendPiece(const std::string& sourcePath) {
     OwnedFd source;
-    if (!ConfirmSourceOpens(sourcePath, source)) {
-        return false;
+    if (const auto opened = ConfirmSourceOpens(sourcePath, source); !opened || !*opened) {
+        return opened;
     }
     // The joined file is installed with the first piece's permissions: a split program stays a program.
     struct stat pieceInfo {};

@@ -3,6 +3,7 @@
 // Copying the files of a file section from the source disks to their destinations:
 // version and date decisions, disk prompts, split files joined, and the registration queue.
 // Each thing done is an install step (FailurePolicy.h) whose failures one policy decides.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,10 +35,11 @@ public:
     virtual void ShowDestinationFile(const std::string& path) = 0;
     // The copy dialog's bar, 0..1.
     virtual void ShowProgress(double fraction) = 0;
-    virtual void ProcessEvents() = 0;
+    // Lets the windows' events run; the end of the run when one of them ended it.
+    [[nodiscard]] virtual Flow<> ProcessEvents() = 0;
     virtual void Beep() = 0;
     // Writes RPCREG.DAT in place of copying the entry of that name.
-    virtual void WriteRpcRegData() = 0;
+    [[nodiscard]] virtual Flow<> WriteRpcRegData() = 0;
 };
 
 // The join file's name in TempDir.
@@ -47,6 +49,7 @@ inline constexpr std::string_view kJoinFileName = "QSJNTEMP.CCT";
 // down to the minimum.
 inline constexpr std::size_t kJoinChunkBytes = 64512;
 inline constexpr std::size_t kJoinChunkMinimum = 4096;
+inline constexpr auto kCopyEventsInterval = std::chrono::milliseconds(50);
 
 // The folder of disk N beside a source folder named "DISK<k>" (any letter case), as a
 // distribution copied to a hard disk lays its disks out; the source folder itself when it is
@@ -73,24 +76,28 @@ public:
               KernelCopier kernelCopier = CopyFileRange());
 
     // Installs every entry of the section, moving the copy dialog's bar as it goes.
-    void InstallSection(std::string_view section);
+    [[nodiscard]] Flow<> InstallSection(std::string_view section);
+    // From now on the bar moves and events run inside a large file too, at most once an
+    // interval, so the copy dialog's Cancel is heard there: a run ended then stops the copy.
+    // The caller removes the observer (SetCopyObserver({})) before this installer goes.
+    void WatchCopies(std::chrono::milliseconds interval = kCopyEventsInterval);
 
     // True when the file was installed or the destination is newer than the source.
-    bool InstallOneFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
-                        const std::string& destName, bool shared);
+    [[nodiscard]] Flow<bool> InstallOneFile(const std::string& sourceDir, const std::string& destDir,
+                                            const std::string& sourceName, const std::string& destName, bool shared);
 
     // True when the file is there; false when the user chose Ignore.
-    bool ConfirmSourcePresent(const std::string& path);
+    [[nodiscard]] Flow<bool> ConfirmSourcePresent(const std::string& path);
     // Asks for the disk until the file can be read from SourceDir (never on a fixed disk).
-    void RequestSourceDisk(int diskNumber, const std::string& fileName);
+    [[nodiscard]] Flow<> RequestSourceDisk(int diskNumber, const std::string& fileName);
     // True when the directory exists or was made; false when the user chose Ignore.
-    bool EnsureDirectory(const std::string& directory);
+    [[nodiscard]] Flow<bool> EnsureDirectory(const std::string& directory);
     // Makes every level of the directory that is missing; false when one cannot be made.
     bool CreateDirectoryChain(const std::string& directory);
     // Opens TempDir's join file afresh; false when the user chose Ignore.
-    bool OpenJoinFile();
+    [[nodiscard]] Flow<bool> OpenJoinFile();
     // Appends a piece to the join file; false when the piece was ignored.
-    bool AppendPiece(const std::string& sourcePath);
+    [[nodiscard]] Flow<bool> AppendPiece(const std::string& sourcePath);
 
     // The version block of a file (a server file's "Version=" line when serverFile is set).
     bool ReadVersionStamp(const std::string& path, VersionStamp& stamp, bool serverFile = false);
@@ -130,21 +137,22 @@ private:
         bool upToDate = false;  // because the destination is current
     };
 
+    Flow<> InstallEntries(std::string_view section);
     // Returns true when the entry was not installed.
-    bool InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state);
+    Flow<bool> InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state);
     // The first (or only) piece of a file: its destination settled and compared.
-    EntryOutcome BeginFile(const FileEntry& entry, const std::string& sourcePath, SectionState& state);
+    Flow<EntryOutcome> BeginFile(const FileEntry& entry, const std::string& sourcePath, SectionState& state);
     // A piece of a split file appended to the join file; false (the join given up) when it was
     // not, or when the file had already failed.
-    bool JoinPiece(const std::string& sourcePath, bool failed, bool morePieces, SectionState& state);
+    Flow<bool> JoinPiece(const std::string& sourcePath, bool failed, bool morePieces, SectionState& state);
     // The whole file installed, from its source or from the pieces joined, and its registration
     // queued; false when it was not installed.
-    bool FinishFile(std::string_view section, int index, const FileEntry& entry, const SectionState& state,
-                    const std::string& sourceDir, const EntryOutcome& outcome);
+    Flow<bool> FinishFile(std::string_view section, int index, const FileEntry& entry, const SectionState& state,
+                          const std::string& sourceDir, const EntryOutcome& outcome);
     // InstallOneFile with extra flags for the installer call; a source already open is read
     // from its descriptor instead of being looked for by name.
-    bool InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
-                     const std::string& destName, std::uint32_t installFlags, int openSource = -1);
+    Flow<bool> InstallFile(const std::string& sourceDir, const std::string& destDir, const std::string& sourceName,
+                           const std::string& destName, std::uint32_t installFlags, int openSource = -1);
     void RemoveLastTempFile();
     [[nodiscard]] bool DestinationExists(const std::string& path) const;
     struct Replacement {
@@ -155,20 +163,21 @@ private:
     Replacement WhatIsReplaced(const std::string& path);
     [[nodiscard]] bool SourceDirReadable() const;
     // ConfirmSourcePresent that hands over the file it opened.
-    bool ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);
+    Flow<bool> ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);
     bool MakeNewDirectory(const std::string& level);
     // Removes the directories this run made on the way to the directory, innermost first;
     // false when one could not be removed (it holds files, say).
     bool RemoveNewDirectoriesBelow(const std::string& directory);
     bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
-    void QueueRegistration(std::string_view section, int index, const FileEntry& entry,
-                           const std::string& destinationDir);
+    Flow<> QueueRegistration(std::string_view section, int index, const FileEntry& entry,
+                             const std::string& destinationDir);
     // The size of the piece, opening it again when it is not open; nullopt with the error.
     std::optional<std::uint64_t> PieceSize(platform::OwnedFd& source, const std::string& sourcePath,
                                            std::error_code& error);
     bool CopyPiece(int sourceFd, std::uint64_t size, JoinStage& stage, std::error_code& error, std::uint64_t& done);
     void CopyPieceInKernel(int sourceFd, std::uint64_t size, std::uint64_t& done);
     void ForgetJoinFile();
+    void ShowCopiedSpace(std::uint64_t copiedInFile);
 
     SetupRun& run_;
     SetupList& list_;
@@ -181,6 +190,7 @@ private:
     std::vector<std::byte> buffer_;
     std::size_t chunk_ = kJoinChunkBytes;
     FailurePolicy policy_;
+    std::optional<RunEnd> endedInCopy_;
 };
 
 // What an ended or cancelled run leaves behind is removed: the join file is closed and

@@ -13,12 +13,7 @@ namespace setup {
 namespace {
 
 platform::Result<std::filesystem::path> HostOf(const platform::DrivePlatform& drives, const std::string& path) {
-    std::error_code error;
-    auto host = drives.HostPath(path, &error);
-    if (!host) {
-        return platform::Fail(error ? error : std::make_error_code(std::errc::no_such_file_or_directory), path);
-    }
-    return *host;
+    return drives.HostPath(path);
 }
 
 platform::Result<RecordedFile> RecordFile(const platform::DrivePlatform& drives, const std::string& path, bool replaced,

@@ -125,36 +125,48 @@ Registration::Registration(SetupRun& run, ISetupUi& ui, IRegistrationSystem& sys
                            ProtocolLoader loadProtocols)
     : run_(run), ui_(ui), system_(system), dialog_(dialog), loadProtocols_(std::move(loadProtocols)) {}
 
-void Registration::RegisterQueuedFiles() {
+Flow<> Registration::RegisterQueuedFiles() {
     for (const auto& entry : run_.Copy.RegistrationQueue) {
-        if (EqualsIgnoringCase(entry.RegisterAs, kRegisterDll)) {
-            SelfRegisterLibrary(entry);
-        } else if (EqualsIgnoringCase(entry.RegisterAs, kRegisterExe)) {
-            SelfRegisterProgram(entry);
-        } else if (EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote)) {
-            RegisterRemoteServer(entry);
-        } else {
-            MergeRegistrationFile(entry);
+        if (auto registered = RegisterEntry(entry); !registered) {
+            return registered;
         }
     }
     run_.Copy.RegistrationQueue.clear();
+    return {};
 }
 
-void Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {
+Flow<> Registration::RegisterEntry(const RegistrationEntry& entry) {
+    if (EqualsIgnoringCase(entry.RegisterAs, kRegisterDll)) {
+        return SelfRegisterLibrary(entry);
+    }
+    if (EqualsIgnoringCase(entry.RegisterAs, kRegisterExe)) {
+        SelfRegisterProgram(entry);
+        return {};
+    }
+    if (EqualsIgnoringCase(entry.RegisterAs, kRegisterRemote)) {
+        return RegisterRemoteServer(entry);
+    }
+    return MergeRegistrationFile(entry);
+}
+
+Flow<> Registration::SelfRegisterLibrary(const RegistrationEntry& entry) {
     for (;;) {
         const auto result = system_.DLLSelfRegister(entry.FilePath);
         if (result == kSelfRegisterOk) {
-            return;
+            return {};
         }
         const int textId = SelfRegisterTextId(result);
         const auto message = LoadText(textId, entry.FilePath);
         platform::MessageResult answer = platform::MessageResult::Abort;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, run_.Globals.SetupTitle,
                                          textId)) == platform::MessageResult::Abort) {
-            ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
+            if (auto goesOn = ui_.EndSetup(kExitAbort); !goesOn) {
+                return goesOn;
+            }
+            // the exit was taken back: the question again
         }
         if (answer != platform::MessageResult::Retry) {
-            return;
+            return {};
         }
     }
 }
@@ -168,14 +180,15 @@ void Registration::SelfRegisterProgram(const RegistrationEntry& entry) {
     system_.RedrawWindows();
 }
 
-void Registration::MergeRegistrationFile(const RegistrationEntry& entry) {
+Flow<> Registration::MergeRegistrationFile(const RegistrationEntry& entry) {
     if (!system_.FileExists(entry.RegisterAs)) {
-        EndFatally(text::RegistrationFileMissing, entry.RegisterAs);
+        return EndFatally(text::RegistrationFileMissing, entry.RegisterAs);
     }
     ReportStopped(
         system_.RunAndWait({std::string(kRegistryMergeTool), std::string(kRegistryMergeSilent), entry.RegisterAs}),
         entry.RegisterAs);
     system_.RedrawWindows();
+    return {};
 }
 
 void Registration::ReportStopped(platform::RunOutcome outcome, std::string_view filePath) {
@@ -185,54 +198,64 @@ void Registration::ReportStopped(platform::RunOutcome outcome, std::string_view 
     }
 }
 
-void Registration::RegisterRemoteServer(const RegistrationEntry& entry) {
+Flow<> Registration::RegisterRemoteServer(const RegistrationEntry& entry) {
     std::string address = entry.NetworkAddress;
     std::string protocol = entry.NetworkProtocol;
-    GetServerDetails(entry.FilePath, address, protocol);
+    if (auto asked = GetServerDetails(entry.FilePath, address, protocol); !asked) {
+        return asked;
+    }
     system_.RedrawWindows();
     const auto outcome = system_.RunAndWait(
         ClientRegistrationArguments(entry.FilePath, address, protocol, entry.AuthLevel));
     if (outcome == platform::RunOutcome::NotStarted) {
-        EndFatally(text::CannotRunProgram, kClientRegistrationTool);
+        return EndFatally(text::CannotRunProgram, kClientRegistrationTool);
     }
     ReportStopped(outcome, entry.FilePath);
+    return {};
 }
 
-void Registration::GetServerDetails(std::string_view serverFile, std::string& address, std::string& protocol) {
+Flow<> Registration::GetServerDetails(std::string_view serverFile, std::string& address, std::string& protocol) {
     ServerDetailsRequest request;
     request.askAddress = address.empty();
     request.askProtocol = protocol.empty();
     if (!request.askAddress && !request.askProtocol) {
-        return;
+        return {};
     }
     request.description = ServerDescription(system_.ReadFileText(serverFile), serverFile);
     const auto protocols = ProtocolsOrEnd();
-    for (const auto& entry : protocols) {
+    if (!protocols) {
+        return EndOf(protocols);
+    }
+    for (const auto& entry : *protocols) {
         request.protocolNames.push_back(entry.FriendlyName);
     }
     const auto answer = dialog_.Ask(request);
+    if (!answer) {
+        return EndOf(answer);
+    }
     if (request.askAddress) {
-        address = answer.address;
+        address = answer->address;
     }
-    if (request.askProtocol && answer.protocolPosition >= 0 &&
-        answer.protocolPosition < static_cast<int>(protocols.size())) {
-        protocol = protocols[static_cast<std::size_t>(answer.protocolPosition)].Sequence;
+    if (request.askProtocol && answer->protocolPosition >= 0 &&
+        answer->protocolPosition < static_cast<int>(protocols->size())) {
+        protocol = (*protocols)[static_cast<std::size_t>(answer->protocolPosition)].Sequence;
     }
+    return {};
 }
 
-std::vector<ProtocolEntry> Registration::ProtocolsOrEnd() {
+Flow<std::vector<ProtocolEntry>> Registration::ProtocolsOrEnd() {
     std::vector<ProtocolEntry> protocols;
     if (!loadProtocols_(protocols) || protocols.empty()) {
         ui_.ShowMessage(LoadText(text::ProtocolReadError), message_parts::kExclamationOk, run_.Globals.SetupTitle,
                         text::ProtocolReadError);
-        EndSetupFatally(ui_);
+        return EndSetupFatally(ui_);
     }
     return protocols;
 }
 
-void Registration::EndFatally(int textId, std::string_view value) {
+tl::unexpected<RunEnd> Registration::EndFatally(int textId, std::string_view value) {
     ui_.ShowMessage(LoadText(textId, value), message_parts::kExclamationOk, run_.Globals.SetupTitle, textId);
-    EndSetupFatally(ui_);
+    return EndSetupFatally(ui_);
 }
 
 }  // namespace setup

@@ -11,6 +11,7 @@
 
 #include "setup/engine/SetupList.h"
 #include "setup/engine/SetupRun.h"
+#include "setup/engine/SetupUi.h"
 #include "setup/system/ProgramStart.h"
 
 namespace platform {
@@ -45,7 +46,8 @@ struct ServerDetailsAnswer {
 class IServerDetailsDialog {
 public:
     virtual ~IServerDetailsDialog() = default;
-    virtual ServerDetailsAnswer Ask(const ServerDetailsRequest& request) = 0;
+    // The answer, or the end of the run its Exit Setup came to.
+    [[nodiscard]] virtual Flow<ServerDetailsAnswer> Ask(const ServerDetailsRequest& request) = 0;
 };
 
 // What registering needs of the system.
@@ -104,19 +106,20 @@ public:
                  ProtocolLoader loadProtocols);
 
     // Registers every queued entry in order, then empties the queue.
-    void RegisterQueuedFiles();
-    void RegisterRemoteServer(const RegistrationEntry& entry);
+    [[nodiscard]] Flow<> RegisterQueuedFiles();
+    [[nodiscard]] Flow<> RegisterRemoteServer(const RegistrationEntry& entry);
     // Fills in an empty address or protocol from the dialog (the protocol's Sequence).
-    void GetServerDetails(std::string_view serverFile, std::string& address, std::string& protocol);
+    [[nodiscard]] Flow<> GetServerDetails(std::string_view serverFile, std::string& address, std::string& protocol);
 
 private:
-    void SelfRegisterLibrary(const RegistrationEntry& entry);
+    Flow<> RegisterEntry(const RegistrationEntry& entry);
+    Flow<> SelfRegisterLibrary(const RegistrationEntry& entry);
     void SelfRegisterProgram(const RegistrationEntry& entry);
-    void MergeRegistrationFile(const RegistrationEntry& entry);
+    Flow<> MergeRegistrationFile(const RegistrationEntry& entry);
     // A program that had to be stopped did not register what it was started for.
     void ReportStopped(platform::RunOutcome outcome, std::string_view filePath);
-    std::vector<ProtocolEntry> ProtocolsOrEnd();
-    [[noreturn]] void EndFatally(int textId, std::string_view value);
+    Flow<std::vector<ProtocolEntry>> ProtocolsOrEnd();
+    tl::unexpected<RunEnd> EndFatally(int textId, std::string_view value);
 
     SetupRun& run_;
     ISetupUi& ui_;

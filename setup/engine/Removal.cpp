@@ -45,7 +45,9 @@ bool OwnLevel(const fs::path& level) {
 // of this user, never a link.
 Result<fs::path> CheckedHost(const platform::DrivePlatform& drives, const std::string& path) {
     const auto host = drives.HostPath(path);
-    const auto driveFolder = path.size() >= 3 && path[1] == ':' ? drives.HostPath(path.substr(0, 3)) : std::nullopt;
+    const auto driveFolder = path.size() >= 3 && path[1] == ':'
+                                 ? drives.HostPath(path.substr(0, 3))
+                                 : platform::Fail(std::make_error_code(std::errc::invalid_argument), path);
     if (!host || !driveFolder) {
         return tl::unexpected(Refuse(path).error());
     }

@@ -58,25 +58,28 @@ RpcRegDataWriter::RpcRegDataWriter(const platform::DrivePlatform& drives, platfo
                                    const InstallGlobals& globals, ISetupUi& ui)
     : drives_(drives), profiles_(profiles), globals_(globals), ui_(ui) {}
 
-void RpcRegDataWriter::WriteRpcRegData() {
+Flow<> RpcRegDataWriter::WriteRpcRegData() {
     if (DataFileExistsOrIsConfigured()) {
-        return;
+        return {};
     }
     const std::string file(kRpcDataFile);
     for (;;) {
-        std::error_code reason;
-        if (CreateDataFile(reason)) {
-            return;
+        const auto created = CreateDataFile();
+        if (created) {
+            return {};
         }
         const auto message = LoadText(text::UnexpectedCreateError, file) + std::string(message_parts::LS) +
-                             reason.message();
+                             created.error().code.message();
         platform::MessageResult answer = platform::MessageResult::Abort;
         while ((answer = ui_.ShowMessage(message, message_parts::kAbortRetryIgnoreFirstDefault, globals_.SetupTitle,
                                          text::UnexpectedCreateError)) == platform::MessageResult::Abort) {
-            ui_.EndSetup(kExitAbort);  // returns only when the user takes the exit back
+            if (auto goesOn = ui_.EndSetup(kExitAbort); !goesOn) {
+                return goesOn;
+            }
+            // the exit was taken back: the question again
         }
         if (answer != platform::MessageResult::Retry) {
-            return;
+            return {};
         }
     }
 }
@@ -127,21 +130,15 @@ std::vector<std::string> RpcRegDataWriter::LanaValues(const std::string& configF
     }
 }
 
-bool RpcRegDataWriter::CreateDataFile(std::error_code& reason) {
+platform::Result<> RpcRegDataWriter::CreateDataFile() {
     const auto lines = RpcNetBiosLines(LanaValues(NetworkConfigFile()));
     PlatformDriveTypes types(drives_);
-    const auto target = drives_.HostPath(FirstFixedDriveRoot(types) + std::string(kRpcDataFile), &reason);
+    const std::string path = FirstFixedDriveRoot(types) + std::string(kRpcDataFile);
+    const auto target = drives_.HostPath(path);
     if (!target) {
-        if (!reason) {
-            reason = std::make_error_code(std::errc::no_such_device);
-        }
-        return false;
+        return tl::unexpected(target.error());
     }
-    const auto written = platform::ReplaceFileAtomically(*target, lines);
-    if (!written) {
-        reason = written.error().code;
-    }
-    return written.has_value();
+    return platform::ReplaceFileAtomically(*target, lines);
 }
 
 }  // namespace setup

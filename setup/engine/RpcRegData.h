@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Result.h"
 #include "setup/engine/SetupList.h"
 
 namespace platform {
@@ -35,12 +36,12 @@ public:
                      const InstallGlobals& globals, ISetupUi& ui);
 
     // Does nothing when an RPC data file exists or is configured anywhere the runtime looks.
-    // A file that cannot be made is reported with Abort, Retry and Ignore.
-    void WriteRpcRegData();
+    // A file that cannot be made is reported with Abort, Retry and Ignore; Abort ends the run.
+    [[nodiscard]] Flow<> WriteRpcRegData();
 
 private:
     [[nodiscard]] bool DataFileExistsOrIsConfigured() const;
-    bool CreateDataFile(std::error_code& reason);
+    platform::Result<> CreateDataFile();
     [[nodiscard]] std::string NetworkConfigFile() const;
     std::vector<std::string> LanaValues(const std::string& configFile);
     [[nodiscard]] bool FileExists(std::string_view windowsPath) const;

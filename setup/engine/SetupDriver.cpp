@@ -32,7 +32,6 @@ using platform::MessageIcon;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kTokenEnds = " \t-/\"";
 constexpr MessageStyle kQuestionYesNoNoDefault{MessageButtons::YesNo, MessageIcon::Question, 2};
-constexpr auto kCopyEventsInterval = std::chrono::milliseconds(50);
 constexpr MessageStyle kRetryCancel{MessageButtons::RetryCancel, MessageIcon::Exclamation, 1};
 
 std::string_view Trimmed(std::string_view text) {
@@ -87,7 +86,7 @@ class SetupDriver::DriverUi : public MessageBoxSetupUi {
 public:
     DriverUi(SetupDriver& driver, platform::IMessageBox& boxes, IPointerDisplay& pointer)
         : MessageBoxSetupUi(boxes, pointer), driver_(driver) {}
-    void EndSetup(int exitCode) override { driver_.EndSetup(exitCode); }
+    Flow<> EndSetup(int exitCode) override { return driver_.EndSetup(exitCode); }
 
 private:
     SetupDriver& driver_;
@@ -107,68 +106,81 @@ SetupDriver::~SetupDriver() = default;
 ISetupUi& SetupDriver::Ui() { return *ui_; }
 
 int SetupDriver::Run(std::string_view commandLine) {
-    try {
-        MainSequence(commandLine);
-    } catch (const SetupEnded& ended) {
-        return ended.exitCode;
+    const auto ended = MainSequence(commandLine);
+    return ended ? kExitSuccess : ended.error().exitCode;
+}
+
+Flow<> SetupDriver::MainSequence(std::string_view commandLine) {
+    if (auto loaded = LoadStringTable(); !loaded) {
+        return loaded;
     }
-    return kExitSuccess;
-}
-
-void SetupDriver::MainSequence(std::string_view commandLine) {
-    LoadStringTable();
-    Step([&] { DetermineWindowsDirs(services_.drives, run_.Globals); });
-    Step([&] { ReadCommandLine(commandLine); });
-    // The list is read only under the lock, so no other setup can put another list in its
-    // place between its reading and the run.
-    Step([&] { TakeRunLock(); });
-    Step([&] { OpenList(); });
-    Step([&] { services_.windows.ShowMainWindow(kMainWindowCaption); });
-    Step([&] { usesBtrieve_ = LeadingValue(list_->ReadListValue(kSetupSection, "Btrieve")) != 0; });
-    Step([&] { services_.windows.ShowWelcome(); });
-    Step([&] { SettleDestination(); });
-    Step([&] { BeginUntilSpaceSuffices(); });
-    Step([&] { CopyFiles(); });
-    Step([&] { UpdateSystem(); });
-    Step([&] { CreateProgramGroup(); });
-    Step([&] { RecordInstallation(); });
+    const auto done = [](const std::function<void()>& action) {
+        return [action]() -> Flow<> {
+            action();
+            return {};
+        };
+    };
+    const std::function<Flow<>()> steps[] = {
+        done([&] { DetermineWindowsDirs(services_.drives, run_.Globals); }),
+        [&] { return ReadCommandLine(commandLine); },
+        // The list is read only under the lock, so no other setup can put another list in its
+        // place between its reading and the run.
+        [&] { return TakeRunLock(); },
+        [&] { return OpenList(); },
+        done([&] { services_.windows.ShowMainWindow(kMainWindowCaption); }),
+        done([&] { usesBtrieve_ = LeadingValue(list_->ReadListValue(kSetupSection, "Btrieve")) != 0; }),
+        [&] { return services_.windows.ShowWelcome(); },
+        [&] { return SettleDestination(); },
+        [&] { return BeginUntilSpaceSuffices(); },
+        [&] { return CopyFiles(); },
+        [&] { return UpdateSystem(); },
+        done([&] { CreateProgramGroup(); }),
+        done([&] { RecordInstallation(); }),
+    };
+    for (const auto& step : steps) {
+        if (auto goesOn = Step(step); !goesOn) {
+            return goesOn;
+        }
+    }
     // A listed file that could not be installed leaves the installation incomplete.
-    EndSetup(run_.Copy.Record.NotInstalled.empty() ? kExitSuccess : kExitFatal);
+    return EndSetup(run_.Copy.Record.NotInstalled.empty() ? kExitSuccess : kExitFatal);
 }
 
-void SetupDriver::Step(const std::function<void()>& step) {
+Flow<> SetupDriver::Step(const std::function<Flow<>()>& step) {
     for (;;) {
         try {
-            step();
-            return;
-        } catch (const SetupEnded&) {
-            throw;
+            return step();
         } catch (...) {
             const auto text = ErrorDescription(std::current_exception()) + std::string(LS) +
                               LoadText(text::UnexpectedError);
             if (ui_->ShowMessage(text, kRetryCancel, run_.Globals.SetupTitle, text::UnexpectedError) ==
                 platform::MessageResult::Cancel) {
-                EndSetup(kExitAbort);  // returns only when the user takes the exit back: try again
+                if (auto goesOn = EndSetup(kExitAbort); !goesOn) {
+                    return goesOn;
+                }
+                // the exit was taken back: the step again
             }
         }
     }
 }
 
-void SetupDriver::LoadStringTable() {
+Flow<> SetupDriver::LoadStringTable() {
     try {
         defaultTitle_ = LoadText(text::SetupMessage);
     } catch (const MissingTextError&) {
-        EndWithMessage(kStringTableError, MessageIcon::Stop, "", 0);
+        return EndWithMessage(kStringTableError, MessageIcon::Stop, "", 0);
     }
+    return {};
 }
 
-void SetupDriver::ReadCommandLine(std::string_view commandLine) {
+Flow<> SetupDriver::ReadCommandLine(std::string_view commandLine) {
     const auto source = ParseSourceDirectory(commandLine);
     if (!source) {
-        EndWithMessage(LoadText(text::InvalidCommandLine), MessageIcon::Exclamation, run_.Globals.SetupTitle,
-                       text::InvalidCommandLine);
+        return EndWithMessage(LoadText(text::InvalidCommandLine), MessageIcon::Exclamation, run_.Globals.SetupTitle,
+                              text::InvalidCommandLine);
     }
     run_.Globals.SourceDir = *source;
+    return {};
 }
 
 std::filesystem::path SetupDriver::ListFile() {
@@ -178,33 +190,36 @@ std::filesystem::path SetupDriver::ListFile() {
         .value_or(services_.drives.WindowsDirectoryHost() / std::string(kListFileName));
 }
 
-void SetupDriver::OpenList() {
+Flow<> SetupDriver::OpenList() {
     auto& globals = run_.Globals;
     list_ = std::make_unique<SetupList>(services_.profiles, ListFile(), globals, *driveTypes_, *destination_, *ui_);
     appName_ = list_->ReadListValue(kSetupSection, "Title");
     if (appName_.empty()) {
-        EndWithMessage(LoadText(text::ListMissing), MessageIcon::Stop, defaultTitle_, text::ListMissing);
+        return EndWithMessage(LoadText(text::ListMissing), MessageIcon::Stop, defaultTitle_, text::ListMissing);
     }
     globals.SetupTitle = LoadText(text::SetupTitle, appName_);
+    return {};
 }
 
-void SetupDriver::TakeRunLock() {
+Flow<> SetupDriver::TakeRunLock() {
     const auto lockFile = services_.drives.WindowsDirectoryHost() / std::string(kRunLockFileName);
-    switch (runLock_.Take(lockFile)) {
-    case platform::RunLock::Outcome::Taken: return;
-    case platform::RunLock::Outcome::HeldByAnother:
-        // Only for the product's name: this run installs nothing from it.
-        appName_ = ReadListValue(services_.profiles, ListFile(), kSetupSection, "Title");
-        if (!appName_.empty()) {
-            run_.Globals.SetupTitle = LoadText(text::SetupTitle, appName_);
-        }
-        EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_,
-                       text::AlreadyRunning);
-    case platform::RunLock::Outcome::Failed: throw std::system_error(runLock_.Error(), lockFile.string());
+    const auto taken = runLock_.Take(lockFile);
+    if (!taken) {
+        throw std::system_error(taken.error().code, taken.error().subject);
     }
+    if (*taken == platform::RunLock::Held::ByThisRun) {
+        return {};
+    }
+    // Only for the product's name: this run installs nothing from it.
+    appName_ = ReadListValue(services_.profiles, ListFile(), kSetupSection, "Title");
+    if (!appName_.empty()) {
+        run_.Globals.SetupTitle = LoadText(text::SetupTitle, appName_);
+    }
+    return EndWithMessage(LoadText(text::AlreadyRunning, appName_), MessageIcon::Exclamation, defaultTitle_,
+                          text::AlreadyRunning);
 }
 
-void SetupDriver::SettleDestination() {
+Flow<> SetupDriver::SettleDestination() {
     run_.AppExe = list_->ReadListValue(kSetupSection, "AppExe");
     useDefaultDirOnly_ = list_->ReadListValue(kSetupSection, "ForceUseDefDir") == "1";
     auto& destDir = run_.Globals.DestDir;
@@ -212,7 +227,7 @@ void SetupDriver::SettleDestination() {
         // An administrator's directory passes the checks of the directory dialog, or nothing is installed.
         const auto chosen = destination_->ChooseDirectory(*options_.destDir, PathMode::Destination);
         if (!chosen) {
-            EndSetupFatally(*ui_);
+            return EndSetupFatally(*ui_);
         }
         destDir = *chosen;
     } else {
@@ -223,62 +238,62 @@ void SetupDriver::SettleDestination() {
         const MessageStyle style{MessageButtons::OKCancel, MessageIcon::Question, 1};
         if (ui_->ShowMessage(LoadText(text::NoDefaultDirectory), style, defaultTitle_, text::NoDefaultDirectory) ==
             platform::MessageResult::Cancel) {
-            EndSetup(kExitFatal);
+            if (auto goesOn = EndSetup(kExitFatal); !goesOn) {
+                return goesOn;
+            }
         }
-        ShowPathDialog(PathMode::Destination);
+        if (auto shown = ShowPathDialog(PathMode::Destination); !shown) {
+            return shown;
+        }
     }
     AppendSeparator(destDir);
+    return {};
 }
 
-void SetupDriver::BeginUntilSpaceSuffices() {
+Flow<> SetupDriver::BeginUntilSpaceSuffices() {
     for (;;) {
-        services_.windows.ShowBegin(*this);
+        if (auto begun = services_.windows.ShowBegin(*this); !begun) {
+            return begun;
+        }
         destination_->StartSpaceTally();
         {
             BusyPointerScope busy(*ui_);
             services_.windows.ShowStatus(LoadText(text::CheckingSpace));
-            destination_->TallySpaceNeeded(*list_, kFilesSection);
+            if (auto tallied = destination_->TallySpaceNeeded(*list_, kFilesSection); !tallied) {
+                return tallied;
+            }
             services_.windows.RemoveStatus();
         }
-        if (destination_->VerifyFreeSpace()) {
-            return;
+        const auto room = destination_->VerifyFreeSpace();
+        if (!room) {
+            return EndOf(room);
+        }
+        if (*room) {
+            return {};
         }
     }
 }
 
-void SetupDriver::CopyFiles() {
+Flow<> SetupDriver::CopyFiles() {
     BusyPointerScope busy(*ui_);
     services_.windows.ShowCopyDialog();
     services_.windows.ShowProgress(0.0, true);
     run_.Copy.CurrentDisk = 1;
     RememberEarlierInstall();
     services_.installer.RemoveDeadLeftovers(run_.Globals.WindowsDir);
-    WatchCopies();
-    Installer(run_, *list_, services_.drives, services_.installer, *ui_, *this).InstallSection(kFilesSection);
+    Installer installer(run_, *list_, services_.drives, services_.installer, *ui_, *this);
+    installer.WatchCopies();
+    const auto installed = installer.InstallSection(kFilesSection);
     services_.installer.SetCopyObserver({});
+    if (!installed) {
+        return installed;
+    }
     services_.windows.ShowProgress(1.0, true);
     services_.windows.CloseCopyDialog();
+    return {};
 }
 
-// Inside a large file the bar moves and the copy dialog's Cancel is heard: an exit confirmed
-// there leaves the copy through the installer, which removes its unfinished file first.
-void SetupDriver::WatchCopies() {
-    using Clock = std::chrono::steady_clock;
-    services_.installer.SetCopyObserver([this, last = Clock::now()](std::uint64_t copied, std::uint64_t) mutable {
-        if (Clock::now() - last < kCopyEventsInterval) {
-            return 0;
-        }
-        last = Clock::now();
-        if (run_.TotalSpace > 0) {
-            const auto done = static_cast<double>(run_.Copy.CopiedSpace) + static_cast<double>(copied);
-            services_.windows.ShowProgress(std::min(done / static_cast<double>(run_.TotalSpace), 1.0), false);
-        }
-        ProcessEvents();
-        return 0;
-    });
-}
-
-void SetupDriver::UpdateSystem() {
+Flow<> SetupDriver::UpdateSystem() {
     services_.windows.ShowStatus(LoadText(text::UpdatingSystem));
     SystemConfigPlatform system(*support_, services_.drives);
     ConfigUpdates updates(services_.profiles, system, *ui_);
@@ -292,8 +307,11 @@ void SetupDriver::UpdateSystem() {
     Registration registration(
         run_, *ui_, registrationSystem, services_.serverDialog,
         [this](std::vector<ProtocolEntry>& list) { return list_->LoadProtocolList(kSetupSection, list); });
-    registration.RegisterQueuedFiles();
+    if (auto registered = registration.RegisterQueuedFiles(); !registered) {
+        return registered;
+    }
     settingsChanged_ = updates.Changes();
+    return {};
 }
 
 void SetupDriver::CreateProgramGroup() {
@@ -306,6 +324,7 @@ void SetupDriver::CreateProgramGroup() {
     for (const auto& item : StandardShellItems(run_.Copy.AppExeDir, run_.AppExe, appName_)) {
         shell.MakeShellItem(item.program, "", item.title);
     }
+    services_.shell.EndRun();
     services_.windows.RemoveStatus();
     services_.windows.BringShellToFront();
 }
@@ -339,46 +358,53 @@ void SetupDriver::RecordInstallation() {
     }
 }
 
-void SetupDriver::ShowPathDialog(PathMode mode) {
+Flow<> SetupDriver::ShowPathDialog(PathMode mode) {
     const auto chosen = services_.windows.ShowPathDialog(mode, *destination_);
-    if (mode == PathMode::Source) {
-        run_.Globals.SourceDir = chosen.value_or(run_.Globals.SourceDir);
-    } else if (chosen) {
-        run_.Globals.DestDir = *chosen;
+    if (!chosen) {
+        return EndOf(chosen);
     }
+    if (mode == PathMode::Source) {
+        run_.Globals.SourceDir = chosen->value_or(run_.Globals.SourceDir);
+    } else if (*chosen) {
+        run_.Globals.DestDir = **chosen;
+    }
+    return {};
 }
 
 bool SetupDriver::StartInstallation() { return destination_->DestinationClearOfSource(run_.Globals.DestDir); }
 
-bool SetupDriver::ChangeDirectory() {
+Flow<bool> SetupDriver::ChangeDirectory() {
     const auto chosen = services_.windows.ShowPathDialog(PathMode::Destination, *destination_);
-    if (chosen) {
-        run_.Globals.DestDir = *chosen;
+    if (!chosen) {
+        return EndOf(chosen);
     }
-    return chosen.has_value();
+    if (*chosen) {
+        run_.Globals.DestDir = **chosen;
+    }
+    return chosen->has_value();
 }
 
 void SetupDriver::ShowDestinationFile(const std::string& path) { services_.windows.ShowDestinationFile(path); }
 void SetupDriver::ShowProgress(double fraction) { services_.windows.ShowProgress(fraction, false); }
-void SetupDriver::ProcessEvents() { services_.windows.ProcessEvents(); }
+Flow<> SetupDriver::ProcessEvents() { return services_.windows.ProcessEvents(); }
 void SetupDriver::Beep() { services_.windows.Beep(); }
 
-void SetupDriver::WriteRpcRegData() {
-    RpcRegDataWriter(services_.drives, services_.profiles, run_.Globals, *ui_).WriteRpcRegData();
+Flow<> SetupDriver::WriteRpcRegData() {
+    return RpcRegDataWriter(services_.drives, services_.profiles, run_.Globals, *ui_).WriteRpcRegData();
 }
 
-void SetupDriver::EndSetup(int exitCode) {
+Flow<> SetupDriver::EndSetup(int exitCode) {
     if (exitCode == kExitUserCancel &&
         ui_->ShowMessage(LoadText(text::ConfirmExit), kQuestionYesNoNoDefault, run_.Globals.SetupTitle,
                          text::ConfirmExit) == platform::MessageResult::No) {
-        return;
+        return {};
     }
     if (exitCode == kExitAbort) {
         const auto question = LoadText(text::NotYetComplete) + std::string(LS) + LoadText(text::QuitNowWarning) +
                               std::string(LS) + LoadText(text::QuitQuestion);
         if (ui_->ShowMessage(question, kQuestionYesNoNoDefault, defaultTitle_, text::NotYetComplete) ==
             platform::MessageResult::No) {
-            return;
+            return {};
         }
     }
     DiscardInstallLeftovers(run_, services_.drives);
@@ -386,7 +412,7 @@ void SetupDriver::EndSetup(int exitCode) {
     services_.installer.MakeInstallsDurable();
     services_.windows.CloseAll();
     ShowFinalMessage(exitCode);
-    throw SetupEnded{exitCode};
+    return Ended(RunEnd{exitCode});
 }
 
 void SetupDriver::ShowFinalMessage(int exitCode) {
@@ -405,11 +431,10 @@ void SetupDriver::ShowFinalMessage(int exitCode) {
     }
 }
 
-void SetupDriver::EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title,
-                                 int textId) {
+tl::unexpected<RunEnd> SetupDriver::EndWithMessage(std::string_view text, platform::MessageIcon icon,
+                                                   std::string_view title, int textId) {
     ui_->ShowMessage(text, MessageStyle{MessageButtons::OK, icon, 1}, title, textId);
-    EndSetup(kExitFatal);
-    throw SetupEnded{kExitFatal};  // a fatal end never returns
+    return EndSetupFatally(*ui_);
 }
 
 }  // namespace setup

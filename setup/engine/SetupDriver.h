@@ -48,21 +48,22 @@ public:
     // True when the installation may start (the destination is clear of the source).
     virtual bool StartInstallation() = 0;
     // The directory dialog in destination mode; true when a new DestDir was chosen.
-    virtual bool ChangeDirectory() = 0;
+    [[nodiscard]] virtual Flow<bool> ChangeDirectory() = 0;
 };
 
 // The windows of a run, as the driver drives them. Exit buttons and window closes go
-// through ISetupUi::EndSetup with the user-exit code.
+// through ISetupUi::EndSetup with the user-exit code; a dialog the run ended in gives back
+// that end.
 class ISetupWindows {
 public:
     virtual ~ISetupWindows() = default;
     virtual void ShowMainWindow(std::string_view caption) = 0;
     // frmWelcome: returns on OK.
-    virtual void ShowWelcome() = 0;
+    [[nodiscard]] virtual Flow<> ShowWelcome() = 0;
     // frmBegin: returns once StartInstallation said yes.
-    virtual void ShowBegin(IBeginActions& actions) = 0;
+    [[nodiscard]] virtual Flow<> ShowBegin(IBeginActions& actions) = 0;
     // frmPath: the chosen directory, or nullopt for Cancel in destination mode.
-    virtual std::optional<std::string> ShowPathDialog(PathMode mode, Destination& destination) = 0;
+    [[nodiscard]] virtual Flow<std::optional<std::string>> ShowPathDialog(PathMode mode, Destination& destination) = 0;
     // frmMessage.
     virtual void ShowStatus(std::string_view text) = 0;
     virtual void RemoveStatus() = 0;
@@ -71,7 +72,8 @@ public:
     virtual void ShowDestinationFile(const std::string& path) = 0;
     virtual void ShowProgress(double fraction, bool exact) = 0;
     virtual void CloseCopyDialog() = 0;
-    virtual void ProcessEvents() = 0;
+    // Lets events run; the end of the run when the copy dialog's Cancel was confirmed.
+    [[nodiscard]] virtual Flow<> ProcessEvents() = 0;
     virtual void Beep() = 0;
     virtual void Redraw() = 0;
     // The desktop's menu to the front once the group is made; failures are ignored.
@@ -112,47 +114,47 @@ public:
     [[nodiscard]] const SetupRun& RunState() const { return run_; }
     [[nodiscard]] const std::string& AppName() const { return appName_; }
 
-    // EndSetup of the run; returns only when the user takes an exit back.
-    void EndSetup(int exitCode);
+    // EndSetup of the run: a value when the user takes an exit back, else the end.
+    [[nodiscard]] Flow<> EndSetup(int exitCode);
 
 private:
     class DriverUi;
 
-    void MainSequence(std::string_view commandLine);
+    // The steps in order, then the end: always an end unless EndSetup gave none.
+    Flow<> MainSequence(std::string_view commandLine);
     // One step of the sequence: an unexpected error offers Retry (the step again) or Cancel.
-    void Step(const std::function<void()>& step);
-    void LoadStringTable();
-    void ReadCommandLine(std::string_view commandLine);
-    void OpenList();
+    Flow<> Step(const std::function<Flow<>()>& step);
+    Flow<> LoadStringTable();
+    Flow<> ReadCommandLine(std::string_view commandLine);
+    Flow<> OpenList();
     // The host path of SETUP.LST; sets ListPath.
     std::filesystem::path ListFile();
     // A second setup over the same Windows directory ends before it changes anything.
-    void TakeRunLock();
-    void SettleDestination();
-    void BeginUntilSpaceSuffices();
-    void CopyFiles();
-    void WatchCopies();
-    void UpdateSystem();
+    Flow<> TakeRunLock();
+    Flow<> SettleDestination();
+    Flow<> BeginUntilSpaceSuffices();
+    Flow<> CopyFiles();
+    Flow<> UpdateSystem();
     void CreateProgramGroup();
     void RememberEarlierInstall();
     void RecordInstallation();
-    void ShowPathDialog(PathMode mode);
-    [[noreturn]] void EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title,
-                                     int textId);
+    Flow<> ShowPathDialog(PathMode mode);
+    tl::unexpected<RunEnd> EndWithMessage(std::string_view text, platform::MessageIcon icon, std::string_view title,
+                                          int textId);
     void ShowFinalMessage(int exitCode);
 
     // IBeginActions
     [[nodiscard]] const std::string& DestDir() const override { return run_.Globals.DestDir; }
     [[nodiscard]] bool UseDefaultDirOnly() const override { return useDefaultDirOnly_; }
     bool StartInstallation() override;
-    bool ChangeDirectory() override;
+    Flow<bool> ChangeDirectory() override;
 
     // IInstallHost
     void ShowDestinationFile(const std::string& path) override;
     void ShowProgress(double fraction) override;
-    void ProcessEvents() override;
+    Flow<> ProcessEvents() override;
     void Beep() override;
-    void WriteRpcRegData() override;
+    Flow<> WriteRpcRegData() override;
 
     SetupServices services_;
     SetupOptions options_;

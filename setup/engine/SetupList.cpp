@@ -492,7 +492,7 @@ bool SetupList::LoadProtocolList(std::string_view section, std::vector<ProtocolE
     return ParseProtocols([&](const std::string& key) { return ReadListValue(section, key); }, list);
 }
 
-bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& entry) {
+Flow<bool> SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& entry) {
     if (index == 1) {
         // A reading of the entries from their start checks their destinations afresh.
         qualifiedText_.clear();
@@ -502,27 +502,27 @@ bool SetupList::ParseFileEntry(std::string_view section, int index, FileEntry& e
                       [&](std::string_view raw) { return ParseFileLine(raw, entry); });
 }
 
-bool SetupList::ParseRemoteEntry(std::string_view section, int index, RemoteDetails& details) {
+Flow<bool> SetupList::ParseRemoteEntry(std::string_view section, int index, RemoteDetails& details) {
     return ParseEntry(section, ReadListValue(section, RemoteKey(index)),
                       [&](std::string_view raw) { return ParseRemoteLine(raw, details); });
 }
 
-bool SetupList::ParseEntry(std::string_view section, const std::string& raw,
-                           const std::function<bool(std::string_view)>& parse) {
+Flow<bool> SetupList::ParseEntry(std::string_view section, const std::string& raw,
+                                 const std::function<bool(std::string_view)>& parse) {
     if (raw.empty()) {
         return false;
     }
     if (!parse(raw)) {
-        ReportInvalidLine(section, raw);
+        return ReportInvalidLine(section, raw);
     }
     return true;
 }
 
-void SetupList::ReportInvalidLine(std::string_view section, std::string_view rawValue) {
+tl::unexpected<RunEnd> SetupList::ReportInvalidLine(std::string_view section, std::string_view rawValue) {
     ui_.ShowMessage(InvalidLineMessage(globals_.ListPath, section, rawValue),
                     {platform::MessageButtons::OK, platform::MessageIcon::Stop, 1}, globals_.SetupTitle,
                     0);  // not a numbered text
-    EndSetupFatally(ui_);
+    return EndSetupFatally(ui_);
 }
 
 bool SetupList::ParseFileLine(std::string_view line, FileEntry& entry) {

@@ -192,11 +192,11 @@ public:
 
     // Fills the entry from "File<index>" of the section; false when the key is missing or
     // empty (end of the list). An invalid line shows the invalid-line message and ends
-    // setup fatally (ISetupUi::EndSetup(5)); it does not return.
-    bool ParseFileEntry(std::string_view section, int index, FileEntry& entry);
+    // setup fatally (ISetupUi::EndSetup(5)): the end is given back.
+    [[nodiscard]] Flow<bool> ParseFileEntry(std::string_view section, int index, FileEntry& entry);
 
     // The same for "Remote<index>": false when the key is missing or empty.
-    bool ParseRemoteEntry(std::string_view section, int index, RemoteDetails& details);
+    [[nodiscard]] Flow<bool> ParseRemoteEntry(std::string_view section, int index, RemoteDetails& details);
 
     bool LoadProtocolList(std::string_view section, std::vector<ProtocolEntry>& list);
 
@@ -209,9 +209,9 @@ public:
 
 private:
     // False when the value is empty; an invalid value is reported and ends setup.
-    bool ParseEntry(std::string_view section, const std::string& raw,
-                    const std::function<bool(std::string_view)>& parse);
-    [[noreturn]] void ReportInvalidLine(std::string_view section, std::string_view rawValue);
+    Flow<bool> ParseEntry(std::string_view section, const std::string& raw,
+                          const std::function<bool(std::string_view)>& parse);
+    tl::unexpected<RunEnd> ReportInvalidLine(std::string_view section, std::string_view rawValue);
     const platform::ProfileSnapshot& Reading();
     bool TrackSplit(const FileEntry& entry, bool stopsAfterNames);
     bool ParseDestination(std::string_view line, std::size_t& position, FileEntry& entry);

@@ -3,9 +3,9 @@
 
 namespace setup {
 
-void EndSetupFatally(ISetupUi& ui) {
-    ui.EndSetup(kExitFatal);
-    throw SetupEnded{kExitFatal};
+tl::unexpected<RunEnd> EndSetupFatally(ISetupUi& ui) {
+    static_cast<void>(ui.EndSetup(kExitFatal));  // a fatal end is never taken back
+    return Ended(RunEnd{kExitFatal});
 }
 
 int BusyPointerCount::Apply(int kind) {

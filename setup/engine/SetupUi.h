@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <tl/expected.hpp>
+
 #include "platform/MessageBox.h"
 
 namespace setup {
@@ -31,11 +33,23 @@ struct MessageStyle {
     int defaultButton = 1;  // 1-based position among the buttons
 };
 
-// Thrown by EndSetup implementations once the run is over (after the final message), so
-// the program's top level can leave with the exit code without returning into the engine.
-struct SetupEnded {
+// A run that is over: its final message has been shown and the program leaves with the code.
+struct RunEnd {
     int exitCode;
+    bool operator==(const RunEnd&) const = default;
 };
+
+// What a call that may end the run gives back: its value, or the end the run came to, which
+// every caller hands on unchanged up to the driver.
+template <typename T = void>
+using Flow = tl::expected<T, RunEnd>;
+
+[[nodiscard]] inline tl::unexpected<RunEnd> Ended(RunEnd end) { return tl::unexpected<RunEnd>(end); }
+// The end a flow came to, handed on by a caller whose own value is of another type.
+template <typename T>
+[[nodiscard]] tl::unexpected<RunEnd> EndOf(const Flow<T>& flow) {
+    return Ended(flow.error());
+}
 
 class ISetupUi {
 public:
@@ -52,13 +66,13 @@ public:
     // BusyPointerCount); any other kind is shown directly.
     virtual void SetBusyPointer(int kind) = 0;
 
-    // Codes 3 and 4 ask for confirmation first and return when the user declines; every
-    // other path cleans up, shows the final message and throws SetupEnded.
-    virtual void EndSetup(int exitCode) = 0;
+    // Codes 3 and 4 ask for confirmation first and give a value when the user declines (the
+    // run goes on); every other path cleans up, shows the final message and gives the end.
+    [[nodiscard]] virtual Flow<> EndSetup(int exitCode) = 0;
 };
 
-// Ends the run with the fatal code; never returns, even from an implementation that does.
-[[noreturn]] void EndSetupFatally(ISetupUi& ui);
+// Ends the run with the fatal code, whatever the implementation gave back.
+[[nodiscard]] tl::unexpected<RunEnd> EndSetupFatally(ISetupUi& ui);
 
 // The bookkeeping behind SetBusyPointer, shared by every implementation.
 class BusyPointerCount {

@@ -12,14 +12,14 @@ namespace setup {
 class SilentWindows : public ISetupWindows {
 public:
     void ShowMainWindow(std::string_view) override {}
-    void ShowWelcome() override {}
+    Flow<> ShowWelcome() override { return {}; }
     void ShowStatus(std::string_view) override {}
     void RemoveStatus() override {}
     void ShowCopyDialog() override {}
     void ShowDestinationFile(const std::string&) override {}
     void ShowProgress(double, bool) override {}
     void CloseCopyDialog() override {}
-    void ProcessEvents() override {}
+    Flow<> ProcessEvents() override { return {}; }
     void Beep() override {}
     void Redraw() override {}
     void BringShellToFront() override {}

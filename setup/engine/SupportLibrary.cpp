@@ -12,12 +12,10 @@ namespace setup {
 
 namespace {
 
-std::int64_t AsResult(const std::optional<std::uint64_t>& value) {
-    if (!value) {
-        return -1;
-    }
+// Saturated rather than wrapped into a negative size.
+std::int64_t Signed(std::uint64_t value) {
     constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    return static_cast<std::int64_t>(*value > kLargest ? kLargest : *value);
+    return static_cast<std::int64_t>(value > kLargest ? kLargest : value);
 }
 
 }  // namespace
@@ -25,12 +23,12 @@ std::int64_t AsResult(const std::optional<std::uint64_t>& value) {
 SupportLibrary::SupportLibrary(platform::DrivePlatform& drives, std::filesystem::path registrar)
     : drives_(drives), registrar_(std::move(registrar)) {}
 
-std::int64_t SupportLibrary::AllocUnit() {
-    return AsResult(drives_.AllocationUnit(drives_.CurrentDrive(), &lastError_));
+platform::Result<std::int64_t> SupportLibrary::AllocUnit() const {
+    return drives_.AllocationUnit(drives_.CurrentDrive()).map(Signed);
 }
 
-std::int64_t SupportLibrary::DiskSpaceFree() {
-    return AsResult(drives_.FreeSpace(drives_.CurrentDrive(), &lastError_));
+platform::Result<std::int64_t> SupportLibrary::DiskSpaceFree() const {
+    return drives_.FreeSpace(drives_.CurrentDrive()).map(Signed);
 }
 
 std::int32_t SupportLibrary::GetWinPlatform() const {
@@ -50,7 +48,5 @@ std::int16_t SupportLibrary::DLLSelfRegister(std::string_view filePath, const st
     }
     return static_cast<std::int16_t>(platform::SelfRegisterLibrary(*host, {registrar_, letEventsRun, limit}));
 }
-
-const std::error_code& SupportLibrary::LastError() const { return lastError_; }
 
 }  // namespace setup

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
-#include <system_error>
-
+#include "platform/Result.h"
 #include "setup/system/SelfRegister.h"
 
 namespace platform {
@@ -35,11 +34,11 @@ public:
     explicit SupportLibrary(platform::DrivePlatform& drives,
                             std::filesystem::path registrar = platform::RunningProgram());
 
-    // Bytes per allocation unit of the current drive; -1 on failure. 64-bit: today's
-    // volumes overflow 32-bit results.
-    std::int64_t AllocUnit();
-    // Free bytes on the current drive; -1 on failure.
-    std::int64_t DiskSpaceFree();
+    // Bytes per allocation unit of the current drive, or why it could not be had. 64-bit:
+    // today's volumes overflow 32-bit results.
+    [[nodiscard]] platform::Result<std::int64_t> AllocUnit() const;
+    // Free bytes on the current drive, or why they could not be had.
+    [[nodiscard]] platform::Result<std::int64_t> DiskSpaceFree() const;
     // kWinPlatform95, kWinPlatformNT or 0, from the [Platform] Kind of platform.ini.
     [[nodiscard]] std::int32_t GetWinPlatform() const;
     // Loads the library (a Windows path) and calls its DllRegisterServer in a child process,
@@ -49,13 +48,9 @@ public:
     std::int16_t DLLSelfRegister(std::string_view filePath, const std::function<void()>& letEventsRun = {},
                                  std::chrono::milliseconds limit = platform::kDefaultRunLimit);
 
-    // Why the last AllocUnit or DiskSpaceFree call failed (empty after success).
-    [[nodiscard]] const std::error_code& LastError() const;
-
 private:
     platform::DrivePlatform& drives_;
     std::filesystem::path registrar_;
-    std::error_code lastError_;
 };
 
 }  // namespace setup

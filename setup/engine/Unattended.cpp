@@ -193,29 +193,31 @@ platform::MessageResult AnsweringMessageBox::Answer(const platform::MessageReque
     return platform::DefaultButtonResult(request);
 }
 
-void UnattendedWindows::Exit(std::string_view why) {
+tl::unexpected<RunEnd> UnattendedWindows::Exit(std::string_view why) {
     log_ << "Setup: " << why << '\n' << std::flush;
-    ui_->EndSetup(kExitUserCancel);
-    ui_->EndSetup(kExitFatal);
-    throw SetupEnded{kExitFatal};
+    if (auto goesOn = ui_->EndSetup(kExitUserCancel); !goesOn) {
+        return EndOf(goesOn);
+    }
+    return EndSetupFatally(*ui_);
 }
 
-void UnattendedWindows::ShowBegin(IBeginActions& actions) {
+Flow<> UnattendedWindows::ShowBegin(IBeginActions& actions) {
     if (++beginRounds_ > 1) {
-        Exit("the installation was sent back to its start, which needs a person to go on");
+        return Exit("the installation was sent back to its start, which needs a person to go on");
     }
     if (!actions.StartInstallation()) {
-        Exit("the destination directory cannot be used");
+        return Exit("the destination directory cannot be used");
     }
+    return {};
 }
 
 // DestDir has been through the dialog's checks before the run asks for a directory.
-std::optional<std::string> UnattendedWindows::ShowPathDialog(PathMode mode, Destination&) {
-    Exit(mode == PathMode::Source ? "no source directory was given"
-                                  : "no usable destination directory was given (DestDir)");
+Flow<std::optional<std::string>> UnattendedWindows::ShowPathDialog(PathMode mode, Destination&) {
+    return Exit(mode == PathMode::Source ? "no source directory was given"
+                                         : "no usable destination directory was given (DestDir)");
 }
 
-int UnattendedWindows::ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) {
+Flow<int> UnattendedWindows::ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) {
     for (const auto& row : rows) {
         log_ << "Setup: drive " << row.Drive << " needs " << row.SpaceRequired << ", has " << row.SpaceAvailable
              << '\n';
@@ -223,14 +225,14 @@ int UnattendedWindows::ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) {
     if (answers_.installWhenShort) {
         return kDialogInstallNow;
     }
-    Exit("there is not enough free disk space (DiskSpace=Install installs all the same)");
+    return Exit("there is not enough free disk space (DiskSpace=Install installs all the same)");
 }
 
-ServerDetailsAnswer UnattendedWindows::Ask(const ServerDetailsRequest& request) {
+Flow<ServerDetailsAnswer> UnattendedWindows::Ask(const ServerDetailsRequest& request) {
     ServerDetailsAnswer answer;
     if (request.askAddress) {
         if (!answers_.networkAddress) {
-            Exit("the remote server " + request.description + " needs NetworkAddress");
+            return Exit("the remote server " + request.description + " needs NetworkAddress");
         }
         answer.address = *answers_.networkAddress;
     }
@@ -241,7 +243,8 @@ ServerDetailsAnswer UnattendedWindows::Ask(const ServerDetailsRequest& request) 
             }
         }
         if (answer.protocolPosition < 0) {
-            Exit("the remote server " + request.description + " needs NetworkProtocol, one of its protocols' names");
+            return Exit("the remote server " + request.description +
+                        " needs NetworkProtocol, one of its protocols' names");
         }
     }
     return answer;

@@ -90,16 +90,16 @@ public:
     UnattendedWindows(const SetupAnswers& answers, std::ostream& log) : answers_(answers), log_(log) {}
     void SetUi(ISetupUi& ui) { ui_ = &ui; }
 
-    void ShowBegin(IBeginActions& actions) override;
-    std::optional<std::string> ShowPathDialog(PathMode mode, Destination& destination) override;
+    Flow<> ShowBegin(IBeginActions& actions) override;
+    Flow<std::optional<std::string>> ShowPathDialog(PathMode mode, Destination& destination) override;
 
-    int ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override;
-    ServerDetailsAnswer Ask(const ServerDetailsRequest& request) override;
+    Flow<int> ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override;
+    Flow<ServerDetailsAnswer> Ask(const ServerDetailsRequest& request) override;
     void ShowPointer(int) override {}
 
 private:
     // The user-exit path; when its question is answered No the run still cannot go on.
-    [[noreturn]] void Exit(std::string_view why);
+    tl::unexpected<RunEnd> Exit(std::string_view why);
 
     const SetupAnswers& answers_;
     std::ostream& log_;

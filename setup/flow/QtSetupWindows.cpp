@@ -29,23 +29,27 @@ QWidget* QtSetupWindows::MainWindow() const { return main_.get(); }
 
 void QtSetupWindows::ShowMainWindow(std::string_view caption) { main_->Show(Q(caption)); }
 
-void QtSetupWindows::ShowWelcome() {
+Flow<> QtSetupWindows::ShowWelcome() {
     frmWelcome dialog(Ui(), driver_->AppName(), Title(), main_.get());
     CenterWindow(Ui(), dialog);
-    dialog.RunModal();
+    const auto shown = dialog.RunModal();
+    return shown ? Flow<>() : EndOf(shown);
 }
 
-void QtSetupWindows::ShowBegin(IBeginActions& actions) {
+Flow<> QtSetupWindows::ShowBegin(IBeginActions& actions) {
     frmBegin dialog(Ui(), actions, driver_->AppName(), Title(), main_.get());
     dialog.adjustSize();
     CenterWindow(Ui(), dialog);
-    dialog.RunModal();
+    const auto shown = dialog.RunModal();
+    return shown ? Flow<>() : EndOf(shown);
 }
 
-std::optional<std::string> QtSetupWindows::ShowPathDialog(PathMode mode, Destination& destination) {
+Flow<std::optional<std::string>> QtSetupWindows::ShowPathDialog(PathMode mode, Destination& destination) {
     frmPath dialog(Ui(), mode, destination, drives_, driver_->RunState().Globals, driver_->AppName(), programDirectory_,
                    main_.get());
-    dialog.RunModal();
+    if (const auto shown = dialog.RunModal(); !shown) {
+        return EndOf(shown);
+    }
     return dialog.Chosen();
 }
 
@@ -81,11 +85,10 @@ void QtSetupWindows::ShowProgress(double fraction, bool exact) {
 
 void QtSetupWindows::CloseCopyDialog() { copy_.reset(); }
 
-void QtSetupWindows::ProcessEvents() {
+Flow<> QtSetupWindows::ProcessEvents() {
     QApplication::processEvents();
-    if (copy_) {
-        copy_->RaiseKeptEnd();  // Cancel in the copy dialog, confirmed while events ran
-    }
+    // Cancel in the copy dialog, confirmed while events ran.
+    return copy_ ? copy_->TakeKeptEnd() : Flow<>();
 }
 
 void QtSetupWindows::Beep() { QApplication::beep(); }
@@ -105,18 +108,20 @@ void QtSetupWindows::CloseAll() {
     main_->hide();
 }
 
-int QtSetupWindows::ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) {
+Flow<int> QtSetupWindows::ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) {
     frmDskSpace dialog(Ui(), Title(), rows, main_.get());
     dialog.adjustSize();
     CenterWindow(Ui(), dialog);
     return dialog.RunModal();
 }
 
-ServerDetailsAnswer QtSetupWindows::Ask(const ServerDetailsRequest& request) {
+Flow<ServerDetailsAnswer> QtSetupWindows::Ask(const ServerDetailsRequest& request) {
     frmRemoteServerDetails dialog(Ui(), request, main_.get());
     dialog.adjustSize();
     CenterWindow(Ui(), dialog);
-    dialog.RunModal();
+    if (const auto shown = dialog.RunModal(); !shown) {
+        return EndOf(shown);
+    }
     return dialog.Answer();
 }
 

@@ -31,23 +31,23 @@ public:
     void Attach(SetupDriver& driver);
 
     void ShowMainWindow(std::string_view caption) override;
-    void ShowWelcome() override;
-    void ShowBegin(IBeginActions& actions) override;
-    std::optional<std::string> ShowPathDialog(PathMode mode, Destination& destination) override;
+    Flow<> ShowWelcome() override;
+    Flow<> ShowBegin(IBeginActions& actions) override;
+    Flow<std::optional<std::string>> ShowPathDialog(PathMode mode, Destination& destination) override;
     void ShowStatus(std::string_view text) override;
     void RemoveStatus() override;
     void ShowCopyDialog() override;
     void ShowDestinationFile(const std::string& path) override;
     void ShowProgress(double fraction, bool exact) override;
     void CloseCopyDialog() override;
-    void ProcessEvents() override;
+    Flow<> ProcessEvents() override;
     void Beep() override;
     void Redraw() override;
     void BringShellToFront() override {}  // the desktop's menu is no window to raise
     void CloseAll() override;
 
-    int ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override;
-    ServerDetailsAnswer Ask(const ServerDetailsRequest& request) override;
+    Flow<int> ShowDiskSpace(const std::vector<DiskSpaceRow>& rows) override;
+    Flow<ServerDetailsAnswer> Ask(const ServerDetailsRequest& request) override;
     void ShowPointer(int kind) override;
 
     [[nodiscard]] QWidget* MainWindow() const;

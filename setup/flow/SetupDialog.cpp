@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <utility>
 
 namespace setup::flow {
 
@@ -25,30 +26,29 @@ SetupDialog::SetupDialog(ISetupUi& ui, QWidget* parent) : QDialog(parent), ui_(u
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-int SetupDialog::RunModal() {
+Flow<int> SetupDialog::RunModal() {
     closingOnPurpose_ = false;
     const int result = exec();
-    RaiseKeptEnd();
+    if (auto kept = TakeKeptEnd(); !kept) {
+        return EndOf(kept);
+    }
     return result;
 }
 
-void SetupDialog::RaiseKeptEnd() {
-    if (kept_) {
-        const auto ended = *kept_;
-        kept_.reset();
-        throw ended;
+Flow<> SetupDialog::TakeKeptEnd() {
+    if (const auto ended = std::exchange(kept_, std::nullopt)) {
+        return Ended(*ended);
     }
+    return {};
 }
 
 void SetupDialog::ExitSetup() {
-    Guarded([this] { ui_.EndSetup(kExitUserCancel); });
+    Guarded([this] { return ui_.EndSetup(kExitUserCancel); });
 }
 
-void SetupDialog::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const SetupEnded& ended) {
-        kept_ = ended;
+void SetupDialog::Guarded(const std::function<Flow<>()>& handler) {
+    if (auto goesOn = handler(); !goesOn) {
+        kept_ = goesOn.error();
         CloseOnPurpose(QDialog::Rejected);
     }
 }

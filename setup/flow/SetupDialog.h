@@ -2,8 +2,8 @@
 #pragma once
 // What every setup dialog shares: the setup title, centring a little above the middle of the
 // screen, and leaving setup through EndSetup from its Exit button or its window's close box.
-// The end of the run is an exception; it never crosses Qt's event loop: a handler keeps it
-// and the dialog raises it again once its own loop has returned.
+// The end of the run never crosses Qt's event loop: a handler keeps it and the dialog hands it
+// back once its own loop has returned.
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -21,16 +21,17 @@ class SetupDialog : public QDialog {
 public:
     SetupDialog(ISetupUi& ui, QWidget* parent);
 
-    // exec(), then the end of the run if one of the dialog's handlers ended it.
-    int RunModal();
-    // The end the dialog's handlers have kept, raised now (after a non-modal dialog's events ran).
-    void RaiseKeptEnd();
+    // exec()'s result, or the end of the run when one of the dialog's handlers ended it.
+    [[nodiscard]] Flow<int> RunModal();
+    // The end the dialog's handlers have kept, handed over now (after a non-modal dialog's
+    // events ran); a value when there is none.
+    [[nodiscard]] Flow<> TakeKeptEnd();
 
 protected:
     // EndSetup with the user-exit code; returns when the user takes it back.
     void ExitSetup();
     // Runs a handler that may end the run; the end is kept and the dialog closes.
-    void Guarded(const std::function<void()>& handler);
+    void Guarded(const std::function<Flow<>()>& handler);
     // A close the program asks for: no exit question.
     void CloseOnPurpose(int result);
     // The close box and Esc: leave setup, unless a dialog means something else by them.
@@ -41,7 +42,7 @@ protected:
 
 private:
     ISetupUi& ui_;
-    std::optional<SetupEnded> kept_;
+    std::optional<RunEnd> kept_;
     bool closingOnPurpose_ = false;
 };
 

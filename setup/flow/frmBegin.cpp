@@ -164,8 +164,8 @@ frmBegin::frmBegin(ISetupUi& ui, IBeginActions& actions, const std::string& appN
     layout->addWidget(cmdExit, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // shrinks when the frame is hidden
 
-    picInstall_->onStart = [this] { Guarded([this] { StartInstallation(); }); };
-    connect(cmdChDir, &QPushButton::clicked, this, [this] { Guarded([this] { ChangeDirectory(); }); });
+    picInstall_->onStart = [this] { StartInstallation(); };
+    connect(cmdChDir, &QPushButton::clicked, this, [this] { Guarded([this] { return ChangeDirectory(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { ExitSetup(); });
 }
 
@@ -180,12 +180,17 @@ void frmBegin::StartInstallation() {
     }
 }
 
-void frmBegin::ChangeDirectory() {
-    if (actions_.ChangeDirectory()) {
+Flow<> frmBegin::ChangeDirectory() {
+    const auto changed = actions_.ChangeDirectory();
+    if (!changed) {
+        return EndOf(changed);
+    }
+    if (*changed) {
         lblDestDir_->setText(Q(actions_.DestDir()));
         // After the directory dialog has handed the focus back.
         QTimer::singleShot(0, picInstall_, [this] { picInstall_->ShowFocusMark(); });
     }
+    return {};
 }
 
 }  // namespace setup::flow

@@ -56,7 +56,7 @@ protected:
 
 private:
     void StartInstallation();
-    void ChangeDirectory();
+    Flow<> ChangeDirectory();
 
     IBeginActions& actions_;
     InstallButton* picInstall_;

@@ -98,10 +98,10 @@ frmPath::frmPath(ISetupUi& ui, PathMode mode, Destination& destination, platform
     txtPath_->selectAll();
     txtPath_->setFocus();
 
-    connect(drvDrives_, &QComboBox::activated, this, [this](int index) { Guarded([&] { DriveChosen(index); }); });
+    connect(drvDrives_, &QComboBox::activated, this, [this](int index) { DriveChosen(index); });
     connect(dirDirs_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { DirectoryChosen(dirDirs_->row(item)); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { Guarded([this] { Ok(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { Ok(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Cancel(); });
 }
 

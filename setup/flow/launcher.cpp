@@ -78,8 +78,11 @@ int main(int argc, char** argv) {
     }
     const auto lockFile = drives.WindowsDirectoryHost() / setup::kRunLockFileName;
     platform::RunLock lock;
-    switch (lock.Take(lockFile)) {
-    case platform::RunLock::Outcome::Taken:
+    const auto held = lock.Take(lockFile);
+    if (!held) {
+        return Fail("cannot lock " + lockFile.string(), held.error().code.message());
+    }
+    if (*held == platform::RunLock::Held::ByThisRun) {
         // Written through, a link would let the list overwrite a file outside every drive.
         if (const auto written = platform::ReplaceFileAtomically(target, *bytes, {platform::LinkRule::Refuse, {}});
             !written) {
@@ -87,16 +90,13 @@ int main(int argc, char** argv) {
                        ? Fail("will not write " + target.string(), "it is a symbolic link; nothing was changed")
                        : Fail("cannot write " + target.string(), written.error().code.message());
         }
-        if (!lock.HandDown()) {
-            return Fail("cannot hand on the lock " + lockFile.string(), std::strerror(errno));
+        if (const auto handed = lock.HandDown(); !handed) {
+            return Fail("cannot hand on the lock " + lockFile.string(), handed.error().code.message());
         }
-        break;
-    case platform::RunLock::Outcome::HeldByAnother: break;
-    case platform::RunLock::Outcome::Failed: return Fail("cannot lock " + lockFile.string(), lock.Error().message());
     }
     const auto program = disk / kSetupProgram;
     const std::string source = disk.string();
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(source.c_str()), nullptr};
-    ::execv(program.c_str(), argv);
+    char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(source.c_str()), nullptr};
+    ::execv(program.c_str(), arguments);
     return Fail("cannot start " + program.string(), std::strerror(errno));
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 // quantset: installs an application from its distribution folder, as SETUP.LST in the
 // Windows directory describes it. The exit status is the setup's exit code.
-#include <QApplication>
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileBytes.h"
 #include "setup/system/DesktopMenu.h"
@@ -18,8 +21,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgramInfo.h"
 #include "setup/system/VersionInstall.h"
-#include "platform/qt/QtMessageBox.h"
-#include "setup/flow/QtSetupWindows.h"
+#include "setup/flow/WindowsModule.h"
 #include "setup/engine/ConfigUpdates.h"
 #include "setup/engine/MessageLog.h"
 #include "setup/engine/Removal.h"
@@ -105,18 +107,42 @@ int RunUnattended(const std::string& answerName, const std::string& commandLine,
     return driver.Run(commandLine);
 }
 
-QtMessageHandler qtHandler = nullptr;  // a message handler is a plain function: the one it stands before
+bool Exists(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::exists(file, error);
+}
 
-// A display that is named but cannot be opened makes Qt abort with a fatal message; setup ends
-// with its own fatal status and says so instead.
-void EndOnFatalQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg) {
-        std::cerr << setup::LoadText(setup::text::SetupMessage)
-                  << ": Setup cannot open its windows on this display; nothing was installed.\n"
-                  << std::flush;
-        std::_Exit(setup::kExitFatal);
+// Where the module may be: beside the program (in the build tree and in a distribution folder),
+// else where the package installs it. Only these files load, never one the library path names.
+std::vector<std::filesystem::path> WindowsModulePlaces() {
+    std::error_code error;
+    const auto programFolder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) {
+        return {};
     }
-    qtHandler(type, context, text);
+    return {programFolder / setup::flow::kWindowsModuleFile,
+            (programFolder / QUANTSET_WINDOWS_DIR_FROM_PROGRAM / setup::flow::kWindowsModuleFile).lexically_normal()};
+}
+
+// The windows module, loaded for the rest of the run from the first of its places that holds
+// one (a module of another build could not be told apart); nullptr, said on standard error
+// with what was left undone, when it does not load.
+const setup::flow::WindowsModule* LoadWindowsModule(std::string_view undone) {
+    const auto places = WindowsModulePlaces();
+    const auto place = std::find_if(places.begin(), places.end(), [](const auto& file) { return Exists(file); });
+    std::string reason = "no " + std::string(setup::flow::kWindowsModuleFile) + " beside it or where it is installed";
+    if (place != places.end()) {
+        void* module = ::dlopen(place->c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (const void* windows = module ? ::dlsym(module, setup::flow::kWindowsModuleSymbol) : nullptr) {
+            return static_cast<const setup::flow::WindowsModule*>(windows);
+        }
+        const char* error = ::dlerror();
+        reason = error != nullptr ? error : place->string() + ": no " + setup::flow::kWindowsModuleSymbol;
+    }
+    std::cerr << setup::LoadText(setup::text::SetupMessage) << ": Setup cannot load its windows: " << reason << "; "
+              << undone << ".\n"
+              << std::flush;
+    return nullptr;
 }
 
 // One question and one final message, through the boxes an install would use.
@@ -136,34 +162,13 @@ int RunRemovalMode(int argc, char** argv, const char* recordFile, platform::Driv
         return setup::RunRemoval(places, drives, profiles, boxes);
     }
     case setup::RunMode::Windows: {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName("quantset");
-        platform::QtMessageBox shown;
-        setup::LoggedMessageBox boxes(shown, std::cerr);
-        return setup::RunRemoval(places, drives, profiles, boxes);
+        const auto* windows = LoadWindowsModule("nothing was removed");
+        return windows ? windows->runRemoval(argc, argv, places, drives, profiles) : setup::kExitFatal;
     }
     case setup::RunMode::NoDisplay: break;
     }
     setup::ReportNoDisplay(std::cerr);
     return setup::kExitFatal;
-}
-
-int RunWithWindows(int argc, char** argv, const std::string& commandLine, platform::DrivePlatform& drives,
-                   platform::ProfileService& profiles, platform::IShellLink& shell) {
-    qtHandler = qInstallMessageHandler(EndOnFatalQtMessage);
-    QApplication app(argc, argv);
-    qInstallMessageHandler(qtHandler);
-    QApplication::setApplicationName("quantset");
-    platform::VersionInstaller installer(drives);
-    const auto programDirectory = drives.DrivePath(QCoreApplication::applicationDirPath().toStdString());
-    setup::flow::QtSetupWindows windows(drives, programDirectory);
-    platform::QtMessageBox shown;
-    shown.SetOwner(windows.MainWindow());
-    setup::LoggedMessageBox boxes(shown, std::cerr);
-    const setup::SetupServices services{drives, profiles, installer, boxes, windows, windows, windows, windows, shell};
-    setup::SetupDriver driver(services);
-    windows.Attach(driver);
-    return driver.Run(commandLine);
 }
 
 }  // namespace
@@ -191,7 +196,10 @@ int main(int argc, char** argv) {
     switch (setup::RunModeFromEnvironment()) {
     case setup::RunMode::Unattended:
         return RunUnattended(setup::AnswerFileFromEnvironment(), commandLine, drives, profiles, shell);
-    case setup::RunMode::Windows: return RunWithWindows(argc, argv, commandLine, drives, profiles, shell);
+    case setup::RunMode::Windows: {
+        const auto* windows = LoadWindowsModule("nothing was installed");
+        return windows ? windows->runSetup(argc, argv, commandLine, drives, profiles, shell) : setup::kExitFatal;
+    }
     case setup::RunMode::NoDisplay: break;
     }
     setup::ReportNoDisplay(std::cerr);

@@ -247,11 +247,13 @@ bool DesktopMenuLink::Execute(const ShellCommand& command) {
     return false;
 }
 
-void DesktopMenuLink::EndLink() {
+void DesktopMenuLink::EndLink() { linked_ = false; }
+
+// Each item comes over a link of its own; the cache is rebuilt from every entry at once.
+void DesktopMenuLink::EndRun() {
     if (wrote_) {
         RefreshDesktopDatabase();
     }
-    linked_ = false;
     wrote_ = false;
 }
 

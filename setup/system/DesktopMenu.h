@@ -62,8 +62,9 @@ public:
     bool SetTopic(std::string_view topic) override;
     bool StartManualLink(int timeoutTenthsOfASecond) override;
     bool Execute(const ShellCommand& command) override;
-    // Refreshes the desktop's cache of entries when something was written.
     void EndLink() override;
+    // Refreshes the desktop's cache of entries when a link of the run wrote something.
+    void EndRun() override;
     [[nodiscard]] std::vector<std::filesystem::path> FilesWritten() const override;
     // Tells the desktop that entries came or went.
     void RefreshDesktopDatabase() const;

@@ -43,18 +43,6 @@ using text::EqualsIgnoringCase;
 
 namespace {
 
-void SetError(std::error_code* out, int errnoValue) {
-    if (out) {
-        *out = std::error_code(errnoValue, std::generic_category());
-    }
-}
-
-void ClearError(std::error_code* out) {
-    if (out) {
-        out->clear();
-    }
-}
-
 bool IsDirectory(const fs::path& path, int* errnoValue = nullptr) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -107,16 +95,12 @@ fs::path Canonical(const fs::path& path) {
 }  // namespace
 
 VolumeQuery StatvfsVolumeQuery() {
-    return [](const fs::path& directory, VolumeStats& stats, std::error_code& error) {
+    return [](const fs::path& directory) -> Result<VolumeStats> {
         struct statvfs info {};
         if (::statvfs(directory.c_str(), &info) != 0) {
-            error = std::error_code(errno, std::generic_category());
-            return false;
+            return FailFromErrno(errno, directory.string());
         }
-        stats.fragmentSize = info.f_frsize;
-        stats.blockSize = info.f_bsize;
-        stats.availableBlocks = info.f_bavail;
-        return true;
+        return VolumeStats{info.f_frsize, info.f_bsize, info.f_bavail};
     };
 }
 
@@ -242,34 +226,31 @@ struct DrivePlatform::Impl {
         const DriveMapping* mapping;
         WindowsPathParts parts;
     };
-    // nullopt, with EINVAL for text that is no path and ENODEV for an unmapped drive.
-    std::optional<Target> TargetOf(std::string_view windowsPath, std::error_code* error) const {
+    // EINVAL for text that is no path and ENODEV for an unmapped drive, naming the path.
+    Result<Target> TargetOf(std::string_view windowsPath) const {
         auto parts = Parse(windowsPath);
         if (!parts) {
-            SetError(error, EINVAL);
-            return std::nullopt;
+            return FailFromErrno(EINVAL, std::string(windowsPath));
         }
         const DriveMapping* mapping = MappingAt(parts->drive);
         if (!mapping) {
-            SetError(error, ENODEV);
-            return std::nullopt;
+            return FailFromErrno(ENODEV, std::string(windowsPath));
         }
-        ClearError(error);
         return Target{mapping, std::move(*parts)};
     }
 
     std::optional<Located> Find(std::string_view windowsPath) const {
-        const auto target = TargetOf(windowsPath, nullptr);
+        const auto target = TargetOf(windowsPath);
         if (!target) {
             return std::nullopt;
         }
         return Locate(target->mapping->root, target->parts.components);
     }
 
-    std::optional<fs::path> Host(std::string_view windowsPath, std::error_code* error) const {
-        const auto target = TargetOf(windowsPath, error);
+    Result<fs::path> Host(std::string_view windowsPath) const {
+        const auto target = TargetOf(windowsPath);
         if (!target) {
-            return std::nullopt;
+            return tl::unexpected(target.error());
         }
         return Resolved(target->mapping->root, target->parts.components);
     }
@@ -353,15 +334,12 @@ std::optional<std::string> DrivePlatform::QualifyPath(std::string_view windowsPa
     return Impl::Format(*parts);
 }
 
-std::optional<fs::path> DrivePlatform::HostPath(std::string_view windowsPath, std::error_code* error) const {
-    return impl_->Host(windowsPath, error);
-}
+Result<fs::path> DrivePlatform::HostPath(std::string_view windowsPath) const { return impl_->Host(windowsPath); }
 
-std::optional<DirectoryEntry> DrivePlatform::FindEntry(std::string_view windowsDirectory, std::string_view name,
-                                                       std::error_code* error) const {
-    const auto target = impl_->TargetOf(windowsDirectory, error);
+Result<DirectoryEntry> DrivePlatform::FindEntry(std::string_view windowsDirectory, std::string_view name) const {
+    const auto target = impl_->TargetOf(windowsDirectory);
     if (!target) {
-        return std::nullopt;
+        return tl::unexpected(target.error());
     }
     const Located directory = impl_->Locate(target->mapping->root, target->parts.components);
     DirectoryEntry found;
@@ -389,10 +367,9 @@ std::optional<DirectoryEntry> DrivePlatform::FindEntry(std::string_view windowsD
 }
 
 int DrivePlatform::OpenForReading(std::string_view windowsPath, std::string& hostPath) const {
-    std::error_code error;
-    const auto target = impl_->TargetOf(windowsPath, &error);
+    const auto target = impl_->TargetOf(windowsPath);
     if (!target) {
-        errno = error.value();
+        errno = target.error().code.value();
         return -1;
     }
     const fs::path& root = target->mapping->root;
@@ -417,21 +394,19 @@ std::string DrivePlatform::DrivePath(const fs::path& hostPath) const { return im
 
 char DrivePlatform::CurrentDrive() const { return LetterOf(impl_->currentDrive); }
 
-bool DrivePlatform::SetCurrentDrive(char letter, std::error_code* error) {
+Result<> DrivePlatform::SetCurrentDrive(char letter) {
     const auto index = DriveIndex(letter);
     const DriveMapping* mapping = index ? impl_->MappingAt(*index) : nullptr;
+    const std::string drive{letter, ':'};
     if (!mapping) {
-        SetError(error, ENODEV);
-        return false;
+        return FailFromErrno(ENODEV, drive);
     }
     int failure = 0;
     if (!IsDirectory(mapping->root, &failure)) {
-        SetError(error, failure);
-        return false;
+        return FailFromErrno(failure, drive);
     }
     impl_->currentDrive = *index;
-    ClearError(error);
-    return true;
+    return {};
 }
 
 std::string DrivePlatform::CurrentDirectory() const { return CurrentDirectory(CurrentDrive()); }
@@ -441,18 +416,17 @@ std::string DrivePlatform::CurrentDirectory(char letter) const {
     return Impl::Format(WindowsPathParts{index, impl_->currentDirectories[index]});
 }
 
-bool DrivePlatform::ChangeDirectory(std::string_view windowsPath, std::error_code* error) {
-    const auto target = impl_->TargetOf(windowsPath, error);
+Result<> DrivePlatform::ChangeDirectory(std::string_view windowsPath) {
+    const auto target = impl_->TargetOf(windowsPath);
     if (!target) {
-        return false;
+        return tl::unexpected(target.error());
     }
     int failure = 0;
     if (!IsDirectory(impl_->Resolved(target->mapping->root, target->parts.components), &failure)) {
-        SetError(error, failure);
-        return false;
+        return FailFromErrno(failure, std::string(windowsPath));
     }
     impl_->currentDirectories[target->parts.drive] = target->parts.components;
-    return true;
+    return {};
 }
 
 namespace {
@@ -501,11 +475,13 @@ int OpenComponentsBeneath(const fs::path& root, const fs::path& host) {
 
 }  // namespace
 
-bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code* error) {
-    const auto target = impl_->TargetOf(windowsPath, error);
-    if (!target || target->parts.components.empty()) {
-        SetError(error, target ? EEXIST : (error && *error ? error->value() : EINVAL));
-        return false;
+Result<> DrivePlatform::MakeDirectory(std::string_view windowsPath) {
+    const auto target = impl_->TargetOf(windowsPath);
+    if (!target) {
+        return tl::unexpected(target.error());
+    }
+    if (target->parts.components.empty()) {
+        return FailFromErrno(EEXIST, std::string(windowsPath));
     }
     const fs::path& root = target->mapping->root;
     const fs::path host = impl_->Resolved(root, target->parts.components);
@@ -513,22 +489,20 @@ bool DrivePlatform::MakeDirectory(std::string_view windowsPath, std::error_code*
     // send the new directory outside the drive's folder.
     OwnedFd parentFd(OpenComponentsBeneath(root, host.parent_path()));
     if (!parentFd.valid() || ::mkdirat(parentFd.get(), host.filename().c_str(), 0777) != 0) {
-        SetError(error, errno);
-        return false;
+        return FailFromErrno(errno, std::string(windowsPath));
     }
-    return true;
+    return {};
 }
 
-int DrivePlatform::OpenDirectoryBeneath(std::string_view windowsDirectory, std::error_code* error) const {
-    const auto target = impl_->TargetOf(windowsDirectory, error);
+Result<OwnedFd> DrivePlatform::OpenDirectoryBeneath(std::string_view windowsDirectory) const {
+    const auto target = impl_->TargetOf(windowsDirectory);
     if (!target) {
-        errno = error && *error ? error->value() : EINVAL;
-        return -1;
+        return tl::unexpected(target.error());
     }
     const fs::path& root = target->mapping->root;
-    const int fd = OpenComponentsBeneath(root, impl_->Resolved(root, target->parts.components));
-    if (fd < 0) {
-        SetError(error, errno);
+    OwnedFd fd(OpenComponentsBeneath(root, impl_->Resolved(root, target->parts.components)));
+    if (!fd.valid()) {
+        return FailFromErrno(errno, std::string(windowsDirectory));
     }
     return fd;
 }
@@ -556,22 +530,17 @@ DriveType DrivePlatform::GetDriveType(int driveNumber) const {
 namespace {
 
 template <typename Pick>
-std::optional<std::uint64_t> QueryVolume(const DriveMapping* mapping, const std::optional<fs::path>& directory,
-                                         const VolumeQuery& query, std::error_code* error, Pick pick) {
+Result<std::uint64_t> QueryVolume(char letter, const DriveMapping* mapping, const std::optional<fs::path>& directory,
+                                  const VolumeQuery& query, Pick pick) {
+    const std::string drive{letter, ':'};
     if (!mapping || !directory) {
-        SetError(error, ENODEV);
-        return std::nullopt;
+        return FailFromErrno(ENODEV, drive);
     }
-    VolumeStats stats;
-    std::error_code failure;
-    if (!query(*directory, stats, failure)) {
-        if (error) {
-            *error = failure ? failure : std::error_code(EIO, std::generic_category());
-        }
-        return std::nullopt;
+    const auto stats = query(*directory);
+    if (!stats) {
+        return Fail(stats.error().code ? stats.error().code : std::error_code(EIO, std::generic_category()), drive);
     }
-    ClearError(error);
-    return pick(stats);
+    return pick(*stats);
 }
 
 }  // namespace
@@ -585,15 +554,14 @@ std::optional<std::filesystem::path> DrivePlatform::VolumeDirectory(char letter)
     return HostPath(CurrentDirectory(letter)).value_or(mapping->root);
 }
 
-std::optional<std::uint64_t> DrivePlatform::FreeSpace(char letter, std::error_code* error) const {
-    return QueryVolume(Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, error, FreeBytes);
+Result<std::uint64_t> DrivePlatform::FreeSpace(char letter) const {
+    return QueryVolume(letter, Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, FreeBytes);
 }
 
-std::optional<std::uint64_t> DrivePlatform::AllocationUnit(char letter, std::error_code* error) const {
-    auto unit = QueryVolume(Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, error, AllocationUnitBytes);
+Result<std::uint64_t> DrivePlatform::AllocationUnit(char letter) const {
+    auto unit = QueryVolume(letter, Mapping(letter), VolumeDirectory(letter), impl_->volumeQuery, AllocationUnitBytes);
     if (unit && *unit == 0) {
-        SetError(error, EIO);
-        return std::nullopt;
+        return FailFromErrno(EIO, std::string{letter, ':'});
     }
     return unit;
 }
@@ -624,24 +592,23 @@ bool DrivePlatform::DirectoryExists(std::string_view windowsPath) const {
     return found && found->IsDirectory();
 }
 
-bool DrivePlatform::DirectoryListable(std::string_view windowsDirectory, std::error_code* error) const {
-    const auto host = impl_->Host(windowsDirectory, error);
+Result<> DrivePlatform::DirectoryListable(std::string_view windowsDirectory) const {
+    const auto host = impl_->Host(windowsDirectory);
     if (!host) {
-        return false;
+        return tl::unexpected(host.error());
     }
     // Reading the first entries is the listing; a small buffer of our own spares the
     // allocation a directory stream makes each time (this runs once per listed file).
     OwnedFd dir(::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     alignas(dirent64) char entries[2048];
     if (!dir.valid() || ::getdents64(dir.get(), entries, sizeof entries) < 0) {
-        SetError(error, errno);
-        return false;
+        return FailFromErrno(errno, std::string(windowsDirectory));
     }
-    return true;
+    return {};
 }
 
 bool DrivePlatform::DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const {
-    const auto directory = impl_->Host(windowsDirectory, nullptr);
+    const auto directory = impl_->Host(windowsDirectory);
     if (!directory) {
         return false;
     }
@@ -743,7 +710,7 @@ std::optional<TempFileName> DrivePlatform::GetTempFileName(unsigned char drive, 
     if (unique != 0) {
         return TempFileName{unique & 0xFFFFu, directory + stem + HexNumber(unique) + ".TMP"};
     }
-    const auto host = impl_->Host(directory, nullptr);
+    const auto host = impl_->Host(directory);
     if (!host) {
         return std::nullopt;
     }

@@ -28,6 +28,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/OwnedFd.h"
+#include "platform/Result.h"
 #include "platform/WindowsDirectory.h"
 
 namespace platform {
@@ -72,9 +74,8 @@ struct VolumeStats {
     std::uint64_t blockSize = 0;        // f_bsize, used when f_frsize is 0
     std::uint64_t availableBlocks = 0;  // f_bavail
 };
-// Fills the stats of the volume holding a host directory; false (with the error) on failure.
-using VolumeQuery =
-    std::function<bool(const std::filesystem::path& hostDirectory, VolumeStats& stats, std::error_code& error)>;
+// The stats of the volume holding a host directory, or why they could not be had.
+using VolumeQuery = std::function<Result<VolumeStats>(const std::filesystem::path& hostDirectory)>;
 VolumeQuery StatvfsVolumeQuery();
 
 // Bytes per allocation unit; 0 when the volume reports none.
@@ -146,14 +147,13 @@ public:
     // opened. nullopt for text that is no valid path (empty, "\\server\share", wildcards,
     // a misplaced ":").
     [[nodiscard]] std::optional<std::string> QualifyPath(std::string_view windowsPath) const;
-    // The host path a Windows path stands for (case-insensitive match per component).
-    // nullopt when the path is invalid or its drive is not mapped.
-    std::optional<std::filesystem::path> HostPath(std::string_view windowsPath, std::error_code* error = nullptr) const;
+    // The host path a Windows path stands for (case-insensitive match per component). A
+    // failure (EINVAL for text that is no path, ENODEV for an unmapped drive) names the path.
+    [[nodiscard]] Result<std::filesystem::path> HostPath(std::string_view windowsPath) const;
     // The entry of a Windows directory whose name matches without regard to case (the name as
-    // given when there is none), found with as few status calls as the host allows. nullopt
-    // (with the error) when the path is invalid or its drive is not mapped.
-    std::optional<DirectoryEntry> FindEntry(std::string_view windowsDirectory, std::string_view name,
-                                            std::error_code* error = nullptr) const;
+    // given when there is none), found with as few status calls as the host allows. Fails as
+    // HostPath does.
+    [[nodiscard]] Result<DirectoryEntry> FindEntry(std::string_view windowsDirectory, std::string_view name) const;
     // The Windows path of a host path: the mapped root that is the longest prefix wins;
     // relative host paths are taken against the process's working directory. Empty when
     // no mapped root contains it.
@@ -162,26 +162,27 @@ public:
     // --- Current drive and directories ---
     [[nodiscard]] char CurrentDrive() const;  // upper-case letter; initially that of the Windows directory
     // ChDrive: fails (current drive unchanged) when the letter is unmapped or its root missing.
-    bool SetCurrentDrive(char letter, std::error_code* error = nullptr);
+    Result<> SetCurrentDrive(char letter);
     // CurDir: "C:\" or "C:\APPS" - of the current drive, or of the given drive.
     [[nodiscard]] std::string CurrentDirectory() const;
     [[nodiscard]] std::string CurrentDirectory(char letter) const;
     // ChDir: makes an existing directory current on its drive (the current drive stays).
-    bool ChangeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
+    Result<> ChangeDirectory(std::string_view windowsPath);
     // A directory reached from its drive root without leaving the drive's folder, as an O_PATH
-    // descriptor for the *at calls; -1 (errno and error set) when it is not there or the way
-    // to it leads out of the folder through a link.
-    int OpenDirectoryBeneath(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
+    // descriptor for the *at calls; fails when it is not there or the way to it leads out of
+    // the folder through a link.
+    [[nodiscard]] Result<OwnedFd> OpenDirectoryBeneath(std::string_view windowsDirectory) const;
     // MkDir: creates one directory; its parent must exist.
-    bool MakeDirectory(std::string_view windowsPath, std::error_code* error = nullptr);
+    Result<> MakeDirectory(std::string_view windowsPath);
 
     // --- Drive queries ---
     // GetDriveType for drive number 0 (A:) to 25 (Z:).
     [[nodiscard]] DriveType GetDriveType(int driveNumber) const;
     // Free bytes and bytes per allocation unit (64-bit) of the file system that holds the
     // drive's current directory: a folder below the drive root may be a volume of its own.
-    std::optional<std::uint64_t> FreeSpace(char letter, std::error_code* error = nullptr) const;
-    std::optional<std::uint64_t> AllocationUnit(char letter, std::error_code* error = nullptr) const;
+    // A failure names the drive ("C:").
+    [[nodiscard]] Result<std::uint64_t> FreeSpace(char letter) const;
+    [[nodiscard]] Result<std::uint64_t> AllocationUnit(char letter) const;
 
     // --- Files ---
     // Opens the file a Windows path names, read-only and without blocking on a device or a
@@ -197,7 +198,7 @@ public:
     // The path names an existing directory (links followed).
     [[nodiscard]] bool DirectoryExists(std::string_view windowsPath) const;
     // The directory can be listed ("*.*", directories included).
-    bool DirectoryListable(std::string_view windowsDirectory, std::error_code* error = nullptr) const;
+    [[nodiscard]] Result<> DirectoryListable(std::string_view windowsDirectory) const;
     // A file of the probe name can be created in the directory; it is deleted again. An
     // existing file of that name is never touched (a uniquely named probe is used then).
     [[nodiscard]] bool DirectoryWritable(std::string_view windowsDirectory, std::string_view probeName) const;

@@ -188,7 +188,7 @@ std::optional<fs::path> ProgramStarter::Find(const std::string& program) const {
     for (const std::string& name : ProgramNameCandidates(program)) {
         if (const auto found = drives_.SearchFile(name)) {
             if (auto host = drives_.HostPath(*found); host && IsExecutableFile(*host)) {
-                return host;
+                return *host;
             }
         }
     }
@@ -222,7 +222,12 @@ std::optional<pid_t> ProgramStarter::Start(const std::vector<std::string>& argv,
         return report(EINVAL);
     }
     const std::string& program = argv.front();
-    const std::optional<fs::path> executable = IsWindowsPath(program) ? drives_.HostPath(program) : Find(program);
+    std::optional<fs::path> executable;
+    if (!IsWindowsPath(program)) {
+        executable = Find(program);
+    } else if (const auto host = drives_.HostPath(program)) {
+        executable = *host;
+    }
     if (!executable || !IsExecutableFile(*executable)) {
         return report(ENOENT);
     }

@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A regular file of this user: a file someone else planted could be held open by them.
@@ -45,8 +43,7 @@ int HandedDownDescriptor(const std::filesystem::path& lockFile) {
 
 }  // namespace
 
-RunLock::Outcome RunLock::Take(const std::filesystem::path& lockFile) {
-    error_.clear();
+Result<RunLock::Held> RunLock::Take(const std::filesystem::path& lockFile) {
     if (const int handed = HandedDownDescriptor(lockFile); handed >= 0) {
         fd_.Reset(handed);
     } else {
@@ -54,32 +51,37 @@ RunLock::Outcome RunLock::Take(const std::filesystem::path& lockFile) {
     }
     struct stat status {};
     if (!fd_.valid() || ::fstat(fd_.get(), &status) != 0) {
-        error_ = LastError();
+        const int saved = errno;
         fd_.Reset();
-        return Outcome::Failed;
+        return FailFromErrno(saved, lockFile.string());
     }
     if (!UsableLockFile(status)) {
-        error_ = std::make_error_code(std::errc::permission_denied);
         fd_.Reset();
-        return Outcome::Failed;
+        return Fail(std::make_error_code(std::errc::permission_denied), lockFile.string());
     }
     int locked = -1;
     while ((locked = ::flock(fd_.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
-        const bool busy = errno == EWOULDBLOCK;
-        error_ = LastError();
+        const int saved = errno;
         fd_.Reset();
-        return busy ? Outcome::HeldByAnother : Outcome::Failed;
+        if (saved == EWOULDBLOCK) {
+            return Held::ByAnother;
+        }
+        return FailFromErrno(saved, lockFile.string());
     }
-    return Outcome::Taken;
+    return Held::ByThisRun;
 }
 
-bool RunLock::HandDown() {
-    if (!fd_.valid() || ::fcntl(fd_.get(), F_SETFD, 0) != 0) {
-        return false;
+Result<> RunLock::HandDown() {
+    if (!fd_.valid()) {
+        return Fail(std::make_error_code(std::errc::bad_file_descriptor), kRunLockDescriptorVariable);
     }
-    return ::setenv(kRunLockDescriptorVariable, std::to_string(fd_.get()).c_str(), 1) == 0;
+    if (::fcntl(fd_.get(), F_SETFD, 0) != 0 ||
+        ::setenv(kRunLockDescriptorVariable, std::to_string(fd_.get()).c_str(), 1) != 0) {
+        return FailFromErrno(errno, kRunLockDescriptorVariable);
+    }
+    return {};
 }
 
 }  // namespace platform

@@ -4,9 +4,9 @@
 // holder's process ends. The kernel drops the lock with the process however it ends, so a
 // killed run blocks nobody and nothing needs cleaning up.
 #include <filesystem>
-#include <system_error>
 
 #include "platform/OwnedFd.h"
+#include "platform/Result.h"
 
 namespace platform {
 
@@ -15,23 +15,21 @@ inline constexpr const char* kRunLockDescriptorVariable = "QUANTSET_LOCK_FD";
 
 class RunLock {
 public:
-    enum class Outcome { Taken, HeldByAnother, Failed };
+    // Who holds the lock once Take has looked.
+    enum class Held { ByThisRun, ByAnother };
 
     // Takes the lock without waiting, opening or making the file (never through a link, and
     // only a regular file of this user). A descriptor handed down through the environment
     // that is open on that same file is taken over instead, and the variable is removed so
-    // that programs started later do not see it.
-    Outcome Take(const std::filesystem::path& lockFile);
-    // Why Take failed.
-    [[nodiscard]] const std::error_code& Error() const { return error_; }
+    // that programs started later do not see it. A failure names the lock file.
+    [[nodiscard]] Result<Held> Take(const std::filesystem::path& lockFile);
 
     // Keeps the held lock open across exec and names it in the environment, for the program
     // this process becomes.
-    bool HandDown();
+    [[nodiscard]] Result<> HandDown();
 
 private:
     OwnedFd fd_;
-    std::error_code error_;
 };
 
 }  // namespace platform

@@ -34,6 +34,9 @@ public:
     virtual bool Execute(const ShellCommand& command) = 0;
     // No link and no topic.
     virtual void EndLink() = 0;
+    // The run sends no more commands: a shell that keeps a cache of its menu brings it up to
+    // date here, once for all the links of the run.
+    virtual void EndRun() {}
     // Every file the link has written, for the installation record; none for a shell that
     // keeps its menu itself.
     [[nodiscard]] virtual std::vector<std::filesystem::path> FilesWritten() const { return {}; }

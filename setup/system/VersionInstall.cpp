@@ -565,9 +565,8 @@ std::optional<SyncFailure> VersionInstaller::MakeInstallsDurable() {
 }
 
 void VersionInstaller::RemoveDeadLeftovers(std::string_view directory) {
-    OwnedFd directoryFd(drives_.OpenDirectoryBeneath(directory));
-    if (directoryFd.valid()) {
-        RemoveDeadRunsCopies(directoryFd.get());
+    if (const auto directoryFd = drives_.OpenDirectoryBeneath(directory)) {
+        RemoveDeadRunsCopies(directoryFd->get());
     }
 }
 
@@ -627,11 +626,12 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
     }
 
     // The destination: absent, or a file we may replace.
-    std::error_code directoryError;
-    const auto destination = IsPlainFileName(destName) ? drives_.FindEntry(destDir, destName, &directoryError)
-                                                       : std::nullopt;
+    if (!IsPlainFileName(destName)) {
+        return fail(VifCannotCreate, EINVAL);
+    }
+    const auto destination = drives_.FindEntry(destDir, destName);
     if (!destination) {
-        return fail(VifCannotCreate, directoryError ? directoryError.value() : EINVAL);
+        return fail(VifCannotCreate, destination.error().code.value());
     }
     int obstacleError = 0;
     const bool force = (flags & VIFF_FORCEINSTALL) != 0;
@@ -655,32 +655,40 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
             }
         };
     }
-    OwnedFd directoryFd(drives_.OpenDirectoryBeneath(destDir));
-    if (!directoryFd.valid()) {
-        return fail(DirectoryFailureBits(errno), errno);
+    // A batch's files in one directory share its descriptor, opened from the drive root for
+    // the first of them.
+    OwnedFd openedDirectory;
+    int directoryFd = HeldDirectoryOf(*destination);
+    if (directoryFd < 0) {
+        auto opened = drives_.OpenDirectoryBeneath(destDir);
+        if (!opened) {
+            const int reason = opened.error().code.value();
+            return fail(DirectoryFailureBits(reason), reason);
+        }
+        openedDirectory = std::move(*opened);
+        directoryFd = openedDirectory.get();
     }
     if (swept_.insert(destination->directory).second) {
-        RemoveDeadRunsCopies(directoryFd.get());
+        RemoveDeadRunsCopies(directoryFd);
     }
     const fs::path name = destination->entry.filename();
     OwnedFd unnamed;
     // A new name: the file is made unnamed and named with its batch once durable.
     bool done = false;
     if (!destination->entryStatus) {
-        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name, unnamed)) {
+        if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd, name, unnamed)) {
             done = true;
-        } else if (const auto made = CopyToUnnamedFile(sourceFd, sourceInfo, directoryFd.get(), observer, unnamed,
-                                                       error)) {
+        } else if (const auto made = CopyToUnnamedFile(sourceFd, sourceInfo, directoryFd, observer, unnamed, error)) {
             bits = *made;
             done = true;
         }
     }
     if (!done) {
         const auto change = [&] {
-            if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd.get(), name, unnamed)) {
+            if (consume && LinkedIntoPlace(sourceFd, sourceInfo, *destination, directoryFd, name, unnamed)) {
                 return true;
             }
-            bits = CopyOverFile(sourceFd, sourceInfo, directoryFd.get(), name, observer, error);
+            bits = CopyOverFile(sourceFd, sourceInfo, directoryFd, name, observer, error);
             return bits == 0;
         };
         drives_.ChangeEntries(destination->directory, name.string(), change,
@@ -692,7 +700,7 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
     if (bits != 0) {
         return fail(bits, error);
     }
-    NoteInstalled(std::move(unnamed), Joined(destDir, destName), *destination, std::move(directoryFd), destDir);
+    NoteInstalled(std::move(unnamed), Joined(destDir, destName), *destination, std::move(openedDirectory), destDir);
     return 0;
 }
 
@@ -721,7 +729,20 @@ void VersionInstaller::HoldDirectory(const fs::path& host, int directoryFd, std:
         NoteFailure(std::string(directory), errno);
         return;
     }
-    touchedDirectories_.emplace(host, HeldDirectory{std::move(readable), std::string(directory)});
+    struct stat opened {};
+    const bool known = ::fstat(readable.get(), &opened) == 0;
+    touchedDirectories_.emplace(host, HeldDirectory{std::move(readable), std::string(directory),
+                                                    known ? opened.st_dev : dev_t{}, known ? opened.st_ino : ino_t{}});
+}
+
+// A path that names another directory now (moved or replaced since) is opened afresh.
+int VersionInstaller::HeldDirectoryOf(const DirectoryEntry& destination) const {
+    const auto held = touchedDirectories_.find(destination.directory);
+    if (held == touchedDirectories_.end() || !destination.directoryStatus || held->second.inode == 0) {
+        return -1;
+    }
+    const struct stat& named = *destination.directoryStatus;
+    return held->second.device == named.st_dev && held->second.inode == named.st_ino ? held->second.fd.get() : -1;
 }
 
 void VersionInstaller::SyncIfBatchFull() {
@@ -741,12 +762,12 @@ void VersionInstaller::NoteNewDirectory(std::string_view directory) {
     }
     parent.resize(cut + 1);
     const auto host = drives_.HostPath(parent);
-    OwnedFd parentFd(drives_.OpenDirectoryBeneath(parent));
-    if (!host || !parentFd.valid()) {
-        NoteFailure(parent, parentFd.valid() ? ENOENT : errno);
+    const auto parentFd = drives_.OpenDirectoryBeneath(parent);
+    if (!host || !parentFd) {
+        NoteFailure(parent, parentFd ? ENOENT : parentFd.error().code.value());
         return;
     }
-    HoldDirectory(host->lexically_normal(), parentFd.get(), parent);
+    HoldDirectory(host->lexically_normal(), parentFd->get(), parent);
     SyncIfBatchFull();
 }
 

@@ -150,6 +150,8 @@ private:
     struct HeldDirectory {
         OwnedFd fd;
         std::string path;  // Windows path
+        dev_t device = 0;  // of the directory opened; 0 when it could not be told
+        ino_t inode = 0;
     };
 
     std::uint32_t Install(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
@@ -159,6 +161,9 @@ private:
     void NoteFailure(std::string path, int error);
     // Keeps the directory open to be synced with the batch.
     void HoldDirectory(const std::filesystem::path& host, int directoryFd, std::string_view directory);
+    // The held descriptor of the destination's directory while its path names that directory;
+    // -1 when none is held.
+    [[nodiscard]] int HeldDirectoryOf(const DirectoryEntry& destination) const;
     void SyncIfBatchFull();
     void NameNewFiles();
     void SyncInstalls();  // the files, their names, then the folders that gained names

@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/Conversion.h"
@@ -22,6 +23,7 @@
 #include "converter/engine/UnitTables.h"
 #include "platform/testing/ScriptedMessageBox.h"
 #include "converter/engine/testing/FakeConverterView.h"
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 
 namespace {
 
@@ -31,21 +33,19 @@ void Require(bool holds) {
     if (!holds) std::abort();
 }
 
-class FuzzedUnits : public IUserDefinedUnits {
-public:
-    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override {
-        return {"Fuzzed", {"first|" + std::string(factor) + "|f", "foot|0.3048|ft", "tiny|1e-300|t"}};
-    }
-    std::string_view factor = "1";
-};
+// Every user-defined type: a unit whose factor is the fuzzed text, and two ordinary ones.
+std::vector<std::string> FuzzedRecords(std::string_view factor) {
+    return {"first|" + std::string(factor) + "|f", "foot|0.3048|ft", "tiny|1e-300|t"};
+}
 
 struct Engine {
     explicit Engine(int type) {
+        units.records.fill(FuzzedRecords("1"));
         conversion.AttachView(view);
         view.RememberSelectionsIn(catalogue);
         view.Show(catalogue.LoadConversionType(type));
     }
-    FuzzedUnits units;
+    testing::FakeUserDefinedUnits units;
     quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue{units};
     Conversion conversion{catalogue, messages};
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& engine = engines[static_cast<std::size_t>(type)];
     if (!engine) engine = std::make_unique<Engine>(type);
     if (IsUserDefinedType(type)) {
-        engine->units.factor = text;
+        engine->units.records.fill(FuzzedRecords(text));
         engine->view.Show(engine->catalogue.LoadConversionType(type));
     }
     Catalogue& catalogue = engine->catalogue;

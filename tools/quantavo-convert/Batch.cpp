@@ -149,25 +149,23 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
     std::string_view line;
     long lineNumber = 0;
     bool allConverted = true;
-    std::string error;
-    const std::string* result = nullptr;
     for (LineKind kind; (kind = reader.Next(line)) != LineKind::End;) {
         messages.SetLineNumber(++lineNumber);
         LineFields fields;
-        Outcome outcome = Outcome::Invalid;
+        Explained<Shown> shown = tl::unexpected(std::string());
         if (kind == LineKind::TooLong) {
-            error = "longer than " + std::to_string(kLongestLine) + " bytes";
+            shown = tl::unexpected("longer than " + std::to_string(kLongestLine) + " bytes");
         } else if (!SplitLine(line, fields)) {
-            error = "expected VALUE<TAB>FROM<TAB>TO";
+            shown = tl::unexpected(std::string("expected VALUE<TAB>FROM<TAB>TO"));
         } else {
-            outcome = converter.Convert(fields.value, fields.from, fields.to, result, error);
+            shown = converter.Convert(fields.value, fields.from, fields.to);
         }
-        if (outcome == Outcome::Converted) {
-            answers.Append(*result);
+        if (shown && *shown) {
+            answers.Append(**shown);
         } else {
             allConverted = false;
-            if (outcome == Outcome::Invalid) {
-                std::fprintf(err, "line %ld: %s\n", lineNumber, EscapeControls(error).c_str());
+            if (!shown) {
+                std::fprintf(err, "line %ld: %s\n", lineNumber, EscapeControls(shown.error()).c_str());
             }
         }
         answers.EndLine();

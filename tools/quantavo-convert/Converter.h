@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // One conversion as the command line asks for it: match the units, then let the engine work.
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,34 +13,39 @@
 
 namespace quantavo::cli {
 
-enum class Outcome {
-    Converted,  // result holds the result box text
-    Refused,    // the converter refused the input; its message has been shown
-    Invalid,    // not a number, or units that name no single type; error says why
-                // (a value that is not a number is named first)
-};
+// The result box text of a conversion, valid until the next one; nothing when the converter
+// refused the input, having shown its message.
+using Shown = std::optional<std::string_view>;
 
 class Converter {
 public:
     Converter(Session& session, UnitIndex& units, platform::IMessageBox& messages, TypeSet scope)
         : session_(session), units_(units), messages_(messages), scope_(scope) {}
 
-    // `result` stays valid until the next call.
-    Outcome Convert(std::string_view value, std::string_view from, std::string_view to, const std::string*& result,
-                    std::string& error);
+    // Unexpected: the value is not a number, or the units name no single type (a value that is
+    // not a number is named first).
+    [[nodiscard]] Explained<Shown> Convert(std::string_view value, std::string_view from, std::string_view to);
 
 private:
     // The pair of the line, from the pairs resolved before when the line names one of them again.
-    bool ResolvePair(std::string_view from, std::string_view to, std::string& error);
+    Explained<ResolvedPair> ResolvePair(std::string_view from, std::string_view to);
+    Explained<ResolvedPair> ResolveAnew(std::string_view from, std::string_view to);
 
     Session& session_;
     UnitIndex& units_;
     platform::IMessageBox& messages_;
     TypeSet scope_;
-    ResolvedPair pair_;
     // Pairs resolved in this run, by FROM TAB TO as written: a batch names few pairs many times.
     std::unordered_map<std::string, ResolvedPair> resolved_;
     std::string key_;
+    // The pairs named lately, in slots chosen by SlotOf: comparing a line's two texts with a
+    // slot's costs less than building and hashing the key.
+    struct RecentPair {
+        std::string from, to;
+        ResolvedPair pair;
+    };
+    static constexpr std::size_t kRecentPairs = 256;
+    std::array<RecentPair, kRecentPairs> recent_;
 };
 
 }  // namespace quantavo::cli

@@ -31,8 +31,13 @@ const ConversionOutcome& Session::Convert(int type, int fromRow, int toRow, std:
                                     .swapping = false,
                                     .result = {},
                                     .format = format_};
-    outcome_ = quantavo::Convert(request, loaded.factors);
-    return outcome_;
+    struct Converting {
+        const ConversionRequest& request;
+        FactorNumbers& factors;
+        // The outcome is returned straight into the optional's storage.
+        operator ConversionOutcome() const { return quantavo::Convert(request, factors); }
+    };
+    return outcome_.emplace(Converting{request, loaded.factors});
 }
 
 }  // namespace quantavo::cli

@@ -3,6 +3,7 @@
 // The catalogue of every conversion type, and conversions on it through the engine's pure call.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,9 @@ private:
     platform::ISettings& settings_;
     std::string format_{kAccuracyFormats[kFloatingDecimalFormat].pattern};
     std::array<std::unique_ptr<LoadedType>, kConvTypeCount> types_;
-    ConversionOutcome outcome_;
+    // Made in place by each conversion: moving an outcome over the last one would cost a good
+    // part of what the conversion itself costs.
+    std::optional<ConversionOutcome> outcome_;
 };
 
 }  // namespace quantavo::cli

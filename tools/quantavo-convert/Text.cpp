@@ -47,6 +47,11 @@ std::string FoldCase(std::string_view text) {
 
 bool EqualsFolded(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
 
+std::size_t SlotOf(std::string_view text) {
+    if (text.empty()) return 0;
+    return text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 + static_cast<unsigned char>(text.back());
+}
+
 std::string EscapeControls(std::string_view text) {
     std::string out;
     out.reserve(text.size());

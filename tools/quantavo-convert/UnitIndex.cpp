@@ -181,11 +181,7 @@ void UnitIndex::AddPlaces(std::string_view text, const Keys& keys) {
 }
 
 const UnitIndex::Places& UnitIndex::PlacesOf(std::string_view text) {
-    const std::size_t slot = text.empty() ? 0
-                                          : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
-                                             static_cast<unsigned char>(text.back())) %
-                                                kRecentSlots;
-    Recent& recent = recent_[slot];
+    Recent& recent = recent_[SlotOf(text) % kRecentSlots];
     if (recent.places == nullptr || recent.text != text) {
         recent.places = &LookUp(text);
         recent.text.assign(text);
@@ -205,38 +201,35 @@ const UnitIndex::Places& UnitIndex::LookUp(std::string_view text) {
     return kNowhere;
 }
 
-bool UnitIndex::Resolve(std::string_view from, std::string_view to, TypeSet scope, ResolvedPair& pair,
-                        std::string& error) {
+Explained<ResolvedPair> UnitIndex::Resolve(std::string_view from, std::string_view to, TypeSet scope) {
     from = TrimBlanks(from);
     to = TrimBlanks(to);
     const Places& listedFrom = PlacesOf(from);
     const Places& listedTo = PlacesOf(to);
     if ((listedFrom.types & listedTo.types & scope) != 0) {
-        return Pick(listedFrom, listedTo, scope, from, to, pair, error);
+        return Pick(listedFrom, listedTo, scope, from, to);
     }
-    return Pick(WithSpellings(from, listedFrom), WithSpellings(to, listedTo), scope, from, to, pair, error);
+    return Pick(WithSpellings(from, listedFrom), WithSpellings(to, listedTo), scope, from, to);
 }
 
-bool UnitIndex::Pick(const Places& fromPlaces, const Places& toPlaces, TypeSet scope, std::string_view from,
-                     std::string_view to, ResolvedPair& pair, std::string& error) {
+Explained<ResolvedPair> UnitIndex::Pick(const Places& fromPlaces, const Places& toPlaces, TypeSet scope,
+                                        std::string_view from, std::string_view to) {
     const TypeSet both = fromPlaces.types & toPlaces.types & scope;
     if (std::popcount(both) == 1) {
-        pair.type = std::countr_zero(both);
-        pair.fromRow = fromPlaces.rows[pair.type];
-        pair.toRow = toPlaces.rows[pair.type];
-        return true;
+        const int type = std::countr_zero(both);
+        return ResolvedPair{type, fromPlaces.rows[type], toPlaces.rows[type]};
     }
     if ((fromPlaces.types & scope) == 0) {
-        error = ExplainUnknown(from, scope);
-    } else if ((toPlaces.types & scope) == 0) {
-        error = ExplainUnknown(to, scope);
-    } else if (both == 0) {
-        error = "no conversion type has both " + Quoted(from) + " and " + Quoted(to);
-    } else {
-        error = Quoted(from) + " and " + Quoted(to) + " are units of several conversion types: " + ListTypes(both) +
-                "; choose one with --type";
+        return tl::unexpected(ExplainUnknown(from, scope));
     }
-    return false;
+    if ((toPlaces.types & scope) == 0) {
+        return tl::unexpected(ExplainUnknown(to, scope));
+    }
+    if (both == 0) {
+        return tl::unexpected("no conversion type has both " + Quoted(from) + " and " + Quoted(to));
+    }
+    return tl::unexpected(Quoted(from) + " and " + Quoted(to) +
+                          " are units of several conversion types: " + ListTypes(both) + "; choose one with --type");
 }
 
 std::string UnitIndex::ExplainUnknown(std::string_view text, TypeSet scope) {
@@ -315,15 +308,13 @@ std::string UnitIndex::ListTypes(TypeSet types) const {
     return list;
 }
 
-bool UnitIndex::FindType(std::string_view text, int& type, std::string& error) const {
+Explained<int> UnitIndex::FindType(std::string_view text) const {
     text = TrimBlanks(text);
     if (IsAllDigits(text)) {
         if (text.size() <= 2 && IsConvType(std::stoi(std::string(text)))) {
-            type = std::stoi(std::string(text));
-            return true;
+            return std::stoi(std::string(text));
         }
-        error = "conversion type index must be 0-19, not " + Quoted(text);
-        return false;
+        return tl::unexpected("conversion type index must be 0-19, not " + Quoted(text));
     }
     TypeSet named = 0;
     for (int candidate = 0; candidate < kConvTypeCount; ++candidate) {
@@ -332,13 +323,11 @@ bool UnitIndex::FindType(std::string_view text, int& type, std::string& error) c
         }
     }
     if (std::popcount(named) == 1) {
-        type = std::countr_zero(named);
-        return true;
+        return std::countr_zero(named);
     }
-    error = named == 0
-                ? "unknown conversion type " + Quoted(text)
-                : "several conversion types are named " + Quoted(text) + ": " + ListTypes(named) + "; give the index";
-    return false;
+    return tl::unexpected(named == 0 ? "unknown conversion type " + Quoted(text)
+                                     : "several conversion types are named " + Quoted(text) + ": " + ListTypes(named) +
+                                           "; give the index");
 }
 
 }  // namespace quantavo::cli

@@ -12,6 +12,7 @@
 
 #include "converter/engine/Catalogue.h"
 #include "converter/engine/UnitTables.h"
+#include "tools/quantavo-convert/Text.h"
 #include "tools/quantavo-convert/UnitSpellings.h"
 
 namespace quantavo::cli {
@@ -34,8 +35,8 @@ public:
     // Loads every type once through the session to learn its units.
     explicit UnitIndex(Session& session);
 
-    // A type index 0-19 or a type name in any letter case; false with an explanation otherwise.
-    bool FindType(std::string_view text, int& type, std::string& error) const;
+    // A type index 0-19 or a type name in any letter case; otherwise why not.
+    [[nodiscard]] Explained<int> FindType(std::string_view text) const;
 
     // Resolves FROM and TO within `scope`: a unit name in any letter case, else an
     // abbreviation naming exactly one unit of the type (exact case first, then any case).
@@ -43,7 +44,7 @@ public:
     // abbreviations name no such pair, the other spellings of UnitSpellings.h are tried, each
     // type taking its own name before another spelling. The tables' own names allocate
     // nothing once warm.
-    bool Resolve(std::string_view from, std::string_view to, TypeSet scope, ResolvedPair& pair, std::string& error);
+    [[nodiscard]] Explained<ResolvedPair> Resolve(std::string_view from, std::string_view to, TypeSet scope);
 
     const std::string& TypeName(int type) const { return typeNames_[type]; }
     const std::vector<UnitRow>& Units(int type) const { return units_[type]; }
@@ -83,8 +84,8 @@ private:
     static const TypeRows& RowsUnder(const RowMap& map, const std::string& key);
     void AddPlaces(std::string_view text, const Keys& keys);
     const Places& PlacesOf(std::string_view text);
-    bool Pick(const Places& fromPlaces, const Places& toPlaces, TypeSet scope, std::string_view from,
-              std::string_view to, ResolvedPair& pair, std::string& error);
+    Explained<ResolvedPair> Pick(const Places& fromPlaces, const Places& toPlaces, TypeSet scope, std::string_view from,
+                                 std::string_view to);
     std::string ExplainUnknown(std::string_view text, TypeSet scope);
     std::string ListTypes(TypeSet types) const;
 

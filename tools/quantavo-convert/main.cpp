@@ -47,14 +47,15 @@ void ListUnits(const UnitIndex& units, int type) {
 }
 
 int ConvertOnce(Converter& converter, const std::vector<std::string>& operands) {
-    const std::string* result = nullptr;
-    std::string error;
-    switch (converter.Convert(operands[0], operands[1], operands[2], result, error)) {
-    case Outcome::Converted: std::printf("%s\n", result->c_str()); return kExitOk;
-    case Outcome::Refused: return kExitRefused;
-    case Outcome::Invalid: break;
+    const auto shown = converter.Convert(operands[0], operands[1], operands[2]);
+    if (!shown) {
+        return Fail(shown.error());
     }
-    return Fail(error);
+    if (!*shown) {
+        return kExitRefused;
+    }
+    std::printf("%.*s\n", static_cast<int>((*shown)->size()), (*shown)->data());
+    return kExitOk;
 }
 
 int Run(const Options& options) {
@@ -71,10 +72,11 @@ int Run(const Options& options) {
     TypeSet scope = kAllTypes;
     int type = -1;
     if (options.type) {
-        std::string error;
-        if (!units.FindType(*options.type, type, error)) {
-            return Fail(error);
+        const auto found = units.FindType(*options.type);
+        if (!found) {
+            return Fail(found.error());
         }
+        type = *found;
         scope = OnlyType(type);
     }
     if (options.mode == Mode::List) {

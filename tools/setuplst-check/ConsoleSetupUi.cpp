@@ -25,6 +25,6 @@ platform::MessageResult ConsoleSetupUi::ShowMessage(std::string_view text, const
     return GivingUpAnswer(style.buttons);
 }
 
-void ConsoleSetupUi::EndSetup(int exitCode) { throw setup::SetupEnded{exitCode}; }
+setup::Flow<> ConsoleSetupUi::EndSetup(int exitCode) { return setup::Ended(setup::RunEnd{exitCode}); }
 
 }  // namespace setuplst_check

@@ -15,7 +15,7 @@ public:
     platform::MessageResult ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view title,
                                         int textId) override;
     void SetBusyPointer(int) override {}
-    [[noreturn]] void EndSetup(int exitCode) override;
+    setup::Flow<> EndSetup(int exitCode) override;
 
 private:
     std::ostream& messages_;

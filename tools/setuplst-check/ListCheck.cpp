@@ -33,7 +33,7 @@ using setup::kSetupSection;
 // The space check never runs here.
 class NoDiskSpaceDialog : public setup::IDiskSpaceDialog {
 public:
-    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
+    setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
 };
 
 // A list names a few folders for many entries. Each folder that qualifies is qualified once per
@@ -120,12 +120,13 @@ public:
         if (!ReadSetupKeys()) {
             return kListRejected;
         }
-        try {
-            const std::vector<RemoteComponent> remotes = ReadFileEntries();
-            return ReadRemoteEntries(remotes) && SplitFilesComplete() ? kListOk : kListRejected;
-        } catch (const setup::SetupEnded&) {
+        // A list setup would end on is rejected.
+        const auto remotes = ReadFileEntries();
+        if (!remotes) {
             return kListRejected;
         }
+        const auto remotesRead = ReadRemoteEntries(*remotes);
+        return remotesRead && *remotesRead && SplitFilesComplete() ? kListOk : kListRejected;
     }
 
 private:
@@ -158,10 +159,17 @@ private:
         return true;
     }
 
-    std::vector<RemoteComponent> ReadFileEntries() {
+    setup::Flow<std::vector<RemoteComponent>> ReadFileEntries() {
         std::vector<RemoteComponent> remotes;
         FileEntry entry;
-        for (int index = 1; list_.ParseFileEntry(kFilesSection, index, entry); ++index) {
+        for (int index = 1;; ++index) {
+            const auto listed = list_.ParseFileEntry(kFilesSection, index, entry);
+            if (!listed) {
+                return setup::EndOf(listed);
+            }
+            if (!*listed) {
+                break;
+            }
             PrintEntry(out_, index, entry);
             if (platform::text::EqualsIgnoringCase(entry.RegisterAs, setup::kRegisterRemote)) {
                 remotes.push_back({index, entry.DestName});
@@ -172,11 +180,15 @@ private:
 
     // Setup ends at registration when a remote component has no "Remote" key, or needs
     // the protocol list for its dialog and the list is unusable.
-    bool ReadRemoteEntries(const std::vector<RemoteComponent>& remotes) {
+    setup::Flow<bool> ReadRemoteEntries(const std::vector<RemoteComponent>& remotes) {
         bool needsProtocols = false;
         for (const RemoteComponent& remote : remotes) {
             setup::RemoteDetails details;
-            if (!list_.ParseRemoteEntry(kFilesSection, remote.index, details)) {
+            const auto listed = list_.ParseRemoteEntry(kFilesSection, remote.index, details);
+            if (!listed) {
+                return setup::EndOf(listed);
+            }
+            if (!*listed) {
                 const std::string key = setup::RemoteKey(remote.index);
                 ui_.ShowMessage(setup::LoadText(setup::text::NoRemoteDetails, {{"|1", remote.destName}, {"|2", key}}),
                                 kExclamationOk, run_.Globals.SetupTitle, setup::text::NoRemoteDetails);

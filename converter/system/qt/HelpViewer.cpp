@@ -317,8 +317,4 @@ void HelpViewer::HelpQuit() {
     }
 }
 
-QString ProgramHelpFile(const QString& fileName) {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-}
-
 }  // namespace platform

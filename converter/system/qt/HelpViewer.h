@@ -2,6 +2,8 @@
 #pragma once
 // The help viewer over a program's help file: a window that shows topics by context number,
 // searches keywords and has its own page on using help.
+#include <QCoreApplication>
+#include <QDir>
 #include <QString>
 #include <memory>
 
@@ -31,6 +33,8 @@ private:
 };
 
 // The full name of a help file that lies beside the program: the program directory + `fileName`.
-QString ProgramHelpFile(const QString& fileName);
+inline QString ProgramHelpFile(const QString& fileName) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
 
 }  // namespace platform

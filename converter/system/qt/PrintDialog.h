@@ -2,10 +2,10 @@
 #pragma once
 // The print and page-setup dialogs over a printer the caller keeps for the run.
 #include <QPointer>
+#include <QWidget>
 #include <optional>
 
 class QPrinter;
-class QWidget;
 
 namespace platform {
 

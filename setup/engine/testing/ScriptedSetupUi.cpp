@@ -22,14 +22,14 @@ void ScriptedSetupUi::SetBusyPointer(int kind) {
     pointer = busy_.Apply(kind);
 }
 
-void ScriptedSetupUi::EndSetup(int exitCode) {
+setup::Flow<> ScriptedSetupUi::EndSetup(int exitCode) {
     endRequests.push_back(exitCode);
     const bool confirmable = exitCode == setup::kExitUserCancel || exitCode == setup::kExitAbort;
     if (confirmable && declines_ > 0) {
         --declines_;
-        return;
+        return {};
     }
-    throw setup::SetupEnded{exitCode};
+    return setup::Ended(setup::RunEnd{exitCode});
 }
 
 }  // namespace quantavo::testing

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 // Test double for ISetupUi: boxes go to a ScriptedMessageBox (recorded, answered from its
-// script), busy requests are counted, and EndSetup records the code and throws SetupEnded
-// unless a decline was scripted for an exit the user may take back (codes 3 and 4).
+// script), busy requests are counted, and EndSetup records the code and gives the end of the
+// run unless a decline was scripted for an exit the user may take back (codes 3 and 4).
 #include <vector>
 
 #include "platform/testing/ScriptedMessageBox.h"
@@ -16,7 +16,7 @@ public:
     platform::MessageResult ShowMessage(std::string_view text, const setup::MessageStyle& style, std::string_view title,
                                         int textId) override;
     void SetBusyPointer(int kind) override;
-    void EndSetup(int exitCode) override;
+    setup::Flow<> EndSetup(int exitCode) override;
 
     // The next confirmable EndSetup returns as if the user had answered No.
     void DeclineNextExit() { ++declines_; }

@@ -24,6 +24,7 @@ public:
         return command.verb != refusedVerb;
     }
     void EndLink() override { calls.push_back("end"); }
+    void EndRun() override { calls.push_back("end run"); }
 
     int topicFailures = 0;  // attempts that find no shell before it answers
     platform::ShellVerb refusedVerb = platform::ShellVerb::ReplaceItem;  // the shell knows no item yet

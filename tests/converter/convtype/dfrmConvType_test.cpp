@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/shell/dfrmConvType.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,6 @@
 
 namespace quantavo {
 namespace {
-
-class OneRowUserDefined : public IUserDefinedUnits {
-public:
-    UnitRecords LoadUserDefinedUnits(int slot, const Catalogue& catalogue) override {
-        return {catalogue.UDTypeNames().at(static_cast<std::size_t>(slot)), {"unit|1e+00|u"}};
-    }
-};
 
 // The converter window's lists, and how often a type load emptied its boxes.
 class CountingView {
@@ -65,7 +59,12 @@ protected:
     }
 
     quantavo::testing::RecordingHelp help;
-    OneRowUserDefined userDefined;
+    // Each user-defined type holds one unit.
+    testing::FakeUserDefinedUnits userDefined = [] {
+        testing::FakeUserDefinedUnits units;
+        units.records.fill({"unit|1e+00|u"});
+        return units;
+    }();
     CountingView view;
     testing::RecordingConverterHost host;
     WindowCoordination coordination;

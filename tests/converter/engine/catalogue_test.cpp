@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/engine/Catalogue.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@ namespace {
 using testing::FakeConverterView;
 using Selection = FakeConverterView::Selection;
 
-class FakeUserDefinedUnits : public IUserDefinedUnits {
-public:
-    UnitRecords LoadUserDefinedUnits(int slot, const Catalogue& catalogue) override {
-        return {catalogue.UDTypeNames()[static_cast<std::size_t>(slot)], records[static_cast<std::size_t>(slot)]};
-    }
-    std::array<std::vector<std::string>, kUserDefinedTypeCount> records;
-};
-
 class CatalogueTest : public ::testing::Test {
 protected:
     CatalogueTest() { view.RememberSelectionsIn(catalogue); }
@@ -35,7 +28,7 @@ protected:
     void Load(int type) { view.Show(catalogue.LoadConversionType(type)); }
     void Rename(int slot, const std::string& name) { testing::RenameUserDefinedType(catalogue, slot, name); }
 
-    FakeUserDefinedUnits userDefined;
+    testing::FakeUserDefinedUnits userDefined;
     Catalogue catalogue{userDefined};
     FakeConverterView view;
 };

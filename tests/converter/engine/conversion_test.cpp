@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/engine/Conversion.h"
 
 #include <algorithm>
@@ -22,12 +23,6 @@ constexpr std::string_view kAbsoluteZeroText = "The temperature cannot be below 
 constexpr std::string_view kDisplayOverflowText =
     "The calculated result is too large to display with the currently\r\n"
     "selected format option and will be reformatted to fit.";
-
-class FakeUserDefinedUnits : public IUserDefinedUnits {
-public:
-    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {"Mine", records}; }
-    std::vector<std::string> records;
-};
 
 class ConversionTest : public ::testing::Test {
 protected:
@@ -67,7 +62,7 @@ protected:
         view.SelectUnit(kToList, PositionOf(to));
     }
 
-    FakeUserDefinedUnits userDefined;
+    testing::FakeUserDefinedUnits userDefined;
     quantavo::testing::ScriptedMessageBox messages;
     Catalogue catalogue{userDefined};
     Conversion conversion{catalogue, messages};
@@ -404,7 +399,7 @@ TEST_F(ConversionTest, SwapConvertsTheResultBoxWhenTheInputBoxHoldsNoNumber) {
 class BadFactorTest : public ConversionTest, public ::testing::WithParamInterface<NamedText> {};
 
 TEST_P(BadFactorTest, RefusesTheConversionAndKeepsTheInput) {
-    userDefined.records = {"good|2|g", "bad|" + std::string(GetParam().text) + "|b"};
+    userDefined.records.fill({"good|2|g", "bad|" + std::string(GetParam().text) + "|b"});
     for (const auto& [from, to] : {std::pair{"good", "bad"}, std::pair{"bad", "good"}}) {
         LeaveAnEarlierResult();
         messages.Reset();
@@ -431,13 +426,13 @@ INSTANTIATE_TEST_SUITE_P(Factors, BadFactorTest,
                          testing::CaseName());
 
 TEST_F(ConversionTest, AFactorEditedSinceTheLastConversionIsReadAgain) {
-    userDefined.records = {"good|2|g", "other|1|o"};
+    userDefined.records.fill({"good|2|g", "other|1|o"});
     Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "10");
-    userDefined.records = {"good|3|g", "other|1|o"};
+    userDefined.records.fill({"good|3|g", "other|1|o"});
     Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "15");
-    userDefined.records = {"good|-3|g", "other|1|o"};
+    userDefined.records.fill({"good|-3|g", "other|1|o"});
     Convert(ConvType::UserDefined0, "good", "other", "5");
     EXPECT_EQ(view.result, "");
     ASSERT_EQ(messages.shown.size(), 1u);

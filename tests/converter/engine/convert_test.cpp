@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/engine/Conversion.h"
 #include "converter/engine/Format.h"
 #include "converter/engine/NumberText.h"
@@ -25,11 +26,6 @@ constexpr std::string_view K = "kelvin";
 // Stands for user-defined data: a usable factor and one that is not.
 constexpr int kCustom = -1;
 const std::vector<UnitRow> kCustomUnits = {{"good", "2", "g"}, {"bad", "0", "b"}};
-
-class NoUserDefinedTypes : public IUserDefinedUnits {
-public:
-    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {}; }
-};
 
 struct ConvertCase {
     std::string_view name;
@@ -62,7 +58,7 @@ protected:
         return -1;
     }
 
-    NoUserDefinedTypes userDefined;
+    testing::FakeUserDefinedUnits userDefined;
     Catalogue catalogue{userDefined};
 };
 

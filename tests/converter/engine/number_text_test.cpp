@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "converter/engine/NumberText.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -218,6 +219,22 @@ void ExpectPrintedFigures(double value) {
         << std::hexfloat << value;
     ASSERT_EQ(got.exponent, want.exponent) << std::hexfloat << value;
     ASSERT_EQ(got.negative, want.negative) << std::hexfloat << value;
+}
+
+// Doubles whose value scaled to 15 integer digits has a fraction within 2E-05 of one half (found
+// with exact rational arithmetic): a quick path that scales in extended precision must see that
+// it cannot tell their rounding.
+constexpr std::array<double, 14> kNearlyHalfway = {
+    0x1.29797fecd4894p-592, 0x1.1152cf0f9a19dp+136, 0x1.51951e03dfa66p-640, 0x1.d2c978490705cp-720,
+    0x1.6747779836831p+470, 0x1.8d2e0bdf3332ep+384, 0x1.af8d6927650dfp-46,  0x1.44f3c4e6b8727p+814,
+    0x1.ae4f593dfa2dep+366, 0x1.6131e2c1b7f65p+596, 0x1.ca8470d763d00p+908, 0x1.4bca3d2f9a1b9p-926,
+    0x1.de6f2b2ee977dp-872, 0x1.b94567810ef63p-48};
+
+TEST(FiguresOf, AreTheExactRoundingOfValuesNearlyHalfwayBetweenFifteenDigitNumbers) {
+    for (const double value : kNearlyHalfway) {
+        ExpectPrintedFigures(value);
+        ExpectPrintedFigures(-value);
+    }
 }
 
 TEST(FiguresOf, AreTheValueRoundedToFifteenDigits) {

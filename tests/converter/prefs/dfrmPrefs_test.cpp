@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
+#include "converter/engine/testing/FakeUserDefinedUnits.h"
 #include "converter/settings/dfrmPrefs.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,6 @@ namespace {
 
 const QColor kGreen(0, 255, 0);
 const QColor kBlack(0, 0, 0);
-
-class NoUserDefined : public IUserDefinedUnits {
-public:
-    UnitRecords LoadUserDefinedUnits(int, const Catalogue&) override { return {}; }
-};
 
 class PrefsDialog : public ::testing::Test {
 protected:
@@ -79,7 +75,7 @@ protected:
 
     quantavo::testing::ScriptedMessageBox messages;
     quantavo::testing::RecordingHelp help;
-    NoUserDefined userDefined;
+    testing::FakeUserDefinedUnits userDefined;
     testing::RecordingConverterHost host;
     WindowCoordination coordination;
     CommittedPreferences committed;
@@ -307,7 +303,7 @@ TEST_F(PrefsDialog, OkWorksWhileTheDialogIsHidden) {
 TEST(PrefsDialogCreation, LeavesTheActiveFormatAlone) {
     quantavo::testing::ScriptedMessageBox messages;
     quantavo::testing::RecordingHelp help;
-    NoUserDefined userDefined;
+    testing::FakeUserDefinedUnits userDefined;
     Catalogue catalogue(userDefined);
     Conversion conversion(catalogue, messages);
     conversion.SelectAccuracyFormat(1);  // "0.000"

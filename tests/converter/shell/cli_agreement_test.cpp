@@ -69,11 +69,9 @@ protected:
         session.SelectFormat(c.format);
         cli::UnitIndex units(session);
         cli::Converter converter(session, units, cliMessages, cli::OnlyType(c.type));
-        const std::string* result = nullptr;
-        std::string error;
-        const cli::Outcome outcome = converter.Convert(c.value, c.from, c.to, result, error);
-        EXPECT_NE(outcome, cli::Outcome::Invalid) << error;
-        return {outcome == cli::Outcome::Converted ? *result : std::string(), MessagesIn(cliMessages)};
+        const auto shown = converter.Convert(c.value, c.from, c.to);
+        EXPECT_TRUE(shown.has_value()) << shown.error();
+        return {shown && *shown ? std::string(**shown) : std::string(), MessagesIn(cliMessages)};
     }
 };
 

@@ -3,6 +3,7 @@
 // launcher as a user would, then the installed converter run from where it landed.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <iostream>
@@ -191,6 +192,41 @@ TEST(NoDisplayTest, ADisplayThatCannotBeOpenedEndsSetupWithItsFatalStatus) {
                 HasSubstr("Setup Message: Setup cannot open its windows on this display; nothing was installed.\n"));
     EXPECT_THAT(run.out, IsEmpty());
 }
+
+struct BrokenModuleCase {
+    const char* name;
+    std::function<void(const fs::path& module)> breakIt;
+    const char* reason;
+};
+
+class BrokenWindowsModule : public ::testing::TestWithParam<BrokenModuleCase> {};
+
+// A run with windows needs the module beside the program: without one that loads it ends at
+// once with the fatal status and says why, whatever display it was given.
+TEST_P(BrokenWindowsModule, EndsSetupWithItsFatalStatusAndTheReason) {
+    quantavo::testing::TempDirectory scratch("distribution");
+    const auto out = MakeDistribution(scratch.path(), "1");
+    GetParam().breakIt(out / "disk1" / "quantset-windows.so");
+    const auto run = RunProgram(out / "disk1" / "setup", {},
+                                MachineOf(scratch.path() / "windows", scratch.path(),
+                                          {"DISPLAY=:4711", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUANTSET_ANSWERS"}),
+                                "", scratch.path());
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_THAT(run.err, MatchesRegex("Setup Message: Setup cannot load its windows: .*" +
+                                      std::string(GetParam().reason) + ".*; nothing was installed.\n"));
+    EXPECT_THAT(run.out, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, BrokenWindowsModule,
+    ::testing::Values(BrokenModuleCase{"Missing", [](const fs::path& module) { fs::remove(module); },
+                                       "no quantset-windows.so beside it or where it is installed"},
+                      BrokenModuleCase{"NotALibrary",
+                                       [](const fs::path& module) { WriteWholeFile(module, std::string(4096, 'x')); },
+                                       "quantset-windows.so: invalid ELF header"},
+                      BrokenModuleCase{"CutShort", [](const fs::path& module) { fs::resize_file(module, 64); },
+                                       "disk1/quantset-windows.so: [a-z ]+"}),
+    quantavo::testing::CaseName());
 
 // Whoever reads a run's messages from a terminal sees each on standard error with its title,
 // also those shown before the list named the application.

@@ -26,7 +26,9 @@ namespace {
 
 class NoSpaceDialog : public setup::IDiskSpaceDialog {
 public:
-    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return setup::kDialogInstallNow; }
+    setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override {
+        return setup::kDialogInstallNow;
+    }
 };
 
 int Usage() {

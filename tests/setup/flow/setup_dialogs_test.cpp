@@ -25,6 +25,7 @@
 #include "setup/flow/frmRemoteServerDetails.h"
 #include "setup/flow/frmWelcome.h"
 #include "tests/support/CaseName.h"
+#include "tests/setup/support/FlowOutcomes.h"
 
 using namespace setup::flow;
 
@@ -64,7 +65,7 @@ public:
     [[nodiscard]] const std::string& DestDir() const override { return dest; }
     [[nodiscard]] bool UseDefaultDirOnly() const override { return defaultOnly; }
     bool StartInstallation() override { return ++starts, allowStart; }
-    bool ChangeDirectory() override { return dest = "C:\\ELSEWHERE\\", true; }
+    setup::Flow<bool> ChangeDirectory() override { return dest = "C:\\ELSEWHERE\\", true; }
     std::string dest = "C:\\QUANTAVO\\";
     bool defaultOnly = false;
     bool allowStart = true;
@@ -138,7 +139,8 @@ TEST_F(SetupDialogsTest, TheCloseBoxAsksToExitAndStaysWhenTheAnswerIsNo) {
     EXPECT_THAT(ui_.endRequests, ::testing::ElementsAre(setup::kExitUserCancel));
     dialog.close();  // this time the exit is taken
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_THROW(dialog.RaiseKeptEnd(), setup::SetupEnded);
+    EXPECT_EQ(dialog.TakeKeptEnd(), setup::EndedWith(setup::kExitUserCancel));
+    EXPECT_EQ(dialog.TakeKeptEnd(), setup::GoesOn()) << "an end is handed over once";
 }
 
 TEST_F(SetupDialogsTest, RemoteDetailsAskOnlyWhatIsMissingAndContinueOnlyWhenFilled) {
@@ -201,7 +203,7 @@ TEST_F(SetupDialogsTest, TheDestinationDialogHandsBackItsChoiceOrNothing) {
     run.Globals = {"W:\\", "W:\\SYSTEM\\", "A:\\", "W:\\SETUP.LST", "C:\\APPS\\", "Quantavo Setup"};
     setup::SupportLibrary support(*drives);
     struct : setup::IDiskSpaceDialog {
-        int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
+        setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>&) override { return 2; }
     } space;
     setup::Destination destination(run, *drives, support, ui_, space);
     frmPath dialog(ui_, setup::PathMode::Destination, destination, *drives, run.Globals, "Quantavo", "W:\\", nullptr);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -67,13 +68,15 @@ protected:
 
     quantavo::testing::ProgramOutputs Setup(const std::vector<std::string>& arguments) {
         WriteWholeFile(scratch_.path() / "answers.ini", answers_);
-        return RunProgram(QUANTSET_PATH, arguments,
-                          {"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
-                           "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(),
-                           "XDG_DATA_HOME=" + (scratch_.path() / "data").string(),
-                           "XDG_CONFIG_HOME=" + (scratch_.path() / "config").string(),
-                           "XDG_CONFIG_DIRS=" + (scratch_.path() / "xdg").string(), "TMP=", "TEMP="},
-                          "", scratch_.path());
+        std::vector<std::string> environment{"QUANTAVO_WINDIR=" + drives_.WindowsDirectory().string(),
+                                             "QUANTSET_ANSWERS=" + (scratch_.path() / "answers.ini").string(),
+                                             "XDG_DATA_HOME=" + (scratch_.path() / "data").string(),
+                                             "XDG_CONFIG_HOME=" + (scratch_.path() / "config").string(),
+                                             "XDG_CONFIG_DIRS=" + (scratch_.path() / "xdg").string(),
+                                             "TMP=",
+                                             "TEMP="};
+        environment.insert(environment.end(), environment_.begin(), environment_.end());
+        return RunProgram(QUANTSET_PATH, arguments, environment, "", scratch_.path());
     }
     fs::path Installed(const char* name) const { return drives_.HostDirectory('C') / "QUANTAVO" / name; }
     [[nodiscard]] fs::path Entries() const { return scratch_.path() / "data" / "applications"; }
@@ -82,6 +85,7 @@ protected:
     quantavo::testing::TempDirectory scratch_{"unattended-setup"};
     fs::path disk_;
     std::string answers_;
+    std::vector<std::string> environment_;  // more for the run, as StartProgram takes them
 };
 
 TEST_F(UnattendedSetupTest, InstallsEveryFileWithItsBytesModeAndMenuEntries) {
@@ -108,6 +112,51 @@ TEST_F(UnattendedSetupTest, ADesktopWithoutMenusStillEndsInSuccess) {
     EXPECT_EQ(run.status, 6) << run.err;
     EXPECT_TRUE(fs::exists(Installed("README.TXT")));
     EXPECT_FALSE(fs::exists(Entries()));
+}
+
+struct MenuDatabaseCase {
+    const char* name;
+    bool desktopHasMenus;
+    const char* updates;  // the planted update-desktop-database's arguments, a line per start
+};
+
+class MenuDatabaseUpdate : public UnattendedSetupTest, public ::testing::WithParamInterface<MenuDatabaseCase> {};
+
+// The desktop's cache is rebuilt from the whole folder of entries, so one update serves every
+// item of the run; a run that wrote no entry starts none.
+TEST_P(MenuDatabaseUpdate, RunsOnceForTheWholeMenu) {
+    const auto tools = scratch_.path() / "tools";
+    const auto updates = scratch_.path() / "updates";
+    WriteWholeFile(tools / "update-desktop-database", "#!/bin/sh\necho \"$*\" >> '" + updates.string() + "'\n");
+    fs::permissions(tools / "update-desktop-database", fs::perms::owner_all);
+    if (!GetParam().desktopHasMenus) {
+        fs::remove_all(scratch_.path() / "xdg");
+    }
+    const char* path = std::getenv("PATH");
+    environment_ = {"PATH=" + tools.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 6) << run.err;
+    std::string expected = GetParam().updates;
+    if (const auto at = expected.find("ENTRIES"); at != std::string::npos) {
+        expected.replace(at, 7, Entries().string());
+    }
+    EXPECT_EQ(ReadWholeFile(updates), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MenuDatabaseUpdate,
+                         ::testing::Values(MenuDatabaseCase{"WithMenus", true, "-q ENTRIES\n"},
+                                           MenuDatabaseCase{"WithoutMenus", false, ""}),
+                         quantavo::testing::CaseName());
+
+// An unattended run makes no window: the dynamic loader never brings in a Qt GUI library.
+TEST_F(UnattendedSetupTest, LoadsNoQtGuiLibrary) {
+    environment_ = {"LD_DEBUG=libs"};
+    const auto run = Setup({disk_.string()});
+    EXPECT_EQ(run.status, 6) << run.err;
+    ASSERT_THAT(run.err, HasSubstr("calling init: ")) << "the loader said what it loaded";
+    for (const auto* library : {"libQt6Gui", "libQt6Widgets", "quantset-windows"}) {
+        EXPECT_THAT(run.err, Not(HasSubstr(library)));
+    }
 }
 
 TEST_F(UnattendedSetupTest, TwoPathsAreRefusedAsAnInvalidCommandLine) {
@@ -400,7 +449,7 @@ protected:
     }
     [[nodiscard]] bool LockHeld() const {
         platform::RunLock probe;
-        return probe.Take(drives_.WindowsDirectory() / ".quantset.lock") == platform::RunLock::Outcome::HeldByAnother;
+        return probe.Take(drives_.WindowsDirectory() / ".quantset.lock") == platform::RunLock::Held::ByAnother;
     }
     void KillHolder() {
         if (holder_ > 0) {

@@ -33,7 +33,7 @@ inline constexpr std::uint64_t kGiB = 1024ULL * 1024 * 1024;
 
 class ScriptedDiskSpaceDialog : public setup::IDiskSpaceDialog {
 public:
-    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
+    setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
         shown.push_back(rows);
         return answer;
     }
@@ -56,9 +56,9 @@ protected:
         driveTypes.reset();
         drives = std::make_unique<platform::DrivePlatform>(
             map.Config(), map.WindowsDirectory(),
-            [this](const std::filesystem::path& directory, platform::VolumeStats& stats, std::error_code&) {
+            [this](const std::filesystem::path& directory) -> platform::Result<platform::VolumeStats> {
                 // A folder is on the volume of its nearest folder that has one, as mounts are.
-                stats = platform::VolumeStats{4096, 4096, 1ULL << 28};
+                platform::VolumeStats stats{4096, 4096, 1ULL << 28};
                 for (std::filesystem::path at = directory;; at = at.parent_path()) {
                     if (const auto found = volumes.find(at); found != volumes.end()) {
                         stats = found->second;
@@ -68,7 +68,7 @@ protected:
                         break;
                     }
                 }
-                return true;
+                return stats;
             });
         support = std::make_unique<setup::SupportLibrary>(*drives);
         driveTypes = std::make_unique<setup::PlatformDriveTypes>(*drives);

@@ -419,6 +419,16 @@ TEST_F(QuantavoConvert, BatchGivesWhatEachConversionGivesAlone) {
     EXPECT_EQ(std::accumulate(lines.begin() + static_cast<long>(names.size()), lines.end(), std::string()), alone);
 }
 
+// Units of the same length and end letters ("micrometer", "millimeter"): a batch that remembers
+// the pairs it has resolved must still tell them apart, in either place of the pair.
+TEST_F(QuantavoConvert, BatchTellsApartPairsOfLookalikeUnits) {
+    const Outputs run = Convert({"--batch"},
+                                "1\tmeter\tmicrometer\n1\tmeter\tmillimeter\n1\tmeter\tmicrometer\n"
+                                "1\tdecimeter\tmeter\n1\tdekameter\tmeter\n1\tdecimeter\tmeter\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1000000\n1000\n1000000\n0.1\n10\n0.1\n");
+}
+
 TEST_F(QuantavoConvert, BatchWithATypeAndOnlyGoodLinesSucceeds) {
     const Outputs run = Convert({"--batch", "--type", "Time"},
                                 "1\tmin (mean solar)\ts\n2\tHOUR (MEAN SOLAR)\tminute (mean solar)\n");

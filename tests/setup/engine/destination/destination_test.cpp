@@ -3,6 +3,7 @@
 
 #include "setup/engine/Destination.h"
 #include "tests/setup/support/SetupRunFixture.h"
+#include "tests/setup/support/FlowOutcomes.h"
 
 namespace setup {
 using namespace quantavo::testing;
@@ -168,7 +169,7 @@ class SpaceTallyTest : public SetupRunFixture {
 protected:
     void Tally() {
         destination->StartSpaceTally();
-        destination->TallySpaceNeeded(*list, "Files");
+        EXPECT_EQ(destination->TallySpaceNeeded(*list, "Files"), GoesOn());
     }
 };
 
@@ -245,7 +246,7 @@ TEST_F(SpaceTallyTest, ReplacingAFileNeedsRoomForBothCopies) {
     WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,8192"});
     Tally();
     run.Drives[0].FreeSpace = 4096;
-    EXPECT_FALSE(destination->VerifyFreeSpace());
+    EXPECT_EQ(destination->VerifyFreeSpace(), GoesOn(false));
     EXPECT_EQ(spaceDialog.shown.size(), 1u);
 }
 
@@ -261,7 +262,7 @@ TEST_F(SpaceTallyTest, SumsOfTheLargestSizesStopAtTheTop) {
     Tally();
     EXPECT_EQ(run.TotalSpace, INT64_MAX);
     EXPECT_EQ(run.Drives[0].SpaceNeeded, INT64_MAX);
-    EXPECT_FALSE(destination->VerifyFreeSpace());
+    EXPECT_EQ(destination->VerifyFreeSpace(), GoesOn(false));
     ASSERT_EQ(spaceDialog.shown.size(), 1u);
 }
 
@@ -334,7 +335,7 @@ TEST_F(SpaceTallyTest, AnEmptyListCountsNothing) {
     Tally();
     EXPECT_EQ(run.TotalSpace, 0);
     EXPECT_TRUE(run.Drives.empty());
-    EXPECT_TRUE(destination->VerifyFreeSpace());
+    EXPECT_EQ(destination->VerifyFreeSpace(), GoesOn(true));
 }
 
 TEST_F(SpaceTallyTest, WithoutTmpOrTempTheRoomiestDriveHoldsTheJoin) {
@@ -347,7 +348,7 @@ TEST_F(SpaceTallyTest, WithoutTmpOrTempTheRoomiestDriveHoldsTheJoin) {
         "1,,DATA.DAT,DATA.DAT,D:\\DATA,,,1/1/97,100",
     });
     Tally();
-    EXPECT_TRUE(destination->VerifyFreeSpace());
+    EXPECT_EQ(destination->VerifyFreeSpace(), GoesOn(true));
     EXPECT_TRUE(spaceDialog.shown.empty());
     EXPECT_EQ(run.TempDir, "D:\\");
     EXPECT_EQ(run.Drives[1].SpaceNeeded, 4096 + 12288);
@@ -363,7 +364,7 @@ TEST_F(SpaceTallyTest, AGivenTemporaryDriveHoldsTheJoin) {
     Tally();
     ASSERT_EQ(run.DrivesUsed, "DC");
     spaceDialog.answer = kDialogInstallNow;
-    EXPECT_TRUE(destination->VerifyFreeSpace());
+    EXPECT_EQ(destination->VerifyFreeSpace(), GoesOn(true));
     EXPECT_EQ(run.TempDir, "D:\\");
     EXPECT_EQ(run.Drives[0].SpaceNeeded, 12288);  // the join does not fit: asked once
     EXPECT_EQ(spaceDialog.shown.size(), 1u);
@@ -379,7 +380,7 @@ TEST_F(SpaceTallyTest, AShortageAsksOnceAndChangeDriveGoesBack) {
     });
     Tally();
     spaceDialog.answer = 2;
-    EXPECT_FALSE(destination->VerifyFreeSpace());
+    EXPECT_EQ(destination->VerifyFreeSpace(), GoesOn(false));
     ASSERT_EQ(spaceDialog.shown.size(), 1u);
     const std::vector<DiskSpaceRow> expected{{"C:", "12 K", "4 K", "8 K"}, {"D:", "12 K", "4 K", "8 K"}};
     ASSERT_EQ(spaceDialog.shown[0].size(), 2u);
@@ -393,7 +394,7 @@ TEST_F(SpaceTallyTest, AShortageAsksOnceAndChangeDriveGoesBack) {
 
     Tally();
     spaceDialog.answer = kDialogInstallNow;
-    EXPECT_TRUE(destination->VerifyFreeSpace());
+    EXPECT_EQ(destination->VerifyFreeSpace(), GoesOn(true));
     EXPECT_EQ(spaceDialog.shown.size(), 2u);  // D: is short too, but nobody is asked again
     EXPECT_TRUE(run.SpaceDialogAccepted);
 }

@@ -55,31 +55,38 @@ class UserWindows : public setup::SilentWindows,
                     public setup::IServerDetailsDialog,
                     public setup::IPointerDisplay {
 public:
-    void ShowBegin(setup::IBeginActions& actions) override {
+    setup::Flow<> ShowBegin(setup::IBeginActions& actions) override {
         ++beginRounds;
         if (beginRounds > 1 && !directories.empty()) {
-            actions.ChangeDirectory();
+            if (const auto changed = actions.ChangeDirectory(); !changed) {
+                return setup::EndOf(changed);
+            }
         }
-        ASSERT_TRUE(actions.StartInstallation());
+        EXPECT_TRUE(actions.StartInstallation());
+        return {};
     }
-    std::optional<std::string> ShowPathDialog(setup::PathMode mode, setup::Destination& destination) override {
+    setup::Flow<std::optional<std::string>> ShowPathDialog(setup::PathMode mode,
+                                                           setup::Destination& destination) override {
         const std::string typed = directories.front();
         directories.pop_front();
         return destination.ChooseDirectory(typed, mode);
     }
 
-    int ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
+    setup::Flow<int> ShowDiskSpace(const std::vector<setup::DiskSpaceRow>& rows) override {
         spaceDialogs.push_back(rows);
         const int answer = spaceAnswers.front();
         spaceAnswers.pop_front();
         return answer;
     }
-    setup::ServerDetailsAnswer Ask(const setup::ServerDetailsRequest&) override { return {}; }
+    setup::Flow<setup::ServerDetailsAnswer> Ask(const setup::ServerDetailsRequest&) override {
+        return setup::ServerDetailsAnswer{};
+    }
     void ShowPointer(int) override {}
-    void ShowWelcome() override {
+    setup::Flow<> ShowWelcome() override {
         if (onWelcome) {
             onWelcome();
         }
+        return {};
     }
 
     std::function<void()> onWelcome;      // what happens elsewhere while the welcome dialog is up
@@ -139,20 +146,19 @@ protected:
 
     int RunWithList(const std::string& list) {
         WriteWholeFile(map_.WindowsDirectory() / "SETUP.LST", list);
-        platform::DrivePlatform drives(
-            map_.Config(), map_.WindowsDirectory(),
-            [this](const fs::path& directory, platform::VolumeStats& stats, std::error_code&) {
-                stats = platform::VolumeStats{4096, 4096, 1ULL << 28};
-                for (fs::path at = directory;; at = at.parent_path()) {
-                    if (const auto found = volumes_.find(at); found != volumes_.end()) {
-                        stats = found->second;
-                        return true;
-                    }
-                    if (at == at.parent_path()) {
-                        return true;
-                    }
-                }
-            });
+        platform::DrivePlatform drives(map_.Config(), map_.WindowsDirectory(),
+                                       [this](const fs::path& directory) -> platform::Result<platform::VolumeStats> {
+                                           platform::VolumeStats stats{4096, 4096, 1ULL << 28};
+                                           for (fs::path at = directory;; at = at.parent_path()) {
+                                               if (const auto found = volumes_.find(at); found != volumes_.end()) {
+                                                   stats = found->second;
+                                                   return stats;
+                                               }
+                                               if (at == at.parent_path()) {
+                                                   return stats;
+                                               }
+                                           }
+                                       });
         platform::ProfileService profiles;
         platform::VersionInstaller installer(drives);
         quantavo::testing::RecordingShellLink shell;
@@ -221,7 +227,7 @@ TEST_F(SetupDriverTest, ASecondSetupOverTheSameWindowsDirectoryChangesNothing) {
     Distribute("BIG.DAT", 20000, "$(AppPath)");
     platform::RunLock first;
     ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
-              platform::RunLock::Outcome::Taken);
+              platform::RunLock::Held::ByThisRun);
 
     EXPECT_EQ(Run(), setup::kExitFatal);
 
@@ -391,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstallThenRemove,
 TEST_F(SetupDriverTest, TheLockIsTakenBeforeTheListIsRead) {
     platform::RunLock first;
     ASSERT_EQ(first.Take(map_.WindowsDirectory() / std::string(setup::kRunLockFileName)),
-              platform::RunLock::Outcome::Taken);
+              platform::RunLock::Held::ByThisRun);
 
     EXPECT_EQ(RunWithList("[Setup]\r\nDefaultDir=C:\\QUANTAVO\r\n"), setup::kExitFatal);
 

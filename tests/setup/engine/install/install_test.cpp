@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <ctime>
 #include <deque>
+#include <chrono>
 #include <functional>
 
 #include "setup/system/VersionInstall.h"
 #include "setup/engine/Install.h"
 #include "tests/setup/support/SetupRunFixture.h"
+#include "tests/setup/support/FlowOutcomes.h"
 
 namespace setup {
 using namespace quantavo::testing;
@@ -25,18 +27,25 @@ class RecordingHost : public IInstallHost {
 public:
     void ShowDestinationFile(const std::string& path) override { files.push_back(path); }
     void ShowProgress(double fraction) override { progress.push_back(fraction); }
-    void ProcessEvents() override { ++eventRounds; }
+    Flow<> ProcessEvents() override {
+        ++eventRounds;
+        return onEvents ? onEvents() : Flow<>();
+    }
     void Beep() override {
         ++beeps;
         if (onBeep) {
             onBeep();
         }
     }
-    void WriteRpcRegData() override { ++rpcDataWrites; }
+    Flow<> WriteRpcRegData() override {
+        ++rpcDataWrites;
+        return {};
+    }
 
     std::vector<std::string> files;
     std::vector<double> progress;
     int eventRounds = 0;
+    std::function<Flow<>()> onEvents;  // what the user does while events run
     int beeps = 0;
     int rpcDataWrites = 0;
     std::function<void()> onBeep;  // a disk prompt is coming: the test may change disks
@@ -85,21 +94,24 @@ protected:
                                                 std::move(sizer), std::move(kernelCopier));
     }
 
-    void InstallFiles() {
-        destination->StartSpaceTally();
-        destination->TallySpaceNeeded(*list, "Files");
-        installer->InstallSection("Files");
-    }
+    void InstallFiles() { EXPECT_EQ(TallyAndInstall(), GoesOn()); }
 
     // Runs an installation that the user ends, then cleans up as the driver's EndSetup does.
     int InstallFilesUntilEnded() {
-        try {
-            InstallFiles();
-        } catch (const SetupEnded& ended) {
-            DiscardInstallLeftovers(run, *drives);
-            return ended.exitCode;
+        const auto installed = TallyAndInstall();
+        if (installed) {
+            return 0;
         }
-        return 0;
+        DiscardInstallLeftovers(run, *drives);
+        return installed.error().exitCode;
+    }
+
+    Flow<> TallyAndInstall() {
+        destination->StartSpaceTally();
+        if (auto tallied = destination->TallySpaceNeeded(*list, "Files"); !tallied) {
+            return tallied;
+        }
+        return installer->InstallSection("Files");
     }
 
     static void SetLocalDate(const fs::path& file, int year, int month, int day) {
@@ -149,7 +161,9 @@ protected:
         WriteWholeFile(HostFile('A', "SRC.DAT"), "new");
         Build(&scripted);
     }
-    bool InstallSource() { return installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "SRC.DAT", "DEST.DAT", false); }
+    Flow<bool> InstallSource() {
+        return installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "SRC.DAT", "DEST.DAT", false);
+    }
     ScriptedInstaller scripted;
 };
 
@@ -174,7 +188,7 @@ TEST_F(InstallResultTest, RecoverableFailuresOfferAbortRetryIgnore) {
         scripted.flags_.clear();
         scripted.results = {c.bits, 0};
         ui.boxes.Answer(platform::MessageResult::Retry);
-        EXPECT_TRUE(InstallSource());
+        EXPECT_EQ(InstallSource(), GoesOn(true));
         EXPECT_EQ(scripted.flags_.size(), 2u);
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
         EXPECT_EQ(Box(0).text, "C:\\QUANTAVO\\DEST.DAT\n\n" + c.reason);
@@ -204,7 +218,7 @@ TEST_F(InstallResultTest, FileErrorsAreReportedAndTheFileSkipped) {
         ui.boxes.Reset();
         scripted.flags_.clear();
         scripted.results = {c.bits};
-        EXPECT_FALSE(InstallSource());
+        EXPECT_EQ(InstallSource(), GoesOn(false));
         EXPECT_EQ(scripted.flags_.size(), 1u);
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
         EXPECT_EQ(Box(0).text, c.reason + "  The file could not be installed.");
@@ -239,19 +253,19 @@ TEST_F(InstallResultTest, AFileThatCouldNotBeMadeDurableEndsSetupUnsuccessfully)
 
 TEST_F(InstallResultTest, ANewerDestinationIsKeptWithoutAWord) {
     scripted.results = {platform::VifSourceOld | platform::VifWriteProtected};
-    EXPECT_TRUE(InstallSource());
+    EXPECT_EQ(InstallSource(), GoesOn(true));
     EXPECT_TRUE(ui.boxes.shown.empty());
 }
 
 TEST_F(InstallResultTest, AMismatchIsInstalledByForce) {
     scripted.results = {platform::VifDiffType | platform::VifMismatch, 0};
-    EXPECT_TRUE(InstallSource());
+    EXPECT_EQ(InstallSource(), GoesOn(true));
     EXPECT_EQ(scripted.flags_, (std::vector<std::uint32_t>{0, platform::VIFF_FORCEINSTALL}));
 
     // Refused again under force, it is an error rather than a loop.
     scripted.flags_.clear();
     scripted.results = {platform::VifDiffLang, platform::VifDiffLang};
-    EXPECT_FALSE(InstallSource());
+    EXPECT_EQ(InstallSource(), GoesOn(false));
     EXPECT_EQ(scripted.flags_.size(), 2u);
     EXPECT_EQ(ui.boxes.Last().text, "Internal copy error.  The file could not be installed.");
 }
@@ -261,7 +275,7 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
     ui.boxes.Answer(platform::MessageResult::Ignore);
     ui.boxes.Answer(platform::MessageResult::No);  // not ignored after all: try again
     ui.boxes.Answer(platform::MessageResult::Ignore);
-    EXPECT_FALSE(InstallSource());
+    EXPECT_EQ(InstallSource(), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 3u);
     const std::string message =
         "C:\\QUANTAVO\\DEST.DAT\n\nThe destination file in in-use.  Please ensure that all other "
@@ -279,7 +293,7 @@ TEST_F(InstallResultTest, OnlyTheFirstIgnoreIsQuestioned) {
     ui.boxes.Reset();
     scripted.results = {platform::VifWriteProtected};
     ui.boxes.Answer(platform::MessageResult::Ignore);
-    EXPECT_FALSE(InstallSource());
+    EXPECT_EQ(InstallSource(), GoesOn(false));
     EXPECT_EQ(ui.boxes.shown.size(), 1u);
 }
 
@@ -288,7 +302,7 @@ TEST_F(InstallResultTest, AbortEndsSetupUnlessTheUserTakesItBack) {
     ui.DeclineNextExit();
     ui.boxes.Answer(platform::MessageResult::Abort);
     ui.boxes.Answer(platform::MessageResult::Abort);
-    EXPECT_THROW(InstallSource(), SetupEnded);
+    EXPECT_EQ(InstallSource(), EndedWith(kExitAbort));
     EXPECT_EQ(ui.endRequests, (std::vector<int>{kExitAbort, kExitAbort}));
     EXPECT_EQ(ui.boxes.shown.size(), 2u);
 }
@@ -297,7 +311,7 @@ TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
     WriteWholeFile(HostFile('C', "QUANTAVO/~VIF0001.TMP"), "partial");
     scripted.tempToReport = "C:\\QUANTAVO\\~VIF0001.TMP";
     scripted.results = {platform::VifTempFile | platform::VifCannotRename};
-    EXPECT_FALSE(InstallSource());
+    EXPECT_EQ(InstallSource(), GoesOn(false));
     EXPECT_FALSE(fs::exists(HostFile('C', "QUANTAVO/~VIF0001.TMP")));
     EXPECT_EQ(run.Copy.LastTempFile, "");
 }
@@ -305,7 +319,7 @@ TEST_F(InstallResultTest, ALeftTemporaryCopyIsDeleted) {
 TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
     ui.boxes.Answer(platform::MessageResult::Retry);
     ui.boxes.Answer(platform::MessageResult::Ignore);
-    EXPECT_FALSE(installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "GONE.DAT", "GONE.DAT", false));
+    EXPECT_EQ(installer->InstallOneFile("A:\\", "C:\\QUANTAVO\\", "GONE.DAT", "GONE.DAT", false), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 2u);
     EXPECT_EQ(Box(0).text, "Could not open the file named:\n\nA:\\GONE.DAT");
     EXPECT_EQ(Box(0).title, "Setup Message");
@@ -314,7 +328,7 @@ TEST_F(InstallResultTest, AMissingSourceCanBeIgnored) {
 }
 
 TEST_F(InstallResultTest, TheBtrieveTransactionFileIsRemembered) {
-    EXPECT_TRUE(installer->InstallOneFile("A:\\", "C:\\BTI\\", "SRC.DAT", "btrieve.trn", false));
+    EXPECT_EQ(installer->InstallOneFile("A:\\", "C:\\BTI\\", "SRC.DAT", "btrieve.trn", false), GoesOn(true));
     EXPECT_EQ(run.Copy.BtrieveTrnPath, "C:\\BTI\\BTRIEVE.TRN");
 }
 
@@ -711,9 +725,9 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
         };
     };
     Build(nullptr, limitedTo(20000), giveUpAfterAStart);
-    ASSERT_TRUE(installer->OpenJoinFile());
-    EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
-    EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
+    ASSERT_EQ(installer->OpenJoinFile(), GoesOn(true));
+    EXPECT_EQ(installer->AppendPiece("A:\\PIECE.1"), GoesOn(true));
+    EXPECT_EQ(installer->AppendPiece("A:\\PIECE.1"), GoesOn(true));
     EXPECT_TRUE(JoinContents() == piece + piece);
     ASSERT_GE(asked.size(), 3u);
     EXPECT_EQ(std::vector<std::size_t>(asked.begin(), asked.begin() + 3),
@@ -721,9 +735,9 @@ TEST_F(InstallTest, PiecesAreAppendedInSmallerChunksWhenMemoryIsShort) {
 
     asked.clear();
     Build(nullptr, limitedTo(3000), giveUpAfterAStart);
-    ASSERT_TRUE(installer->OpenJoinFile());
+    ASSERT_EQ(installer->OpenJoinFile(), GoesOn(true));
     ui.boxes.Answer(platform::MessageResult::Ignore);
-    EXPECT_FALSE(installer->AppendPiece("A:\\PIECE.1"));
+    EXPECT_EQ(installer->AppendPiece("A:\\PIECE.1"), GoesOn(false));
     EXPECT_EQ(asked, (std::vector<std::size_t>{64512, 32256, 16128, 8064}));  // 4032 is too small
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_TRUE(Box(0).text.ends_with("\n\nOut of memory trying to copy the file.\nA:\\PIECE.1")) << Box(0).text;
@@ -734,8 +748,8 @@ TEST_F(InstallTest, AnOldJoinFileOrALinkInItsPlaceIsNeitherFollowedNorWritten) {
     WriteWholeFile(HostFile('C', "VICTIM.TXT"), "keep me");
     fs::create_symlink(HostFile('C', "VICTIM.TXT"), HostFile('C', "TEMP/QSJNTEMP.CCT"));
     WriteWholeFile(HostFile('A', "PIECE.1"), "piece");
-    ASSERT_TRUE(installer->OpenJoinFile());
-    EXPECT_TRUE(installer->AppendPiece("A:\\PIECE.1"));
+    ASSERT_EQ(installer->OpenJoinFile(), GoesOn(true));
+    EXPECT_EQ(installer->AppendPiece("A:\\PIECE.1"), GoesOn(true));
     EXPECT_EQ(JoinContents(), "piece");
     EXPECT_EQ(ReadWholeFile(HostFile('C', "VICTIM.TXT")), "keep me");
 }
@@ -770,7 +784,7 @@ TEST_F(DisksTest, RunsSharingATemporaryFolderJoinTheirOwnFiles) {
           [&](int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset, std::size_t bytes) -> long {
               if (!secondDone) {
                   secondDone = true;
-                  second.InstallSection("Files");
+                  EXPECT_EQ(second.InstallSection("Files"), GoesOn());
               }
               return kernelCopy(from, fromOffset, to, toOffset, bytes);
           });
@@ -812,7 +826,7 @@ TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
     run.TempDir = "Q:\\";
     Build();
     ui.boxes.Answer(platform::MessageResult::Ignore);
-    EXPECT_FALSE(installer->OpenJoinFile());
+    EXPECT_EQ(installer->OpenJoinFile(), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text,
               "Could not create the file named:\n\nQ:\\QSJNTEMP.CCT\n\nPlease verify that "
@@ -820,14 +834,14 @@ TEST_F(InstallTest, AJoinFileThatCannotBeCreatedCanBeIgnored) {
 }
 
 TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
-    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
+    EXPECT_EQ(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"), GoesOn(true));
     EXPECT_TRUE(fs::is_directory(HostFile('C', "ONE/TWO/THREE")));
     EXPECT_TRUE(installer->CreateDirectoryChain("C:\\ONE\\TWO\\"));
     EXPECT_EQ(drives->CurrentDirectory('C'), "C:\\");
 
     WriteWholeFile(HostFile('C', "BLOCK"), "a file in the way");
     ui.boxes.Answer(platform::MessageResult::Ignore);
-    EXPECT_FALSE(installer->EnsureDirectory("C:\\BLOCK\\SUB\\"));
+    EXPECT_EQ(installer->EnsureDirectory("C:\\BLOCK\\SUB\\"), GoesOn(false));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(Box(0).text, "Could not create directory:\nC:\\BLOCK\\SUB\\");
     EXPECT_EQ(Box(0).buttons, MessageButtons::AbortRetryIgnore);
@@ -838,12 +852,12 @@ TEST_F(InstallTest, DirectoriesAreMadeLevelByLevel) {
 // and the run's record keeps it.
 TEST_F(InstallResultTest, EveryDirectoryMadeIsRecordedAndMadeDurable) {
     fs::create_directories(HostFile('C', "ONE"));
-    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
-    EXPECT_TRUE(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"));
+    EXPECT_EQ(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"), GoesOn(true));
+    EXPECT_EQ(installer->EnsureDirectory("C:\\ONE\\TWO\\THREE"), GoesOn(true));
     const std::vector<std::string> made{"C:\\ONE\\TWO", "C:\\ONE\\TWO\\THREE"};
     EXPECT_EQ(scripted.newDirectories, made);
     EXPECT_EQ(run.Copy.Record.NewDirectories, made);
-    ASSERT_TRUE(InstallSource());
+    ASSERT_EQ(InstallSource(), GoesOn(true));
     EXPECT_EQ(scripted.newDirectories.back(), "C:\\QUANTAVO");
     EXPECT_EQ(run.Copy.Record.Installed, std::vector<std::string>{"C:\\QUANTAVO\\DEST.DAT"});
 }
@@ -899,12 +913,12 @@ TEST_F(InstallTest, WithoutATemporaryFolderNoJoinFileNameIsRemoved) {
 TEST_F(InstallTest, SetupEndedDuringACopyLeavesNoTemporaryCopy) {
     WriteWholeFile(HostFile('A', "DATA.BIN"), std::string(40u << 20, 'n'));
     WriteOldFile(HostFile('C', "QUANTAVO/DATA.BIN"));
-    realInstaller->SetCopyObserver([this](std::uint64_t, std::uint64_t) {
-        ui.EndSetup(kExitUserCancel);
-        return 0;
-    });
+    installer->WatchCopies(std::chrono::milliseconds(0));
+    host.onEvents = [this] { return ui.EndSetup(kExitUserCancel); };
     WriteList({"1,,DATA.BIN,DATA.BIN,C:\\QUANTAVO,,,1/1/97,41943040"});
     EXPECT_EQ(InstallFilesUntilEnded(), kExitUserCancel);
+    EXPECT_EQ(ui.endRequests, std::vector<int>{kExitUserCancel}) << "the copy ended there goes no further";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{}) << "a copy stopped by the end is no failure to ask about";
     EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/DATA.BIN")), "old contents");
     std::vector<std::string> left;
     for (const auto& item : fs::directory_iterator(HostFile('C', "QUANTAVO"))) {

@@ -13,6 +13,7 @@
 #include "setup/engine/SetupList.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
 #include "setup/engine/testing/ListFakes.h"
+#include "tests/setup/support/FlowOutcomes.h"
 
 namespace setup {
 namespace {
@@ -33,7 +34,7 @@ protected:
     std::vector<FileEntry> ReadAll() {
         std::vector<FileEntry> entries;
         FileEntry entry;
-        for (int index = 1; list.ParseFileEntry("Files", index, entry); ++index) {
+        for (int index = 1; list.ParseFileEntry("Files", index, entry) == GoesOn(true); ++index) {
             entries.push_back(entry);
         }
         return entries;
@@ -76,7 +77,7 @@ TEST_F(ListFileTest, ARunOfEntriesSharingADirectoryIsQualifiedOncePerReading) {
     // Another destination chosen in between is qualified afresh, even in the same reading.
     globals.DestDir = "D:\\OTHER\\";
     FileEntry entry;
-    ASSERT_TRUE(list.ParseFileEntry("Files", 2, entry));
+    ASSERT_EQ(list.ParseFileEntry("Files", 2, entry), GoesOn(true));
     EXPECT_EQ(entry.DestDir, "D:\\OTHER\\");
 }
 
@@ -88,9 +89,9 @@ TEST_F(ListFileTest, EveryReadingKeepsToTheListAsItWasFirstRead) {
         "[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\n"
         "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,20\r\n");
     FileEntry entry;
-    ASSERT_TRUE(list.ParseFileEntry("Files", 1, entry));
+    ASSERT_EQ(list.ParseFileEntry("Files", 1, entry), GoesOn(true));
     WriteList("[Files]\r\nFile1=1,,NEW.TXT,NEW.TXT,$(AppPath),,,1/2/97,30\r\n");
-    ASSERT_TRUE(list.ParseFileEntry("Files", 2, entry));
+    ASSERT_EQ(list.ParseFileEntry("Files", 2, entry), GoesOn(true));
     EXPECT_EQ(entry.DestName, "B.TXT");
     const auto next = ReadAll();
     ASSERT_EQ(next.size(), 2u);
@@ -131,13 +132,8 @@ TEST_F(ListFileTest, InvalidLineShowsTheMessageAndEndsSetupFatally) {
     WriteList(
         "[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/2/97,10\r\nFile2=1,,B.TXT,B.TXT,$(AppPath),,,1/2/97,-20  \r\n");
     FileEntry entry;
-    ASSERT_TRUE(list.ParseFileEntry("Files", 1, entry));
-    try {
-        list.ParseFileEntry("Files", 2, entry);
-        FAIL() << "an invalid line returned";
-    } catch (const SetupEnded& ended) {
-        EXPECT_EQ(ended.exitCode, kExitFatal);
-    }
+    ASSERT_EQ(list.ParseFileEntry("Files", 1, entry), GoesOn(true));
+    EXPECT_EQ(list.ParseFileEntry("Files", 2, entry), EndedWith(kExitFatal));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     const auto& box = ui.boxes.Last();
     EXPECT_EQ(box.text,
@@ -152,12 +148,12 @@ TEST_F(ListFileTest, InvalidLineShowsTheMessageAndEndsSetupFatally) {
 TEST_F(ListFileTest, RemoteEntries) {
     WriteList("[Files]\r\nRemote1=SERVER1,ncacn_ip_tcp,2\r\nRemote3=SERVER1,ncacn_ip_tcp,9\r\n");
     RemoteDetails details;
-    ASSERT_TRUE(list.ParseRemoteEntry("Files", 1, details));
+    ASSERT_EQ(list.ParseRemoteEntry("Files", 1, details), GoesOn(true));
     EXPECT_EQ(details.NetworkAddress, "SERVER1");
     EXPECT_EQ(details.NetworkProtocol, "ncacn_ip_tcp");
     EXPECT_EQ(details.AuthLevel, 2);
-    EXPECT_FALSE(list.ParseRemoteEntry("Files", 2, details));
-    EXPECT_THROW(list.ParseRemoteEntry("Files", 3, details), SetupEnded);
+    EXPECT_EQ(list.ParseRemoteEntry("Files", 2, details), GoesOn(false));
+    EXPECT_EQ(list.ParseRemoteEntry("Files", 3, details), EndedWith(kExitFatal));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(ui.boxes.Last().text,
               "W:\\SETUP.LST\n\nInvalid line in setup information file!\n\nSection:  Files\n"
@@ -231,7 +227,7 @@ TEST_P(ListLineEnds, EndLinesAsCrLfAndLfDo) {
     EXPECT_EQ(entries,
               (std::vector<std::pair<std::string, std::int64_t>>{{"A.TXT", 10}, {"R.EXE", 20}, {"C.TXT", 30}}));
     RemoteDetails details;
-    ASSERT_TRUE(list.ParseRemoteEntry("Files", 2, details));
+    ASSERT_EQ(list.ParseRemoteEntry("Files", 2, details), GoesOn(true));
     EXPECT_EQ(details.NetworkAddress, "SERVER1");
     EXPECT_EQ(details.AuthLevel, 2);
     EXPECT_TRUE(ui.boxes.shown.empty());

@@ -6,6 +6,7 @@
 #include "platform/testing/ScriptedMessageBox.h"
 #include "setup/engine/SetupUi.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
+#include "tests/setup/support/FlowOutcomes.h"
 
 namespace setup {
 namespace {
@@ -34,36 +35,35 @@ TEST(BusyPointerCount, HourglassWhileRequestsAreOutstanding) {
     }
 }
 
-// An implementation whose EndSetup returns even for the fatal code.
+// An implementation whose EndSetup goes on even for the fatal code.
 class ReturningUi : public ISetupUi {
 public:
     platform::MessageResult ShowMessage(std::string_view, const MessageStyle&, std::string_view, int) override {
         return platform::MessageResult::OK;
     }
     void SetBusyPointer(int) override {}
-    void EndSetup(int exitCode) override { codes.push_back(exitCode); }
+    Flow<> EndSetup(int exitCode) override {
+        codes.push_back(exitCode);
+        return {};
+    }
     std::vector<int> codes;
 };
 
-TEST(EndSetupFatally, NeverReturnsIntoTheEngine) {
+TEST(EndSetupFatally, NeverGoesOnIntoTheEngine) {
     ReturningUi ui;
-    try {
-        EndSetupFatally(ui);
-        FAIL() << "returned";
-    } catch (const SetupEnded& ended) {
-        EXPECT_EQ(ended.exitCode, kExitFatal);
-    }
+    const Flow<> ended = EndSetupFatally(ui);
+    EXPECT_EQ(ended, EndedWith(kExitFatal));
     EXPECT_EQ(ui.codes, std::vector<int>{kExitFatal});
 }
 
-TEST(ScriptedSetupUi, DeclinedExitReturnsOnlyForConfirmableCodes) {
+TEST(ScriptedSetupUi, DeclinedExitGoesOnOnlyForConfirmableCodes) {
     quantavo::testing::ScriptedSetupUi ui;
     ui.DeclineNextExit();
     ui.DeclineNextExit();
-    EXPECT_NO_THROW(ui.EndSetup(kExitUserCancel));
-    EXPECT_THROW(ui.EndSetup(kExitFatal), SetupEnded);
-    EXPECT_NO_THROW(ui.EndSetup(kExitAbort));
-    EXPECT_THROW(ui.EndSetup(kExitAbort), SetupEnded);
+    EXPECT_EQ(ui.EndSetup(kExitUserCancel), GoesOn());
+    EXPECT_EQ(ui.EndSetup(kExitFatal), EndedWith(kExitFatal));
+    EXPECT_EQ(ui.EndSetup(kExitAbort), GoesOn());
+    EXPECT_EQ(ui.EndSetup(kExitAbort), EndedWith(kExitAbort));
     EXPECT_EQ(ui.endRequests, (std::vector<int>{3, 5, 4, 4}));
 }
 
@@ -90,7 +90,7 @@ private:
 class TestMessageBoxUi : public MessageBoxSetupUi {
 public:
     using MessageBoxSetupUi::MessageBoxSetupUi;
-    void EndSetup(int) override {}
+    Flow<> EndSetup(int) override { return {}; }
 };
 
 TEST(MessageBoxSetupUi, BoxGetsItsRequestAndTheNormalPointerWhileUp) {

@@ -9,6 +9,7 @@
 #include "setup/system/testing/TempDriveMap.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
+#include "tests/setup/support/FlowOutcomes.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ using quantavo::testing::WriteWholeFile;
 
 class NoDialog : public setup::IServerDetailsDialog {
 public:
-    setup::ServerDetailsAnswer Ask(const setup::ServerDetailsRequest&) override {
+    setup::Flow<setup::ServerDetailsAnswer> Ask(const setup::ServerDetailsRequest&) override {
         ADD_FAILURE() << "both details were given";
-        return {};
+        return setup::ServerDetailsAnswer{};
     }
 };
 
@@ -65,7 +66,7 @@ protected:
 
 TEST_P(PlantedPrograms, OnlyTheProgramMeantRuns) {
     run_.Copy.RegistrationQueue.push_back({GetParam().file, GetParam().registerAs, "my server", "ncacn_ip_tcp", 1});
-    registration_.RegisterQueuedFiles();
+    EXPECT_EQ(registration_.RegisterQueuedFiles(), setup::GoesOn());
     EXPECT_EQ(ReadWholeFile(log_), std::string(GetParam().ran) + "\n");
     EXPECT_THAT(ui_.boxes.shown, ::testing::IsEmpty());
 }

@@ -52,7 +52,7 @@ public:
 
 class FakeServerDetailsDialog : public setup::IServerDetailsDialog {
 public:
-    setup::ServerDetailsAnswer Ask(const setup::ServerDetailsRequest& request) override {
+    setup::Flow<setup::ServerDetailsAnswer> Ask(const setup::ServerDetailsRequest& request) override {
         requests.push_back(request);
         return answer;
     }
@@ -69,12 +69,8 @@ protected:
             {std::move(file), std::move(as), std::move(address), std::move(protocol), level});
     }
     int Register() {
-        try {
-            registration_.RegisterQueuedFiles();
-        } catch (const setup::SetupEnded& ended) {
-            return ended.exitCode;
-        }
-        return 0;
+        const auto registered = registration_.RegisterQueuedFiles();
+        return registered ? 0 : registered.error().exitCode;
     }
 
     setup::SetupRun run_;

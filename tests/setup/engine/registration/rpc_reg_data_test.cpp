@@ -10,6 +10,7 @@
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/testing/ScriptedSetupUi.h"
 #include "tests/support/TestFiles.h"
+#include "tests/setup/support/FlowOutcomes.h"
 
 namespace fs = std::filesystem;
 using quantavo::testing::ReadWholeFile;
@@ -25,7 +26,9 @@ protected:
         globals_.SetupTitle = "Quantavo Setup";
     }
     [[nodiscard]] fs::path Written() const { return drives_.HostDirectory('C') / "RPCREG.DAT"; }
-    void Write() { setup::RpcRegDataWriter(*platform_, profiles_, globals_, ui_).WriteRpcRegData(); }
+    void Write() {
+        EXPECT_EQ(setup::RpcRegDataWriter(*platform_, profiles_, globals_, ui_).WriteRpcRegData(), setup::GoesOn());
+    }
 
     quantavo::testing::TempDriveMap drives_;
     std::unique_ptr<platform::DrivePlatform> platform_ = drives_.MakePlatform();

@@ -22,14 +22,12 @@ platform::VolumeQuery Volumes(const TempDriveMap& map) {
         {map.HostDirectory('C'), {4096, 4096, (std::uint64_t{3} << 40) / 4096}},
         {map.HostDirectory('A'), {512, 512, 2880}},
     };
-    return [volumes](const fs::path& root, platform::VolumeStats& stats, std::error_code& error) {
+    return [volumes](const fs::path& root) -> platform::Result<platform::VolumeStats> {
         const auto found = volumes.find(root);
         if (found == volumes.end()) {
-            error = std::make_error_code(std::errc::no_such_device_or_address);
-            return false;
+            return platform::Fail(std::make_error_code(std::errc::no_such_device_or_address), root.string());
         }
-        stats = found->second;
-        return true;
+        return found->second;
     };
 }
 
@@ -40,7 +38,7 @@ TEST(SupportLibrary, DriveQueriesFollowTheCurrentDriveIn64Bits) {
     setup::SupportLibrary library(drives);
     struct Case {
         char drive;
-        std::int64_t allocUnit, freeSpace;
+        std::int64_t allocUnit, freeSpace;  // -1: the query fails
     };
     const Case cases[] = {
         {'C', 4096, std::int64_t{3} << 40},
@@ -50,22 +48,25 @@ TEST(SupportLibrary, DriveQueriesFollowTheCurrentDriveIn64Bits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drive);
         ASSERT_TRUE(drives.SetCurrentDrive(c.drive));
-        EXPECT_EQ(library.AllocUnit(), c.allocUnit);
-        EXPECT_EQ(library.DiskSpaceFree(), c.freeSpace);
-        EXPECT_EQ(static_cast<bool>(library.LastError()), c.freeSpace < 0);
+        EXPECT_EQ(library.AllocUnit().value_or(-1), c.allocUnit);
+        const auto free = library.DiskSpaceFree();
+        EXPECT_EQ(free.value_or(-1), c.freeSpace);
+        if (!free) {
+            EXPECT_EQ(free.error().code, std::errc::no_such_device_or_address);
+            EXPECT_EQ(free.error().subject, (std::string{c.drive, ':'})) << "a failure names the drive";
+        }
     }
 }
 
 TEST(SupportLibrary, HugeVolumesStayPositive) {
     TempDriveMap map;
     platform::DrivePlatform drives(map.Config(), map.WindowsDirectory(),
-                                   [](const fs::path&, platform::VolumeStats& stats, std::error_code&) {
-                                       stats = {1u << 20, 1u << 20, ~std::uint64_t{0} >> 4};
-                                       return true;
+                                   [](const fs::path&) -> platform::Result<platform::VolumeStats> {
+                                       return platform::VolumeStats{1u << 20, 1u << 20, ~std::uint64_t{0} >> 4};
                                    });
     ASSERT_TRUE(drives.SetCurrentDrive('C'));
     setup::SupportLibrary library(drives);
-    EXPECT_EQ(library.DiskSpaceFree(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(library.DiskSpaceFree().value_or(-1), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(SupportLibrary, PlatformFlagsComeFromThePlatformKind) {

@@ -125,15 +125,17 @@ TEST_F(DrivePaths, RejectsPathsThatAreNoWindowsPaths) {
     for (const char* bad : {"", "\\\\server\\share\\x", "//server/share", "C:\\APPS\\*.*", "C:\\a?b", "1:\\x",
                             "C:\\a:b", "C:\\a|b", "C:\\a\"b"}) {
         SCOPED_TRACE(bad);
-        std::error_code error;
-        EXPECT_FALSE(drives->HostPath(bad, &error));
+        const auto host = drives->HostPath(bad);
+        ASSERT_FALSE(host);
         EXPECT_FALSE(drives->QualifyPath(bad));
-        EXPECT_TRUE(error);
+        EXPECT_TRUE(host.error().code);
+        EXPECT_EQ(host.error().subject, bad);
     }
-    std::error_code error;
-    EXPECT_FALSE(drives->HostPath("Q:\\X", &error));
-    EXPECT_EQ(error, std::errc::no_such_device);
-    EXPECT_EQ(platform::ErrorDescription(error), "Device unavailable");
+    const auto unmapped = drives->HostPath("Q:\\X");
+    ASSERT_FALSE(unmapped);
+    EXPECT_EQ(unmapped.error().code, std::errc::no_such_device);
+    EXPECT_EQ(platform::ErrorDescription(unmapped.error().code), "Device unavailable");
+    EXPECT_EQ(unmapped.error().subject, "Q:\\X") << "a message can name the path";
 }
 
 TEST_F(DrivePaths, QualifiesWithoutOpening) {
@@ -196,9 +198,9 @@ TEST_F(DrivePaths, CurrentDriveAndDirectoriesAreStateOfTheObject) {
     ASSERT_TRUE(drives->SetCurrentDrive('C'));
     EXPECT_EQ(drives->CurrentDirectory(), "C:\\apps\\quantavo");
 
-    std::error_code error;
-    EXPECT_FALSE(drives->ChangeDirectory("C:\\NOWHERE", &error));
-    EXPECT_EQ(platform::ErrorDescription(error), "Path not found");
+    const auto nowhere = drives->ChangeDirectory("C:\\NOWHERE");
+    ASSERT_FALSE(nowhere);
+    EXPECT_EQ(platform::ErrorDescription(nowhere.error().code), "Path not found");
     EXPECT_FALSE(drives->ChangeDirectory("C:\\APPS\\QUANTAVO\\QUANTAVO.EXE"));
     EXPECT_EQ(drives->CurrentDirectory(), "C:\\apps\\quantavo");
     EXPECT_FALSE(drives->SetCurrentDrive('Q'));
@@ -263,9 +265,8 @@ TEST(DriveMapFile, HandWrittenEntriesOverrideDefaultsAndUnknownTypesAreFixed) {
 }
 
 platform::VolumeQuery FixedVolume(std::uint64_t fragment, std::uint64_t block, std::uint64_t available) {
-    return [=](const fs::path&, platform::VolumeStats& stats, std::error_code&) {
-        stats = {fragment, block, available};
-        return true;
+    return [=](const fs::path&) -> platform::Result<platform::VolumeStats> {
+        return platform::VolumeStats{fragment, block, available};
     };
 }
 
@@ -292,19 +293,20 @@ TEST(DriveVolumes, FreeSpaceAndAllocationUnitAre64Bit) {
 
 TEST(DriveVolumes, FailuresCarryTheirError) {
     TempDriveMap map;
-    platform::DrivePlatform failing(map.Config(), map.WindowsDirectory(),
-                                    [](const fs::path&, platform::VolumeStats&, std::error_code& error) {
-                                        error = std::make_error_code(std::errc::io_error);
-                                        return false;
-                                    });
-    std::error_code error;
-    EXPECT_FALSE(failing.FreeSpace('C', &error));
-    EXPECT_EQ(error, std::errc::io_error);
+    platform::DrivePlatform failing(
+        map.Config(), map.WindowsDirectory(), [](const fs::path& directory) -> platform::Result<platform::VolumeStats> {
+            return platform::Fail(std::make_error_code(std::errc::io_error), directory.string());
+        });
+    const auto failed = failing.FreeSpace('C');
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, std::errc::io_error);
+    EXPECT_EQ(failed.error().subject, "C:");
     platform::DrivePlatform noUnit(map.Config(), map.WindowsDirectory(), FixedVolume(0, 0, 10));
     EXPECT_FALSE(noUnit.AllocationUnit('C'));
     platform::DrivePlatform real(map.Config(), map.WindowsDirectory());
-    EXPECT_FALSE(real.FreeSpace('Q', &error));
-    EXPECT_EQ(error, std::errc::no_such_device);
+    const auto unmapped = real.FreeSpace('Q');
+    ASSERT_FALSE(unmapped);
+    EXPECT_EQ(unmapped.error().code, std::errc::no_such_device);
     EXPECT_GT(real.AllocationUnit('C').value_or(0), 0u);
     EXPECT_TRUE(real.FreeSpace('C').has_value());
 }
@@ -319,9 +321,10 @@ TEST_F(DrivePaths, PathTests) {
 
     EXPECT_TRUE(drives->DirectoryListable("C:\\APPS\\EMPTY"));
     EXPECT_TRUE(drives->DirectoryListable("A:\\"));
-    std::error_code error;
-    EXPECT_FALSE(drives->DirectoryListable("C:\\MISSING\\", &error));
-    EXPECT_EQ(platform::ErrorDescription(error), "Path not found");
+    const auto missing = drives->DirectoryListable("C:\\MISSING\\");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(platform::ErrorDescription(missing.error().code), "Path not found");
+    EXPECT_EQ(missing.error().subject, "C:\\MISSING\\");
     EXPECT_FALSE(drives->DirectoryListable("C:\\APPS\\QUANTAVO\\QUANTAVO.EXE"));
 }
 

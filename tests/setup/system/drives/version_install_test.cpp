@@ -305,6 +305,23 @@ TEST_F(VerInstall, NewFilesTakeTheirNamesOnlyOnceTheirBatchIsDurable) {
     ExpectNoLeftovers();
 }
 
+// A batch's files share their directory's descriptor only while the path names that
+// directory: one moved away and made anew meanwhile gets the later replacements itself.
+TEST_F(VerInstall, AReplacementGoesToTheDirectoryThePathNamesNow) {
+    nameEachFile = false;
+    fixtures::WriteFile(source / "README.TXT", std::string_view("read me"));
+    ASSERT_EQ(Install(0, "README.TXT", "README.TXT"), 0u);
+    fs::rename(dest, dest.parent_path() / "Moved");
+    fs::create_directories(dest);
+    fixtures::WriteFile(dest / "ORDER.TXT", std::string_view("old order"));
+    fixtures::WriteFile(source / "ORDER.TXT", std::string_view("new order"));
+    ASSERT_EQ(Install(0, "ORDER.TXT", "ORDER.TXT"), 0u);
+    EXPECT_FALSE(installer->MakeInstallsDurable());
+    EXPECT_EQ(Content(dest / "ORDER.TXT"), "new order");
+    EXPECT_FALSE(fs::exists(dest.parent_path() / "Moved" / "ORDER.TXT"));
+    ExpectNoLeftovers();
+}
+
 // The same name twice in one batch: the later copy wins, as a replacement would.
 TEST_F(VerInstall, ANameTakenBeforeItsBatchIsNamedIsReplaced) {
     nameEachFile = false;

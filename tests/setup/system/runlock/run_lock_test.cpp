@@ -32,7 +32,7 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             RunLock lock;
-            ::_exit(lock.Take(file_) == RunLock::Outcome::Taken ? 0 : 1);
+            ::_exit(lock.Take(file_) == RunLock::Held::ByThisRun ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -46,9 +46,9 @@ protected:
 TEST_F(RunLockTest, OneHolderAtATimeAndTheLockEndsWithItsHolder) {
     {
         RunLock first;
-        ASSERT_EQ(first.Take(file_), RunLock::Outcome::Taken) << first.Error().message();
+        ASSERT_EQ(first.Take(file_), RunLock::Held::ByThisRun);
         RunLock second;
-        EXPECT_EQ(second.Take(file_), RunLock::Outcome::HeldByAnother);
+        EXPECT_EQ(second.Take(file_), RunLock::Held::ByAnother);
         EXPECT_FALSE(FreeForAnotherProcess());
     }
     EXPECT_TRUE(FreeForAnotherProcess());
@@ -59,7 +59,7 @@ TEST_F(RunLockTest, OneHolderAtATimeAndTheLockEndsWithItsHolder) {
     const pid_t holder = ::fork();
     if (holder == 0) {
         RunLock lock;
-        const char taken = lock.Take(file_) == RunLock::Outcome::Taken ? 'y' : 'n';
+        const char taken = lock.Take(file_) == RunLock::Held::ByThisRun ? 'y' : 'n';
         (void)!::write(ready[1], &taken, 1);
         ::pause();
         ::_exit(0);
@@ -70,10 +70,10 @@ TEST_F(RunLockTest, OneHolderAtATimeAndTheLockEndsWithItsHolder) {
     ::close(ready[1]);
     ASSERT_EQ(taken, 'y');
     RunLock probe;
-    EXPECT_EQ(probe.Take(file_), RunLock::Outcome::HeldByAnother);
+    EXPECT_EQ(probe.Take(file_), RunLock::Held::ByAnother);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(probe.Take(file_), RunLock::Outcome::Taken);
+    EXPECT_EQ(probe.Take(file_), RunLock::Held::ByThisRun);
 }
 
 TEST_F(RunLockTest, APlantedLinkOrAnotherUsersFileIsRefused) {
@@ -81,7 +81,9 @@ TEST_F(RunLockTest, APlantedLinkOrAnotherUsersFileIsRefused) {
     WriteWholeFile(target, "keep");
     fs::create_symlink(target, file_);
     RunLock lock;
-    EXPECT_EQ(lock.Take(file_), RunLock::Outcome::Failed);
+    const auto throughLink = lock.Take(file_);
+    ASSERT_FALSE(throughLink);
+    EXPECT_EQ(throughLink.error().subject, file_.string());
     EXPECT_EQ(ReadWholeFile(target), "keep");
 
     if (::geteuid() != 0) {
@@ -90,8 +92,10 @@ TEST_F(RunLockTest, APlantedLinkOrAnotherUsersFileIsRefused) {
     fs::remove(file_);
     WriteWholeFile(file_, "");
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(lock.Take(file_), RunLock::Outcome::Failed);
-    EXPECT_EQ(lock.Error(), std::errc::permission_denied);
+    const auto foreign = lock.Take(file_);
+    ASSERT_FALSE(foreign);
+    EXPECT_EQ(foreign.error().code, std::errc::permission_denied);
+    EXPECT_EQ(foreign.error().subject, file_.string());
 }
 
 TEST_F(RunLockTest, AHandedDownLockIsTakenOverAndItsNameForgotten) {
@@ -100,11 +104,11 @@ TEST_F(RunLockTest, AHandedDownLockIsTakenOverAndItsNameForgotten) {
     ASSERT_EQ(::flock(handed, LOCK_EX), 0);
     ::setenv(platform::kRunLockDescriptorVariable, std::to_string(handed).c_str(), 1);
     RunLock heir;
-    EXPECT_EQ(heir.Take(file_), RunLock::Outcome::Taken);  // owns `handed` from here on
+    EXPECT_EQ(heir.Take(file_), RunLock::Held::ByThisRun);  // owns `handed` from here on
     EXPECT_EQ(std::getenv(platform::kRunLockDescriptorVariable), nullptr);
     EXPECT_EQ(::fcntl(handed, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "programs started later would keep it";
     RunLock other;
-    EXPECT_EQ(other.Take(file_), RunLock::Outcome::HeldByAnother);
+    EXPECT_EQ(other.Take(file_), RunLock::Held::ByAnother);
 }
 
 TEST_F(RunLockTest, ADescriptorOfAnotherFileIsNotTakenOver) {
@@ -112,19 +116,22 @@ TEST_F(RunLockTest, ADescriptorOfAnotherFileIsNotTakenOver) {
     const int foreign = ::open(elsewhere.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(foreign, 0);
     RunLock holder;
-    ASSERT_EQ(holder.Take(file_), RunLock::Outcome::Taken);
+    ASSERT_EQ(holder.Take(file_), RunLock::Held::ByThisRun);
     for (const std::string& named : {std::to_string(foreign), std::string("x"), std::string("-1"), std::string("")}) {
         ::setenv(platform::kRunLockDescriptorVariable, named.c_str(), 1);
         RunLock second;
-        EXPECT_EQ(second.Take(file_), RunLock::Outcome::HeldByAnother) << named;
+        EXPECT_EQ(second.Take(file_), RunLock::Held::ByAnother) << named;
     }
     ::close(foreign);
 }
 
 TEST_F(RunLockTest, AFolderThatIsNotThereFails) {
     RunLock lock;
-    EXPECT_EQ(lock.Take(dir_.path() / "missing" / ".quantset.lock"), RunLock::Outcome::Failed);
-    EXPECT_EQ(lock.Error(), std::errc::no_such_file_or_directory);
+    const auto missing = dir_.path() / "missing" / ".quantset.lock";
+    const auto taken = lock.Take(missing);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().code, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(taken.error().subject, missing.string()) << "a message names the file it could not lock";
 }
 
 }  // namespace
