@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/ProfileDocument.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "platform/NameHash.h"
@@ -16,8 +22,7 @@ constexpr std::string_view kBlanks = " \t";
 
 // Letter case folding over Windows-1252 bytes: ASCII, the accented Latin-1 capitals,
 // and the four capitals that live in 0x80..0x9F.
-char FoldByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
+constexpr char FoldOf(unsigned char byte) {
     if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) {
         return static_cast<char>(byte + 0x20);
     }
@@ -26,20 +31,32 @@ char FoldByte(char c) {
     case 0x8C: return static_cast<char>(0x9C);  // OE
     case 0x8E: return static_cast<char>(0x9E);  // Z caron
     case 0x9F: return static_cast<char>(0xFF);  // Y diaeresis
-    default: return c;
+    default: return static_cast<char>(byte);
     }
 }
 
+// Every name read is hashed and compared byte by folded byte: a table lookup per byte.
+constexpr auto kFolded = [] {
+    std::array<char, 256> folded{};
+    for (std::size_t byte = 0; byte < folded.size(); ++byte) {
+        folded[byte] = FoldOf(static_cast<unsigned char>(byte));
+    }
+    return folded;
+}();
+
+char FoldByte(char c) { return kFolded[static_cast<unsigned char>(c)]; }
+
+// From the end: names that differ, such as numbered ones, mostly differ there.
 bool SameFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldByte(x) == FoldByte(y); });
+           std::equal(a.rbegin(), a.rend(), b.rbegin(), [](char x, char y) { return FoldByte(x) == FoldByte(y); });
 }
 
-std::uint64_t FoldedHash(std::string_view name) { return NameHash(name, FoldByte); }
+std::uint64_t FoldedHash(std::string_view name) {
+    return NameHash(name, [](char c) { return FoldByte(c); });
+}
 
 bool IsBlank(std::string_view text) { return text::TrimBlanks(text).empty(); }
-
-bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // One past the end of the line that starts at pos, its ending included.
 std::size_t LineEnd(std::string_view bytes, std::size_t pos, ProfileLineEnds lineEnds) {
@@ -57,9 +74,12 @@ std::size_t LineEnd(std::string_view bytes, std::size_t pos, ProfileLineEnds lin
     return at + (bytes.substr(at, 2) == "\r\n" ? 2 : 1);
 }
 
-// The last byte at or before pos that ends a line; npos when there is none.
-std::size_t LastLineEnding(std::string_view bytes, std::size_t pos, ProfileLineEnds lineEnds) {
-    return lineEnds == ProfileLineEnds::LfOrCrLf ? bytes.rfind('\n', pos) : bytes.find_last_of("\r\n", pos);
+// Where the line holding the byte at pos starts, from being the start of an earlier line.
+std::size_t LineStart(std::string_view bytes, std::size_t pos, std::size_t from, ProfileLineEnds lineEnds) {
+    while (pos > from && bytes[pos - 1] != '\n' && (bytes[pos - 1] != '\r' || lineEnds == ProfileLineEnds::LfOrCrLf)) {
+        --pos;
+    }
+    return pos;
 }
 
 // A line without its ending: "\r\n", "\n", or "\r" (where it ends lines, or on the last line).
@@ -106,9 +126,37 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 // Room for entries at most three quarters full: linear probing stays short, and each slot
 // carries the upper half of its name's hash, so a probe rarely has to look at a name.
 std::size_t SlotsFor(std::size_t entries) { return std::max<std::size_t>(16, std::bit_ceil(entries * 4 / 3 + 1)); }
+// A table sized ahead for a file takes at most twice its bytes; more names than it has room
+// for grow it.
+std::size_t MostSlotsFor(std::size_t fileBytes) { return std::max<std::size_t>(16, std::bit_floor(fileBytes / 4)); }
+
+// How many times "[" occurs: eight bytes at a time, as std::count is not vectorised at the
+// optimisation level the programs are built with and takes a tenth of a second on 50 MB.
+std::size_t CountBrackets(std::string_view bytes) {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        const std::uint64_t zeroWhereBracket = word ^ (kOnes * '[');
+        // The top bit of a byte is set where that byte is not zero; the product adds up the
+        // bytes that are into its top byte.
+        const std::uint64_t notZero = ((zeroWhereBracket & kLow7) + kLow7) | zeroWhereBracket;
+        count += static_cast<std::size_t>((((~notZero & ~kLow7) >> 7) * kOnes) >> 56);
+    }
+    return count +
+           static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), '['));
+}
 
 constexpr std::uint64_t kEmpty = 0;
 constexpr std::uint64_t kRemoved = UINT32_MAX;  // an entry number no table reaches
+
+void MakeSlots(ProfileNameSlots& index, std::size_t count) {
+    index.slots = ZeroedSlots(count);
+    index.used = 0;
+}
 
 std::uint32_t EntryOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
 std::uint64_t TagOf(std::uint64_t hash) { return hash & 0xffffffff00000000ull; }
@@ -152,14 +200,12 @@ void Place(ProfileNameSlots& index, std::uint32_t entry, std::uint64_t hash) {
 }
 
 void Grow(ProfileNameSlots& index) {
-    std::vector<std::uint64_t> old;
-    old.swap(index.slots);
+    const ZeroedSlots old = std::move(index.slots);
     std::size_t held = 0;
     for (const auto slot : old) {
         held += Holds(slot);
     }
-    index.slots.assign(SlotsFor(held * 3 / 2), kEmpty);
-    index.used = 0;
+    MakeSlots(index, SlotsFor(held * 3 / 2));
     for (const auto slot : old) {
         if (Holds(slot)) {
             Place(index, EntryOf(slot), TagOf(slot));
@@ -169,9 +215,7 @@ void Grow(ProfileNameSlots& index) {
 
 // False when the name is there already (the entry is then a later duplicate).
 template <class NameOf>
-bool AddName(ProfileNameSlots& index, std::uint32_t entry, NameOf nameOf) {
-    const auto name = nameOf(entry);
-    const auto hash = FoldedHash(name);
+bool AddName(ProfileNameSlots& index, std::uint32_t entry, std::string_view name, std::uint64_t hash, NameOf nameOf) {
     if (FindName(index, name, hash, nameOf)) {
         return false;
     }
@@ -181,6 +225,60 @@ bool AddName(ProfileNameSlots& index, std::uint32_t entry, NameOf nameOf) {
     Place(index, entry, hash);
     return true;
 }
+
+template <class NameOf>
+bool AddName(ProfileNameSlots& index, std::uint32_t entry, NameOf nameOf) {
+    const auto name = nameOf(entry);
+    return AddName(index, entry, name, FoldedHash(name), nameOf);
+}
+
+// Adds many names in order, a few behind: the slot where each one's probe starts is fetched
+// from memory while the names before it are placed, instead of every probe of a table far
+// larger than the cache waiting for memory in turn.
+template <class NameOf, class Added>
+class NameBatch {
+public:
+    NameBatch(ProfileNameSlots& index, NameOf nameOf, Added added) : index_(index), nameOf_(nameOf), added_(added) {}
+    NameBatch(const NameBatch&) = delete;
+    NameBatch& operator=(const NameBatch&) = delete;
+
+    void Add(std::uint32_t entry, std::string_view name) {
+        const auto hash = FoldedHash(name);
+        __builtin_prefetch(&index_.slots[HomeOf(hash, index_.slots.size() - 1)]);
+        if (waiting_ == kDepth) {
+            PlaceOldest();
+        }
+        queue_[(oldest_ + waiting_++) % kDepth] = {entry, name, hash};
+    }
+
+    // Places the names still waiting; until then lookups do not see them.
+    void Finish() {
+        while (waiting_ > 0) {
+            PlaceOldest();
+        }
+    }
+
+private:
+    static constexpr std::size_t kDepth = 16;
+    struct Waiting {
+        std::uint32_t entry = 0;
+        std::string_view name;  // valid until placed
+        std::uint64_t hash = 0;
+    };
+    void PlaceOldest() {
+        const auto [entry, name, hash] = queue_[oldest_];
+        oldest_ = (oldest_ + 1) % kDepth;
+        --waiting_;
+        added_(entry, AddName(index_, entry, name, hash, nameOf_));
+    }
+
+    ProfileNameSlots& index_;
+    NameOf nameOf_;
+    Added added_;
+    std::array<Waiting, kDepth> queue_{};
+    std::size_t oldest_ = 0;
+    std::size_t waiting_ = 0;
+};
 
 void RemoveName(ProfileNameSlots& index, std::uint32_t entry, std::string_view name) {
     const std::size_t mask = index.slots.size() - 1;
@@ -197,25 +295,180 @@ const std::string& EmptySource() {
     return empty;
 }
 
-}  // namespace
+struct HeaderLine {
+    std::size_t offset = 0;  // where the line starts
+    std::size_t end = 0;     // one past its ending
+    std::string_view name;
+};
 
-// A section's lines, as read or as edited.
-class ProfileDocument::Body {
+// The header lines of the bytes in order, from the start of a line on. The scan jumps from
+// one "[" to the next, so lines of any other kind cost no look of their own.
+class HeaderScan {
 public:
-    Body(const std::deque<Piece>& pieces, std::size_t begin, std::size_t end)
-        : read_(&pieces), begin_(begin), size_(end - begin) {}
-    explicit Body(const std::vector<Piece>& edited) : edited_(&edited), size_(edited.size()) {}
-    [[nodiscard]] std::size_t size() const { return size_; }
-    [[nodiscard]] const Piece& operator[](std::size_t i) const {
-        return edited_ ? (*edited_)[i] : (*read_)[begin_ + i];
+    HeaderScan(std::string_view bytes, ProfileLineEnds lineEnds, std::size_t from = 0)
+        : bytes_(bytes), lineEnds_(lineEnds), pos_(from) {}
+
+    std::optional<HeaderLine> Next() {
+        if (!FindLine()) {
+            return std::nullopt;
+        }
+        return HeaderLine{line_, pos_, name_};
+    }
+
+    // The next header of another name than the header before it.
+    std::optional<HeaderLine> NextOfAnotherName() {
+        for (bool first = found_ == 0;; first = false) {
+            const auto previous = name_;
+            SkipRepeats();
+            auto header = Next();
+            if (!header || first || !SameFolded(header->name, previous)) {
+                return header;
+            }
+        }
     }
 
 private:
-    const std::deque<Piece>* read_ = nullptr;
-    const std::vector<Piece>* edited_ = nullptr;
-    std::size_t begin_ = 0;
-    std::size_t size_ = 0;
+    // To the next header line, from the position on.
+    bool FindLine() {
+        while (pos_ < bytes_.size()) {
+            std::size_t bracket = pos_;
+            if (bytes_[pos_] != '[' || !StartsLine(pos_)) {  // most headers follow a header
+                const auto* found = static_cast<const char*>(
+                    std::memchr(bytes_.data() + pos_, '[', bytes_.size() - pos_));
+                if (!found) {
+                    break;
+                }
+                bracket = static_cast<std::size_t>(found - bytes_.data());
+                pos_ = bracket + 1;
+            }
+            std::size_t start = bracket;
+            while (start > 0 && text::IsSpaceOrTab(bytes_[start - 1])) {
+                --start;
+            }
+            if (StartsLine(start)) {
+                line_ = start;
+                recent_[found_++ % kRecent] = start;
+                TakeNameAndEnd(bracket);
+                return true;
+            }
+        }
+        pos_ = bytes_.size();
+        return false;
+    }
+
+    // The name as HeaderName has it, up to the first "]" or the end of the line's text, and
+    // the line's end, in one pass over the line.
+    void TakeNameAndEnd(std::size_t bracket) {
+        std::size_t at = bracket + 1;
+        while (at < bytes_.size() && bytes_[at] != ']' && !EndsLine(bytes_[at])) {
+            ++at;
+        }
+        if (at + 1 < bytes_.size() && bytes_[at] == ']' && bytes_[at + 1] == '\n') {
+            pos_ = at + 2;  // the common ending "]" LF, found without a search
+        } else {
+            pos_ = LineEnd(bytes_, at, lineEnds_);
+        }
+        std::size_t nameEnd = at;
+        if (at == bytes_.size() || bytes_[at] != ']') {
+            nameEnd = bracket + 1 + LineText(bytes_.substr(bracket + 1, pos_ - bracket - 1)).size();
+        }
+        name_ = text::TrimBlanks(bytes_.substr(bracket + 1, nameEnd - bracket - 1));
+    }
+
+    // A quick look before a whole comparison: the headers of a file mostly end differently.
+    [[nodiscard]] bool SameLastBytes(std::size_t a, std::size_t b, std::size_t length) const {
+        if (length < sizeof(std::uint64_t)) {
+            return std::equal(bytes_.begin() + static_cast<std::ptrdiff_t>(a),
+                              bytes_.begin() + static_cast<std::ptrdiff_t>(a + length),
+                              bytes_.begin() + static_cast<std::ptrdiff_t>(b));
+        }
+        std::uint64_t wordA = 0;
+        std::uint64_t wordB = 0;
+        std::memcpy(&wordA, bytes_.data() + a + length - sizeof wordA, sizeof wordA);
+        std::memcpy(&wordB, bytes_.data() + b + length - sizeof wordB, sizeof wordB);
+        return wordA == wordB;
+    }
+
+    [[nodiscard]] bool EndsLine(char c) const {
+        return c == '\n' || (c == '\r' && lineEnds_ == ProfileLineEnds::AlsoLoneCr);
+    }
+
+    // Past the bytes that repeat, byte for byte, those from one of the last few header lines
+    // found to here: every header in them names a section named before, so none heads one.
+    // A run of one header, or of a few in turn, costs a few comparisons of growing length
+    // rather than a look at each line.
+    void SkipRepeats() {
+        const std::size_t after = bytes_.size() - pos_;
+        if (after == 0) {
+            return;
+        }
+        const char next = bytes_[pos_];
+        for (std::size_t back = 0; back < std::min(found_, kRecent); ++back) {
+            const std::size_t start = recent_[(found_ - 1 - back) % kRecent];
+            const std::size_t length = pos_ - start;
+            // A copy starts as the bytes copied do, and mostly ends otherwise where it is none.
+            if (bytes_[start] == next && after >= length && SameLastBytes(pos_, start, length)) {
+                SkipRepeatsOf(length);
+                return;
+            }
+        }
+    }
+
+    void SkipRepeatsOf(std::size_t length) {
+        constexpr std::size_t kLongest = std::size_t{1} << 16;
+        for (std::size_t step = length; step >= length;) {  // bytes_[pos_ - step, pos_) are repeats
+            if (bytes_.size() - pos_ >= step &&
+                std::memcmp(bytes_.data() + pos_, bytes_.data() + pos_ - step, step) == 0) {
+                pos_ += step;
+                step = step < kLongest ? step * 2 : step;
+            } else {
+                step = step == length ? 0 : step / 2;
+            }
+        }
+    }
+
+    [[nodiscard]] bool StartsLine(std::size_t at) const { return at == 0 || EndsLine(bytes_[at - 1]); }
+
+    std::string_view bytes_;
+    ProfileLineEnds lineEnds_;
+    std::size_t pos_;
+    static constexpr std::size_t kRecent = 4;
+    std::size_t found_ = 0;                      // header lines found
+    std::array<std::size_t, kRecent> recent_{};  // where the last of them start
+    std::size_t line_ = 0;  // where the last one found starts; pos_ is past it until the scan moves on
+    std::string_view name_;
 };
+
+}  // namespace
+
+// A table far larger than the cache is probed at random: in pages of 4 KiB nearly every probe
+// also misses the address cache. Large pages, where the system grants them, spare that.
+ZeroedSlots::ZeroedSlots(std::size_t count)
+    : slots_(static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)))), size_(count) {
+    if (count > 0 && !slots_) {
+        throw std::bad_alloc();
+    }
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(slots_.get());
+    const auto first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const auto last = (begin + count * sizeof(std::uint64_t)) & ~(kLargePage - 1);
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only: nothing to report
+    }
+}
+
+ZeroedSlots::ZeroedSlots(const ZeroedSlots& other) : ZeroedSlots(other.size_) {
+    std::copy(other.begin(), other.end(), slots_.get());
+}
+
+ZeroedSlots& ZeroedSlots::operator=(const ZeroedSlots& other) {
+    if (this != &other) {
+        *this = ZeroedSlots(other);
+    }
+    return *this;
+}
+
+void ZeroedSlots::Free::operator()(std::uint64_t* slots) const { std::free(slots); }
 
 ProfileDocument::ProfileDocument() : source_(std::shared_ptr<const std::string>(), &EmptySource()) {}
 
@@ -224,7 +477,7 @@ ProfileDocument::ProfileDocument(std::string_view bytes, ProfileLineEnds lineEnd
 
 ProfileDocument::ProfileDocument(std::string&& bytes, ProfileLineEnds lineEnds)
     : source_(std::make_shared<const std::string>(std::move(bytes))), lineEnds_(lineEnds) {
-    Parse();
+    IndexSections();
 }
 
 void ProfileDocument::RequireEditable() const {
@@ -233,67 +486,26 @@ void ProfileDocument::RequireEditable() const {
     }
 }
 
-void ProfileDocument::Parse() {
+// The table is made at once for as many sections as the file has "[" rather than grown, each
+// growth holding the old table beside the new one. Slots that no name fills take no memory, so
+// a file of brackets in values, or of one header repeated, costs little more than its size.
+void ProfileDocument::IndexSections() {
     const std::string_view bytes = *source_;
     if (bytes.size() > INT32_MAX) {
         throw std::length_error("profile file too large");
     }
-    const auto piece = [](std::size_t from, std::size_t to, bool isKey) {
-        return Piece{static_cast<std::uint32_t>(from), 0, static_cast<std::uint32_t>(to - from), isKey};
-    };
-    // Lines that no lookup reaches join the run of other lines before them.
-    const auto addOther = [&](std::size_t from, std::size_t to) {
-        const bool inSection = !blocks_.empty();
-        if (Piece* last = inSection ? (pieces_.size() > blocks_.back().body ? &pieces_.back() : nullptr)
-                                    : (prefix_.empty() ? nullptr : &prefix_.back());
-            last && !last->isKey && std::size_t{last->offset} + last->length == from) {
-            last->length += static_cast<std::uint32_t>(to - from);
-        } else if (inSection) {
-            pieces_.push_back(piece(from, to, false));
-        } else {
-            prefix_.push_back(piece(from, to, false));
-        }
-    };
+    MakeSlots(sections_, std::min(SlotsFor(CountBrackets(bytes)), MostSlotsFor(bytes.size())));
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
-    bool inLaterDuplicate = false;
-    std::optional<std::string_view> previousHeader;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        // Runs of blank lines are taken whole: they are most of some files.
-        std::size_t blank = pos;
-        while (blank < bytes.size() && IsSpaceByte(bytes[blank])) {
-            ++blank;
+    const auto added = [this](std::uint32_t block, bool first) {
+        if (first) {
+            lastRead_ = block;
         }
-        const std::size_t lineEnd = LastLineEnding(bytes, blank, lineEnds_);
-        const std::size_t blankEnd = blank == bytes.size() ? blank
-                                                           : (lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
-        if (blankEnd > pos) {
-            addOther(pos, blankEnd);
-            pos = blankEnd;
-            continue;
-        }
-        const auto end = LineEnd(bytes, pos, lineEnds_);
-        const auto text = LineText(bytes.substr(pos, end - pos));
-        if (const auto name = HeaderName(text)) {
-            // A header of the same name as the one before is a later duplicate without a lookup.
-            inLaterDuplicate = previousHeader && SameFolded(*name, *previousHeader);
-            if (!inLaterDuplicate) {
-                blocks_.push_back({piece(pos, end, false), static_cast<std::uint32_t>(pieces_.size())});
-                inLaterDuplicate = !AddName(sections_, static_cast<std::uint32_t>(blocks_.size() - 1), nameOf);
-                if (inLaterDuplicate) {
-                    blocks_.pop_back();
-                }
-            }
-            if (inLaterDuplicate) {
-                addOther(pos, end);
-            }
-            previousHeader = name;
-        } else if (!blocks_.empty() && !inLaterDuplicate && KeyName(text)) {
-            pieces_.push_back(piece(pos, end, true));
-        } else {
-            addOther(pos, end);
-        }
-        pos = end;
+    };
+    NameBatch batch(sections_, nameOf, added);
+    for (HeaderScan scan(bytes, lineEnds_); const auto header = scan.NextOfAnotherName();) {
+        batch.Add(static_cast<BlockId>(header->offset + 1), header->name);
     }
+    batch.Finish();
 }
 
 std::string_view ProfileDocument::View(const Piece& piece) const {
@@ -309,62 +521,195 @@ ProfileDocument::Piece ProfileDocument::Own(std::string text, bool isKey) {
     return Piece{static_cast<std::uint32_t>(texts_.size() - 1), 1, length, isKey};
 }
 
+ProfileDocument::Piece ProfileDocument::SourceLine(std::size_t offset, bool isKey) const {
+    const auto end = LineEnd(*source_, offset, lineEnds_);
+    return Piece{static_cast<std::uint32_t>(offset), 0, static_cast<std::uint32_t>(end - offset), isKey};
+}
+
 std::string_view ProfileDocument::KeyNameOf(const Piece& piece) const {
     return KeyName(LineText(View(piece))).value_or(std::string_view());
 }
 
-std::string_view ProfileDocument::SectionNameOf(std::uint32_t block) const {
-    return HeaderName(LineText(View(blocks_[block].header))).value_or(std::string_view());
+// Edits never change a header's name: a header read is named as the file has it.
+std::string_view ProfileDocument::SectionNameOf(BlockId block) const {
+    const auto header = IsAppended(block) ? lines_.at(block).header : SourceLine(block - 1, false);
+    return HeaderName(LineText(View(header))).value_or(std::string_view());
 }
 
-ProfileDocument::Body ProfileDocument::BodyOf(std::uint32_t block) const {
-    if (const auto edited = edited_.find(block); edited != edited_.end()) {
-        return Body(edited->second);
-    }
-    const std::size_t end = block + 1 < blocks_.size() ? blocks_[block + 1].body : pieces_.size();
-    return Body(pieces_, blocks_[block].body, end);
+bool ProfileDocument::IsAppended(BlockId block) const { return block > source_->size(); }
+
+ProfileDocument::BlockId ProfileDocument::LastBlock() const {
+    return appended_ > 0 ? static_cast<BlockId>(source_->size() + appended_) : lastRead_;
 }
 
-std::vector<ProfileDocument::Piece>& ProfileDocument::EditBody(std::uint32_t block) {
-    if (const auto edited = edited_.find(block); edited != edited_.end()) {
-        return edited->second;
-    }
-    const auto read = BodyOf(block);
-    std::vector<Piece> copy;
-    copy.reserve(read.size() + 1);
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        copy.push_back(read[i]);
-    }
-    return edited_.emplace(block, std::move(copy)).first->second;
+bool ProfileDocument::HeadsBlock(std::size_t offset, std::string_view name) const {
+    const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
+    return FindName(sections_, name, nameOf) == offset + 1;
 }
 
-const ProfileDocument::KeyIndex& ProfileDocument::KeyIndexOf(std::uint32_t block) const {
+// Visits each block in file order as visit(block, from, to), where [from, to) holds its lines
+// in the file as read, while visit returns true.
+template <class Visit>
+bool ProfileDocument::ForEachBlock(Visit visit) const {
+    const std::string_view bytes = *source_;
+    BlockId block = kPrefix;
+    std::size_t from = 0;
+    for (HeaderScan scan(bytes, lineEnds_); const auto header = scan.NextOfAnotherName();) {
+        if (HeadsBlock(header->offset, header->name)) {
+            if (!visit(block, from, header->offset)) {
+                return false;
+            }
+            block = static_cast<BlockId>(header->offset + 1);
+            from = header->offset;
+        }
+    }
+    if (!visit(block, from, bytes.size())) {
+        return false;
+    }
+    for (std::uint32_t added = 1; added <= appended_; ++added) {
+        if (!visit(static_cast<BlockId>(bytes.size() + added), bytes.size(), bytes.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Visits the document's bytes in order, in pieces, while visit returns true. Only blocks
+// split into lines are looked at: the file's bytes between them are visited as they are.
+template <class Visit>
+bool ProfileDocument::ForEachText(Visit visit) const {
+    const std::string_view bytes = *source_;
+    const auto visitLines = [&](const Lines& lines) {
+        if (lines.header.length > 0 && !visit(View(lines.header))) {
+            return false;
+        }
+        return std::all_of(lines.body.begin(), lines.body.end(),
+                           [&](const Piece& piece) { return piece.length == 0 || visit(View(piece)); });
+    };
+    std::vector<BlockId> split;
+    for (const auto& entry : lines_) {
+        if (!IsAppended(entry.first)) {
+            split.push_back(entry.first);
+        }
+    }
+    std::sort(split.begin(), split.end());
+    std::size_t from = 0;
+    for (const auto block : split) {
+        const std::size_t start = block == kPrefix ? 0 : block - 1;
+        if (start > from && !visit(bytes.substr(from, start - from))) {
+            return false;
+        }
+        const auto& lines = lines_.at(block);
+        if (!visitLines(lines)) {
+            return false;
+        }
+        from = lines.sourceEnd;
+    }
+    if (from < bytes.size() && !visit(bytes.substr(from))) {
+        return false;
+    }
+    for (std::uint32_t added = 1; added <= appended_; ++added) {
+        if (!visitLines(lines_.at(static_cast<BlockId>(bytes.size() + added)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ProfileDocument::Lines ProfileDocument::ReadLines(BlockId block) const {
+    const std::string_view bytes = *source_;
+    Lines lines;
+    std::size_t pos = 0;
+    if (block != kPrefix) {
+        lines.header = SourceLine(block - 1, false);
+        pos = block - 1 + lines.header.length;
+    }
+    HeaderScan scan(bytes, lineEnds_, pos);
+    auto next = scan.Next();
+    const std::size_t keysEnd = next ? next->offset : bytes.size();
+    if (block == kPrefix) {
+        AddOther(lines.body, pos, keysEnd);
+    } else {
+        AddKeyLines(lines.body, pos, keysEnd);
+    }
+    // Later sections of names seen before: other lines up to the next block.
+    while (next && !HeadsBlock(next->offset, next->name)) {
+        next = scan.NextOfAnotherName();
+    }
+    lines.sourceEnd = next ? next->offset : bytes.size();
+    AddOther(lines.body, keysEnd, lines.sourceEnd);
+    return lines;
+}
+
+void ProfileDocument::AddOther(std::vector<Piece>& body, std::size_t from, std::size_t to) {
+    if (from == to) {
+        return;
+    }
+    if (!body.empty() && !body.back().isKey && !body.back().owned &&
+        std::size_t{body.back().offset} + body.back().length == from) {
+        body.back().length += static_cast<std::uint32_t>(to - from);
+    } else {
+        body.push_back(Piece{static_cast<std::uint32_t>(from), 0, static_cast<std::uint32_t>(to - from), 0});
+    }
+}
+
+// Only a line with an "=" can be a key line: the lines between two of them are one run of
+// other lines, found without a look at each.
+void ProfileDocument::AddKeyLines(std::vector<Piece>& body, std::size_t from, std::size_t to) const {
+    const std::string_view bytes = *source_;
+    std::size_t added = from;
+    for (std::size_t pos = from; pos < to;) {
+        const auto* found = static_cast<const char*>(std::memchr(bytes.data() + pos, '=', to - pos));
+        if (!found) {
+            break;
+        }
+        const auto start = LineStart(bytes, static_cast<std::size_t>(found - bytes.data()), pos, lineEnds_);
+        const auto line = SourceLine(start, true);
+        pos = start + line.length;
+        if (KeyNameOf(line).empty()) {
+            continue;
+        }
+        AddOther(body, added, start);
+        body.push_back(line);
+        added = pos;
+    }
+    AddOther(body, added, to);
+}
+
+ProfileDocument::Lines& ProfileDocument::LinesFor(BlockId block) const {
+    if (const auto found = lines_.find(block); found != lines_.end()) {
+        return found->second;
+    }
+    return lines_.emplace(block, ReadLines(block)).first->second;
+}
+
+const ProfileDocument::KeyIndex& ProfileDocument::KeyIndexOf(BlockId block) const {
     if (const auto found = keyIndexes_.find(block); found != keyIndexes_.end()) {
         return found->second;
     }
-    const auto body = BodyOf(block);
+    const auto& body = LinesOf(block).body;
     const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(body[entry]); };
-    std::size_t keys = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        keys += body[i].isKey;
-    }
+    const auto keys = static_cast<std::size_t>(
+        std::count_if(body.begin(), body.end(), [](const Piece& p) { return p.isKey; }));
     KeyIndex index;
-    index.names.slots.assign(SlotsFor(keys), kEmpty);
+    MakeSlots(index.names, SlotsFor(keys));
+    NameBatch batch(index.names, nameOf, [&](std::uint32_t, bool first) { index.duplicateKeys |= !first; });
     for (std::size_t i = 0; i < body.size(); ++i) {
-        if (body[i].isKey && !AddName(index.names, static_cast<std::uint32_t>(i), nameOf)) {
-            index.duplicateKeys = true;
+        if (body[i].isKey) {
+            batch.Add(static_cast<std::uint32_t>(i), KeyNameOf(body[i]));
         }
     }
+    batch.Finish();
     return keyIndexes_.emplace(block, std::move(index)).first->second;
 }
 
-std::optional<std::size_t> ProfileDocument::FirstKey(std::uint32_t block, std::string_view key) const {
-    const auto body = BodyOf(block);
+std::optional<std::size_t> ProfileDocument::FirstKey(BlockId block, std::string_view key) const {
+    const auto& body = LinesOf(block).body;
     const auto nameOf = [&](std::uint32_t entry) { return KeyNameOf(body[entry]); };
     return FindName(KeyIndexOf(block).names, text::TrimBlanks(key), nameOf);
 }
 
-std::optional<std::uint32_t> ProfileDocument::FirstBlock(std::string_view section) const {
+std::optional<ProfileDocument::BlockId> ProfileDocument::FirstBlock(std::string_view section) const {
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
     return FindName(sections_, text::TrimBlanks(section), nameOf);
 }
@@ -380,13 +725,13 @@ std::optional<std::string_view> ProfileDocument::ValueView(std::string_view sect
     if (!line) {
         return std::nullopt;
     }
-    return ValueOf(LineText(View(BodyOf(*block)[*line])));
+    return ValueOf(LineText(View(LinesOf(*block).body[*line])));
 }
 
 std::vector<std::string> ProfileDocument::Keys(std::string_view section) const {
     std::vector<std::string> names;
     if (const auto found = FirstBlock(section)) {
-        const auto body = BodyOf(*found);
+        const auto& body = LinesOf(*found).body;
         for (std::size_t i = 0; i < body.size(); ++i) {
             if (body[i].isKey) {
                 const auto name = KeyNameOf(body[i]);
@@ -401,10 +746,12 @@ std::vector<std::string> ProfileDocument::Keys(std::string_view section) const {
 
 std::vector<std::string> ProfileDocument::Sections() const {
     std::vector<std::string> names;
-    names.reserve(blocks_.size());
-    for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
-        names.emplace_back(SectionNameOf(i));
-    }
+    ForEachBlock([&](BlockId block, std::size_t, std::size_t) {
+        if (block != kPrefix) {
+            names.emplace_back(SectionNameOf(block));
+        }
+        return true;
+    });
     return names;
 }
 
@@ -417,31 +764,16 @@ bool ProfileDocument::CanStore(std::string_view section, std::string_view key, s
 }
 
 std::string ProfileDocument::FirstLineEnding() const {
-    const auto ending = [this](const Piece& piece) -> std::optional<std::string> {
-        const auto bytes = View(piece);
+    std::string ending = "\r\n";
+    ForEachText([&](std::string_view bytes) {
         const auto newline = bytes.find('\n');
         if (newline == std::string_view::npos) {
-            return std::nullopt;
+            return true;
         }
-        return newline > 0 && bytes[newline - 1] == '\r' ? "\r\n" : "\n";
-    };
-    for (const auto& piece : prefix_) {
-        if (auto found = ending(piece)) {
-            return *found;
-        }
-    }
-    for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
-        if (auto found = ending(blocks_[block].header)) {
-            return *found;
-        }
-        const auto body = BodyOf(block);
-        for (std::size_t i = 0; i < body.size(); ++i) {
-            if (auto found = ending(body[i])) {
-                return *found;
-            }
-        }
-    }
-    return "\r\n";
+        ending = newline > 0 && bytes[newline - 1] == '\r' ? "\r\n" : "\n";
+        return false;
+    });
+    return ending;
 }
 
 const std::string& ProfileDocument::Newline() {
@@ -452,14 +784,14 @@ const std::string& ProfileDocument::Newline() {
     return newline_;
 }
 
-ProfileDocument::Piece* ProfileDocument::LastPiece() {
-    if (blocks_.empty()) {
-        return prefix_.empty() ? nullptr : &prefix_.back();
+// The block's last line that is still there: its header when it has no other.
+ProfileDocument::Piece* ProfileDocument::LastPiece(BlockId block) {
+    auto& lines = EditLines(block);
+    const auto piece = std::find_if(lines.body.rbegin(), lines.body.rend(), [](const Piece& p) { return p.length; });
+    if (piece != lines.body.rend()) {
+        return &*piece;
     }
-    const auto last = static_cast<std::uint32_t>(blocks_.size() - 1);
-    auto& body = EditBody(last);
-    const auto piece = std::find_if(body.rbegin(), body.rend(), [](const Piece& p) { return p.length; });
-    return piece == body.rend() ? &blocks_.back().header : &*piece;
+    return lines.header.length > 0 ? &lines.header : nullptr;
 }
 
 void ProfileDocument::Terminate(Piece& piece) {
@@ -470,31 +802,33 @@ void ProfileDocument::Terminate(Piece& piece) {
 }
 
 void ProfileDocument::AppendSection(std::string_view section, std::string keyLine) {
-    if (auto* last = LastPiece()) {
-        Terminate(*last);
-        const auto text = LineText(View(*last));
+    const BlockId last = LastBlock();
+    if (auto* piece = LastPiece(last)) {
+        Terminate(*piece);
+        const auto text = LineText(View(*piece));
         const auto lastLine = text.substr(text.rfind('\n') + 1);  // the whole text when it has one line
         if (!IsBlank(lastLine)) {
             const Piece blankLine = Own(Newline(), false);
-            (blocks_.empty() ? prefix_ : EditBody(static_cast<std::uint32_t>(blocks_.size() - 1))).push_back(blankLine);
+            EditLines(last).body.push_back(blankLine);
         }
     }
-    const Piece header = Own("[" + std::string(text::TrimBlanks(section)) + "]" + Newline(), false);
-    const Piece key = Own(std::move(keyLine) + Newline(), true);
-    blocks_.push_back({header, static_cast<std::uint32_t>(pieces_.size())});
-    const auto block = static_cast<std::uint32_t>(blocks_.size() - 1);
-    edited_[block].push_back(key);
+    Lines lines;
+    lines.header = Own("[" + std::string(text::TrimBlanks(section)) + "]" + Newline(), false);
+    lines.body.push_back(Own(std::move(keyLine) + Newline(), true));
+    const auto block = static_cast<BlockId>(source_->size() + ++appended_);
+    lines_.emplace(block, std::move(lines));
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
     AddName(sections_, block, nameOf);
 }
 
 // After the block's last key line, or after its header when it has none. Only lines that are
 // no keys follow that place, so no key moves and the block's index stays right.
-void ProfileDocument::InsertKey(std::uint32_t block, std::string keyLine) {
-    auto& body = EditBody(block);
+void ProfileDocument::InsertKey(BlockId block, std::string keyLine) {
+    auto& lines = EditLines(block);
+    auto& body = lines.body;
     const auto lastKey = std::find_if(body.rbegin(), body.rend(), [](const Piece& p) { return p.isKey; });
     const auto at = static_cast<std::size_t>(body.rend() - lastKey);  // one past the last key line
-    Terminate(at == 0 ? blocks_[block].header : body[at - 1]);
+    Terminate(at == 0 ? lines.header : body[at - 1]);
     const auto tail = body.begin() + static_cast<std::ptrdiff_t>(at);
     body.erase(std::remove_if(tail, body.end(), [](const Piece& p) { return p.length == 0; }), body.end());
     body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), Own(std::move(keyLine) + Newline(), true));
@@ -517,7 +851,7 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
         InsertKey(*found, std::move(keyLine));
         return true;
     }
-    const auto bytes = View(BodyOf(*found)[*existing]);
+    const auto bytes = View(LinesOf(*found).body[*existing]);
     const auto text = LineText(bytes);
     // Keep the key's spelling and the blanks around "=" as they were.
     const auto valueStart = text.find_first_not_of(kBlanks, text.find('=') + 1);
@@ -526,7 +860,7 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
         return false;
     }
     Piece changed = Own(std::string(kept) + std::string(value) + std::string(bytes.substr(text.size())), true);
-    EditBody(*found)[*existing] = changed;
+    EditLines(*found).body[*existing] = changed;
     return true;
 }
 
@@ -538,7 +872,7 @@ bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key) 
         return false;
     }
     auto& index = keyIndexes_.at(*found);
-    auto& body = EditBody(*found);
+    auto& body = EditLines(*found).body;
     RemoveName(index.names, static_cast<std::uint32_t>(*first), KeyNameOf(body[*first]));
     body[*first] = Piece{};
     const auto name = text::TrimBlanks(key);
@@ -583,32 +917,20 @@ bool ProfileDocument::RemoveSection(std::string_view section) {
 
 std::size_t ProfileDocument::Size() const {
     std::size_t size = 0;
-    for (const auto& piece : prefix_) {
-        size += piece.length;
-    }
-    for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
-        size += blocks_[block].header.length;
-        const auto body = BodyOf(block);
-        for (std::size_t i = 0; i < body.size(); ++i) {
-            size += body[i].length;
-        }
-    }
+    ForEachText([&](std::string_view bytes) {
+        size += bytes.size();
+        return true;
+    });
     return size;
 }
 
 std::string ProfileDocument::Bytes() const {
     std::string bytes;
     bytes.reserve(Size());
-    for (const auto& piece : prefix_) {
-        bytes += View(piece);
-    }
-    for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
-        bytes += View(blocks_[block].header);
-        const auto body = BodyOf(block);
-        for (std::size_t i = 0; i < body.size(); ++i) {
-            bytes += View(body[i]);
-        }
-    }
+    ForEachText([&](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
 }
 

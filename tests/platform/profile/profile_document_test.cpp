@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 // Series of edits on one document leave the bytes a line-by-line editor would, also where
 // removed lines, duplicates and long runs of blank lines meet later insertions; lines end where
-// each reading says.
+// each reading says; headers and keys are found wherever a line may hold them, however the
+// lines between them are passed over.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/ProfileDocument.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -77,8 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
                          d.Set("U", "Unit0", "x");
                          d.Set("U", "Unit1", "y");
                      },
-                     "[U]\r\nUnitCount=2\r\nUnit0=x\r\nUnit1=y\r\n; end\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                     "[U]\r\nUnitCount=2\r\nUnit0=x\r\nUnit1=y\r\n; end\r\n"},
+        SequenceCase{"OneOfManySectionsEdited", "[A]\nK=1\n[B]\nK=2\n; b\n[C]\nK=3\n",
+                     [](ProfileDocument& d) {
+                         d.Set("B", "K", "4");
+                         d.Set("B", "J", "5");
+                     },
+                     "[A]\nK=1\n[B]\nK=4\nJ=5\n; b\n[C]\nK=3\n"},
+        SequenceCase{"LaterSectionOfTheNameStaysBehindTheEditedOne", "[A]\nK=1\n[B]\nJ=2\n[a]\nK=3\n[C]\nM=4\n",
+                     [](ProfileDocument& d) { d.Set("A", "L", "5"); }, "[A]\nK=1\nL=5\n[B]\nJ=2\n[a]\nK=3\n[C]\nM=4\n"},
+        SequenceCase{"SectionAddedToAFileWithoutHeaders", "; c\nx", [](ProfileDocument& d) { d.Set("S", "K", "1"); },
+                     "; c\nx\n\n[S]\nK=1\n"},
+        SequenceCase{"KeyAddedAfterAnUnendedHeader", "[A]\nK=1\n[B]", [](ProfileDocument& d) { d.Set("B", "J", "2"); },
+                     "[A]\nK=1\n[B]\nJ=2\n"}),
+    quantavo::testing::CaseName());
 
 // Every section as "[name]" and every key after it as "section|key=value", in file order.
 std::vector<std::string> Entries(const ProfileDocument& document) {
@@ -136,6 +150,123 @@ INSTANTIATE_TEST_SUITE_P(
                     {"[U]", "U|Unit1=broken|1"},
                     {"[U]", "U|Unit1=broken|1\r\x1b[2J|b"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ShapeCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> entries;
+};
+
+class DocumentShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(DocumentShapes, FindEveryHeaderAndKey) {
+    const auto& c = GetParam();
+    EXPECT_EQ(Entries(ProfileDocument(c.bytes)), c.entries);
+    EXPECT_EQ(Entries(ProfileDocument(c.bytes, ProfileLineEnds::AlsoLoneCr)), c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentShapes,
+    ::testing::Values(
+        ShapeCase{"BracketsInsideLinesHeadNothing", "[A]\nk=[B]\n x[C]\n;[D]\nj=2\n", {"[A]", "A|k=[B]", "A|j=2"}},
+        ShapeCase{"IndentedHeader", "[A]\nk=1\n \t[B]\nj=2\n", {"[A]", "A|k=1", "[B]", "B|j=2"}},
+        ShapeCase{"HeaderAtTheVeryStart", "[A]", {"[A]"}},
+        ShapeCase{"HeaderWithoutClosingBracket", "[A b \r\nk=1\r\n[C", {"[A b]", "A b|k=1", "[C]"}},
+        ShapeCase{"TextAfterTheClosingBracket", "[A] ; note ]\r\nk=1\r\n[B]x\nj=2", {"[A]", "A|k=1", "[B]", "B|j=2"}},
+        ShapeCase{"NamesTrimmedAndFolded", "[ Ab ]\nk=1\n[aB]\nj=2\n", {"[Ab]", "Ab|k=1"}},
+        ShapeCase{"EmptyNames", "[]\nk=1\n[\nj=2\n[ ]\nm=3\n", {"[]", "|k=1"}},
+        ShapeCase{"LaterSectionsOfANameHoldNoKeys",
+                  "[A]\nk=1\n[B]\nj=2\n[a]\nm=3\n[b]\nn=4\n[C]\np=5\n",
+                  {"[A]", "A|k=1", "[B]", "B|j=2", "[C]", "C|p=5"}},
+        ShapeCase{"RepeatedHeaderEndsTheKeysOfTheFirst",
+                  "[A]\nk=1\n[A]\n[A]\nj=2\n[A]\r\nm=3\n[B]\nn=4",
+                  {"[A]", "A|k=1", "[B]", "B|n=4"}},
+        ShapeCase{"LinesWithAnEqualsSignThatAreNoKeys", "[A]\n;k=1\n=2\n  =3\n k = 4 \nj\n", {"[A]", "A|k=4"}},
+        ShapeCase{"KeysBeforeAnyHeaderAreNone", "k=1\n[A]\nj=2\n", {"[A]", "A|j=2"}},
+        ShapeCase{"UnendedKeyLine", "[A]\nk=1", {"[A]", "A|k=1"}}),
+    quantavo::testing::CaseName());
+
+// A run of one header repeated is passed over in steps that grow and shrink again: whatever
+// its length, the line that ends it is found, and a differing line inside it too.
+TEST(DocumentShapes, RunsOfARepeatedHeaderEndWhereTheyDo) {
+    for (int run = 0; run < 70; ++run) {
+        std::string repeated;
+        for (int i = 0; i < run; ++i) {
+            repeated += "[x]\n";
+        }
+        EXPECT_EQ(Entries(ProfileDocument("[x]\n" + repeated + "[y]\nk=1\n")),
+                  (std::vector<std::string>{"[x]", "[y]", "y|k=1"}))
+            << run;
+        EXPECT_EQ(Entries(ProfileDocument("[x]\n" + repeated + "[z]\n" + repeated + "[x]\n[y]\nk=1")),
+                  (std::vector<std::string>{"[x]", "[z]", "[y]", "y|k=1"}))
+            << run;
+        EXPECT_EQ(Entries(ProfileDocument("[x]\n" + repeated + "[X]\nj=2\n" + repeated)),
+                  (std::vector<std::string>{"[x]"}))
+            << run;
+    }
+}
+
+// So are runs of a few headers in turn, with the lines between them, however many take turns.
+TEST(DocumentShapes, RunsOfHeadersInTurnEndWhereTheyDo) {
+    struct Turn {
+        std::string lines;
+        std::vector<std::string> entries;
+    };
+    const std::vector<Turn> turns{{"[a]\n", {"[a]"}},
+                                  {"[b]\nk=1\n", {"[b]", "b|k=1"}},
+                                  {"; c\n[c]\n", {"[c]"}},
+                                  {"[d]\r\n", {"[d]"}},
+                                  {"[e]\nj=2\n", {"[e]", "e|j=2"}}};
+    for (std::size_t taking = 2; taking <= turns.size(); ++taking) {
+        std::string cycle;
+        std::vector<std::string> entries;
+        for (std::size_t i = 0; i < taking; ++i) {
+            cycle += turns[i].lines;
+            entries.insert(entries.end(), turns[i].entries.begin(), turns[i].entries.end());
+        }
+        const auto ending = [&](const std::string& name) {
+            auto expected = entries;
+            expected.push_back("[" + name + "]");
+            expected.push_back(name + "|m=3");
+            return expected;
+        };
+        std::string repeated;
+        for (int run = 1; run < 40; ++run) {
+            repeated += cycle;
+            EXPECT_EQ(Entries(ProfileDocument(repeated + "[y]\nm=3\n")), ending("y")) << taking << " " << run;
+            EXPECT_EQ(Entries(ProfileDocument(repeated + "[z]\nm=3\n" + repeated)), ending("z"))
+                << taking << " " << run;
+        }
+    }
+}
+
+// Names are placed in the table some way behind the reading: a name that comes again before
+// its first place is taken still counts from its first section on.
+TEST(DocumentShapes, ManySectionsAndTheirRepeatsAreEachFoundOnce) {
+    constexpr int kNames = 50000;
+    std::string file;
+    for (int i = 0; i < 2 * kNames; ++i) {
+        const int name = i < kNames ? i : (i * 7) % kNames;
+        file += "[s" + std::to_string(name) + "]\nk=" + std::to_string(i) + "\n";
+        if (i % 5 == 0) {
+            file += "[S" + std::to_string(name) + "]\nk=again\n";
+        }
+        if (i % 7 == 3 && i < kNames) {
+            file += "[s" + std::to_string(i - 3) + "]\nk=again\n";
+        }
+    }
+    const ProfileDocument document(file);
+    EXPECT_EQ(document.Sections().size(), std::size_t{kNames});
+    for (int name = 0; name < kNames; ++name) {
+        ASSERT_EQ(document.Value("s" + std::to_string(name), "k"), std::to_string(name)) << name;
+    }
+    ProfileDocument edited = document;
+    edited.Set("s17", "k", "changed");
+    EXPECT_EQ(edited.Value("S17", "k"), "changed");
+    EXPECT_EQ(document.Value("s17", "k"), "17");
+    EXPECT_EQ(ProfileDocument(edited.Bytes()).Value("s17", "k"), "changed");
+    EXPECT_EQ(edited.Bytes().size(), file.size() + std::string("changed").size() - 2);
+}
 
 // Removing a line between "a\r" and a blank "\n" would make them one CR LF, so a list reading
 // takes no edits at all.
