@@ -42,3 +42,13 @@ function(quantavo_test name)
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A module a program loads on first use finds every symbol it needs when it is linked, not when
+# a user first opens what it holds. Clang's sanitizers keep their runtime in the program, so a
+# module of a sanitized clang build leaves those symbols to the program and is not checked.
+function(quantavo_module_links_whole target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    return()
+  endif()
+  target_link_options(${target} PRIVATE LINKER:--no-undefined)
+endfunction()
