@@ -58,21 +58,8 @@ Result<std::string> Sha256Of(int fd, const std::string& subject) {
     return Hex(digest.data(), length);
 }
 
-}  // namespace
-
-namespace {
-
-enum class Bytes { Read, Skipped };
-
-Result<FileFacts> FactsOf(const std::filesystem::path& file, Bytes bytes) {
-    const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd.valid()) {
-        return FailFromErrno(errno, file.string());
-    }
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) {
-        return FailFromErrno(errno, file.string());
-    }
+// Only a regular file has facts: a link, a FIFO or a device is no file the record can list.
+Result<FileFacts> StampOf(const struct stat& status, const std::filesystem::path& file) {
     if (!S_ISREG(status.st_mode)) {
         return Fail(std::make_error_code(std::errc::invalid_argument), file.string());
     }
@@ -80,21 +67,37 @@ Result<FileFacts> FactsOf(const std::filesystem::path& file, Bytes bytes) {
     facts.size = static_cast<std::uint64_t>(status.st_size);
     facts.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     facts.changedNs = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
-    if (bytes == Bytes::Read) {
-        auto digest = Sha256Of(fd.get(), file.string());
-        if (!digest) {
-            return tl::unexpected(digest.error());
-        }
-        facts.sha256 = std::move(*digest);
-    }
     return facts;
 }
 
 }  // namespace
 
-Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) { return FactsOf(file, Bytes::Read); }
+Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
+    const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat status {};
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
+        return FailFromErrno(errno, file.string());
+    }
+    auto facts = StampOf(status, file);
+    if (!facts) {
+        return facts;
+    }
+    auto digest = Sha256Of(fd.get(), file.string());
+    if (!digest) {
+        return tl::unexpected(digest.error());
+    }
+    facts->sha256 = std::move(*digest);
+    return facts;
+}
 
-Result<FileFacts> ReadFileStamp(const std::filesystem::path& file) { return FactsOf(file, Bytes::Skipped); }
+// The status of the name itself, without opening the file: a removal asks this of every file.
+Result<FileFacts> ReadFileStamp(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) {
+        return FailFromErrno(errno, file.string());
+    }
+    return StampOf(status, file);
+}
 
 std::string BackupName(const std::string& fileName) { return "." + fileName + ".qsbak"; }
 
