@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
-#include <elf.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
-#include <cstring>
 #include <system_error>
 
 #include "converter/engine/Product.h"
 #include "converter/printhelp/PrintHelp.h"
+#include "platform/ModuleFile.h"
 
 namespace quantavo {
 
@@ -36,35 +34,8 @@ QStringList Candidates() {
     return files;
 }
 
-// Whether the file holds every byte its loadable segments ask for. The dynamic loader maps a
-// shorter file (a copy cut short) and the process dies of SIGBUS when it touches the rest.
-bool HoldsItsSegments(const QString& file) {
-    QFile elf(file);
-    if (!elf.open(QIODevice::ReadOnly)) {
-        return true;  // the loader says why it cannot be read
-    }
-    Elf64_Ehdr header{};
-    if (elf.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header ||
-        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
-        header.e_phentsize != sizeof(Elf64_Phdr)) {
-        return true;  // no library of this machine's kind: the loader refuses it safely
-    }
-    const auto size = static_cast<Elf64_Off>(elf.size());
-    for (Elf64_Half at = 0; at < header.e_phnum; ++at) {
-        Elf64_Phdr segment{};
-        if (!elf.seek(static_cast<qint64>(header.e_phoff + at * sizeof segment)) ||
-            elf.read(reinterpret_cast<char*>(&segment), sizeof segment) != sizeof segment) {
-            return false;
-        }
-        if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 platform::Result<IPrintHelp*> Load(const QString& file) {
-    if (!HoldsItsSegments(file)) {
+    if (!platform::HoldsItsLoadSegments(QFile::encodeName(file).toStdString())) {
         return platform::Fail(std::make_error_code(std::errc::executable_format_error),
                               file.toStdString() + " (the file is cut short)");
     }

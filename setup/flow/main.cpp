@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/FileBytes.h"
+#include "platform/ModuleFile.h"
 #include "setup/system/DesktopMenu.h"
 #include "setup/system/Drives.h"
 #include "setup/system/SelfRegister.h"
@@ -131,7 +132,9 @@ const setup::flow::WindowsModule* LoadWindowsModule(std::string_view undone) {
     const auto places = WindowsModulePlaces();
     const auto place = std::find_if(places.begin(), places.end(), [](const auto& file) { return Exists(file); });
     std::string reason = "no " + std::string(setup::flow::kWindowsModuleFile) + " beside it or where it is installed";
-    if (place != places.end()) {
+    if (place != places.end() && !platform::HoldsItsLoadSegments(*place)) {
+        reason = place->string() + ": the file is cut short";
+    } else if (place != places.end()) {
         void* module = ::dlopen(place->c_str(), RTLD_NOW | RTLD_LOCAL);
         if (const void* windows = module ? ::dlsym(module, setup::flow::kWindowsModuleSymbol) : nullptr) {
             return static_cast<const setup::flow::WindowsModule*>(windows);

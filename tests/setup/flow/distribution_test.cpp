@@ -225,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        [](const fs::path& module) { WriteWholeFile(module, std::string(4096, 'x')); },
                                        "quantset-windows.so: invalid ELF header"},
                       BrokenModuleCase{"CutShort", [](const fs::path& module) { fs::resize_file(module, 64); },
-                                       "disk1/quantset-windows.so: [a-z ]+"}),
+                                       "disk1/quantset-windows.so: [a-z ]+"},
+                      // The loader would map this one and the program die of SIGBUS in it.
+                      BrokenModuleCase{"CutShortInItsCode",
+                                       [](const fs::path& module) { fs::resize_file(module, 100000); },
+                                       "disk1/quantset-windows.so: the file is cut short"}),
     quantavo::testing::CaseName());
 
 // Whoever reads a run's messages from a terminal sees each on standard error with its title,
