@@ -474,7 +474,7 @@ void SetupDriver::RecordInstallation() {
     }
     const RunExtras extras{appName_, std::string(platform::ProjectVersion()), settingsChanged_,
                            services_.shell.FilesWritten()};
-    const auto record = CollectInstalledRecord(run_, services_.drives, extras);
+    const auto record = CollectInstalledRecord(run_, services_.drives, extras, services_.installer.NamedFiles());
     if (!record) {
         throw std::system_error(record.error().code, record.error().subject);
     }
