@@ -8,6 +8,13 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::size_t kWakeFiles = 64;
+constexpr std::uint64_t kWakeBytes = std::uint64_t{1} << 20;
+
+}  // namespace
+
 BackgroundDigests::~BackgroundDigests() {
     {
         const std::lock_guard lock(mutex_);
@@ -19,7 +26,7 @@ BackgroundDigests::~BackgroundDigests() {
     }
 }
 
-void BackgroundDigests::Add(int fd) {
+void BackgroundDigests::Add(int fd, std::uint64_t bytes) {
     if (!worker_.joinable() && !noThread_) {
         try {
             worker_ = std::thread([this] { Work(); });
@@ -30,16 +37,26 @@ void BackgroundDigests::Add(int fd) {
     if (noThread_) {
         return;
     }
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         queued_.push_back(fd);
         ++added_;
+        queuedBytes_ += bytes;
+        wake = queued_.size() >= kWakeFiles || queuedBytes_ >= kWakeBytes;
+        if (wake) {
+            queuedBytes_ = 0;
+        }
     }
-    changed_.notify_all();
+    if (wake) {
+        changed_.notify_all();
+    }
 }
 
 std::vector<Result<std::string>> BackgroundDigests::Take() {
     std::unique_lock lock(mutex_);
+    queuedBytes_ = 0;
+    changed_.notify_all();  // the few files not worth a wake of their own
     changed_.wait(lock, [this] { return digests_.size() == added_; });
     added_ = 0;
     return std::exchange(digests_, {});

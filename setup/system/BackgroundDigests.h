@@ -5,6 +5,7 @@
 // they are still in memory, and collects the digests before it closes the files.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -23,8 +24,9 @@ public:
     // Waits for the file being read, if any; those still queued are left.
     ~BackgroundDigests();
 
-    // The descriptor stays open until Take has returned.
-    void Add(int fd);
+    // The file of that many bytes; its descriptor stays open until Take has returned. Small
+    // files wake the thread a few at a time: a wake for each costs more than its digest.
+    void Add(int fd, std::uint64_t bytes);
     // The digests of every file added since the last Take, in the order they were added;
     // empty when no thread could be had.
     [[nodiscard]] std::vector<Result<std::string>> Take();
@@ -37,6 +39,7 @@ private:
     std::deque<int> queued_;
     std::vector<Result<std::string>> digests_;
     std::size_t added_ = 0;
+    std::uint64_t queuedBytes_ = 0;
     bool stopping_ = false;
     bool noThread_ = false;
     std::thread worker_;

@@ -38,7 +38,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // for plain reads an
 constexpr std::uint64_t kEarlyWritebackSize = std::uint64_t{256} << 10;
 constexpr std::string_view kTempStem = "~VI";
 constexpr std::string_view kTempSuffix = ".TMP";
-constexpr std::size_t kLargestSyncBatch = 1024;  // new files named before they are synced
+constexpr std::size_t kLargestSyncBatch = 8192;  // new files named before they are synced
 
 std::string Joined(std::string_view directory, std::string_view name) {
     std::string path(directory);
@@ -720,18 +720,19 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
     if (bits != 0) {
         return fail(bits, error);
     }
-    NoteInstalled(std::move(unnamed), Joined(destDir, destName), *destination, std::move(openedDirectory), destDir);
+    NoteInstalled(std::move(unnamed), Joined(destDir, destName), *destination, std::move(openedDirectory), destDir,
+                  static_cast<std::uint64_t>(sourceInfo.st_size));
     return 0;
 }
 
 void VersionInstaller::NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination,
-                                     OwnedFd directoryFd, std::string_view directory) {
+                                     OwnedFd directoryFd, std::string_view directory, std::uint64_t bytes) {
     HoldDirectory(destination.directory, directoryFd.get(), directory);
     if (unnamed.valid()) {
         const dev_t device = destination.directoryStatus ? destination.directoryStatus->st_dev : dev_t{};
         unnamed_.push_back(UnnamedFile{std::move(unnamed), std::move(path), device, destination.directory,
                                        destination.entry.filename()});
-        digests_.Add(unnamed_.back().fd.get());
+        digests_.Add(unnamed_.back().fd.get(), bytes);
     }
     SyncIfBatchFull();
 }

@@ -166,7 +166,7 @@ private:
     std::uint32_t Install(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
     std::uint32_t InstallOnce(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
     void NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination, OwnedFd directoryFd,
-                       std::string_view directory);
+                       std::string_view directory, std::uint64_t bytes);
     void NoteFailure(std::string path, int error);
     // Keeps the directory open to be synced with the batch.
     void HoldDirectory(const std::filesystem::path& host, int directoryFd, std::string_view directory);
