@@ -84,22 +84,6 @@ constexpr std::array<FailureText, 5> kFatalFailures{{
 }};
 constexpr std::uint32_t kMismatchBits = platform::VifDiffLang | platform::VifDiffCodePage | platform::VifDiffType;
 
-// The destination's folder and entry, whatever their letter case; none for a name that is not
-// a plain one, which the full lookups decide.
-std::optional<platform::DirectoryEntry> LookAtDestination(const platform::DrivePlatform& drives,
-                                                          const FileEntry& entry) {
-    if (entry.DestName.find_first_of("\\/:") != std::string::npos) {
-        return std::nullopt;
-    }
-    auto look = drives.FindEntry(entry.DestDir, entry.DestName);
-    return look ? std::optional(std::move(*look)) : std::nullopt;
-}
-
-// The folder is there and nothing stands under the name, not even a link.
-bool NothingThere(const std::optional<platform::DirectoryEntry>& look) {
-    return look && look->directoryStatus && !look->entryStatus && look->entryError == ENOENT;
-}
-
 void RemoveWindowsFile(platform::DrivePlatform& drives, const std::string& windowsPath) {
     if (const auto host = drives.HostPath(windowsPath)) {
         std::error_code ignored;
@@ -565,6 +549,17 @@ void Installer::WatchCopies(std::chrono::milliseconds interval) {
     });
 }
 
+DestinationLook LookAtDestination(const platform::DrivePlatform& drives, const FileEntry& entry) {
+    if (entry.DestName.find_first_of("\\/:") != std::string::npos) {
+        return {};  // not a plain name: the full lookups decide
+    }
+    const auto look = drives.FindEntry(entry.DestDir, entry.DestName);
+    if (!look || !look->directoryStatus) {
+        return {};
+    }
+    return {.folderThere = true, .nothingThere = !look->entryStatus && look->entryError == ENOENT};
+}
+
 std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber) {
     constexpr std::string_view kDiskFolder = "DISK";
     if (sourceDir.size() < 2 || sourceDir.back() != '\\') {
@@ -626,12 +621,11 @@ Flow<Installer::EntryOutcome> Installer::BeginFile(const FileEntry& entry, const
     // One look at the destination tells whether its folder is there and whether anything
     // stands under its name; a folder made now is looked in afresh.
     auto look = LookAtDestination(drives_, entry);
-    const bool folderThere = look && look->directoryStatus;
-    const auto directoryThere = folderThere ? Flow<bool>(true) : EnsureDirectory(entry.DestDir);
+    const auto directoryThere = look.folderThere ? Flow<bool>(true) : EnsureDirectory(entry.DestDir);
     if (!directoryThere) {
         return EndOf(directoryThere);
     }
-    if (!folderThere && *directoryThere) {
+    if (!look.folderThere && *directoryThere) {
         look = LookAtDestination(drives_, entry);
     }
     if (!*directoryThere) {
@@ -649,7 +643,7 @@ Flow<Installer::EntryOutcome> Installer::BeginFile(const FileEntry& entry, const
         outcome.failed = true;
     }
     state.roundedSize = RoundedSize(run_, entry.FileSize, entry.DestDir);
-    if (!outcome.failed && DestinationIsCurrent(entry, sourcePath, NothingThere(look))) {
+    if (!outcome.failed && DestinationIsCurrent(entry, sourcePath, look.nothingThere)) {
         outcome = {.failed = true, .upToDate = true};
         run_.Copy.Record.Kept.push_back(state.destinationDir + entry.DestName);
     }

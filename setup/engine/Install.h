@@ -58,6 +58,15 @@ inline constexpr auto kCopyEventsInterval = std::chrono::milliseconds(50);
 // not such a folder or has no such sibling, so a drive whose disks are swapped is asked for them.
 std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber);
 
+// What one look finds at an entry's destination, whatever the letter case: its folder, and
+// whether nothing at all (not even a link) stands under its plain name. A name that is not a
+// plain one finds nothing either way; the full lookups decide for it.
+struct DestinationLook {
+    bool folderThere = false;
+    bool nothingThere = false;
+};
+DestinationLook LookAtDestination(const platform::DrivePlatform& drives, const FileEntry& entry);
+
 // True when version a is strictly greater than version b.
 bool VersionIsNewer(const VersionStamp& a, const VersionStamp& b);
 

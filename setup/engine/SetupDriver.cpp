@@ -425,6 +425,10 @@ Flow<std::vector<PlannedFile>> SetupDriver::PlannedFiles() const {
         if (entry.IsContinuation || !seen.insert(path).second || run_.Copy.EarlierInstall.contains(path)) {
             continue;
         }
+        if (LookAtDestination(services_.drives, entry).nothingThere) {
+            planned.push_back({path, ""});
+            continue;
+        }
         const auto host = services_.drives.HostPath(path);
         std::error_code error;
         if (!host || !std::filesystem::exists(std::filesystem::symlink_status(*host, error))) {
