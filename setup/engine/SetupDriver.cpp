@@ -329,7 +329,8 @@ void SetupDriver::CreateProgramGroup() {
     services_.windows.ShowStatus(LoadText(text::CreatingIcons));
     ShellGroup shell(services_.shell, *ui_, [this] { ProcessEvents(); });
     // The shell names its files; each is journalled before the shell writes it.
-    services_.shell.JournalWrites([this](const std::filesystem::path& file) { return JournalMenuFile(file); });
+    services_.shell.JournalWrites(
+        [this](const std::vector<std::filesystem::path>& files) { return JournalMenuFiles(files); });
     if (!run_.AppExe.empty()) {
         shell.MakeShellGroup(appName_, GroupFileName(run_.AppExe));
         groupCreated_ = true;
@@ -450,16 +451,19 @@ platform::Result<> SetupDriver::WriteJournal() {
     return WriteInstalledRecord(*journal_, services_.drives);
 }
 
-bool SetupDriver::JournalMenuFile(const std::filesystem::path& file) {
+bool SetupDriver::JournalMenuFiles(const std::vector<std::filesystem::path>& files) {
     if (!journal_) {
         return true;
     }
     auto& listed = journal_->Unfinished->MenuFiles;
-    if (std::ranges::find(listed, file.string()) != listed.end()) {
-        return true;
+    bool added = false;
+    for (const auto& file : files) {
+        if (std::ranges::find(listed, file.string()) == listed.end()) {
+            listed.push_back(file.string());
+            added = true;
+        }
     }
-    listed.push_back(file.string());
-    return WriteJournal().has_value();
+    return !added || WriteJournal().has_value();
 }
 
 platform::Result<> SetupDriver::BeforeNewFolder(const std::string& folder) {

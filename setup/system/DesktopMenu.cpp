@@ -341,7 +341,7 @@ bool DesktopMenuLink::WriteGroupMenu(std::string_view group) {
     for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
         std::error_code error;
         if (fs::symlink_status(*folder, error).type() == fs::file_type::not_found) {
-            if (Journal(*folder)) {
+            if (Journal({*folder})) {
                 fs::create_directory_symlink(kMergedFolder, *folder, error);
             }
             if (!error) {
@@ -393,16 +393,29 @@ std::string DesktopMenuLink::ProgramIcon(const fs::path& program) {
         return std::string(kProgramIcon);
     }
     const auto theme = places_.dataHome / "icons" / "hicolor";
-    bool installed = false;
+    std::vector<std::pair<fs::path, fs::path>> copies;  // from the program's folder into the theme
     for (const int size : kIconSizes) {
         const auto png = program.parent_path() / (application_.icon + "-" + std::to_string(size) + ".png");
         const auto folder = std::to_string(size) + "x" + std::to_string(size);
-        installed = (Exists(png) && CopyNoted(png, theme / folder / "apps" / (application_.icon + ".png"))) ||
-                    installed;
+        if (Exists(png)) {
+            copies.emplace_back(png, theme / folder / "apps" / (application_.icon + ".png"));
+        }
     }
     const auto svg = program.parent_path() / (application_.icon + ".svg");
-    installed = (Exists(svg) && CopyNoted(svg, theme / "scalable" / "apps" / (application_.icon + ".svg"))) ||
-                installed;
+    if (Exists(svg)) {
+        copies.emplace_back(svg, theme / "scalable" / "apps" / (application_.icon + ".svg"));
+    }
+    // Journalled together: one record write for all the sizes, not one each.
+    std::vector<fs::path> targets;
+    for (const auto& copy : copies) {
+        targets.push_back(copy.second);
+    }
+    bool installed = false;
+    if (Journal(targets)) {
+        for (const auto& [from, to] : copies) {
+            installed = CopyNoted(from, to) || installed;
+        }
+    }
     return installed ? application_.icon : std::string(kProgramIcon);
 }
 
@@ -457,8 +470,7 @@ void DesktopMenuLink::RefreshDesktopDatabase() const {
 }
 
 bool DesktopMenuLink::WriteNoted(const fs::path& file, const std::string& text) {
-    const bool noted = std::find(filesWritten_.begin(), filesWritten_.end(), file) != filesWritten_.end();
-    if ((!noted && !Journal(file)) || !WriteMenuFile(file, text)) {
+    if (!Journal({file}) || !WriteMenuFile(file, text)) {
         return false;
     }
     NoteWritten(file);
@@ -469,6 +481,23 @@ bool DesktopMenuLink::WriteNoted(const fs::path& file, const std::string& text) 
 bool DesktopMenuLink::CopyNoted(const fs::path& from, const fs::path& to) {
     const auto bytes = ReadRegularFile(from);
     return bytes && WriteNoted(to, *bytes);
+}
+
+bool DesktopMenuLink::Journal(const std::vector<fs::path>& files) {
+    std::vector<fs::path> fresh;
+    for (const auto& file : files) {
+        if (!journalled_.contains(file)) {
+            fresh.push_back(file);
+        }
+    }
+    if (fresh.empty() || !journal_) {
+        return true;
+    }
+    if (!journal_(fresh)) {
+        return false;
+    }
+    journalled_.insert(fresh.begin(), fresh.end());
+    return true;
 }
 
 void DesktopMenuLink::NoteWritten(const fs::path& file) {

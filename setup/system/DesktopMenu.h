@@ -69,9 +69,7 @@ public:
     // Tells the desktop that entries came or went.
     void RefreshDesktopDatabase() const;
     void RefreshMenus() const override { RefreshDesktopDatabase(); }
-    void JournalWrites(std::function<bool(const std::filesystem::path&)> journal) override {
-        journal_ = std::move(journal);
-    }
+    void JournalWrites(FilesJournal journal) override { journal_ = std::move(journal); }
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
     // In applications-merged; the desktop's prefixed folder (see MergedMenuFolders) reads it too.
@@ -102,7 +100,8 @@ private:
     // The file journalled (when asked for) and written.
     bool WriteNoted(const std::filesystem::path& file, const std::string& text);
     bool CopyNoted(const std::filesystem::path& from, const std::filesystem::path& to);
-    [[nodiscard]] bool Journal(const std::filesystem::path& file) const { return !journal_ || journal_(file); }
+    // The files not journalled yet, in one journal entry.
+    [[nodiscard]] bool Journal(const std::vector<std::filesystem::path>& files);
 
     const DrivePlatform& drives_;
     std::string vendor_;
@@ -114,7 +113,8 @@ private:
     std::set<std::filesystem::path> entriesWritten_;  // by this run
     std::map<std::string, std::vector<std::string>, std::less<>> groupEntries_;  // desktop file ids, in order
     std::vector<std::filesystem::path> filesWritten_;                            // by this run, groups' files included
-    std::function<bool(const std::filesystem::path&)> journal_;
+    FilesJournal journal_;
+    std::set<std::filesystem::path> journalled_;
 };
 
 }  // namespace platform
