@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/DesktopMenu.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,8 +118,20 @@ std::optional<std::vector<std::string>> DesktopLaunchable(std::vector<std::strin
     return argv;
 }
 
+// The folder is flushed with the others the run wrote into, before the run reports success:
+// a flush for each file would cost a journal commit each.
 bool WriteMenuFile(const fs::path& file, const std::string& text) {
-    return ReplaceFileAtomically(file, text).has_value();
+    AtomicFileOptions options;
+    options.flushFolder = false;
+    return ReplaceFileAtomically(file, text, options).has_value();
+}
+
+void FlushFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);  // as a save's own flush of its folder: the renames have succeeded already
+        ::close(fd);
+    }
 }
 
 bool IsExecutableFile(const fs::path& file) {
@@ -245,6 +258,7 @@ void DesktopMenuLink::EndLink() { linked_ = false; }
 
 // Each item comes over a link of its own; the cache is rebuilt from every entry at once.
 void DesktopMenuLink::EndRun() {
+    FlushFolders();
     if (wrote_) {
         RefreshDesktopDatabase();
     }
@@ -470,9 +484,12 @@ void DesktopMenuLink::RefreshDesktopDatabase() const {
 }
 
 bool DesktopMenuLink::WriteNoted(const fs::path& file, const std::string& text) {
+    // Where the save lands, a link's target for a file that is one.
+    const auto target = ReplacementTarget(file);
     if (!Journal({file}) || !WriteMenuFile(file, text)) {
         return false;
     }
+    unflushedFolders_.insert(target ? target->parent_path() : file.parent_path());
     NoteWritten(file);
     return true;
 }
@@ -498,6 +515,15 @@ bool DesktopMenuLink::Journal(const std::vector<fs::path>& files) {
     }
     journalled_.insert(fresh.begin(), fresh.end());
     return true;
+}
+
+DesktopMenuLink::~DesktopMenuLink() { FlushFolders(); }
+
+void DesktopMenuLink::FlushFolders() {
+    for (const auto& folder : unflushedFolders_) {
+        FlushFolder(folder);
+    }
+    unflushedFolders_.clear();
 }
 
 void DesktopMenuLink::NoteWritten(const fs::path& file) {

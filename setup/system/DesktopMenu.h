@@ -57,6 +57,10 @@ public:
     // vendor prefixes every file written, so that they are known as the program's.
     DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places,
                     DesktopMenuApplication application = {});
+    // What the run wrote is flushed to its folders, however it ended.
+    ~DesktopMenuLink() override;
+    DesktopMenuLink(const DesktopMenuLink&) = delete;
+    DesktopMenuLink& operator=(const DesktopMenuLink&) = delete;
 
     // The shell answers only where the desktop has an applications menu to merge into.
     bool SetTopic(std::string_view topic) override;
@@ -64,6 +68,7 @@ public:
     bool Execute(const ShellCommand& command) override;
     void EndLink() override;
     // Refreshes the desktop's cache of entries when a link of the run wrote something.
+    // Flushes the folders the run's files went into, then refreshes the desktop's cache.
     void EndRun() override;
     [[nodiscard]] std::vector<std::filesystem::path> FilesWritten() const override;
     // Tells the desktop that entries came or went.
@@ -97,6 +102,7 @@ private:
     [[nodiscard]] std::string Category(std::string_view group) const;
     [[nodiscard]] bool WriteGroupMenu(std::string_view group);
     void NoteWritten(const std::filesystem::path& file);
+    void FlushFolders();
     // The file journalled (when asked for) and written.
     bool WriteNoted(const std::filesystem::path& file, const std::string& text);
     bool CopyNoted(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -115,6 +121,7 @@ private:
     std::vector<std::filesystem::path> filesWritten_;                            // by this run, groups' files included
     FilesJournal journal_;
     std::set<std::filesystem::path> journalled_;
+    std::set<std::filesystem::path> unflushedFolders_;  // hold new names not yet flushed
 };
 
 }  // namespace platform
