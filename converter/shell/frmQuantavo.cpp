@@ -143,8 +143,7 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     ConnectControls();
     conversion_.AttachView(*this);
     input_ = std::make_unique<ConverterInputFilter>(
-        ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
-                               *menus_->PopResult()},
+        ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_},
         static_cast<IConverterInputHost&>(*this));
 }
 

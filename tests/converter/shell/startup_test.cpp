@@ -28,6 +28,18 @@ TEST_F(ConverterStart, BuildsNoWindowButTheConverter) {
     EXPECT_THAT(others, ::testing::IsEmpty());
 }
 
+// The pop-up menus come with their first opening, which a start has not had.
+TEST_F(ConverterStart, BuildsNeitherPopUpMenu) {
+    EXPECT_EQ(Window().findChild<QMenu*>(QStringLiteral("mnuBar110")), nullptr);
+    EXPECT_EQ(Window().findChild<QMenu*>(QStringLiteral("mnuBar111")), nullptr);
+
+    QTest::mousePress(Box("txtResult"), Qt::RightButton);
+    auto* menu = Window().findChild<QMenu*>(QStringLiteral("mnuBar111"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
+
 class StoredPreferences : public testing::RunningConverter {
 protected:
     void SetUp() override {
