@@ -912,6 +912,7 @@ TEST_F(ConverterProgram, CompactLayoutAndBackAtTheirSizes) {
     EXPECT_FALSE(List(0)->isVisible());
     EXPECT_FALSE(Control<QToolButton>("cmdShrink0")->isVisible());
     EXPECT_TRUE(Control<QToolButton>("cmdShrink1")->isVisible());
+    EXPECT_FALSE(Control<QToolButton>("cmdShrink1")->icon().isNull());
     EXPECT_FALSE(Input()->font().bold());
     EXPECT_LT(Control<QPushButton>("cmdConvert")->font().pointSizeF(), normalFont.pointSizeF());
     EXPECT_EQ(Input()->text(), QStringLiteral("1")) << "the conversion stays";
