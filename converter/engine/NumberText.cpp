@@ -122,25 +122,30 @@ private:
         return sawDigit;
     }
 
+    // Leading zeros change neither the integer of the digits nor the magnitude: skipped in a
+    // loop of their own, the loop over the other digits only adds them up.
     void ScanIntegerDigits() {
-        for (; AtDigit(); ++pos_) {
-            AddDigit(syntax_, text_[pos_]);
-            if (text_[pos_] != '0') syntax_.allZero = false;
-            if (!syntax_.allZero) ++integerDigits_;
-        }
+        while (At('0')) ++pos_;
+        const std::size_t first = pos_;
+        ScanDigitRun();
+        integerDigits_ = static_cast<int>(pos_ - first);
+        if (integerDigits_ > 0) syntax_.allZero = false;
     }
 
     void ScanFractionDigits() {
-        for (; AtDigit(); ++pos_) {
-            AddDigit(syntax_, text_[pos_]);
-            --syntax_.scale;
-            if (!syntax_.allZero) continue;
-            if (text_[pos_] == '0') {
-                ++leadingFractionZeros_;
-            } else {
-                syntax_.allZero = false;
-            }
+        const std::size_t first = pos_;
+        if (syntax_.allZero) {
+            while (At('0')) ++pos_;
+            leadingFractionZeros_ = static_cast<int>(pos_ - first);
         }
+        const std::size_t significant = pos_;
+        ScanDigitRun();
+        if (pos_ != significant) syntax_.allZero = false;
+        syntax_.scale -= static_cast<long long>(pos_ - first);
+    }
+
+    void ScanDigitRun() {
+        for (; AtDigit(); ++pos_) AddDigit(syntax_, text_[pos_]);
     }
 
     // The exponent after "e" or "E" (0 without one); nothing when the exponent has no digit.
