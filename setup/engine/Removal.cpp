@@ -25,6 +25,7 @@
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SetupUi.h"
 #include "setup/system/Drives.h"
+#include "setup/system/FileRemoval.h"
 
 namespace setup {
 
@@ -151,6 +152,29 @@ std::string WithoutBlankLines(std::string_view bytes) {
     return kept;
 }
 
+// Files to unlink, gathered so that they go together. A file put back where one of them lies
+// waits for them to go first, so the outcome is that of taking the steps one by one.
+class GatheredUnlinks {
+public:
+    void Add(fs::path host, std::string subject) {
+        hosts_.insert(host);
+        files_.push_back({std::move(host), std::move(subject)});
+    }
+
+    Result<> Before(const fs::path& host) { return hosts_.contains(host) ? UnlinkAll() : Result<>(); }
+
+    Result<> UnlinkAll() {
+        auto removed = platform::RemoveFiles(files_);
+        files_.clear();
+        hosts_.clear();
+        return removed;
+    }
+
+private:
+    std::vector<platform::FileToRemove> files_;
+    std::set<fs::path> hosts_;
+};
+
 bool SameButBlankLines(const fs::path& a, const fs::path& b) {
     const auto first = platform::ReadRegularFile(a);
     const auto second = platform::ReadRegularFile(b);
@@ -223,6 +247,7 @@ public:
             return {};
         }
         std::set<fs::path> touched;
+        GatheredUnlinks added;
         auto& files = record_.Unfinished->Files;
         for (auto file = files.rbegin(); file != files.rend(); ++file) {
             const auto& host = checked_.Host(file->Path);
@@ -230,10 +255,17 @@ public:
             if (from.empty() ? !IsOwnFile(host) : !IsOwnFile(from)) {
                 continue;  // not put in place yet, or taken back already
             }
-            if (auto undone = from.empty() ? Unlink(host) : PutBack(from, host); !undone) {
+            touched.insert(host.parent_path());
+            if (from.empty()) {
+                added.Add(host, host.string());
+                continue;
+            }
+            if (auto undone = added.Before(host).and_then([&] { return PutBack(from, host); }); !undone) {
                 return undone;
             }
-            touched.insert(host.parent_path());
+        }
+        if (auto removed = added.UnlinkAll(); !removed) {
+            return removed;
         }
         if (auto synced = SyncFolders(touched); !synced) {
             return synced;
@@ -264,6 +296,7 @@ public:
     Result<> RemoveFiles() {
         std::vector<RecordedFile> remaining;
         std::set<fs::path> touched;
+        GatheredUnlinks unchanged;
         for (const auto& file : record_.Files) {
             if (file.Kept) {
                 continue;  // there before the installation, and left as it was
@@ -280,6 +313,9 @@ public:
                     outcome_.keptChanged.push_back(file.Path);
                     remaining.push_back(file);
                     continue;
+                }
+                if (auto before = unchanged.Before(host); !before) {
+                    return before;
                 }
                 if (::rename(backup.c_str(), host.c_str()) != 0) {
                     return platform::FailFromErrno(errno, file.Backup);
@@ -301,10 +337,11 @@ public:
                 remaining.push_back(file);
                 continue;
             }
-            if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
-                return platform::FailFromErrno(errno, file.Path);
-            }
+            unchanged.Add(host, file.Path);
             touched.insert(host.parent_path());
+        }
+        if (auto removed = unchanged.UnlinkAll(); !removed) {
+            return removed;
         }
         if (auto synced = SyncFolders(touched); !synced) {
             return synced;

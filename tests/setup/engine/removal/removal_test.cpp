@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -359,6 +360,70 @@ TEST_F(RemovalTest, ARemovalFinishesAnUnfinishedRunFirst) {
 
     ASSERT_TRUE(Remove());
     EXPECT_EQ(FolderTree(drive_), before);
+}
+
+// A run that wrote one file twice lists it twice: replaced (its backup kept) and then written
+// over again with no backup of its own. Taken back newest first, the file goes and then the
+// older one comes back; it is never the older file that goes.
+TEST_F(RemovalTest, AFileTheRunWroteTwiceComesBackAsItWas) {
+    const auto before = FolderTree(drive_);
+    ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+    fs::remove(Host("C:\\KEEP\\USER.TXT"));
+    WriteWholeFile(Host("C:\\KEEP\\USER.TXT"), "the product's, twice");
+    fs::create_directory(Host("C:\\QUANTAVO"));
+    record_.Unfinished = setup::UnfinishedRun{
+        {{"C:\\KEEP\\USER.TXT", "C:\\KEEP\\.USER.TXT.qsbak"}, {"C:\\KEEP\\USER.TXT", ""}}, {"C:\\QUANTAVO"}, {}, {}};
+    Commit();
+
+    ASSERT_TRUE(Remove());
+    EXPECT_EQ(FolderTree(drive_), before);
+}
+
+// Many files go together (more than are removed one by one): those the user changed stay,
+// named in the record's order, and so does the record that lists just them; a replaced file
+// among them gets its older self back.
+TEST_F(RemovalTest, ManyFilesGoAndTheChangedStayInOrder) {
+    Snapshot();
+    MakeFolder("C:\\QUANTAVO");
+    MakeFolder("C:\\QUANTAVO\\DATA");
+    ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+    fs::remove(Host("C:\\KEEP\\USER.TXT"));
+    std::vector<std::string> changed;
+    for (int index = 0; index < 300; ++index) {
+        const std::string path = (index % 2 == 0 ? "C:\\QUANTAVO\\F" : "C:\\QUANTAVO\\DATA\\D") +
+                                 std::to_string(index) + ".DAT";
+        Install(path, "file " + std::to_string(index));
+        if (index % 97 == 5) {
+            changed.push_back(path);
+        }
+        if (index == 150) {
+            Install("C:\\KEEP\\USER.TXT", "newer", true);
+            record_.Files.back().Backup = "C:\\KEEP\\.USER.TXT.qsbak";
+        }
+    }
+    Commit();
+    for (const auto& path : changed) {
+        WriteWholeFile(Host(path), "the user's");
+    }
+
+    const auto outcome = Remove();
+    ASSERT_TRUE(outcome) << outcome.error().Describe();
+    EXPECT_EQ(outcome->keptChanged, changed);
+    const auto left = setup::ReadInstalledRecord(RecordFile());
+    ASSERT_TRUE(left);
+    std::vector<std::string> listed;
+    for (const auto& file : left->Files) {
+        listed.push_back(file.Path);
+    }
+    EXPECT_EQ(listed, changed);
+    auto after = FolderTree(drive_);
+    for (const auto& path : changed) {
+        EXPECT_EQ(after.erase(Host(path).lexically_relative(drive_).string()), 1U) << path;
+    }
+    EXPECT_EQ(after.erase("QUANTAVO/QUANTSET.REC"), 1U);
+    EXPECT_EQ(after.erase("QUANTAVO/DATA"), 1U);
+    EXPECT_EQ(after.erase("QUANTAVO"), 1U);
+    EXPECT_EQ(after, before_);
 }
 
 struct ShareLineCase {
