@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +145,28 @@ TEST_F(RemovalTest, AReplacedFileIsPutBackFromItsBackup) {
     EXPECT_EQ(FolderTree(drive_), before_);
 }
 
+// A file listed twice (two entries of a listing with one target) whose older self was put back
+// for the first entry is that older file for the second: it stays, named, and never goes as
+// the installed one would.
+TEST_F(RemovalTest, AFileListedTwiceKeepsItsOlderSelfOncePutBack) {
+    Snapshot();
+    MakeFolder("C:\\QUANTAVO");
+    ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+    fs::remove(Host("C:\\KEEP\\USER.TXT"));
+    Install("C:\\KEEP\\USER.TXT", "newer", true);
+    record_.Files.back().Backup = "C:\\KEEP\\.USER.TXT.qsbak";
+    // Known by its change time, so that its status alone shows it unchanged.
+    record_.Files.back().ChangedNs = platform::ReadFileStamp(Host("C:\\KEEP\\USER.TXT"))->changedNs;
+    record_.Files.push_back(record_.Files.back());
+    record_.Files.back().Backup.clear();
+    Commit();
+
+    const auto outcome = Remove();
+    ASSERT_TRUE(outcome) << outcome.error().Describe();
+    EXPECT_THAT(outcome->keptChanged, ElementsAre("C:\\KEEP\\USER.TXT"));
+    EXPECT_EQ(platform::ReadRegularFile(Host("C:\\KEEP\\USER.TXT")).value_or(""), "the user's own");
+}
+
 // A rerun after a removal that stopped midway (some files gone, the record not yet rewritten)
 // finishes it.
 TEST_F(RemovalTest, ARerunFinishesARemovalThatStoppedMidway) {
@@ -196,6 +219,35 @@ TEST_F(RemovalTest, AsksOnceAndNamesWhatItKept) {
               "Quantavo was removed.\n\nThese files were changed since Quantavo was installed and were kept:\n"
               "C:\\QUANTAVO\\DATA\\UNITS.DAT");
     EXPECT_FALSE(fs::exists(Host("C:\\QUANTAVO\\QUANTAVO.EXE")));
+}
+
+// Answers the question after something else has happened meanwhile.
+class WhileAsking : public quantavo::testing::ScriptedMessageBox {
+public:
+    explicit WhileAsking(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+    platform::MessageResult Show(const platform::MessageRequest& request) override {
+        if (request.buttons == platform::MessageButtons::YesNo) {
+            meanwhile_();
+        }
+        return ScriptedMessageBox::Show(request);
+    }
+
+private:
+    std::function<void()> meanwhile_;
+};
+
+// The record read for the question serves the removal only while it is unchanged: one saved
+// again while the question was open (by another setup adding a file) is read again.
+TEST_F(RemovalTest, ARecordSavedWhileAskingIsReadAgain) {
+    InstallFresh();
+    Commit();
+    WhileAsking boxes([this] {
+        Install("C:\\QUANTAVO\\MORE.DAT", "more");
+        Commit();
+    });
+
+    EXPECT_EQ(setup::RunRemoval(Places(), drives_, profiles_, boxes), setup::kExitSuccess);
+    EXPECT_EQ(FolderTree(drive_), before_);
 }
 
 TEST_F(RemovalTest, AnUnreadableRecordIsAFatalEndSayingWhy) {
