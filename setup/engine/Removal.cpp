@@ -532,6 +532,8 @@ private:
             if (!lock) {
                 return tl::unexpected(lock.error());
             }
+            // A save of the run's cut short by a kill left its temporary beside the file.
+            platform::RemoveAbandonedTemporaries(file);
             if (auto put = PutBack(backup, file); !put) {
                 return put;
             }

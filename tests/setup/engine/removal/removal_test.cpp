@@ -317,8 +317,9 @@ TEST_F(RemovalTest, ARecordThatIsALinkIsRefused) {
 }
 
 // How far a run had come when it was stopped, as its record shows it.
-// WinIniWriterKilled: the WIN.INI writer was killed after its write, leaving its lock file.
-enum class RunStage { FolderMade, BackupMade, FileReplaced, WinIniChanged, WinIniWriterKilled };
+// WinIniSaveCutShort: the WIN.INI writer was killed before its save took the file's place,
+// leaving its temporary. WinIniWriterKilled: it was killed after its write, leaving its lock file.
+enum class RunStage { FolderMade, BackupMade, FileReplaced, WinIniSaveCutShort, WinIniChanged, WinIniWriterKilled };
 
 struct UnfinishedCase {
     std::string_view name;
@@ -345,6 +346,10 @@ protected:
         if (reached >= RunStage::FileReplaced) {
             fs::remove(Host("C:\\KEEP\\USER.TXT"));
             WriteWholeFile(Host("C:\\KEEP\\USER.TXT"), "the product's");
+        }
+        if (reached == RunStage::WinIniSaveCutShort) {
+            ASSERT_TRUE(platform::KeepBackup(winIni));
+            WriteWholeFile(winIni.parent_path() / ".WIN.INI.tmp-k1L2m3", "[Btrieve]\r\nOPTI");
         }
         if (reached >= RunStage::WinIniChanged) {
             ASSERT_TRUE(platform::KeepBackup(winIni));
@@ -389,15 +394,16 @@ TEST_P(UnfinishedRunUndo, LeavesEverythingAsItWas) {
     EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnfinishedRunUndo,
-                         ::testing::Values(UnfinishedCase{"folder_made", RunStage::FolderMade, false},
-                                           UnfinishedCase{"backup_made", RunStage::BackupMade, false},
-                                           UnfinishedCase{"file_replaced", RunStage::FileReplaced, false},
-                                           UnfinishedCase{"win_ini_changed", RunStage::WinIniChanged, false},
-                                           UnfinishedCase{"win_ini_writer_killed", RunStage::WinIniWriterKilled, false},
-                                           UnfinishedCase{"over_an_earlier_installation", RunStage::WinIniChanged,
-                                                          true}),
-                         quantavo::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnfinishedRunUndo,
+    ::testing::Values(UnfinishedCase{"folder_made", RunStage::FolderMade, false},
+                      UnfinishedCase{"backup_made", RunStage::BackupMade, false},
+                      UnfinishedCase{"file_replaced", RunStage::FileReplaced, false},
+                      UnfinishedCase{"win_ini_save_cut_short", RunStage::WinIniSaveCutShort, false},
+                      UnfinishedCase{"win_ini_changed", RunStage::WinIniChanged, false},
+                      UnfinishedCase{"win_ini_writer_killed", RunStage::WinIniWriterKilled, false},
+                      UnfinishedCase{"over_an_earlier_installation", RunStage::WinIniChanged, true}),
+    quantavo::testing::CaseName());
 
 // A removal of a record that shows an unfinished run takes the run back first, and the
 // installation with it.
