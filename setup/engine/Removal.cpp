@@ -544,6 +544,11 @@ private:
         if (!undone) {
             return undone;
         }
+        // A writer killed while it held the writers' lock (the run's, or a removal's put back
+        // before it was killed) left the lock file: taking the lock and letting it go clears it.
+        if (const auto lock = platform::WriterLock::Take(file); !lock) {
+            return tl::unexpected(lock.error());
+        }
         if (backup.empty() || !IsOwnFile(backup)) {
             return {};
         }

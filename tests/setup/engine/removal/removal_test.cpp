@@ -319,7 +319,16 @@ TEST_F(RemovalTest, ARecordThatIsALinkIsRefused) {
 // How far a run had come when it was stopped, as its record shows it.
 // WinIniSaveCutShort: the WIN.INI writer was killed before its save took the file's place,
 // leaving its temporary. WinIniWriterKilled: it was killed after its write, leaving its lock file.
-enum class RunStage { FolderMade, BackupMade, FileReplaced, WinIniSaveCutShort, WinIniChanged, WinIniWriterKilled };
+// WinIniUndoKilled: then an undo put the file back and was killed holding the lock.
+enum class RunStage {
+    FolderMade,
+    BackupMade,
+    FileReplaced,
+    WinIniSaveCutShort,
+    WinIniChanged,
+    WinIniWriterKilled,
+    WinIniUndoKilled
+};
 
 struct UnfinishedCase {
     std::string_view name;
@@ -357,6 +366,9 @@ protected:
         }
         if (reached >= RunStage::WinIniWriterKilled) {
             WriteWholeFile(winIni.parent_path() / ".WIN.INI.lock", "");
+        }
+        if (reached >= RunStage::WinIniUndoKilled) {
+            fs::rename(winIni.parent_path() / platform::BackupName("WIN.INI"), winIni);
         }
     }
     [[nodiscard]] std::map<std::string, std::string> System() const {
@@ -402,6 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnfinishedCase{"win_ini_save_cut_short", RunStage::WinIniSaveCutShort, false},
                       UnfinishedCase{"win_ini_changed", RunStage::WinIniChanged, false},
                       UnfinishedCase{"win_ini_writer_killed", RunStage::WinIniWriterKilled, false},
+                      UnfinishedCase{"win_ini_undo_killed", RunStage::WinIniUndoKilled, false},
                       UnfinishedCase{"over_an_earlier_installation", RunStage::WinIniChanged, true}),
     quantavo::testing::CaseName());
 
