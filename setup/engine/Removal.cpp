@@ -144,6 +144,14 @@ private:
     std::map<char, std::optional<fs::path>> driveFolders_;
 };
 
+// Where a file system hands a file's blocks back to the device as soon as its last name goes
+// (ext4 without a journal, mounted with discard, discards them there and then), a power cut
+// before the folder is synced finds the name still there and its bytes gone: a record of
+// zeros that no rerun can read. Held open, the file keeps its blocks until it is let go.
+platform::OwnedFd HoldBlocks(const fs::path& file) {
+    return platform::OwnedFd(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
 bool SyncFolder(const fs::path& folder) {
     const platform::OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.valid() && ::fsync(fd.get()) == 0;
@@ -453,11 +461,14 @@ public:
         if (auto saved = Save(); !saved) {
             return saved;
         }
-        if (::unlink(places_.recordFile.c_str()) != 0 && errno != ENOENT) {
-            return platform::FailFromErrno(errno, places_.recordFile.string());
-        }
-        if (!SyncFolder(places_.recordFile.parent_path())) {
-            return platform::FailFromErrno(errno, places_.recordFile.parent_path().string());
+        {
+            const auto held = HoldBlocks(places_.recordFile);
+            if (::unlink(places_.recordFile.c_str()) != 0 && errno != ENOENT) {
+                return platform::FailFromErrno(errno, places_.recordFile.string());
+            }
+            if (!SyncFolder(places_.recordFile.parent_path())) {
+                return platform::FailFromErrno(errno, places_.recordFile.parent_path().string());
+            }
         }
         const auto left = RemoveEmptyFolders(record_.Folders);
         return left ? Result<>() : tl::unexpected(left.error());
@@ -593,6 +604,7 @@ private:
         }
         platform::AtomicFileOptions options;
         options.links = platform::LinkRule::Refuse;
+        const auto held = HoldBlocks(places_.recordFile);
         auto written = platform::ReplaceFileAtomically(places_.recordFile, text, options);
         if (written) {
             saved_ = std::move(text);
