@@ -492,6 +492,7 @@ private:
 
     Result<> RemoveMenuList(std::vector<std::string>& files) {
         std::set<fs::path> touched;
+        GatheredUnlinks own;
         for (const auto& file : files) {
             const fs::path host(file);
             // A save of it cut short by a kill left its temporary beside it.
@@ -499,10 +500,11 @@ private:
             if (!IsOwnFile(host)) {
                 continue;
             }
-            if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
-                return platform::FailFromErrno(errno, file);
-            }
+            own.Add(host, file);
             touched.insert(host.parent_path());
+        }
+        if (auto removed = own.UnlinkAll(); !removed) {
+            return removed;
         }
         if (auto synced = SyncFolders(touched); !synced) {
             return synced;

@@ -19,7 +19,7 @@ struct FileToRemove {
 };
 
 // Below this many files they go one by one: starting helpers would cost more than it saves.
-inline constexpr std::size_t kFewFilesToRemove = 32;
+inline constexpr std::size_t kFewFilesToRemove = 8;
 
 // Unlinks every file; one that is gone already counts as removed. On a failure no further file
 // is started, and the failure named is the first in the list's order of those tried; files
