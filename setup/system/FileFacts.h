@@ -3,6 +3,8 @@
 // What a file's identity is for an installation record: its size, its last-write time and a
 // SHA-256 of its bytes, read through one descriptor so the three describe the same file; and
 // the backup an installation keeps of a file it replaces.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,6 +27,8 @@ struct FileFacts {
 [[nodiscard]] Result<FileFacts> ReadFileFacts(const std::filesystem::path& file);
 // The same without reading the bytes: size and times only.
 [[nodiscard]] Result<FileFacts> ReadFileStamp(const std::filesystem::path& file);
+// The stamp a status of the file (lstat's) shows, as ReadFileStamp would read it.
+[[nodiscard]] Result<FileFacts> FileStampOf(const struct stat& status, const std::filesystem::path& file);
 
 // The name a file's backup has beside it.
 std::string BackupName(const std::string& fileName);
