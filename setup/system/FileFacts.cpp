@@ -61,10 +61,8 @@ Result<std::string> Sha256OfOpenFile(int fd, const std::string& subject) {
     return Hex(digest.data(), length);
 }
 
-namespace {
-
 // Only a regular file has facts: a link, a FIFO or a device is no file the record can list.
-Result<FileFacts> StampOf(const struct stat& status, const std::filesystem::path& file) {
+Result<FileFacts> FileStampOf(const struct stat& status, const std::filesystem::path& file) {
     if (!S_ISREG(status.st_mode)) {
         return Fail(std::make_error_code(std::errc::invalid_argument), file.string());
     }
@@ -75,15 +73,13 @@ Result<FileFacts> StampOf(const struct stat& status, const std::filesystem::path
     return facts;
 }
 
-}  // namespace
-
 Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
     const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
         return FailFromErrno(errno, file.string());
     }
-    auto facts = StampOf(status, file);
+    auto facts = FileStampOf(status, file);
     if (!facts) {
         return facts;
     }
@@ -100,7 +96,7 @@ Result<KnownFile> KnownFileOf(int fd, std::string sha256, const std::string& sub
     if (::fstat(fd, &status) != 0) {
         return FailFromErrno(errno, subject);
     }
-    auto facts = StampOf(status, subject);
+    auto facts = FileStampOf(status, subject);
     if (!facts) {
         return tl::unexpected(facts.error());
     }
@@ -113,7 +109,7 @@ Result<FileFacts> ReadFileFacts(const std::filesystem::path& file, const KnownFi
     struct stat status {};
     if (found != known.end() && ::lstat(file.c_str(), &status) == 0 && status.st_dev == found->second.device &&
         status.st_ino == found->second.inode) {
-        const auto stamp = StampOf(status, file);
+        const auto stamp = FileStampOf(status, file);
         if (stamp && stamp->size == found->second.facts.size && stamp->modifiedNs == found->second.facts.modifiedNs &&
             stamp->changedNs == found->second.facts.changedNs) {
             return found->second.facts;
@@ -128,7 +124,7 @@ Result<FileFacts> ReadFileStamp(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &status) != 0) {
         return FailFromErrno(errno, file.string());
     }
-    return StampOf(status, file);
+    return FileStampOf(status, file);
 }
 
 std::string BackupName(const std::string& fileName) { return "." + fileName + ".qsbak"; }

@@ -3,6 +3,7 @@
 // What a file's identity is for an installation record: its size, its last-write time and a
 // SHA-256 of its bytes, read through one descriptor so the three describe the same file; and
 // the backup an installation keeps of a file it replaces.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct FileFacts {
 [[nodiscard]] Result<FileFacts> ReadFileFacts(const std::filesystem::path& file);
 // The same without reading the bytes: size and times only.
 [[nodiscard]] Result<FileFacts> ReadFileStamp(const std::filesystem::path& file);
+// The stamp a status of the file (lstat's) shows, as ReadFileStamp would read it.
+[[nodiscard]] Result<FileFacts> FileStampOf(const struct stat& status, const std::filesystem::path& file);
 
 // The facts of a file taken from a descriptor of it, and which file that was: they still hold
 // for a name while it leads to the same file with the same size and times, since every write
