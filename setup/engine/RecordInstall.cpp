@@ -17,12 +17,12 @@ platform::Result<std::filesystem::path> HostOf(const platform::DrivePlatform& dr
 }
 
 platform::Result<RecordedFile> RecordFile(const platform::DrivePlatform& drives, const std::string& path, bool replaced,
-                                          bool kept) {
+                                          bool kept, const platform::KnownFiles& known) {
     const auto host = HostOf(drives, path);
     if (!host) {
         return tl::unexpected(host.error());
     }
-    const auto facts = platform::ReadFileFacts(*host);
+    const auto facts = platform::ReadFileFacts(*host, known);
     if (!facts) {
         return tl::unexpected(facts.error());
     }
@@ -50,7 +50,7 @@ FileChanges CompareBytes(const RecordedFile& file, const std::filesystem::path& 
 }  // namespace
 
 platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, const platform::DrivePlatform& drives,
-                                                         const RunExtras& extras) {
+                                                         const RunExtras& extras, const platform::KnownFiles& known) {
     InstalledRecord record;
     record.Title = extras.title;
     record.Version = extras.version;
@@ -66,7 +66,7 @@ platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, co
             if (!seen.insert(path).second) {
                 continue;
             }
-            auto file = RecordFile(drives, path, !kept && replaced.contains(path), kept);
+            auto file = RecordFile(drives, path, !kept && replaced.contains(path), kept, known);
             if (file && file->Replaced) {
                 const auto backup = done.Backups.find(path);
                 file->Backup = backup == done.Backups.end() ? std::string() : backup->second;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Result.h"
+#include "setup/system/FileFacts.h"
 #include "setup/engine/InstalledRecord.h"
 #include "setup/engine/SetupRun.h"
 #include "setup/system/FileFacts.h"
@@ -27,10 +28,11 @@ struct RunExtras {
     std::vector<std::filesystem::path> menuFiles;
 };
 
-// The record of the run, every file's facts read from the disk now; fails on the first file
-// that cannot be read.
+// The record of the run, every file's facts read from the disk now (a file still as known when
+// it was named is not read again); fails on the first file that cannot be read.
 platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, const platform::DrivePlatform& drives,
-                                                         const RunExtras& extras);
+                                                         const RunExtras& extras,
+                                                         const platform::KnownFiles& known = {});
 
 // The files an earlier record put in place, with their backups ("" for a new file).
 std::unordered_map<std::string, std::string> EarlierInstall(const InstalledRecord& record);
