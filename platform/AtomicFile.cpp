@@ -159,6 +159,8 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
+OwnedFd HoldBlocks(const fs::path& file) { return OwnedFd(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)); }
+
 void RemoveAbandonedTemporaries(const fs::path& file, const AtomicFileOptions& options) {
     RemoveTemporariesOfPrefix(file, TemporaryPrefix(file, options));
 }
@@ -246,6 +248,9 @@ Result<> AtomicFile::Commit() {
         RollBack();
         return FailFromErrno(error, temporary_.string());
     }
+    // The file replaced keeps its bytes until the folder that names the new one is on the disk;
+    // a caller that flushes the folder later does not count on the old bytes meanwhile.
+    const OwnedFd replaced = flushFolder_ ? HoldBlocks(target_) : OwnedFd();
     // Renamed while its lock is still held: unlocked first, it would look abandoned to another
     // writer beside it, which could remove it before the rename.
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {

@@ -70,6 +70,13 @@ private:
 [[nodiscard]] Result<> ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                              AtomicFileOptions options = {});
 
+// Where a file system hands a file's blocks back to the device as soon as its last name goes
+// (ext4 without a journal, mounted with discard, discards them there and then), a power cut
+// before the folder is flushed finds the old name still there and its bytes gone. Held open,
+// the file keeps its blocks until the holder is let go: hold it across the change of its name
+// and the folder's flush. Nothing is held (an invalid descriptor) when the file is missing.
+[[nodiscard]] OwnedFd HoldBlocks(const std::filesystem::path& file);
+
 // Removes the temporaries beside the file that writers which have ended left behind, as Open
 // does: for a file that goes, with nothing saved over it again.
 void RemoveAbandonedTemporaries(const std::filesystem::path& file, const AtomicFileOptions& options = {});

@@ -144,14 +144,6 @@ private:
     std::map<char, std::optional<fs::path>> driveFolders_;
 };
 
-// Where a file system hands a file's blocks back to the device as soon as its last name goes
-// (ext4 without a journal, mounted with discard, discards them there and then), a power cut
-// before the folder is synced finds the name still there and its bytes gone: a record of
-// zeros that no rerun can read. Held open, the file keeps its blocks until it is let go.
-platform::OwnedFd HoldBlocks(const fs::path& file) {
-    return platform::OwnedFd(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-}
-
 bool SyncFolder(const fs::path& folder) {
     const platform::OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.valid() && ::fsync(fd.get()) == 0;
@@ -462,7 +454,7 @@ public:
             return saved;
         }
         {
-            const auto held = HoldBlocks(places_.recordFile);
+            const auto held = platform::HoldBlocks(places_.recordFile);  // a record of zeros no rerun could read
             if (::unlink(places_.recordFile.c_str()) != 0 && errno != ENOENT) {
                 return platform::FailFromErrno(errno, places_.recordFile.string());
             }
@@ -606,7 +598,6 @@ private:
         }
         platform::AtomicFileOptions options;
         options.links = platform::LinkRule::Refuse;
-        const auto held = HoldBlocks(places_.recordFile);
         auto written = platform::ReplaceFileAtomically(places_.recordFile, text, options);
         if (written) {
             saved_ = std::move(text);
