@@ -52,8 +52,42 @@ bool SameFolded(std::string_view a, std::string_view b) {
            std::equal(a.rbegin(), a.rend(), b.rbegin(), [](char x, char y) { return FoldByte(x) == FoldByte(y); });
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+std::uint64_t LoadWord(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The top bit of each byte of the word that is the byte given, and no other bit.
+std::uint64_t BytesEqualTo(std::uint64_t word, char byte) {
+    constexpr std::uint64_t kLow7 = ~kHighBits;
+    const std::uint64_t zeroWhereEqual = word ^ (kOnes * static_cast<unsigned char>(byte));
+    // The top bit of a byte is set where that byte is not zero.
+    const std::uint64_t notZero = ((zeroWhereEqual & kLow7) + kLow7) | zeroWhereEqual;
+    return ~notZero & kHighBits;
+}
+
+// Eight bytes folded at once when all of them are ASCII, as names mostly are.
+std::uint64_t FoldWord(std::uint64_t word) {
+    if ((word & kHighBits) == 0) {
+        // Below 0x80 no byte carries into the next: the top bit says "at least A", "above Z".
+        const std::uint64_t fromA = word + kOnes * (0x80 - 'A');
+        const std::uint64_t aboveZ = word + kOnes * (0x80 - 'Z' - 1);
+        return word ^ ((fromA & ~aboveZ & kHighBits) >> 2);
+    }
+    std::uint64_t folded = 0;
+    for (int shift = 0; shift < 64; shift += 8) {
+        const auto byte = static_cast<unsigned char>(word >> shift);
+        folded |= static_cast<std::uint64_t>(static_cast<unsigned char>(kFolded[byte])) << shift;
+    }
+    return folded;
+}
+
 std::uint64_t FoldedHash(std::string_view name) {
-    return NameHash(name, [](char c) { return FoldByte(c); });
+    return NameHash(name, [](std::uint64_t word) { return FoldWord(word); });
 }
 
 bool IsBlank(std::string_view text) { return text::TrimBlanks(text).empty(); }
@@ -133,18 +167,11 @@ std::size_t MostSlotsFor(std::size_t fileBytes) { return std::max<std::size_t>(1
 // How many times "[" occurs: eight bytes at a time, as std::count is not vectorised at the
 // optimisation level the programs are built with and takes a tenth of a second on 50 MB.
 std::size_t CountBrackets(std::string_view bytes) {
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     std::size_t count = 0;
     std::size_t at = 0;
     for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, sizeof word);
-        const std::uint64_t zeroWhereBracket = word ^ (kOnes * '[');
-        // The top bit of a byte is set where that byte is not zero; the product adds up the
-        // bytes that are into its top byte.
-        const std::uint64_t notZero = ((zeroWhereBracket & kLow7) + kLow7) | zeroWhereBracket;
-        count += static_cast<std::size_t>((((~notZero & ~kLow7) >> 7) * kOnes) >> 56);
+        // The product adds up the bytes found into its top byte.
+        count += static_cast<std::size_t>((((BytesEqualTo(LoadWord(bytes.data() + at), '[') >> 7) * kOnes) >> 56));
     }
     return count +
            static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), '['));
@@ -359,10 +386,7 @@ private:
     // The name as HeaderName has it, up to the first "]" or the end of the line's text, and
     // the line's end, in one pass over the line.
     void TakeNameAndEnd(std::size_t bracket) {
-        std::size_t at = bracket + 1;
-        while (at < bytes_.size() && bytes_[at] != ']' && !EndsLine(bytes_[at])) {
-            ++at;
-        }
+        const std::size_t at = NameStop(bracket + 1);
         if (at + 1 < bytes_.size() && bytes_[at] == ']' && bytes_[at + 1] == '\n') {
             pos_ = at + 2;  // the common ending "]" LF, found without a search
         } else {
@@ -373,6 +397,24 @@ private:
             nameEnd = bracket + 1 + LineText(bytes_.substr(bracket + 1, pos_ - bracket - 1)).size();
         }
         name_ = text::TrimBlanks(bytes_.substr(bracket + 1, nameEnd - bracket - 1));
+    }
+
+    // The first "]" or line end from at on, or the end: eight bytes at a time where there are.
+    [[nodiscard]] std::size_t NameStop(std::size_t at) const {
+        for (; at + 8 <= bytes_.size(); at += 8) {
+            const std::uint64_t word = LoadWord(bytes_.data() + at);
+            std::uint64_t stops = BytesEqualTo(word, ']') | BytesEqualTo(word, '\n');
+            if (lineEnds_ == ProfileLineEnds::AlsoLoneCr) {
+                stops |= BytesEqualTo(word, '\r');
+            }
+            if (stops != 0) {
+                return at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+            }
+        }
+        while (at < bytes_.size() && bytes_[at] != ']' && !EndsLine(bytes_[at])) {
+            ++at;
+        }
+        return at;
     }
 
     // A quick look before a whole comparison: the headers of a file mostly end differently.
