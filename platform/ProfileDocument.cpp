@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/ProfileDocument.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/LargePages.h"
 #include "platform/NameHash.h"
 #include "platform/Trim.h"
 
@@ -483,20 +482,14 @@ private:
 
 }  // namespace
 
-// A table far larger than the cache is probed at random: in pages of 4 KiB nearly every probe
-// also misses the address cache. Large pages, where the system grants them, spare that.
+// A table far larger than the cache is probed at random: large pages spare it the misses of
+// the address cache.
 ZeroedSlots::ZeroedSlots(std::size_t count)
     : slots_(static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)))), size_(count) {
     if (count > 0 && !slots_) {
         throw std::bad_alloc();
     }
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(slots_.get());
-    const auto first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const auto last = (begin + count * sizeof(std::uint64_t)) & ~(kLargePage - 1);
-    if (last > first) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only: nothing to report
-    }
+    AdviseLargePages(slots_.get(), count * sizeof(std::uint64_t));
 }
 
 ZeroedSlots::ZeroedSlots(const ZeroedSlots& other) : ZeroedSlots(other.size_) {
