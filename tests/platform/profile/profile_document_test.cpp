@@ -305,6 +305,33 @@ TEST(DocumentShapes, SectionsAreFoundInAnyLetterCaseWhateverTheirLength) {
     }
 }
 
+// A large file is read in stretches on threads of their own and entered in file order: a name
+// that comes again in a later stretch, or twice across the end of one, counts from its first
+// section; a file whose lines end in CR alone reads as one stretch.
+TEST(DocumentShapes, SectionsOfALargeFileCountFromTheirFirstOne) {
+    constexpr int kNames = 150000;
+    std::string file;
+    std::string list;
+    for (int i = 0; i < 2 * kNames; ++i) {
+        const int name = i < kNames ? i : kNames - 1 - (i - kNames);
+        const std::string header = "[s" + std::to_string(name) + "]";
+        file += header + (i % 3 == 0 ? "\r\n" : "\n") + "k=" + std::to_string(i) + "\n";
+        file += header + "\nk=again\n";
+        list += header + "\rk=" + std::to_string(i) + "\r";
+    }
+    ASSERT_GT(file.size(), std::size_t{4} << 20);
+    for (const auto& [bytes, lineEnds] :
+         {std::pair{file, ProfileLineEnds::LfOrCrLf}, std::pair{list, ProfileLineEnds::AlsoLoneCr}}) {
+        const ProfileDocument document(bytes, lineEnds);
+        const auto sections = document.Sections();
+        ASSERT_EQ(sections.size(), std::size_t{kNames});
+        for (int name = 0; name < kNames; ++name) {
+            ASSERT_EQ(sections[static_cast<std::size_t>(name)], "s" + std::to_string(name));
+            ASSERT_EQ(document.Value("S" + std::to_string(name), "k"), std::to_string(name)) << name;
+        }
+    }
+}
+
 // Removing a line between "a\r" and a blank "\n" would make them one CR LF, so a list reading
 // takes no edits at all.
 TEST(DocumentLineEnds, AListReadingTakesNoEdits) {
