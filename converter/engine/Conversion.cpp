@@ -101,24 +101,30 @@ ConversionNotice AbsoluteZeroAlarm() {
 }
 
 // A result whose texts read back as a normal double, else refused.
-void ShowResult(double result, std::string_view format, ConversionOutcome& outcome) {
-    switch (RangeInPattern(result, format)) {
+void ShowResult(double value, std::string_view format, ConversionOutcome& outcome) {
+    switch (RangeInPattern(value, format)) {
     case ResultRange::TooLarge:
         RefuseResult(outcome, ConversionMessage::ResultOutOfRange, kResultOutOfRangeText);
         return;
     case ResultRange::TooSmall: RefuseResult(outcome, ConversionMessage::ResultTooSmall, kResultTooSmallText); return;
     case ResultRange::Showable: break;
     }
-    std::string raw = StandardNumberText(result);
-    // "Floating Decimal" shows the raw text itself: no need to render it twice.
-    std::string shown = format == kAccuracyFormats[kFloatingDecimalFormat].pattern ? raw : FormatResult(result, format);
-    if (shown.size() > kDisplayLimit) {
+    // Written in place: each string made and moved on the way costs about what the digits do.
+    ConversionResult& result = outcome.result.emplace();
+    result.value = value;
+    result.raw = StandardText(value).View();
+    // "Floating Decimal" shows the raw text itself, which always fits: no need to render it twice.
+    if (format == kAccuracyFormats[kFloatingDecimalFormat].pattern) {
+        result.shown = result.raw;
+        return;
+    }
+    result.shown = FormatResult(value, format);
+    if (result.shown.size() > kDisplayLimit) {
         outcome.overflow = {ConversionMessage::DisplayOverflow, kDisplayOverflowTitle,
                             std::string(kDisplayOverflowText)};
-        outcome.overflowedText = std::move(shown);
-        shown = FormatResult(outcome.overflowedText, kFallbackPattern);
+        outcome.overflowedText = std::move(result.shown);
+        result.shown = FormatResult(outcome.overflowedText, kFallbackPattern);
     }
-    outcome.result = ConversionResult{result, std::move(raw), std::move(shown)};
 }
 
 // A plain number rather than an optional one: returning an optional double stalled on reading

@@ -8,24 +8,6 @@
 
 namespace quantavo {
 
-const std::array<AccuracyFormat, kAccuracyFormatCount> kAccuracyFormats = {{
-    {"Fixed: 2 Place Decimal", "0.00"},
-    {"Fixed: 3 Place Decimal", "0.000"},
-    {"Fixed: 4 Place Decimal", "0.0000"},
-    {"Fixed: 5 Place Decimal", "0.00000"},
-    {"Fixed: 6 Place Decimal", "0.000000"},
-    {"Fixed: 7 Place Decimal", "0.0000000"},
-    {"Fixed: 8 Place Decimal", "0.00000000"},
-    {"Scientific: 2 Place Decimal", "0.00E+00"},
-    {"Scientific: 3 Place Decimal", "0.000E+00"},
-    {"Scientific: 4 Place Decimal", "0.0000E+00"},
-    {"Scientific: 5 Place Decimal", "0.00000E+00"},
-    {"Scientific: 6 Place Decimal", "0.000000E+00"},
-    {"Scientific: 7 Place Decimal", "0.0000000E+00"},
-    {"Scientific: 8 Place Decimal", "0.00000000E+00"},
-    {"Floating Decimal", "General Number"},
-}};
-
 namespace {
 
 enum class Notation { General, Fixed, Scientific };

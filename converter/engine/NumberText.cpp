@@ -122,25 +122,30 @@ private:
         return sawDigit;
     }
 
+    // Leading zeros change neither the integer of the digits nor the magnitude: skipped in a
+    // loop of their own, the loop over the other digits only adds them up.
     void ScanIntegerDigits() {
-        for (; AtDigit(); ++pos_) {
-            AddDigit(syntax_, text_[pos_]);
-            if (text_[pos_] != '0') syntax_.allZero = false;
-            if (!syntax_.allZero) ++integerDigits_;
-        }
+        while (At('0')) ++pos_;
+        const std::size_t first = pos_;
+        ScanDigitRun();
+        integerDigits_ = static_cast<int>(pos_ - first);
+        if (integerDigits_ > 0) syntax_.allZero = false;
     }
 
     void ScanFractionDigits() {
-        for (; AtDigit(); ++pos_) {
-            AddDigit(syntax_, text_[pos_]);
-            --syntax_.scale;
-            if (!syntax_.allZero) continue;
-            if (text_[pos_] == '0') {
-                ++leadingFractionZeros_;
-            } else {
-                syntax_.allZero = false;
-            }
+        const std::size_t first = pos_;
+        if (syntax_.allZero) {
+            while (At('0')) ++pos_;
+            leadingFractionZeros_ = static_cast<int>(pos_ - first);
         }
+        const std::size_t significant = pos_;
+        ScanDigitRun();
+        if (pos_ != significant) syntax_.allZero = false;
+        syntax_.scale -= static_cast<long long>(pos_ - first);
+    }
+
+    void ScanDigitRun() {
+        for (; AtDigit(); ++pos_) AddDigit(syntax_, text_[pos_]);
     }
 
     // The exponent after "e" or "E" (0 without one); nothing when the exponent has no digit.
@@ -173,11 +178,8 @@ private:
 // Checks the text against the number rule and locates the part from_chars can read.
 std::optional<NumberSyntax> ScanNumber(std::string_view text) { return NumberScanner(text).Scan(); }
 
-// Both forms are built in a buffer and copied once: a result text is short enough for the
-// string's own storage, so no allocation either. "-0.0000ddddddddddddddd" is the longest.
-std::string PlainText(const DecimalFigures& figures) {
-    char text[32];
-    char* p = text;
+// "-0.0000ddddddddddddddd" is the longest plain text.
+char* WritePlainText(const DecimalFigures& figures, char* p) {
     if (figures.negative) *p++ = '-';
     const int e = figures.exponent;
     const auto count = static_cast<std::size_t>(figures.count);
@@ -185,43 +187,42 @@ std::string PlainText(const DecimalFigures& figures) {
         *p++ = '0';
         *p++ = '.';
         p = std::fill_n(p, -e - 1, '0');
-        p = std::copy_n(figures.digits.data(), count, p);
-        return std::string(text, p);
+        return std::copy_n(figures.digits.data(), count, p);
     }
     const auto integerDigits = static_cast<std::size_t>(e + 1);
     if (count <= integerDigits) {
         p = std::copy_n(figures.digits.data(), count, p);
-        p = std::fill_n(p, integerDigits - count, '0');
-    } else {
-        p = std::copy_n(figures.digits.data(), integerDigits, p);
-        *p++ = '.';
-        p = std::copy_n(figures.digits.data() + integerDigits, count - integerDigits, p);
+        return std::fill_n(p, integerDigits - count, '0');
     }
-    return std::string(text, p);
+    p = std::copy_n(figures.digits.data(), integerDigits, p);
+    *p++ = '.';
+    return std::copy_n(figures.digits.data() + integerDigits, count - integerDigits, p);
 }
 
-std::string ExponentText(const DecimalFigures& figures) {
-    char mantissa[20];
-    char* p = mantissa;
+// "E", the sign and at least two digits; "E-324" is the longest a double needs.
+char* WriteExponentText(int exponent, char* p) {
+    *p++ = 'E';
+    *p++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) *p++ = '0';
+    return std::to_chars(p, p + 3, magnitude).ptr;
+}
+
+char* WriteExponentForm(const DecimalFigures& figures, char* p) {
     if (figures.negative) *p++ = '-';
     *p++ = figures.digits[0];
     if (figures.count > 1) {
         *p++ = '.';
         p = std::copy_n(figures.digits.data() + 1, figures.count - 1, p);
     }
-    std::string text(mantissa, p);
-    AppendExponentText(text, figures.exponent);
-    return text;
+    return WriteExponentText(figures.exponent, p);
 }
 
 }  // namespace
 
 void AppendExponentText(std::string& text, int exponent) {
-    text += 'E';
-    text += exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) text += '0';
-    text += std::to_string(magnitude);
+    char exponentText[8];
+    text.append(exponentText, WriteExponentText(exponent, exponentText));
 }
 
 std::optional<double> NumberOfText(std::string_view text) {
@@ -452,18 +453,21 @@ DecimalFigures FiguresOf(double value) {
     return figures;
 }
 
-std::string StandardNumberText(double value) {
+StandardText::StandardText(double value) {
+    char* const first = text_.data();
+    char* last = first;
     if (!std::isfinite(value)) {
-        return std::string(kOverflowText);
+        last = std::copy(kOverflowText.begin(), kOverflowText.end(), first);
+    } else if (const DecimalFigures figures = FiguresOf(value); figures.count == 0) {
+        *last++ = '0';
+    } else if (figures.exponent < kLowestPlainExponent || figures.exponent > kHighestPlainExponent) {
+        last = WriteExponentForm(figures, first);
+    } else {
+        last = WritePlainText(figures, first);
     }
-    const DecimalFigures figures = FiguresOf(value);
-    if (figures.count == 0) {
-        return "0";
-    }
-    if (figures.exponent < kLowestPlainExponent || figures.exponent > kHighestPlainExponent) {
-        return ExponentText(figures);
-    }
-    return PlainText(figures);
+    size_ = static_cast<std::size_t>(last - first);
 }
+
+std::string StandardNumberText(double value) { return std::string(StandardText(value).View()); }
 
 }  // namespace quantavo

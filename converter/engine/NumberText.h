@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@ std::optional<NumberReading> ReadNumberText(std::string_view text);
 // A value beyond the double range (infinite or not a number) gives "Overflow".
 // This is also the raw result text.
 std::string StandardNumberText(double value);
+
+// The same text in a buffer of its own, for a caller that copies it where it goes: a result
+// is written once per conversion, and a string made on the way costs more than the digits.
+class StandardText {
+public:
+    explicit StandardText(double value);
+    [[nodiscard]] std::string_view View() const { return {text_.data(), size_}; }
+
+private:
+    std::array<char, 24> text_;  // "-0.0000ddddddddddddddd" and "-d.ddddddddddddddE-308" are 22
+    std::size_t size_;
+};
 
 // Whether a value's standard text reads back as a number that can be shown: too large when
 // it reads back beyond the double range (1.7976931348623157E+308 rounds up to such a text),

@@ -61,12 +61,6 @@ bool HasExtension(const fs::path& file, std::string_view extension) {
     return own == extension;
 }
 
-// Only a regular file of a sane size is read: a FIFO planted among the installed files must not hang setup.
-bool CopyFileAtomically(const fs::path& from, const fs::path& to) {
-    const auto bytes = ReadRegularFile(from);
-    return bytes && ReplaceFileAtomically(to, *bytes).has_value();
-}
-
 fs::path HomeBelow(std::string_view below) {
     const char* home = std::getenv("HOME");
     return fs::path(home ? home : "") / below;
@@ -368,7 +362,7 @@ bool DesktopMenuLink::ShowGroup(const ShellCommand& command) {
     return true;
 }
 
-std::optional<DesktopMenuLink::Item> DesktopMenuLink::ItemOf(const ShellCommand& command) const {
+std::optional<DesktopMenuLink::Item> DesktopMenuLink::ItemOf(const ShellCommand& command) {
     const auto host = drives_.HostPath(command.program);
     std::error_code error;
     if (!host || !fs::is_regular_file(*host, error)) {
@@ -393,7 +387,8 @@ std::optional<DesktopMenuLink::Item> DesktopMenuLink::ItemOf(const ShellCommand&
 
 // The application's icon, when the program ships it, goes where the desktop's icon theme
 // finds it: the user's hicolor theme.
-std::string DesktopMenuLink::ProgramIcon(const fs::path& program) const {
+// They are the installation's like its menu files, so that a removal takes them too.
+std::string DesktopMenuLink::ProgramIcon(const fs::path& program) {
     if (application_.icon.empty()) {
         return std::string(kProgramIcon);
     }
@@ -402,11 +397,11 @@ std::string DesktopMenuLink::ProgramIcon(const fs::path& program) const {
     for (const int size : kIconSizes) {
         const auto png = program.parent_path() / (application_.icon + "-" + std::to_string(size) + ".png");
         const auto folder = std::to_string(size) + "x" + std::to_string(size);
-        installed = (Exists(png) && CopyFileAtomically(png, theme / folder / "apps" / (application_.icon + ".png"))) ||
+        installed = (Exists(png) && CopyNoted(png, theme / folder / "apps" / (application_.icon + ".png"))) ||
                     installed;
     }
     const auto svg = program.parent_path() / (application_.icon + ".svg");
-    installed = (Exists(svg) && CopyFileAtomically(svg, theme / "scalable" / "apps" / (application_.icon + ".svg"))) ||
+    installed = (Exists(svg) && CopyNoted(svg, theme / "scalable" / "apps" / (application_.icon + ".svg"))) ||
                 installed;
     return installed ? application_.icon : std::string(kProgramIcon);
 }
@@ -468,6 +463,12 @@ bool DesktopMenuLink::WriteNoted(const fs::path& file, const std::string& text) 
     }
     NoteWritten(file);
     return true;
+}
+
+// Only a regular file of a sane size is read: a FIFO planted among the installed files must not hang setup.
+bool DesktopMenuLink::CopyNoted(const fs::path& from, const fs::path& to) {
+    const auto bytes = ReadRegularFile(from);
+    return bytes && WriteNoted(to, *bytes);
 }
 
 void DesktopMenuLink::NoteWritten(const fs::path& file) {

@@ -94,13 +94,14 @@ private:
         std::vector<std::string> argv;
         std::string icon;
     };
-    [[nodiscard]] std::optional<Item> ItemOf(const ShellCommand& command) const;
-    [[nodiscard]] std::string ProgramIcon(const std::filesystem::path& program) const;
+    [[nodiscard]] std::optional<Item> ItemOf(const ShellCommand& command);
+    [[nodiscard]] std::string ProgramIcon(const std::filesystem::path& program);
     [[nodiscard]] std::string Category(std::string_view group) const;
     [[nodiscard]] bool WriteGroupMenu(std::string_view group);
     void NoteWritten(const std::filesystem::path& file);
     // The file journalled (when asked for) and written.
     bool WriteNoted(const std::filesystem::path& file, const std::string& text);
+    bool CopyNoted(const std::filesystem::path& from, const std::filesystem::path& to);
     [[nodiscard]] bool Journal(const std::filesystem::path& file) const { return !journal_ || journal_(file); }
 
     const DrivePlatform& drives_;

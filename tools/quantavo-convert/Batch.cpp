@@ -39,11 +39,11 @@ bool SplitLine(std::string_view line, LineFields& fields) {
 class AnswerBuffer {
 public:
     explicit AnswerBuffer(std::FILE* out) : out_(out) { text_.reserve(kStreamBuffer + kStreamBuffer / 4); }
-    void Append(std::string_view text) {
-        text_.append(text);
+    // The answer of a line, and its line end.
+    void AppendLine(std::string_view text) {
+        text_.append(text).push_back('\n');
         if (text_.size() >= kStreamBuffer) Flush();
     }
-    void EndLine() { Append("\n"); }
     void Flush() {
         fwrite_unlocked(text_.data(), 1, text_.size(), out_);
         text_.clear();
@@ -135,6 +135,19 @@ private:
     bool failed_ = false;
 };
 
+// Made where it is returned: an answer assigned over a default one costs a string and a copy
+// per line.
+Explained<Shown> AnswerOf(Converter& converter, LineKind kind, std::string_view line) {
+    if (kind == LineKind::TooLong) {
+        return tl::unexpected("longer than " + std::to_string(kLongestLine) + " bytes");
+    }
+    LineFields fields;
+    if (!SplitLine(line, fields)) {
+        return tl::unexpected(std::string("expected VALUE<TAB>FROM<TAB>TO"));
+    }
+    return converter.Convert(fields.value, fields.from, fields.to);
+}
+
 }  // namespace
 
 int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -151,24 +164,15 @@ int RunBatch(Converter& converter, ConsoleMessageBox& messages, std::FILE* in, s
     bool allConverted = true;
     for (LineKind kind; (kind = reader.Next(line)) != LineKind::End;) {
         messages.SetLineNumber(++lineNumber);
-        LineFields fields;
-        Explained<Shown> shown = tl::unexpected(std::string());
-        if (kind == LineKind::TooLong) {
-            shown = tl::unexpected("longer than " + std::to_string(kLongestLine) + " bytes");
-        } else if (!SplitLine(line, fields)) {
-            shown = tl::unexpected(std::string("expected VALUE<TAB>FROM<TAB>TO"));
-        } else {
-            shown = converter.Convert(fields.value, fields.from, fields.to);
-        }
-        if (shown && *shown) {
-            answers.Append(**shown);
-        } else {
+        const Explained<Shown> shown = AnswerOf(converter, kind, line);
+        const bool converted = shown && *shown;
+        if (!converted) {
             allConverted = false;
             if (!shown) {
                 std::fprintf(err, "line %ld: %s\n", lineNumber, EscapeControls(shown.error()).c_str());
             }
         }
-        answers.EndLine();
+        answers.AppendLine(converted ? **shown : std::string_view());
     }
     answers.Flush();
     if (reader.Failed()) {

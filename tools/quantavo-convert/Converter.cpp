@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "tools/quantavo-convert/Converter.h"
 
+#include <utility>
+
 #include "converter/engine/NumberText.h"
 #include "tools/quantavo-convert/Text.h"
 
@@ -13,15 +15,19 @@ tl::unexpected<std::string> NotANumber(std::string_view value) {
 }  // namespace
 
 Explained<ResolvedPair> Converter::ResolvePair(std::string_view from, std::string_view to) {
-    RecentPair& recent = recent_[(SlotOf(from) * 31 + SlotOf(to)) % kRecentPairs];
-    if (recent.pair.type >= 0 && recent.from == from && recent.to == to) {
-        return recent.pair;
+    RecentSet& set = recent_[(SlotOf(from) * 31 + SlotOf(to)) % kRecentSets];
+    for (const RecentPair& recent : set) {
+        if (recent.pair.type >= 0 && recent.from == from && recent.to == to) {
+            return recent.pair;
+        }
     }
     auto pair = ResolveAnew(from, to);
     if (pair) {
-        recent.from.assign(from);
-        recent.to.assign(to);
-        recent.pair = *pair;
+        // The pair met last in front, the older one behind it; the oldest goes.
+        std::swap(set[0], set[1]);
+        set[0].from.assign(from);
+        set[0].to.assign(to);
+        set[0].pair = *pair;
     }
     return pair;
 }

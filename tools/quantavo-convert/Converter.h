@@ -38,14 +38,16 @@ private:
     // Pairs resolved in this run, by FROM TAB TO as written: a batch names few pairs many times.
     std::unordered_map<std::string, ResolvedPair> resolved_;
     std::string key_;
-    // The pairs named lately, in slots chosen by SlotOf: comparing a line's two texts with a
-    // slot's costs less than building and hashing the key.
+    // The pairs named lately, two to a set chosen by SlotOf: comparing a line's two texts with a
+    // set's costs less than building and hashing the key, and two pairs whose texts fall in the
+    // same set stay there both instead of pushing each other out line by line.
     struct RecentPair {
         std::string from, to;
         ResolvedPair pair;
     };
-    static constexpr std::size_t kRecentPairs = 256;
-    std::array<RecentPair, kRecentPairs> recent_;
+    using RecentSet = std::array<RecentPair, 2>;
+    static constexpr std::size_t kRecentSets = 128;
+    std::array<RecentSet, kRecentSets> recent_;
 };
 
 }  // namespace quantavo::cli

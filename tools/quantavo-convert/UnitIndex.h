@@ -122,8 +122,10 @@ private:
     std::string NearestNamesOf(std::string_view text, TypeSet scope);
     // What a typo may have meant: the names, abbreviations and spellings of a scope, as shown and
     // folded; kept for the scope last asked about, since a batch asks about one scope.
+    // No member initializers: clang 14 takes a nested class that has them for one that cannot be
+    // made with no arguments, inside the enclosing class (std::optional::emplace). Value-initialized.
     struct Suggestions {
-        TypeSet scope = 0;
+        TypeSet scope;
         std::vector<std::string> shown, folded;
     };
     const Suggestions& SuggestionsFor(TypeSet scope);

@@ -164,8 +164,9 @@ std::vector<std::size_t> NearestCandidates(std::string_view text, const std::vec
     }
     std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::size_t> nearest;
-    for (const auto& [distance, position] : near) {
+    for (const auto& entry : near) {
         if (nearest.size() == most) break;
+        const std::size_t position = entry.second;  // clang 14 lambdas capture no structured binding
         const bool seen = std::any_of(nearest.begin(), nearest.end(),
                                       [&](std::size_t kept) { return candidates[kept] == candidates[position]; });
         if (!seen) nearest.push_back(position);

@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Plain, StandardNumberTextTest,
                                            TextCase{"123456789012345_point_0", 123456789012345.0, "123456789012345"},
                                            TextCase{"999999999999999_point_0", 999999999999999.0, "999999999999999"},
                                            TextCase{"0_point_00001", 0.00001, "0.00001"},
-                                           TextCase{"minus_0_point_0000123", -0.0000123, "-0.0000123"}),
+                                           TextCase{"minus_0_point_0000123", -0.0000123, "-0.0000123"},
+                                           TextCase{"longest_plain", -0.0000123456789012345, "-0.0000123456789012345"}),
                          testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"0_point_000001", 0.000001, "1E-06"},
                       TextCase{"minus_2_point_5e_minus_7", -2.5e-7, "-2.5E-07"},
                       TextCase{"1_point_7976931348623157e308", 1.7976931348623157e308, "1.79769313486232E+308"},
-                      TextCase{"5e_minus_324", 5e-324, "4.94065645841247E-324"}),
+                      TextCase{"5e_minus_324", 5e-324, "4.94065645841247E-324"},
+                      TextCase{"longest_exponent_form", -1.23456789012345e-300, "-1.23456789012345E-300"}),
     testing::CaseName());
 
 TEST(StandardNumberText, NumbersBeyondTheRangeReadOverflow) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <iostream>
@@ -324,6 +325,59 @@ TEST_P(MenuReaders, ShowTheSubmenuWithItsSixItemsInOrder) {
     const auto theme = scratch.path() / "data" / "icons" / "hicolor";
     EXPECT_TRUE(fs::exists(theme / "scalable" / "apps" / "org.quantavo.Quantavo.svg"));
     EXPECT_TRUE(fs::exists(theme / "256x256" / "apps" / "org.quantavo.Quantavo.png"));
+}
+
+// The files of the machine's folders, without the folders themselves: the menu's standard
+// folders are the desktop's, made by whichever program needed them first.
+std::map<std::string, std::string> MachineFiles(const fs::path& scratch) {
+    std::map<std::string, std::string> files;
+    for (const auto* folder : {"c", "windows", "data", "config", "xdg"}) {
+        if (!fs::exists(scratch / folder)) {
+            continue;
+        }
+        for (auto& [path, bytes] : quantavo::testing::FolderTree(scratch / folder)) {
+            if (bytes != "/") {
+                files[std::string(folder) + "/" + path] = std::move(bytes);
+            }
+        }
+    }
+    return files;
+}
+
+// What the removal takes is the installation's: the menu entries and the icons in the user's
+// theme go with the program, and another program's icon stays.
+TEST(DistributionRemovalTest, LeavesTheUsersFoldersAsTheyWere) {
+    quantavo::testing::TempDirectory scratch("distribution");
+    const auto out = MakeProductDistribution(scratch.path());
+    const auto windows = scratch.path() / "windows";
+    fs::create_directories(scratch.path() / "c");
+    WriteWholeFile(windows / "platform.ini", "[Drives]\nC=" + (scratch.path() / "c").string() + "\n");
+    WriteWholeFile(scratch.path() / "xdg" / "menus" / "applications.menu", "<Menu/>\n");
+    const std::vector<std::string> desktop{"XDG_CONFIG_DIRS=" + (scratch.path() / "xdg").string()};
+    WriteWholeFile(scratch.path() / "data" / "icons" / "hicolor" / "48x48" / "apps" / "org.example.Other.png", "png");
+    WriteWholeFile(scratch.path() / "data" / "applications" / "org.example.Other.desktop", "[Desktop Entry]\n");
+    const auto before = MachineFiles(scratch.path());
+    ASSERT_EQ(Install(out, windows, scratch.path(), "setup", {}, desktop).status, 6);
+    ASSERT_TRUE(
+        fs::exists(scratch.path() / "data" / "icons" / "hicolor" / "48x48" / "apps" / "org.quantavo.Quantavo.png"));
+
+    const auto removed = Install(out, windows, scratch.path(), "quantset",
+                                 {"--remove", (scratch.path() / "c" / "QUANTAVO" / "QUANTSET.REC").string()}, desktop);
+    ASSERT_EQ(removed.status, 6) << removed.err;
+    auto after = MachineFiles(scratch.path());
+    // The desktop's menu database, and what the launcher keeps in the Windows directory.
+    for (const auto* own : {"data/applications/mimeinfo.cache", "windows/SETUP.LST", "windows/.quantset.lock"}) {
+        after.erase(own);
+    }
+    const auto paths = [](const auto& files) {
+        std::vector<std::string> names;
+        for (const auto& [path, bytes] : files) {
+            names.push_back(path);
+        }
+        return names;
+    };
+    EXPECT_EQ(paths(after), paths(before));
+    EXPECT_TRUE(after == before) << "a file's bytes changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MenuReaders,
