@@ -584,13 +584,19 @@ bool HashHeadersAside(std::string_view bytes, ProfileLineEnds lineEnds, MakeTabl
     constexpr std::size_t kFinders = 2;
     constexpr std::size_t kStretches = 64;
     // Where each stretch starts: after the first line end in its share of the file, or where
-    // the next one starts when its share has none.
+    // the next one starts when its share has none. (Between the CR and LF of a list's CR LF is
+    // as good: a header's name ends before either.)
     std::array<std::size_t, kStretches + 1> starts{};
     starts[kStretches] = bytes.size();
+    const std::size_t share = bytes.size() / kStretches;
     for (std::size_t stretch = kStretches - 1; stretch > 0; --stretch) {
-        const std::size_t share = bytes.size() / kStretches;
-        const auto* newline = static_cast<const char*>(std::memchr(bytes.data() + share * stretch, '\n', share));
-        starts[stretch] = newline ? static_cast<std::size_t>(newline - bytes.data()) + 1 : starts[stretch + 1];
+        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(share * stretch);
+        const auto end = std::find_if(from, from + static_cast<std::ptrdiff_t>(share), [lineEnds](char c) {
+            return c == '\n' || (c == '\r' && lineEnds == ProfileLineEnds::AlsoLoneCr);
+        });
+        starts[stretch] = end != from + static_cast<std::ptrdiff_t>(share)
+                              ? static_cast<std::size_t>(end - bytes.begin()) + 1
+                              : starts[stretch + 1];
     }
     ProcessHashKey();  // drawn, or failing, on this thread
     std::array<HashedHeaders, kFinders> rings;
