@@ -192,6 +192,7 @@ Result<AtomicFile> AtomicFile::Open(const fs::path& file, AtomicFileOptions opti
         return tl::unexpected(std::move(created.error()));
     }
     AtomicFile save(std::move(*target), std::move(created->first), std::move(created->second));
+    save.flushFolder_ = options.flushFolder;
     if (auto kept = KeepMode(save.fd_.get(), save.target_); !kept) {
         return tl::unexpected(std::move(kept.error()));
     }
@@ -203,7 +204,10 @@ AtomicFile::AtomicFile(fs::path target, fs::path temporary, OwnedFd fd)
 
 // The moved-from one must not roll back the save it handed on.
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})), fd_(std::move(other.fd_)) {}
+    : target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      fd_(std::move(other.fd_)),
+      flushFolder_(other.flushFolder_) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
@@ -211,6 +215,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         target_ = std::move(other.target_);
         temporary_ = std::exchange(other.temporary_, {});
         fd_ = std::move(other.fd_);
+        flushFolder_ = other.flushFolder_;
     }
     return *this;
 }
@@ -250,7 +255,9 @@ Result<> AtomicFile::Commit() {
     }
     temporary_.clear();
     fd_.Reset();  // flushed already: what close could report has been reported by fsync
-    SyncFolder(FolderOf(target_));
+    if (flushFolder_) {
+        SyncFolder(FolderOf(target_));
+    }
     return {};
 }
 

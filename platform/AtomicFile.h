@@ -23,6 +23,10 @@ struct AtomicFileOptions {
     // The start of the temporary's name; empty: ".NAME.tmp-" after the target's name. A short
     // fixed one keeps a target with a long name within the name length limit.
     std::string temporaryPrefix;
+    // False: Commit leaves the folder's flush to the caller, who flushes it before it counts on
+    // the new name (once for many saves into it, say). The bytes are flushed before the rename
+    // either way.
+    bool flushFolder = true;
 };
 
 // One save of one file: Open, Write as often as needed, Commit. Destroyed without a
@@ -44,8 +48,8 @@ public:
     ~AtomicFile();
 
     [[nodiscard]] Result<> Write(std::string_view bytes);
-    // Flushes the temporary, renames it over the target and flushes the folder. On failure the
-    // save is rolled back.
+    // Flushes the temporary, renames it over the target and flushes the folder (unless the
+    // options leave that to the caller). On failure the save is rolled back.
     [[nodiscard]] Result<> Commit();
 
     // The file the save replaces (a link's final target under WriteThrough).
@@ -59,6 +63,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty once committed or rolled back
     OwnedFd fd_;
+    bool flushFolder_ = true;
 };
 
 // One whole save of the bytes; missing folders on the way to the target are made.

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +33,19 @@ bool DeliversTextByMouse(const QEvent& event) {
     case QEvent::MouseButtonRelease: return static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton;
     default: return false;
     }
+}
+
+// The desktop's keys for a control's context menu. (On X11 Qt makes a keyboard context-menu event
+// of the menu key as well; the key itself reaches the box only where it does not.)
+bool IsPopUpKey(const QKeyEvent& key) {
+    const auto modifiers = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+bool IsKeyboardContextMenu(const QEvent& event) {
+    return event.type() == QEvent::ContextMenu &&
+           static_cast<const QContextMenuEvent&>(event).reason() == QContextMenuEvent::Keyboard;
 }
 
 }  // namespace
@@ -76,6 +90,9 @@ ConverterInputFilter::~ConverterInputFilter() { qApp->removeEventFilter(this); }
 bool ConverterInputFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &controls_.txtInput && DeliversTextByMouse(*event)) {
         return true;
+    }
+    if (IsKeyboardContextMenu(*event)) {
+        return OpenPopUpFromKeyboard(watched);
     }
     const auto type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::MouseButtonPress) {
@@ -140,6 +157,9 @@ bool ConverterInputFilter::HandleKey(QObject* watched, QKeyEvent& key, bool shor
         host_.RunKeyCommand(*shortcut);
         return true;
     }
+    if (IsPopUpKey(key) && OpenPopUpFromKeyboard(watched)) {
+        return true;
+    }
     if (watched == &controls_.txtInput) {
         return FilterInputKey(key);
     }
@@ -188,7 +208,7 @@ bool ConverterInputFilter::HandleMousePress(QObject* watched, const QMouseEvent&
             return false;
         }
         input.setEnabled(false);  // keeps the box's own edit menu away
-        controls_.popInput.popup(at);
+        controls_.menus.PopUp(MenuArray::PopInput).popup(at);
         return true;
     }
     if (watched == &controls_.txtResult) {
@@ -198,7 +218,7 @@ bool ConverterInputFilter::HandleMousePress(QObject* watched, const QMouseEvent&
             input.end(false);
         } else if (press.button() == Qt::RightButton) {
             controls_.txtResult.setEnabled(false);
-            controls_.popResult.popup(at);
+            controls_.menus.PopUp(MenuArray::PopResult).popup(at);
         }
         return true;
     }
@@ -206,6 +226,24 @@ bool ConverterInputFilter::HandleMousePress(QObject* watched, const QMouseEvent&
         host_.EnableBoxes();
     }
     return false;
+}
+
+// The box keeps the focus and stays enabled: a keyboard user has no panel to click to enable
+// it again. (The box's own edit menu cannot open: the window takes its context-menu events.)
+bool ConverterInputFilter::OpenPopUpFromKeyboard(QObject* watched) {
+    QLineEdit* box = nullptr;
+    MenuArray menu{};
+    if (watched == &controls_.txtInput) {
+        box = &controls_.txtInput;
+        menu = MenuArray::PopInput;
+    } else if (watched == &controls_.txtResult) {
+        box = &controls_.txtResult;
+        menu = MenuArray::PopResult;
+    } else {
+        return false;
+    }
+    controls_.menus.PopUp(menu).popup(box->mapToGlobal(box->rect().center()));
+    return true;
 }
 
 }  // namespace quantavo

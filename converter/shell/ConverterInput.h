@@ -2,7 +2,7 @@
 #pragma once
 // The converter window's keys and mouse presses, taken before its controls see them: the
 // window's own shortcut keys, the filter of the input box, the result box that cannot be typed
-// into, and the right-click pop-up menus.
+// into, and the pop-up menus (right click, the menu key, Shift+F10).
 #include <QObject>
 #include <optional>
 
@@ -10,6 +10,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QContextMenuEvent;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -17,6 +18,8 @@ class QMouseEvent;
 class QWidget;
 
 namespace quantavo {
+
+class MenuTree;
 
 enum class KeyCommand { Accuracy, Clear, Swap, CopyResult, CopyInput, Paste };
 
@@ -47,8 +50,7 @@ struct ConverterInputControls {
     QLineEdit& txtInput;
     QLineEdit& txtResult;
     QMenuBar& menuBar;
-    QMenu& popInput;
-    QMenu& popResult;
+    const MenuTree& menus;  // the pop-up menus, built when first opened
 };
 
 // Installed on the application for as long as it lives: the window must see keys before its
@@ -67,6 +69,8 @@ private:
     bool HandleMenuHelpKey(QMenu& menu, const QKeyEvent& key);
     bool FilterInputKey(QKeyEvent& key);
     bool HandleMousePress(QObject* watched, const QMouseEvent& press);
+    // The pop-up menu of the box that has the keyboard focus, at the box; false for other controls.
+    bool OpenPopUpFromKeyboard(QObject* watched);
 
     ConverterInputControls controls_;
     IConverterInputHost& host_;

@@ -140,18 +140,23 @@ bool IsPopUp(MenuArray array) { return array == MenuArray::PopInput || array == 
 
 }  // namespace
 
-MenuTree::MenuTree(QMenuBar& bar, QWidget& owner, MenuCommand command) : command_(std::move(command)) {
+MenuTree::MenuTree(QMenuBar& bar, QWidget& owner, MenuCommand command) : owner_(owner), command_(std::move(command)) {
     for (const auto& entry : MenuTable()) {
-        if (IsPopUp(entry.array)) {
-            continue;
+        if (!IsPopUp(entry.array)) {
+            bar.addMenu(BuildMenu(entry.array, bar));
         }
-        bar.addMenu(BuildMenu(entry.array, bar));
     }
-    popInput_ = BuildMenu(MenuArray::PopInput, owner);
-    popResult_ = BuildMenu(MenuArray::PopResult, owner);
 }
 
-QMenu* MenuTree::BuildMenu(MenuArray array, QWidget& parent) {
+QMenu& MenuTree::PopUp(MenuArray array) const {
+    if (!IsPopUp(array)) {
+        throw std::logic_error("a menu of the bar asked for as a pop-up menu");
+    }
+    const auto built = menus_.find(array);
+    return built != menus_.end() ? *built->second : *BuildMenu(array, owner_);
+}
+
+QMenu* MenuTree::BuildMenu(MenuArray array, QWidget& parent) const {
     const MenuEntry& entry = EntryOf(array);
     auto* menu = new QMenu(QString::fromUtf8(entry.title), &parent);
     menu->setObjectName(QString::fromLatin1(entry.titleName));
@@ -175,6 +180,9 @@ QMenu* MenuTree::BuildMenu(MenuArray array, QWidget& parent) {
 }
 
 QAction* MenuTree::Action(MenuArray menu, int index) const {
+    if (IsPopUp(menu)) {
+        [[maybe_unused]] QMenu& built = PopUp(menu);
+    }
     const auto found = items_.find({menu, index});
     return found == items_.end() ? nullptr : found->second;
 }

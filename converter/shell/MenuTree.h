@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #pragma once
-// The converter window's menu bar and its two pop-up menus, built from one table.
+// The converter window's menu bar and its two pop-up menus, built from one table. The pop-up
+// menus are built when first asked for: a start shows neither.
 #include <QString>
 #include <concepts>
 #include <functional>
@@ -72,27 +73,27 @@ using MenuCommand = std::function<void(MenuArray menu, int index)>;
 
 class MenuTree {
 public:
-    // Fills `bar` with the six menus; the pop-up menus are owned by `owner`.
+    // Fills `bar` with the six menus; the pop-up menus, once built, are owned by `owner`.
     MenuTree(QMenuBar& bar, QWidget& owner, MenuCommand command);
 
-    // The action of an item (separators included).
+    // The action of an item (separators included); a pop-up menu's item builds its menu.
     template <MenuItemOfArray ItemOfArray>
     [[nodiscard]] QAction* Item(ItemOfArray item) const {
         return Action(ArrayOf(item), static_cast<int>(item));
     }
-    [[nodiscard]] QMenu* PopInput() const { return popInput_; }
-    [[nodiscard]] QMenu* PopResult() const { return popResult_; }
+    // MenuArray::PopInput or MenuArray::PopResult, built on the first call.
+    [[nodiscard]] QMenu& PopUp(MenuArray array) const;
     // The top menus of the bar, hidden together in the compact layout.
     void SetBarMenusVisible(bool visible);
 
 private:
     [[nodiscard]] QAction* Action(MenuArray menu, int index) const;
-    QMenu* BuildMenu(MenuArray array, QWidget& parent);
+    QMenu* BuildMenu(MenuArray array, QWidget& parent) const;
 
-    std::map<std::pair<MenuArray, int>, QAction*> items_;
-    std::map<MenuArray, QMenu*> menus_;
-    QMenu* popInput_ = nullptr;
-    QMenu* popResult_ = nullptr;
+    // Mutable: a pop-up menu is built by the first look at it.
+    mutable std::map<std::pair<MenuArray, int>, QAction*> items_;
+    mutable std::map<MenuArray, QMenu*> menus_;
+    QWidget& owner_;
     MenuCommand command_;
 };
 

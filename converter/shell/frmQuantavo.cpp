@@ -143,8 +143,7 @@ frmQuantavo::frmQuantavo(const ConverterParts& parts)
     ConnectControls();
     conversion_.AttachView(*this);
     input_ = std::make_unique<ConverterInputFilter>(
-        ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_->PopInput(),
-                               *menus_->PopResult()},
+        ConverterInputControls{*this, *pnlMain_, *txtInput_, *txtResult_, *menuBar(), *menus_},
         static_cast<IConverterInputHost&>(*this));
 }
 
@@ -205,18 +204,20 @@ void frmQuantavo::CreateControls() {
     cmdExit_ = makeButton("cmdExit", kExitCaption);
 
     const auto makePictureButton = [this](const QString& name, std::string_view accessible,
-                                          QStyle::StandardPixmap picture) {
+                                          std::optional<QStyle::StandardPixmap> picture) {
         auto* button = new QToolButton(pnlMain_);
         button->setObjectName(name);
         button->setAccessibleName(Text(accessible));
         button->setToolTip(Text(accessible));
-        button->setIcon(style()->standardIcon(picture));
+        if (picture) {
+            button->setIcon(style()->standardIcon(*picture));
+        }
         button->setAutoRaise(false);
         return button;
     };
     cmdShrink_[0] = makePictureButton(QStringLiteral("cmdShrink0"), kCompactLayoutName, QStyle::SP_TitleBarShadeButton);
-    cmdShrink_[1] = makePictureButton(QStringLiteral("cmdShrink1"), kNormalLayoutName,
-                                      QStyle::SP_TitleBarUnshadeButton);
+    // Hidden until the compact layout first shows it, which gives it its picture.
+    cmdShrink_[1] = makePictureButton(QStringLiteral("cmdShrink1"), kNormalLayoutName, std::nullopt);
     cmdSaveResult_ = makePictureButton(QStringLiteral("cmdSaveResult"), kSaveResultName, QStyle::SP_DialogSaveButton);
     cmdResultWindow_ = makePictureButton(QStringLiteral("cmdResultWindow"), kResultWindowName,
                                          QStyle::SP_FileDialogDetailedView);
@@ -334,6 +335,9 @@ void frmQuantavo::ApplyLayout(bool compact) {
     Place(*cmdSwap_, layout.cmdSwap);
     Place(*cmdExit_, layout.cmdExit);
     Place(*cmdShrink_[compact ? 1 : 0], layout.cmdShrink);
+    if (compact && cmdShrink_[1]->icon().isNull()) {
+        cmdShrink_[1]->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+    }
     cmdShrink_[0]->setVisible(!compact);
     cmdShrink_[1]->setVisible(compact);
 

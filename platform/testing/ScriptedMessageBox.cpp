@@ -10,6 +10,9 @@ namespace quantavo::testing {
 platform::MessageResult ScriptedMessageBox::Show(const platform::MessageRequest& request) {
     shown.push_back(request);
     events.push_back("box:" + request.title);
+    if (onShow) {
+        onShow(request);
+    }
     if (answers_.empty()) {
         const auto result = platform::ButtonResult(request.buttons, request.defaultButton);
         if (!result) {

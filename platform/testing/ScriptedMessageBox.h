@@ -2,6 +2,7 @@
 #pragma once
 // Test double for IMessageBox: records every box and beep, answers from a script.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     }
 
     std::vector<platform::MessageRequest> shown;
+    // What happens on the machine while the box is up (another program at work, say).
+    std::function<void(const platform::MessageRequest&)> onShow;
     int beeps = 0;
     // "box:<title>" and "beep" in the order they happened.
     std::vector<std::string> events;

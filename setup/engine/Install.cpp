@@ -167,6 +167,7 @@ public:
         : drives_(drives), path_(path), source_(source) {}
 
     platform::Result<> Perform() override {
+        ++attempts_;
         source_.Reset(drives_.OpenAsFile(path_));
         if (!source_.valid()) {
             return platform::Fail(LastErrno(), path_);
@@ -181,11 +182,14 @@ public:
         source_.Reset();
         return true;
     }
+    // Opened without asking anyone: no time for the destination to change passed meanwhile.
+    [[nodiscard]] bool OpenedAtOnce() const { return attempts_ == 1; }
 
 private:
     platform::DrivePlatform& drives_;
     const std::string& path_;
     OwnedFd& source_;
+    int attempts_ = 0;
 };
 
 // The disk that holds a file, in its drive.
@@ -545,6 +549,17 @@ void Installer::WatchCopies(std::chrono::milliseconds interval) {
     });
 }
 
+DestinationLook LookAtDestination(const platform::DrivePlatform& drives, const FileEntry& entry) {
+    if (entry.DestName.find_first_of("\\/:") != std::string::npos) {
+        return {};  // not a plain name: the full lookups decide
+    }
+    const auto look = drives.FindEntry(entry.DestDir, entry.DestName);
+    if (!look || !look->directoryStatus) {
+        return {};
+    }
+    return {.folderThere = true, .nothingThere = !look->entryStatus && look->entryError == ENOENT};
+}
+
 std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber) {
     constexpr std::string_view kDiskFolder = "DISK";
     if (sourceDir.size() < 2 || sourceDir.back() != '\\') {
@@ -564,7 +579,7 @@ std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::st
 }
 
 Flow<bool> Installer::InstallEntry(std::string_view section, int index, const FileEntry& entry, SectionState& state) {
-    if (entry.DiskNumber != run_.Copy.CurrentDisk || !SourceDirReadable()) {
+    if (entry.DiskNumber != run_.Copy.CurrentDisk || !SourceDiskInPlace()) {
         if (auto asked = RequestSourceDisk(entry.DiskNumber, entry.SourceName); !asked) {
             return EndOf(asked);
         }
@@ -602,9 +617,16 @@ Flow<Installer::EntryOutcome> Installer::BeginFile(const FileEntry& entry, const
     state.rememberSplit = entry.IsSplit;
     state.destinationDir = entry.DestDir;
     state.previousDestName = entry.DestName;
-    const auto directoryThere = EnsureDirectory(entry.DestDir);
+    seenAbsent_.clear();
+    // One look at the destination tells whether its folder is there and whether anything
+    // stands under its name; a folder made now is looked in afresh.
+    auto look = LookAtDestination(drives_, entry);
+    const auto directoryThere = look.folderThere ? Flow<bool>(true) : EnsureDirectory(entry.DestDir);
     if (!directoryThere) {
         return EndOf(directoryThere);
+    }
+    if (!look.folderThere && *directoryThere) {
+        look = LookAtDestination(drives_, entry);
     }
     if (!*directoryThere) {
         outcome.failed = true;
@@ -621,9 +643,12 @@ Flow<Installer::EntryOutcome> Installer::BeginFile(const FileEntry& entry, const
         outcome.failed = true;
     }
     state.roundedSize = RoundedSize(run_, entry.FileSize, entry.DestDir);
-    if (!outcome.failed && DestinationIsCurrent(entry, sourcePath)) {
+    if (!outcome.failed && DestinationIsCurrent(entry, sourcePath, look.nothingThere)) {
         outcome = {.failed = true, .upToDate = true};
         run_.Copy.Record.Kept.push_back(state.destinationDir + entry.DestName);
+    }
+    if (outcome.failed || entry.IsSplit) {
+        seenAbsent_.clear();  // a split file's pieces take time: its destination is looked at again
     }
     return outcome;
 }
@@ -674,6 +699,36 @@ Flow<bool> Installer::FinishFile(std::string_view section, int index, const File
     return !failed;
 }
 
+// A network source is named whole: its first two characters are the separators.
+std::string Installer::SourceDrive(const std::string& sourceDir) {
+    return StartsWithDoubleSeparator(sourceDir) ? sourceDir : sourceDir.substr(0, 2);
+}
+
+void Installer::SettleSourceDriveType(const std::string& sourceDir) {
+    auto& copy = run_.Copy;
+    if (copy.SourceDriveType != 0) {
+        return;
+    }
+    const std::string drive = SourceDrive(sourceDir);
+    copy.SourceDriveType = StartsWithDoubleSeparator(sourceDir)
+                               ? kDriveRemote
+                               : static_cast<int>(
+                                     drives_.GetDriveType(AsciiUpper(drive.empty() ? '?' : drive[0]) - 'A'));
+}
+
+// A fixed disk stays in its drive, where no disk is ever asked for: its folder is looked at
+// for the first entry, not again for every one.
+bool Installer::SourceDiskInPlace() {
+    if (run_.Copy.SourceDriveType == kDriveFixed) {
+        return true;
+    }
+    if (!SourceDirReadable()) {
+        return false;
+    }
+    SettleSourceDriveType(run_.Globals.SourceDir);
+    return true;
+}
+
 bool Installer::SourceDirReadable() const {
     // Permission to list, without reading a listing: on a source folder of thousands of
     // files a listing per entry makes the whole installation quadratic.
@@ -682,10 +737,14 @@ bool Installer::SourceDirReadable() const {
     return host && ::access((host->native() + "/.").c_str(), R_OK | X_OK) == 0;
 }
 
-bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath) {
+bool Installer::DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath, bool nothingThere) {
     const std::string destination = entry.DestDir + entry.DestName;
-    // One look tells whether there is anything to compare with: on a fresh installation
-    // there never is.
+    // Nothing there to compare with (on a fresh installation there never is): the install
+    // that follows need not look again.
+    if (nothingThere) {
+        seenAbsent_ = destination;
+        return false;
+    }
     const std::optional<platform::LocalDateTime> stamp = drives_.FileDateTime(destination);
     if (!stamp) {
         return false;  // nothing there yet: whatever the source holds is copied
@@ -752,12 +811,18 @@ Flow<bool> Installer::InstallOneFile(const std::string& sourceDir, const std::st
 Flow<bool> Installer::InstallFile(const std::string& sourceDir, const std::string& destDir,
                                   const std::string& sourceName, const std::string& destName,
                                   std::uint32_t installFlags, int openSource) {
+    // The entry's destination, seen absent in its folder a moment ago, is neither made nor
+    // looked at again.
+    const bool seenAbsent = !seenAbsent_.empty() && seenAbsent_ == destDir + destName;
+    seenAbsent_.clear();
     OwnedFd source;
     Flow<bool> ready = true;
+    bool openedAtOnce = true;
     if (openSource < 0) {
-        ready = ConfirmSourceOpens(sourceDir + sourceName, source);
+        ready = ConfirmSourceOpens(sourceDir + sourceName, source, &openedAtOnce);
     }
-    if (ready && *ready) {
+    const bool stillAbsent = seenAbsent && openedAtOnce;
+    if (ready && *ready && !stillAbsent) {
         ready = EnsureDirectory(destDir);
     }
     if (!ready || !*ready) {
@@ -765,7 +830,7 @@ Flow<bool> Installer::InstallFile(const std::string& sourceDir, const std::strin
     }
     const FileToInstall file{
         openSource >= 0 ? openSource : source.get(), installFlags, sourceName, destName, sourceDir, destDir};
-    const auto before = WhatIsReplaced(destDir + destName);
+    const auto before = stillAbsent ? Replacement{} : WhatIsReplaced(destDir + destName);
     BackupGuard unused(before.backupMadeNow ? drives_.HostPath(before.backup).value_or("") : std::filesystem::path());
     InstallFileStep step(*this, file);
     const auto done = RunStep(step, policy_);
@@ -829,22 +894,20 @@ Flow<bool> Installer::ConfirmSourcePresent(const std::string& path) {
     return ConfirmSourceOpens(path, unused);
 }
 
-Flow<bool> Installer::ConfirmSourceOpens(const std::string& path, OwnedFd& source) {
+Flow<bool> Installer::ConfirmSourceOpens(const std::string& path, OwnedFd& source, bool* openedAtOnce) {
     OpenSourceStep step(drives_, path, source);
-    return RunStep(step, policy_);
+    auto opened = RunStep(step, policy_);
+    if (openedAtOnce != nullptr) {
+        *openedAtOnce = step.OpenedAtOnce();
+    }
+    return opened;
 }
 
 Flow<> Installer::RequestSourceDisk(int diskNumber, const std::string& fileName) {
     const std::string sourceDir = SourceDirOfDisk(drives_, run_.Globals.SourceDir, diskNumber);
-    // A network source is named whole: its first two characters are the separators.
-    const bool network = StartsWithDoubleSeparator(sourceDir);
-    const std::string drive = network ? sourceDir : sourceDir.substr(0, 2);
+    const std::string drive = SourceDrive(sourceDir);
     auto& copy = run_.Copy;
-    if (copy.SourceDriveType == 0) {
-        copy.SourceDriveType = network ? kDriveRemote
-                                       : static_cast<int>(
-                                             drives_.GetDriveType(AsciiUpper(drive.empty() ? '?' : drive[0]) - 'A'));
-    }
+    SettleSourceDriveType(sourceDir);
     if (copy.SourceDriveType != kDriveFixed) {
         // Every drive that is not on the network is asked for its disk (a CD-ROM, or a drive
         // whose disk is missing, as much as a floppy).

@@ -58,6 +58,15 @@ inline constexpr auto kCopyEventsInterval = std::chrono::milliseconds(50);
 // not such a folder or has no such sibling, so a drive whose disks are swapped is asked for them.
 std::string SourceDirOfDisk(const platform::DrivePlatform& drives, const std::string& sourceDir, int diskNumber);
 
+// What one look finds at an entry's destination, whatever the letter case: its folder, and
+// whether nothing at all (not even a link) stands under its plain name. A name that is not a
+// plain one finds nothing either way; the full lookups decide for it.
+struct DestinationLook {
+    bool folderThere = false;
+    bool nothingThere = false;
+};
+DestinationLook LookAtDestination(const platform::DrivePlatform& drives, const FileEntry& entry);
+
 // True when version a is strictly greater than version b.
 bool VersionIsNewer(const VersionStamp& a, const VersionStamp& b);
 
@@ -164,13 +173,18 @@ private:
     };
     Replacement WhatIsReplaced(const std::string& path);
     [[nodiscard]] bool SourceDirReadable() const;
-    // ConfirmSourcePresent that hands over the file it opened.
-    Flow<bool> ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source);
+    bool SourceDiskInPlace();
+    [[nodiscard]] static std::string SourceDrive(const std::string& sourceDir);
+    // The source drive's type, found once (0 in the copy state until then).
+    void SettleSourceDriveType(const std::string& sourceDir);
+    // ConfirmSourcePresent that hands over the file it opened, and says whether it opened at
+    // the first try.
+    Flow<bool> ConfirmSourceOpens(const std::string& path, platform::OwnedFd& source, bool* openedAtOnce = nullptr);
     bool MakeNewDirectory(const std::string& level);
     // Removes the directories this run made on the way to the directory, innermost first;
     // false when one could not be removed (it holds files, say).
     bool RemoveNewDirectoriesBelow(const std::string& directory);
-    bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath);
+    bool DestinationIsCurrent(const FileEntry& entry, const std::string& sourcePath, bool nothingThere);
     Flow<> QueueRegistration(std::string_view section, int index, const FileEntry& entry,
                              const std::string& destinationDir);
     // The size of the piece, opening it again when it is not open.
@@ -193,6 +207,7 @@ private:
     std::size_t chunk_ = kJoinChunkBytes;
     FailurePolicy policy_;
     std::optional<RunEnd> endedInCopy_;
+    std::string seenAbsent_;  // the current entry's destination, when its look found nothing
 };
 
 // What an ended or cancelled run leaves behind is removed: the join file is closed and

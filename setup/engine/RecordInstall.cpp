@@ -17,12 +17,12 @@ platform::Result<std::filesystem::path> HostOf(const platform::DrivePlatform& dr
 }
 
 platform::Result<RecordedFile> RecordFile(const platform::DrivePlatform& drives, const std::string& path, bool replaced,
-                                          bool kept) {
+                                          bool kept, const platform::KnownFiles& known) {
     const auto host = HostOf(drives, path);
     if (!host) {
         return tl::unexpected(host.error());
     }
-    const auto facts = platform::ReadFileFacts(*host);
+    const auto facts = platform::ReadFileFacts(*host, known);
     if (!facts) {
         return tl::unexpected(facts.error());
     }
@@ -37,10 +37,20 @@ platform::Result<RecordedFile> RecordFile(const platform::DrivePlatform& drives,
     return file;
 }
 
+FileChanges CompareBytes(const RecordedFile& file, const std::filesystem::path& host) {
+    const auto facts = platform::ReadFileFacts(host);
+    if (!facts) {
+        return {.missing = true};
+    }
+    return {.size = facts->size != file.Size,
+            .time = facts->modifiedNs != file.ModifiedNs,
+            .hash = facts->sha256 != file.Sha256};
+}
+
 }  // namespace
 
 platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, const platform::DrivePlatform& drives,
-                                                         const RunExtras& extras) {
+                                                         const RunExtras& extras, const platform::KnownFiles& known) {
     InstalledRecord record;
     record.Title = extras.title;
     record.Version = extras.version;
@@ -56,7 +66,7 @@ platform::Result<InstalledRecord> CollectInstalledRecord(const SetupRun& run, co
             if (!seen.insert(path).second) {
                 continue;
             }
-            auto file = RecordFile(drives, path, !kept && replaced.contains(path), kept);
+            auto file = RecordFile(drives, path, !kept && replaced.contains(path), kept, known);
             if (file && file->Replaced) {
                 const auto backup = done.Backups.find(path);
                 file->Backup = backup == done.Backups.end() ? std::string() : backup->second;
@@ -114,24 +124,21 @@ FileChanges CompareWithRecord(const RecordedFile& file, const platform::DrivePla
 }
 
 FileChanges CompareWithFacts(const RecordedFile& file, const std::filesystem::path& host) {
-    // Every write moves the change time, which nothing sets back: while it is as recorded, the
-    // bytes need not be read to know that they are.
-    if (file.ChangedNs != 0) {
-        const auto stamp = platform::ReadFileStamp(host);
-        if (!stamp) {
-            return {.missing = true};
-        }
-        if (stamp->changedNs == file.ChangedNs && stamp->size == file.Size && stamp->modifiedNs == file.ModifiedNs) {
-            return {};
-        }
-    }
-    const auto facts = platform::ReadFileFacts(host);
-    if (!facts) {
+    return file.ChangedNs != 0 ? CompareWithStamp(file, host, platform::ReadFileStamp(host)) : CompareBytes(file, host);
+}
+
+FileChanges CompareWithStamp(const RecordedFile& file, const std::filesystem::path& host,
+                             const platform::Result<platform::FileFacts>& stamp) {
+    if (!stamp) {
         return {.missing = true};
     }
-    return {.size = facts->size != file.Size,
-            .time = facts->modifiedNs != file.ModifiedNs,
-            .hash = facts->sha256 != file.Sha256};
+    // Every write moves the change time, which nothing sets back: while it is as recorded, the
+    // bytes need not be read to know that they are.
+    if (file.ChangedNs != 0 && stamp->changedNs == file.ChangedNs && stamp->size == file.Size &&
+        stamp->modifiedNs == file.ModifiedNs) {
+        return {};
+    }
+    return CompareBytes(file, host);
 }
 
 platform::Result<InstalledRecord> ReadInstalledRecord(const std::filesystem::path& file) {
@@ -139,7 +146,11 @@ platform::Result<InstalledRecord> ReadInstalledRecord(const std::filesystem::pat
     if (!bytes) {
         return tl::unexpected(bytes.error());
     }
-    auto record = ParseRecord(*bytes);
+    return ParseRecordFile(*bytes, file);
+}
+
+platform::Result<InstalledRecord> ParseRecordFile(std::string_view bytes, const std::filesystem::path& file) {
+    auto record = ParseRecord(bytes);
     if (!record) {
         return platform::Fail(record.error().code, file.string() + ": " + record.error().subject);
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ProfileFiles.h"
 #include "platform/AtomicFile.h"
@@ -25,6 +26,8 @@
 #include "setup/engine/SetupTexts.h"
 #include "setup/engine/SetupUi.h"
 #include "setup/system/Drives.h"
+#include "setup/system/FileFacts.h"
+#include "setup/system/FileRemoval.h"
 
 namespace setup {
 
@@ -39,26 +42,34 @@ Result<> Refuse(const std::string& path) {
 
 const uid_t kUser = ::geteuid();
 
-// True when the level is no link and belongs to this user; a missing level is fine (removed
-// already).
-bool OwnLevel(const fs::path& level) {
+// A level of a path as seen: own when it is no link and belongs to this user, or is missing
+// (removed already); its status when it is there.
+struct Level {
+    bool own = false;
+    std::optional<struct stat> status;
+};
+
+Level LookAt(const fs::path& level) {
     struct stat status {};
     if (::lstat(level.c_str(), &status) != 0) {
-        return errno == ENOENT;
+        return {errno == ENOENT, std::nullopt};
     }
-    return !S_ISLNK(status.st_mode) && status.st_uid == kUser;
+    return {!S_ISLNK(status.st_mode) && status.st_uid == kUser, status};
 }
+
+bool OwnLevel(const fs::path& level) { return LookAt(level).own; }
 
 // The host paths of a record's Windows paths, each checked once: every level below the drive
 // folder down to the path is a real folder (or the path a file) of this user, never a link.
-// The folders found so are not looked at again for the next path in them.
+// The folders found so are not looked at again for the next path in them, and the status the
+// check saw of each path serves as its stamp until something may have changed it.
 class CheckedPaths {
 public:
     explicit CheckedPaths(const platform::DrivePlatform& drives) : drives_(drives) {}
 
     Result<fs::path> Check(const std::string& path) {
         if (const auto known = hosts_.find(path); known != hosts_.end()) {
-            return known->second;
+            return known->second.host;
         }
         const auto host = drives_.HostPath(path);
         const auto driveFolder = DriveFolder(path);
@@ -70,24 +81,43 @@ public:
             return tl::unexpected(Refuse(path).error());
         }
         fs::path level = *driveFolder;
+        Checked checked{*host, std::nullopt};
         for (const auto& part : below) {
             level /= part;
             if (ownFolders_.contains(level)) {
                 continue;
             }
-            if (!OwnLevel(level)) {
+            auto seen = LookAt(level);
+            if (!seen.own) {
                 return tl::unexpected(Refuse(path).error());
             }
-            if (level != *host && fs::is_directory(fs::symlink_status(level))) {
+            if (level == *host) {
+                checked.status = seen.status;
+            } else if (seen.status && S_ISDIR(seen.status->st_mode)) {
                 ownFolders_.insert(level);
             }
         }
-        hosts_.emplace(path, *host);
+        hosts_.emplace(path, std::move(checked));
         return *host;
     }
 
     // A path Check passed.
-    [[nodiscard]] const fs::path& Host(const std::string& path) const { return hosts_.at(path); }
+    [[nodiscard]] const fs::path& Host(const std::string& path) const { return hosts_.at(path).host; }
+
+    // The stamp of a path Check passed, from the status it saw while that still holds.
+    [[nodiscard]] Result<platform::FileFacts> Stamp(const std::string& path) const {
+        const auto& checked = hosts_.at(path);
+        if (!statusesHold_) {
+            return platform::ReadFileStamp(checked.host);
+        }
+        if (!checked.status) {
+            return platform::FailFromErrno(ENOENT, checked.host.string());
+        }
+        return platform::FileStampOf(*checked.status, checked.host);
+    }
+
+    // Files were changed since the check (an unfinished run taken back): statuses are read anew.
+    void StatusesNoLongerHold() { statusesHold_ = false; }
 
 private:
     std::optional<fs::path> DriveFolder(const std::string& path) {
@@ -102,11 +132,25 @@ private:
         return driveFolders_[letter] = folder ? std::optional(*folder) : std::nullopt;
     }
 
+    struct Checked {
+        fs::path host;
+        std::optional<struct stat> status;  // nullopt: missing when checked
+    };
+
     const platform::DrivePlatform& drives_;
-    std::unordered_map<std::string, fs::path> hosts_;
+    std::unordered_map<std::string, Checked> hosts_;
+    bool statusesHold_ = true;
     std::set<fs::path> ownFolders_;
     std::map<char, std::optional<fs::path>> driveFolders_;
 };
+
+// Where a file system hands a file's blocks back to the device as soon as its last name goes
+// (ext4 without a journal, mounted with discard, discards them there and then), a power cut
+// before the folder is synced finds the name still there and its bytes gone: a record of
+// zeros that no rerun can read. Held open, the file keeps its blocks until it is let go.
+platform::OwnedFd HoldBlocks(const fs::path& file) {
+    return platform::OwnedFd(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
 
 bool SyncFolder(const fs::path& folder) {
     const platform::OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -151,6 +195,29 @@ std::string WithoutBlankLines(std::string_view bytes) {
     return kept;
 }
 
+// Files to unlink, gathered so that they go together. A file put back where one of them lies
+// waits for them to go first, so the outcome is that of taking the steps one by one.
+class GatheredUnlinks {
+public:
+    void Add(fs::path host, std::string subject) {
+        hosts_.insert(host.native());
+        files_.push_back({std::move(host), std::move(subject)});
+    }
+
+    Result<> Before(const fs::path& host) { return hosts_.contains(host.native()) ? UnlinkAll() : Result<>(); }
+
+    Result<> UnlinkAll() {
+        auto removed = platform::RemoveFiles(files_);
+        files_.clear();
+        hosts_.clear();
+        return removed;
+    }
+
+private:
+    std::vector<platform::FileToRemove> files_;
+    std::unordered_set<std::string> hosts_;
+};
+
 bool SameButBlankLines(const fs::path& a, const fs::path& b) {
     const auto first = platform::ReadRegularFile(a);
     const auto second = platform::ReadRegularFile(b);
@@ -164,13 +231,27 @@ bool IsOwnFile(const fs::path& file) {
 
 class Remover {
 public:
+    // The record as read: its bytes are what a save that changes nothing would write again, and
+    // the status of the file they were read from tells whether it is still that file.
     Remover(const RemovalPlaces& places, const platform::DrivePlatform& drives, platform::ProfileService& profiles,
-            InstalledRecord record)
+            InstalledRecord record, std::string bytes, const struct stat& read)
         : places_(places),
           drives_(drives),
           profiles_(profiles),
           record_(std::move(record)),
-          saved_(RecordText(record_)) {}
+          saved_(std::move(bytes)),
+          read_(read) {}
+
+    [[nodiscard]] const std::string& Title() const { return record_.Title; }
+
+    // No save since the read has replaced or changed the record (another removal, say).
+    [[nodiscard]] bool StillAsRead() const {
+        struct stat now {};
+        return ::lstat(places_.recordFile.c_str(), &now) == 0 && now.st_dev == read_.st_dev &&
+               now.st_ino == read_.st_ino && now.st_size == read_.st_size &&
+               now.st_mtim.tv_sec == read_.st_mtim.tv_sec && now.st_mtim.tv_nsec == read_.st_mtim.tv_nsec &&
+               now.st_ctim.tv_sec == read_.st_ctim.tv_sec && now.st_ctim.tv_nsec == read_.st_ctim.tv_nsec;
+    }
 
     Result<> CheckPaths() {
         std::vector<const std::string*> paths;
@@ -195,6 +276,9 @@ public:
             if (auto host = checked_.Check(*path); !host) {
                 return tl::unexpected(host.error());
             }
+        }
+        if (Unfinished()) {
+            checked_.StatusesNoLongerHold();  // taking the run back changes files the check saw
         }
         return {};
     }
@@ -223,6 +307,7 @@ public:
             return {};
         }
         std::set<fs::path> touched;
+        GatheredUnlinks added;
         auto& files = record_.Unfinished->Files;
         for (auto file = files.rbegin(); file != files.rend(); ++file) {
             const auto& host = checked_.Host(file->Path);
@@ -230,10 +315,17 @@ public:
             if (from.empty() ? !IsOwnFile(host) : !IsOwnFile(from)) {
                 continue;  // not put in place yet, or taken back already
             }
-            if (auto undone = from.empty() ? Unlink(host) : PutBack(from, host); !undone) {
+            touched.insert(host.parent_path());
+            if (from.empty()) {
+                added.Add(host, host.string());
+                continue;
+            }
+            if (auto undone = added.Before(host).and_then([&] { return PutBack(from, host); }); !undone) {
                 return undone;
             }
-            touched.insert(host.parent_path());
+        }
+        if (auto removed = added.UnlinkAll(); !removed) {
+            return removed;
         }
         if (auto synced = SyncFolders(touched); !synced) {
             return synced;
@@ -264,6 +356,12 @@ public:
     Result<> RemoveFiles() {
         std::vector<RecordedFile> remaining;
         std::set<fs::path> touched;
+        std::set<fs::path> putBack;  // their status as checked is no longer theirs
+        GatheredUnlinks unchanged;
+        const auto compare = [&](const RecordedFile& file, const fs::path& host) {
+            return CompareWithStamp(file, host,
+                                    putBack.contains(host) ? platform::ReadFileStamp(host) : checked_.Stamp(file.Path));
+        };
         for (const auto& file : record_.Files) {
             if (file.Kept) {
                 continue;  // there before the installation, and left as it was
@@ -275,19 +373,23 @@ public:
                 if (!fs::exists(fs::symlink_status(backup))) {
                     continue;
                 }
-                const auto changes = CompareWithFacts(file, host);
+                const auto changes = compare(file, host);
                 if (changes.Any() && !changes.missing) {
                     outcome_.keptChanged.push_back(file.Path);
                     remaining.push_back(file);
                     continue;
                 }
+                if (auto before = unchanged.Before(host); !before) {
+                    return before;
+                }
                 if (::rename(backup.c_str(), host.c_str()) != 0) {
                     return platform::FailFromErrno(errno, file.Backup);
                 }
+                putBack.insert(host);
                 touched.insert(host.parent_path());
                 continue;
             }
-            const auto changes = CompareWithFacts(file, host);
+            const auto changes = compare(file, host);
             if (changes.missing) {
                 continue;
             }
@@ -301,10 +403,11 @@ public:
                 remaining.push_back(file);
                 continue;
             }
-            if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
-                return platform::FailFromErrno(errno, file.Path);
-            }
+            unchanged.Add(host, file.Path);
             touched.insert(host.parent_path());
+        }
+        if (auto removed = unchanged.UnlinkAll(); !removed) {
+            return removed;
         }
         if (auto synced = SyncFolders(touched); !synced) {
             return synced;
@@ -358,11 +461,14 @@ public:
         if (auto saved = Save(); !saved) {
             return saved;
         }
-        if (::unlink(places_.recordFile.c_str()) != 0 && errno != ENOENT) {
-            return platform::FailFromErrno(errno, places_.recordFile.string());
-        }
-        if (!SyncFolder(places_.recordFile.parent_path())) {
-            return platform::FailFromErrno(errno, places_.recordFile.parent_path().string());
+        {
+            const auto held = HoldBlocks(places_.recordFile);
+            if (::unlink(places_.recordFile.c_str()) != 0 && errno != ENOENT) {
+                return platform::FailFromErrno(errno, places_.recordFile.string());
+            }
+            if (!SyncFolder(places_.recordFile.parent_path())) {
+                return platform::FailFromErrno(errno, places_.recordFile.parent_path().string());
+            }
         }
         const auto left = RemoveEmptyFolders(record_.Folders);
         return left ? Result<>() : tl::unexpected(left.error());
@@ -386,6 +492,7 @@ private:
 
     Result<> RemoveMenuList(std::vector<std::string>& files) {
         std::set<fs::path> touched;
+        GatheredUnlinks own;
         for (const auto& file : files) {
             const fs::path host(file);
             // A save of it cut short by a kill left its temporary beside it.
@@ -393,10 +500,11 @@ private:
             if (!IsOwnFile(host)) {
                 continue;
             }
-            if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
-                return platform::FailFromErrno(errno, file);
-            }
+            own.Add(host, file);
             touched.insert(host.parent_path());
+        }
+        if (auto removed = own.UnlinkAll(); !removed) {
+            return removed;
         }
         if (auto synced = SyncFolders(touched); !synced) {
             return synced;
@@ -437,6 +545,8 @@ private:
             if (!lock) {
                 return tl::unexpected(lock.error());
             }
+            // A save of the run's cut short by a kill left its temporary beside the file.
+            platform::RemoveAbandonedTemporaries(file);
             if (auto put = PutBack(backup, file); !put) {
                 return put;
             }
@@ -446,6 +556,11 @@ private:
                                                                                      : UndoValue(setting);
         if (!undone) {
             return undone;
+        }
+        // A writer killed while it held the writers' lock (the run's, or a removal's put back
+        // before it was killed) left the lock file: taking the lock and letting it go clears it.
+        if (const auto lock = platform::WriterLock::Take(file); !lock) {
+            return tl::unexpected(lock.error());
         }
         if (backup.empty() || !IsOwnFile(backup)) {
             return {};
@@ -491,6 +606,7 @@ private:
         }
         platform::AtomicFileOptions options;
         options.links = platform::LinkRule::Refuse;
+        const auto held = HoldBlocks(places_.recordFile);
         auto written = platform::ReplaceFileAtomically(places_.recordFile, text, options);
         if (written) {
             saved_ = std::move(text);
@@ -505,6 +621,7 @@ private:
     RemovalOutcome outcome_;
     CheckedPaths checked_{drives_};
     std::string saved_;  // the record's bytes as last read or written
+    struct stat read_ {};
 };
 
 using Stage = Result<> (Remover::*)();
@@ -519,11 +636,16 @@ Result<Remover> OpenRecord(const RemovalPlaces& places, const platform::DrivePla
     if (::lstat(places.recordFile.c_str(), &status) == 0 && (S_ISLNK(status.st_mode) || status.st_uid != kUser)) {
         return tl::unexpected(Refuse(places.recordFile.string()).error());
     }
-    auto record = ReadInstalledRecord(places.recordFile);
+    struct stat read {};
+    auto bytes = platform::ReadRegularFile(places.recordFile, platform::kLargestConfigFile, &read);
+    if (!bytes) {
+        return tl::unexpected(bytes.error());
+    }
+    auto record = ParseRecordFile(*bytes, places.recordFile);
     if (!record) {
         return tl::unexpected(record.error());
     }
-    return Remover(places, drives, profiles, std::move(*record));
+    return Remover(places, drives, profiles, std::move(*record), std::move(*bytes), read);
 }
 
 template <std::size_t N>
@@ -534,6 +656,16 @@ Result<> RunStages(Remover& remover, const Stage (&stages)[N]) {
         }
     }
     return {};
+}
+
+Result<RemovalOutcome> RemoveAll(Remover& remover) {
+    if (auto done = RunStages(remover, kUndoStages); !done) {
+        return tl::unexpected(done.error());
+    }
+    if (auto done = RunStages(remover, kRemovalStages); !done) {
+        return tl::unexpected(done.error());
+    }
+    return remover.Outcome();
 }
 
 // A removal killed after its record went, before the record's folder did, left the folder
@@ -569,13 +701,7 @@ Result<RemovalOutcome> RemoveInstallation(const RemovalPlaces& places, const pla
     if (!remover) {
         return tl::unexpected(remover.error());
     }
-    if (auto done = RunStages(*remover, kUndoStages); !done) {
-        return tl::unexpected(done.error());
-    }
-    if (auto done = RunStages(*remover, kRemovalStages); !done) {
-        return tl::unexpected(done.error());
-    }
-    return remover->Outcome();
+    return RemoveAll(*remover);
 }
 
 Result<> UndoUnfinishedRun(const RemovalPlaces& places, const platform::DrivePlatform& drives,
@@ -612,9 +738,12 @@ void AppendList(std::string& text, const std::string& heading, const std::vector
 
 int RunRemoval(const RemovalPlaces& places, const platform::DrivePlatform& drives, platform::ProfileService& profiles,
                platform::IMessageBox& boxes) {
-    const auto record = ReadInstalledRecord(places.recordFile);
+    // The record read for the question is used for the removal while it is still the same file.
+    auto remover = OpenRecord(places, drives, profiles);
+    const auto record = remover ? Result<std::string>(remover->Title())
+                                : ReadInstalledRecord(places.recordFile).map(&InstalledRecord::Title);
     const bool folderLeft = !record && OnlyItsEmptyFolderIsLeft(places.recordFile);
-    const std::string product = record       ? record->Title
+    const std::string product = record       ? *record
                                 : folderLeft ? places.recordFile.parent_path().filename().string()
                                              : places.recordFile.filename().string();
     const std::string title = LoadText(text::SetupTitle, product);
@@ -630,7 +759,8 @@ int RunRemoval(const RemovalPlaces& places, const platform::DrivePlatform& drive
     if (boxes.Show(question) != platform::MessageResult::Yes) {
         return kExitUserCancel;
     }
-    const auto outcome = RemoveInstallation(places, drives, profiles);
+    const auto outcome = remover && remover->StillAsRead() ? RemoveAll(*remover)
+                                                           : RemoveInstallation(places, drives, profiles);
     if (!outcome) {
         say(WithTitle(kNotRemoved, product) + "\n\n" + outcome.error().Describe(), platform::MessageIcon::Stop);
         return kExitFatal;

@@ -329,7 +329,8 @@ void SetupDriver::CreateProgramGroup() {
     services_.windows.ShowStatus(LoadText(text::CreatingIcons));
     ShellGroup shell(services_.shell, *ui_, [this] { ProcessEvents(); });
     // The shell names its files; each is journalled before the shell writes it.
-    services_.shell.JournalWrites([this](const std::filesystem::path& file) { return JournalMenuFile(file); });
+    services_.shell.JournalWrites(
+        [this](const std::vector<std::filesystem::path>& files) { return JournalMenuFiles(files); });
     if (!run_.AppExe.empty()) {
         shell.MakeShellGroup(appName_, GroupFileName(run_.AppExe));
         groupCreated_ = true;
@@ -425,6 +426,10 @@ Flow<std::vector<PlannedFile>> SetupDriver::PlannedFiles() const {
         if (entry.IsContinuation || !seen.insert(path).second || run_.Copy.EarlierInstall.contains(path)) {
             continue;
         }
+        if (LookAtDestination(services_.drives, entry).nothingThere) {
+            planned.push_back({path, ""});
+            continue;
+        }
         const auto host = services_.drives.HostPath(path);
         std::error_code error;
         if (!host || !std::filesystem::exists(std::filesystem::symlink_status(*host, error))) {
@@ -446,16 +451,19 @@ platform::Result<> SetupDriver::WriteJournal() {
     return WriteInstalledRecord(*journal_, services_.drives);
 }
 
-bool SetupDriver::JournalMenuFile(const std::filesystem::path& file) {
+bool SetupDriver::JournalMenuFiles(const std::vector<std::filesystem::path>& files) {
     if (!journal_) {
         return true;
     }
     auto& listed = journal_->Unfinished->MenuFiles;
-    if (std::ranges::find(listed, file.string()) != listed.end()) {
-        return true;
+    bool added = false;
+    for (const auto& file : files) {
+        if (std::ranges::find(listed, file.string()) == listed.end()) {
+            listed.push_back(file.string());
+            added = true;
+        }
     }
-    listed.push_back(file.string());
-    return WriteJournal().has_value();
+    return !added || WriteJournal().has_value();
 }
 
 platform::Result<> SetupDriver::BeforeNewFolder(const std::string& folder) {
@@ -474,7 +482,7 @@ void SetupDriver::RecordInstallation() {
     }
     const RunExtras extras{appName_, std::string(platform::ProjectVersion()), settingsChanged_,
                            services_.shell.FilesWritten()};
-    const auto record = CollectInstalledRecord(run_, services_.drives, extras);
+    const auto record = CollectInstalledRecord(run_, services_.drives, extras, services_.installer.NamedFiles());
     if (!record) {
         throw std::system_error(record.error().code, record.error().subject);
     }

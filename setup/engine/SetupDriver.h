@@ -162,7 +162,7 @@ private:
     Flow<> StartJournal(Installer& installer);
     [[nodiscard]] Flow<std::vector<PlannedFile>> PlannedFiles() const;
     platform::Result<> WriteJournal();
-    bool JournalMenuFile(const std::filesystem::path& file);
+    bool JournalMenuFiles(const std::vector<std::filesystem::path>& files);
     [[nodiscard]] RemovalPlaces UndoPlaces() const;
     // A record left unfinished by a run before this one is finished first.
     void FinishEarlierUndo();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/DesktopMenu.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,8 +118,20 @@ std::optional<std::vector<std::string>> DesktopLaunchable(std::vector<std::strin
     return argv;
 }
 
+// The folder is flushed with the others the run wrote into, before the run reports success:
+// a flush for each file would cost a journal commit each.
 bool WriteMenuFile(const fs::path& file, const std::string& text) {
-    return ReplaceFileAtomically(file, text).has_value();
+    AtomicFileOptions options;
+    options.flushFolder = false;
+    return ReplaceFileAtomically(file, text, options).has_value();
+}
+
+void FlushFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);  // as a save's own flush of its folder: the renames have succeeded already
+        ::close(fd);
+    }
 }
 
 bool IsExecutableFile(const fs::path& file) {
@@ -245,6 +258,7 @@ void DesktopMenuLink::EndLink() { linked_ = false; }
 
 // Each item comes over a link of its own; the cache is rebuilt from every entry at once.
 void DesktopMenuLink::EndRun() {
+    FlushFolders();
     if (wrote_) {
         RefreshDesktopDatabase();
     }
@@ -341,7 +355,7 @@ bool DesktopMenuLink::WriteGroupMenu(std::string_view group) {
     for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
         std::error_code error;
         if (fs::symlink_status(*folder, error).type() == fs::file_type::not_found) {
-            if (Journal(*folder)) {
+            if (Journal({*folder})) {
                 fs::create_directory_symlink(kMergedFolder, *folder, error);
             }
             if (!error) {
@@ -393,16 +407,29 @@ std::string DesktopMenuLink::ProgramIcon(const fs::path& program) {
         return std::string(kProgramIcon);
     }
     const auto theme = places_.dataHome / "icons" / "hicolor";
-    bool installed = false;
+    std::vector<std::pair<fs::path, fs::path>> copies;  // from the program's folder into the theme
     for (const int size : kIconSizes) {
         const auto png = program.parent_path() / (application_.icon + "-" + std::to_string(size) + ".png");
         const auto folder = std::to_string(size) + "x" + std::to_string(size);
-        installed = (Exists(png) && CopyNoted(png, theme / folder / "apps" / (application_.icon + ".png"))) ||
-                    installed;
+        if (Exists(png)) {
+            copies.emplace_back(png, theme / folder / "apps" / (application_.icon + ".png"));
+        }
     }
     const auto svg = program.parent_path() / (application_.icon + ".svg");
-    installed = (Exists(svg) && CopyNoted(svg, theme / "scalable" / "apps" / (application_.icon + ".svg"))) ||
-                installed;
+    if (Exists(svg)) {
+        copies.emplace_back(svg, theme / "scalable" / "apps" / (application_.icon + ".svg"));
+    }
+    // Journalled together: one record write for all the sizes, not one each.
+    std::vector<fs::path> targets;
+    for (const auto& copy : copies) {
+        targets.push_back(copy.second);
+    }
+    bool installed = false;
+    if (Journal(targets)) {
+        for (const auto& [from, to] : copies) {
+            installed = CopyNoted(from, to) || installed;
+        }
+    }
     return installed ? application_.icon : std::string(kProgramIcon);
 }
 
@@ -457,10 +484,12 @@ void DesktopMenuLink::RefreshDesktopDatabase() const {
 }
 
 bool DesktopMenuLink::WriteNoted(const fs::path& file, const std::string& text) {
-    const bool noted = std::find(filesWritten_.begin(), filesWritten_.end(), file) != filesWritten_.end();
-    if ((!noted && !Journal(file)) || !WriteMenuFile(file, text)) {
+    // Where the save lands, a link's target for a file that is one.
+    const auto target = ReplacementTarget(file);
+    if (!Journal({file}) || !WriteMenuFile(file, text)) {
         return false;
     }
+    unflushedFolders_.insert(target ? target->parent_path() : file.parent_path());
     NoteWritten(file);
     return true;
 }
@@ -469,6 +498,32 @@ bool DesktopMenuLink::WriteNoted(const fs::path& file, const std::string& text) 
 bool DesktopMenuLink::CopyNoted(const fs::path& from, const fs::path& to) {
     const auto bytes = ReadRegularFile(from);
     return bytes && WriteNoted(to, *bytes);
+}
+
+bool DesktopMenuLink::Journal(const std::vector<fs::path>& files) {
+    std::vector<fs::path> fresh;
+    for (const auto& file : files) {
+        if (!journalled_.contains(file)) {
+            fresh.push_back(file);
+        }
+    }
+    if (fresh.empty() || !journal_) {
+        return true;
+    }
+    if (!journal_(fresh)) {
+        return false;
+    }
+    journalled_.insert(fresh.begin(), fresh.end());
+    return true;
+}
+
+DesktopMenuLink::~DesktopMenuLink() { FlushFolders(); }
+
+void DesktopMenuLink::FlushFolders() {
+    for (const auto& folder : unflushedFolders_) {
+        FlushFolder(folder);
+    }
+    unflushedFolders_.clear();
 }
 
 void DesktopMenuLink::NoteWritten(const fs::path& file) {

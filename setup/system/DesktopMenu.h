@@ -57,6 +57,10 @@ public:
     // vendor prefixes every file written, so that they are known as the program's.
     DesktopMenuLink(const DrivePlatform& drives, std::string vendor, DesktopMenuPlaces places,
                     DesktopMenuApplication application = {});
+    // What the run wrote is flushed to its folders, however it ended.
+    ~DesktopMenuLink() override;
+    DesktopMenuLink(const DesktopMenuLink&) = delete;
+    DesktopMenuLink& operator=(const DesktopMenuLink&) = delete;
 
     // The shell answers only where the desktop has an applications menu to merge into.
     bool SetTopic(std::string_view topic) override;
@@ -64,14 +68,13 @@ public:
     bool Execute(const ShellCommand& command) override;
     void EndLink() override;
     // Refreshes the desktop's cache of entries when a link of the run wrote something.
+    // Flushes the folders the run's files went into, then refreshes the desktop's cache.
     void EndRun() override;
     [[nodiscard]] std::vector<std::filesystem::path> FilesWritten() const override;
     // Tells the desktop that entries came or went.
     void RefreshDesktopDatabase() const;
     void RefreshMenus() const override { RefreshDesktopDatabase(); }
-    void JournalWrites(std::function<bool(const std::filesystem::path&)> journal) override {
-        journal_ = std::move(journal);
-    }
+    void JournalWrites(FilesJournal journal) override { journal_ = std::move(journal); }
 
     [[nodiscard]] std::filesystem::path DirectoryFile(std::string_view group) const;
     // In applications-merged; the desktop's prefixed folder (see MergedMenuFolders) reads it too.
@@ -99,10 +102,12 @@ private:
     [[nodiscard]] std::string Category(std::string_view group) const;
     [[nodiscard]] bool WriteGroupMenu(std::string_view group);
     void NoteWritten(const std::filesystem::path& file);
+    void FlushFolders();
     // The file journalled (when asked for) and written.
     bool WriteNoted(const std::filesystem::path& file, const std::string& text);
     bool CopyNoted(const std::filesystem::path& from, const std::filesystem::path& to);
-    [[nodiscard]] bool Journal(const std::filesystem::path& file) const { return !journal_ || journal_(file); }
+    // The files not journalled yet, in one journal entry.
+    [[nodiscard]] bool Journal(const std::vector<std::filesystem::path>& files);
 
     const DrivePlatform& drives_;
     std::string vendor_;
@@ -114,7 +119,9 @@ private:
     std::set<std::filesystem::path> entriesWritten_;  // by this run
     std::map<std::string, std::vector<std::string>, std::less<>> groupEntries_;  // desktop file ids, in order
     std::vector<std::filesystem::path> filesWritten_;                            // by this run, groups' files included
-    std::function<bool(const std::filesystem::path&)> journal_;
+    FilesJournal journal_;
+    std::set<std::filesystem::path> journalled_;
+    std::set<std::filesystem::path> unflushedFolders_;  // hold new names not yet flushed
 };
 
 }  // namespace platform

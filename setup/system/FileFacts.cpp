@@ -33,14 +33,16 @@ std::string Hex(const unsigned char* bytes, unsigned length) {
     return text;
 }
 
-Result<std::string> Sha256Of(int fd, const std::string& subject) {
+}  // namespace
+
+Result<std::string> Sha256OfOpenFile(int fd, const std::string& subject) {
     const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
         return Fail(std::make_error_code(std::errc::not_enough_memory), subject);
     }
     std::array<unsigned char, kReadChunk> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -51,6 +53,7 @@ Result<std::string> Sha256Of(int fd, const std::string& subject) {
             break;
         }
         EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got));
+        offset += got;
     }
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned length = 0;
@@ -59,7 +62,7 @@ Result<std::string> Sha256Of(int fd, const std::string& subject) {
 }
 
 // Only a regular file has facts: a link, a FIFO or a device is no file the record can list.
-Result<FileFacts> StampOf(const struct stat& status, const std::filesystem::path& file) {
+Result<FileFacts> FileStampOf(const struct stat& status, const std::filesystem::path& file) {
     if (!S_ISREG(status.st_mode)) {
         return Fail(std::make_error_code(std::errc::invalid_argument), file.string());
     }
@@ -70,24 +73,49 @@ Result<FileFacts> StampOf(const struct stat& status, const std::filesystem::path
     return facts;
 }
 
-}  // namespace
-
 Result<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
     const OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
         return FailFromErrno(errno, file.string());
     }
-    auto facts = StampOf(status, file);
+    auto facts = FileStampOf(status, file);
     if (!facts) {
         return facts;
     }
-    auto digest = Sha256Of(fd.get(), file.string());
+    auto digest = Sha256OfOpenFile(fd.get(), file.string());
     if (!digest) {
         return tl::unexpected(digest.error());
     }
     facts->sha256 = std::move(*digest);
     return facts;
+}
+
+Result<KnownFile> KnownFileOf(int fd, std::string sha256, const std::string& subject) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return FailFromErrno(errno, subject);
+    }
+    auto facts = FileStampOf(status, subject);
+    if (!facts) {
+        return tl::unexpected(facts.error());
+    }
+    facts->sha256 = std::move(sha256);
+    return KnownFile{status.st_dev, status.st_ino, std::move(*facts)};
+}
+
+Result<FileFacts> ReadFileFacts(const std::filesystem::path& file, const KnownFiles& known) {
+    const auto found = known.find(file.native());
+    struct stat status {};
+    if (found != known.end() && ::lstat(file.c_str(), &status) == 0 && status.st_dev == found->second.device &&
+        status.st_ino == found->second.inode) {
+        const auto stamp = FileStampOf(status, file);
+        if (stamp && stamp->size == found->second.facts.size && stamp->modifiedNs == found->second.facts.modifiedNs &&
+            stamp->changedNs == found->second.facts.changedNs) {
+            return found->second.facts;
+        }
+    }
+    return ReadFileFacts(file);
 }
 
 // The status of the name itself, without opening the file: a removal asks this of every file.
@@ -96,7 +124,7 @@ Result<FileFacts> ReadFileStamp(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &status) != 0) {
         return FailFromErrno(errno, file.string());
     }
-    return StampOf(status, file);
+    return FileStampOf(status, file);
 }
 
 std::string BackupName(const std::string& fileName) { return "." + fileName + ".qsbak"; }

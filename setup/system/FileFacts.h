@@ -3,9 +3,13 @@
 // What a file's identity is for an installation record: its size, its last-write time and a
 // SHA-256 of its bytes, read through one descriptor so the three describe the same file; and
 // the backup an installation keeps of a file it replaces.
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Result.h"
 
@@ -25,6 +29,26 @@ struct FileFacts {
 [[nodiscard]] Result<FileFacts> ReadFileFacts(const std::filesystem::path& file);
 // The same without reading the bytes: size and times only.
 [[nodiscard]] Result<FileFacts> ReadFileStamp(const std::filesystem::path& file);
+// The stamp a status of the file (lstat's) shows, as ReadFileStamp would read it.
+[[nodiscard]] Result<FileFacts> FileStampOf(const struct stat& status, const std::filesystem::path& file);
+
+// The facts of a file taken from a descriptor of it, and which file that was: they still hold
+// for a name while it leads to the same file with the same size and times, since every write
+// moves the change time and no call sets it back.
+struct KnownFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    FileFacts facts;
+};
+// Known files by host path.
+using KnownFiles = std::unordered_map<std::string, KnownFile>;
+
+// The SHA-256 of an open file's bytes, read from its start without moving its offset.
+[[nodiscard]] Result<std::string> Sha256OfOpenFile(int fd, const std::string& subject);
+// The facts of the open file, its digest given.
+[[nodiscard]] Result<KnownFile> KnownFileOf(int fd, std::string sha256, const std::string& subject);
+// ReadFileFacts, without reading the bytes again when the name still leads to the known file.
+[[nodiscard]] Result<FileFacts> ReadFileFacts(const std::filesystem::path& file, const KnownFiles& known);
 
 // The name a file's backup has beside it.
 std::string BackupName(const std::string& fileName);

@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// Records files before they are written; false when they could not be recorded.
+using FilesJournal = std::function<bool(const std::vector<std::filesystem::path>& files)>;
+
 enum class ShellVerb { CreateGroup, ShowGroup, ReplaceItem, AddItem };
 
 // One command: the bracketed text as it is sent, and the fields it was built from, so a
@@ -43,11 +46,10 @@ public:
     [[nodiscard]] virtual std::vector<std::filesystem::path> FilesWritten() const { return {}; }
     // Tells the desktop that menu files of the link were removed.
     virtual void RefreshMenus() const {}
-    // Told of each file before the link writes it, so that it is recorded first; false leaves
-    // the file unwritten (the command then fails).
-    virtual void JournalWrites(std::function<bool(const std::filesystem::path&)> journal) {
-        static_cast<void>(journal);
-    }
+    // Told of files before the link writes them, so that they are recorded first (several at
+    // once where the link knows them together); false leaves them unwritten (the command then
+    // fails).
+    virtual void JournalWrites(FilesJournal journal) { static_cast<void>(journal); }
 };
 
 }  // namespace platform

@@ -38,7 +38,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // for plain reads an
 constexpr std::uint64_t kEarlyWritebackSize = std::uint64_t{256} << 10;
 constexpr std::string_view kTempStem = "~VI";
 constexpr std::string_view kTempSuffix = ".TMP";
-constexpr std::size_t kLargestSyncBatch = 1024;  // new files named before they are synced
+constexpr std::size_t kLargestSyncBatch = 8192;  // new files named before they are synced
 
 std::string Joined(std::string_view directory, std::string_view name) {
     std::string path(directory);
@@ -347,7 +347,8 @@ bool LinkUnnamedFile(int fd, int directoryFd, const fs::path& name) {
 // unnamed files.
 std::optional<std::uint32_t> CopyToUnnamedFile(int source, const struct stat& sourceInfo, int directoryFd,
                                                const CopyObserver& observer, OwnedFd& unnamed, int& error) {
-    OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // Readable too: its digest is taken from it while its batch is synced.
+    OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (!out.valid()) {
         if (errno == EMFILE || errno == ENFILE) {
             error = errno;
@@ -427,7 +428,8 @@ std::uint32_t CopyOverFileByName(int source, const struct stat& sourceInfo, int 
 // once it is complete and on the disk: the old file stays whole until then.
 std::uint32_t CopyOverFile(int source, const struct stat& sourceInfo, int directoryFd, const fs::path& name,
                            const CopyObserver& observer, int& error) {
-    OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // Readable too: its digest is taken from it while its batch is synced.
+    OwnedFd out(::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (!out.valid()) {
         return CopyOverFileByName(source, sourceInfo, directoryFd, name, observer, error);
     }
@@ -520,11 +522,25 @@ void VersionInstaller::NoteFailure(std::string path, int error) {
     }
 }
 
+// A named file's facts, from its descriptor, so the record need not read it again.
+void VersionInstaller::NoteKnownFile(const UnnamedFile& file, Result<std::string> digest) {
+    if (!digest) {
+        return;
+    }
+    auto known = KnownFileOf(file.fd.get(), std::move(*digest), file.path);
+    if (known) {
+        knownFiles_.insert_or_assign((file.hostDirectory / file.name).native(), std::move(*known));
+    }
+}
+
 // The new files get their names once their bytes are durable; one whose bytes are not is
 // never named. Files on a file system whose sync failed are synced one by one to tell which.
 void VersionInstaller::NameNewFiles() {
     const std::set<dev_t> synced = SyncedFileSystems(unnamed_);
-    for (UnnamedFile& file : unnamed_) {
+    // Taken before any descriptor of the batch is closed; mostly while the batch was synced.
+    auto digests = digests_.Take();
+    for (std::size_t index = 0; index < unnamed_.size(); ++index) {
+        UnnamedFile& file = unnamed_[index];
         if (!synced.contains(file.device) && ::fsync(file.fd.get()) != 0) {
             NoteFailure(std::move(file.path), errno);
             continue;
@@ -543,6 +559,8 @@ void VersionInstaller::NameNewFiles() {
         });
         if (!named) {
             NoteFailure(std::move(file.path), error != 0 ? error : EIO);
+        } else if (index < digests.size()) {
+            NoteKnownFile(file, std::move(digests[index]));
         }
     }
     unnamed_.clear();
@@ -571,6 +589,8 @@ void VersionInstaller::RemoveDeadLeftovers(std::string_view directory) {
 }
 
 const std::error_code& VersionInstaller::LastError() const { return lastError_; }
+
+const KnownFiles& VersionInstaller::NamedFiles() const { return knownFiles_; }
 
 std::uint32_t VersionInstaller::VerInstallFile(std::uint32_t flags, std::string_view sourceName,
                                                std::string_view destName, std::string_view sourceDir,
@@ -700,17 +720,19 @@ std::uint32_t VersionInstaller::InstallOnce(int sourceFd, std::uint32_t flags, s
     if (bits != 0) {
         return fail(bits, error);
     }
-    NoteInstalled(std::move(unnamed), Joined(destDir, destName), *destination, std::move(openedDirectory), destDir);
+    NoteInstalled(std::move(unnamed), Joined(destDir, destName), *destination, std::move(openedDirectory), destDir,
+                  static_cast<std::uint64_t>(sourceInfo.st_size));
     return 0;
 }
 
 void VersionInstaller::NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination,
-                                     OwnedFd directoryFd, std::string_view directory) {
+                                     OwnedFd directoryFd, std::string_view directory, std::uint64_t bytes) {
     HoldDirectory(destination.directory, directoryFd.get(), directory);
     if (unnamed.valid()) {
         const dev_t device = destination.directoryStatus ? destination.directoryStatus->st_dev : dev_t{};
         unnamed_.push_back(UnnamedFile{std::move(unnamed), std::move(path), device, destination.directory,
                                        destination.entry.filename()});
+        digests_.Add(unnamed_.back().fd.get(), bytes);
     }
     SyncIfBatchFull();
 }

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "platform/OwnedFd.h"
+#include "platform/Result.h"
+#include "setup/system/BackgroundDigests.h"
+#include "setup/system/FileFacts.h"
 
 namespace platform {
 
@@ -101,6 +104,11 @@ public:
     // Watches every copy from now on (an empty observer stops watching); installers that copy
     // in one step need not call it.
     virtual void SetCopyObserver(CopyObserver observer) { static_cast<void>(observer); }
+    // The facts of the files named so far that were taken as they were named, by host path.
+    [[nodiscard]] virtual const KnownFiles& NamedFiles() const {
+        static const KnownFiles kNone;
+        return kNone;
+    }
 };
 
 class VersionInstaller : public IVersionInstaller {
@@ -138,6 +146,7 @@ public:
     void SetCopyObserver(CopyObserver observer) override;
     // The system error behind the last failing result (empty after success).
     [[nodiscard]] const std::error_code& LastError() const;
+    [[nodiscard]] const KnownFiles& NamedFiles() const override;
 
 private:
     struct UnnamedFile {
@@ -157,7 +166,7 @@ private:
     std::uint32_t Install(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
     std::uint32_t InstallOnce(int sourceFd, std::uint32_t flags, std::string_view destName, std::string_view destDir);
     void NoteInstalled(OwnedFd unnamed, std::string path, const DirectoryEntry& destination, OwnedFd directoryFd,
-                       std::string_view directory);
+                       std::string_view directory, std::uint64_t bytes);
     void NoteFailure(std::string path, int error);
     // Keeps the directory open to be synced with the batch.
     void HoldDirectory(const std::filesystem::path& host, int directoryFd, std::string_view directory);
@@ -169,16 +178,20 @@ private:
     void SyncInstalls();  // the files, their names, then the folders that gained names
     [[nodiscard]] bool HoldsDescriptors() const;
     static std::set<dev_t> SyncedFileSystems(const std::vector<UnnamedFile>& files);
+    void NoteKnownFile(const UnnamedFile& file, Result<std::string> digest);
 
     DrivePlatform& drives_;
     std::size_t syncBatch_;
     CopyObserver observer_;
     std::error_code lastError_;
     std::vector<UnnamedFile> unnamed_;  // copied, to be synced and then named
+    // Of the unnamed files, in their order; it goes before them, done with their descriptors.
+    BackgroundDigests digests_;
     // Gained or will gain names since the last sync, by host path.
     std::map<std::filesystem::path, HeldDirectory> touchedDirectories_;
     std::set<std::filesystem::path> swept_;   // cleared of dead runs' copies
     std::optional<SyncFailure> syncFailure_;  // the first since the last report
+    KnownFiles knownFiles_;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -911,6 +912,7 @@ TEST_F(ConverterProgram, CompactLayoutAndBackAtTheirSizes) {
     EXPECT_FALSE(List(0)->isVisible());
     EXPECT_FALSE(Control<QToolButton>("cmdShrink0")->isVisible());
     EXPECT_TRUE(Control<QToolButton>("cmdShrink1")->isVisible());
+    EXPECT_FALSE(Control<QToolButton>("cmdShrink1")->icon().isNull());
     EXPECT_FALSE(Input()->font().bold());
     EXPECT_LT(Control<QPushButton>("cmdConvert")->font().pointSizeF(), normalFont.pointSizeF());
     EXPECT_EQ(Input()->text(), QStringLiteral("1")) << "the conversion stays";
@@ -1372,6 +1374,74 @@ TEST_F(ConverterProgram, APressOnThePanelEnablesABoxDisabledForItsPopUpMenu) {
 
     EXPECT_TRUE(Result()->isEnabled());
     EXPECT_TRUE(Input()->isEnabled());
+}
+
+// ---- pop-up menus and the keyboard ----
+
+enum class Box { Input, Result };
+
+struct PopUpKeyCase {
+    const char* name;
+    Box box;
+    int key;  // 0: the keyboard context-menu event X11 makes of the menu key
+    Qt::KeyboardModifiers modifiers;
+    const char* menu;
+    std::string firstItemCopies;
+};
+
+class PopUpFromTheKeyboard : public ConverterProgram, public ::testing::WithParamInterface<PopUpKeyCase> {};
+
+// The box keeps its focus and stays enabled; the menu's first item runs from the keyboard.
+TEST_P(PopUpFromTheKeyboard, OpensTheBoxsMenuWhoseItemsRunByKey) {
+    StartProgram();
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
+    QLineEdit* box = GetParam().box == Box::Input ? Input() : Result();
+    box->setFocus();
+
+    if (GetParam().key == 0) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
+                                box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &event);
+    } else {
+        QTest::keyClick(box, static_cast<Qt::Key>(GetParam().key), GetParam().modifiers);
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QLatin1String(GetParam().menu));
+    EXPECT_TRUE(box->isEnabled());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+
+    EXPECT_EQ(clipboard.text, GetParam().firstItemCopies);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PopUpFromTheKeyboard,
+    ::testing::Values(
+        PopUpKeyCase{"MenuKeyInTheInput", Box::Input, Qt::Key_Menu, Qt::NoModifier, "mnuBar110", "1"},
+        PopUpKeyCase{"ShiftF10InTheInput", Box::Input, Qt::Key_F10, Qt::ShiftModifier, "mnuBar110", "1"},
+        PopUpKeyCase{"MenuKeyInTheResult", Box::Result, Qt::Key_Menu, Qt::NoModifier, "mnuBar111", "0.3048"},
+        PopUpKeyCase{"ShiftF10InTheResult", Box::Result, Qt::Key_F10, Qt::ShiftModifier, "mnuBar111", "0.3048"},
+        PopUpKeyCase{"ContextMenuEventOfTheX11MenuKey", Box::Input, 0, Qt::NoModifier, "mnuBar110", "1"}),
+    testing::CaseName());
+
+TEST_F(ConverterProgram, AMenuKeyOpensOneMenuEvenWhereQtMakesAContextMenuEventOfIt) {
+    StartProgram();
+    ShowConversion(ConvType::Linear, "foot", "meter", "1");
+    Input()->setFocus();
+
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), Input()->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(Input(), &event);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    // The key itself follows the event: it goes to the open menu, which stays the only one.
+    QTest::keyClick(menu, Qt::Key_Menu);
+
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    EXPECT_EQ(Window().findChildren<QMenu*>(QStringLiteral("mnuBar110")).size(), 1);
+    menu->close();
 }
 
 TEST_F(ConverterProgram, ReturningAfterTheCurrentUserDefinedTypeWasEditedWarnsOnceAndKeepsNoInput) {

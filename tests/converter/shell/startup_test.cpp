@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QToolButton>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ TEST_F(ConverterStart, BuildsNoWindowButTheConverter) {
         }
     }
     EXPECT_THAT(others, ::testing::IsEmpty());
+}
+
+// The pop-up menus come with their first opening, the compact layout's button picture with that
+// layout: a start has had neither.
+TEST_F(ConverterStart, BuildsNeitherPopUpMenuNorTheHiddenButtonsPicture) {
+    EXPECT_EQ(Window().findChild<QMenu*>(QStringLiteral("mnuBar110")), nullptr);
+    EXPECT_EQ(Window().findChild<QMenu*>(QStringLiteral("mnuBar111")), nullptr);
+    EXPECT_TRUE(Window().findChild<QToolButton*>(QStringLiteral("cmdShrink1"))->icon().isNull());
+
+    QTest::mousePress(Box("txtResult"), Qt::RightButton);
+    auto* menu = Window().findChild<QMenu*>(QStringLiteral("mnuBar111"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 class StoredPreferences : public testing::RunningConverter {

@@ -357,6 +357,23 @@ TEST_F(InstallTest, NoVersionsOnEitherSideTheDatesDecide) {
                                                     "C:\\QUANTAVO\\FRESH.TXT"}));
 }
 
+// A destination seen free is taken as free only while nothing could have come in between: one
+// that appears while a missing source is asked for is replaced as any file standing there is,
+// its backup kept and the replacement recorded.
+TEST_F(InstallTest, ADestinationThatAppearsWhileTheSourceIsAskedForIsBackedUp) {
+    WriteList({"1,,LATE.TXT,README.TXT,C:\\QUANTAVO,,,1/1/97,6"});
+    ui.boxes.Answer(platform::MessageResult::Retry);
+    ui.boxes.onShow = [this](const platform::MessageRequest&) {
+        WriteWholeFile(HostFile('A', "LATE.TXT"), "listed");
+        WriteOldFile(HostFile('C', "QUANTAVO/README.TXT"));
+    };
+    InstallFiles();
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/README.TXT")), "listed");
+    EXPECT_EQ(ReadWholeFile(HostFile('C', "QUANTAVO/.README.TXT.qsbak")), "old contents");
+    EXPECT_EQ(run.Copy.Record.Replaced, std::vector<std::string>{"C:\\QUANTAVO\\README.TXT"});
+}
+
 // What a power cut leaves, an empty or short file with the source's date or version, is
 // never taken for the listed file: a rerun makes it whole.
 TEST_F(InstallTest, ADestinationOfAnotherSizeIsNeverCurrent) {

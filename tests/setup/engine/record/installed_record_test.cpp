@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 // The installation record's file: what is written is read back as it was, whatever the
 // values hold, and a damaged file is refused with what is wrong in it.
+#include <fcntl.h>
+
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "setup/engine/InstalledRecord.h"
+#include "platform/OwnedFd.h"
 #include "setup/engine/RecordInstall.h"
 #include "setup/system/Drives.h"
 #include "setup/system/FileFacts.h"
@@ -170,3 +173,65 @@ TEST_F(RecordedFileChanges, ADeletedFileIsMissing) {
 }
 
 }  // namespace
+
+// The facts an installer took of a file as it named it stand for the file only while its name
+// still leads to that very file, unwritten since.
+struct KnownFileCase {
+    const char* name;
+    void (*change)(const fs::path& file);  // what happens to the file after it was named
+    bool knownFactsHold;
+};
+
+class KnownFileFacts : public ::testing::TestWithParam<KnownFileCase> {};
+
+TEST_P(KnownFileFacts, HoldOnlyForTheSameFileUnwritten) {
+    quantavo::testing::TempDriveMap map;
+    map.Map('C');
+    const auto file = map.HostDirectory('C') / "Q.DAT";
+    WriteWholeFile(file, "quantavo");
+    const platform::OwnedFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // A digest no read of the bytes gives: where it comes back, the file was not read again.
+    auto known = platform::KnownFileOf(fd.get(), std::string(64, 'f'), file.string());
+    ASSERT_TRUE(known);
+    const platform::KnownFiles named{{file.native(), *known}};
+    GetParam().change(file);
+
+    const auto facts = platform::ReadFileFacts(file, named);
+    const auto fresh = platform::ReadFileFacts(file);
+    ASSERT_EQ(facts.has_value(), fresh.has_value());
+    if (GetParam().knownFactsHold) {
+        EXPECT_EQ(facts->sha256, known->facts.sha256);
+    } else if (fresh) {
+        EXPECT_EQ(*facts, *fresh);
+    } else {
+        EXPECT_EQ(facts.error().code, fresh.error().code);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KnownFileFacts,
+                         ::testing::Values(KnownFileCase{"Untouched", [](const fs::path&) {}, true},
+                                           KnownFileCase{"RewrittenUnderItsSizeAndTime",
+                                                         [](const fs::path& file) {
+                                                             const auto written = fs::last_write_time(file);
+                                                             WriteWholeFile(file, "QUANTAVO");
+                                                             fs::last_write_time(file, written);
+                                                         },
+                                                         false},
+                                           KnownFileCase{"ReplacedByAnotherFile",
+                                                         [](const fs::path& file) {
+                                                             const auto other = file.parent_path() / "OTHER";
+                                                             WriteWholeFile(other, "QUANTAVO");
+                                                             fs::last_write_time(other, fs::last_write_time(file));
+                                                             fs::rename(other, file);
+                                                         },
+                                                         false},
+                                           KnownFileCase{"ALinkInItsPlace",
+                                                         [](const fs::path& file) {
+                                                             const auto other = file.parent_path() / "OTHER";
+                                                             fs::rename(file, other);
+                                                             fs::create_symlink(other, file);
+                                                         },
+                                                         false},
+                                           KnownFileCase{"Deleted", [](const fs::path& file) { fs::remove(file); },
+                                                         false}),
+                         quantavo::testing::CaseName());

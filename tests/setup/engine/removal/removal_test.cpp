@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -143,6 +145,28 @@ TEST_F(RemovalTest, AReplacedFileIsPutBackFromItsBackup) {
     EXPECT_EQ(FolderTree(drive_), before_);
 }
 
+// A file listed twice (two entries of a listing with one target) whose older self was put back
+// for the first entry is that older file for the second: it stays, named, and never goes as
+// the installed one would.
+TEST_F(RemovalTest, AFileListedTwiceKeepsItsOlderSelfOncePutBack) {
+    Snapshot();
+    MakeFolder("C:\\QUANTAVO");
+    ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+    fs::remove(Host("C:\\KEEP\\USER.TXT"));
+    Install("C:\\KEEP\\USER.TXT", "newer", true);
+    record_.Files.back().Backup = "C:\\KEEP\\.USER.TXT.qsbak";
+    // Known by its change time, so that its status alone shows it unchanged.
+    record_.Files.back().ChangedNs = platform::ReadFileStamp(Host("C:\\KEEP\\USER.TXT"))->changedNs;
+    record_.Files.push_back(record_.Files.back());
+    record_.Files.back().Backup.clear();
+    Commit();
+
+    const auto outcome = Remove();
+    ASSERT_TRUE(outcome) << outcome.error().Describe();
+    EXPECT_THAT(outcome->keptChanged, ElementsAre("C:\\KEEP\\USER.TXT"));
+    EXPECT_EQ(platform::ReadRegularFile(Host("C:\\KEEP\\USER.TXT")).value_or(""), "the user's own");
+}
+
 // A rerun after a removal that stopped midway (some files gone, the record not yet rewritten)
 // finishes it.
 TEST_F(RemovalTest, ARerunFinishesARemovalThatStoppedMidway) {
@@ -195,6 +219,35 @@ TEST_F(RemovalTest, AsksOnceAndNamesWhatItKept) {
               "Quantavo was removed.\n\nThese files were changed since Quantavo was installed and were kept:\n"
               "C:\\QUANTAVO\\DATA\\UNITS.DAT");
     EXPECT_FALSE(fs::exists(Host("C:\\QUANTAVO\\QUANTAVO.EXE")));
+}
+
+// Answers the question after something else has happened meanwhile.
+class WhileAsking : public quantavo::testing::ScriptedMessageBox {
+public:
+    explicit WhileAsking(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+    platform::MessageResult Show(const platform::MessageRequest& request) override {
+        if (request.buttons == platform::MessageButtons::YesNo) {
+            meanwhile_();
+        }
+        return ScriptedMessageBox::Show(request);
+    }
+
+private:
+    std::function<void()> meanwhile_;
+};
+
+// The record read for the question serves the removal only while it is unchanged: one saved
+// again while the question was open (by another setup adding a file) is read again.
+TEST_F(RemovalTest, ARecordSavedWhileAskingIsReadAgain) {
+    InstallFresh();
+    Commit();
+    WhileAsking boxes([this] {
+        Install("C:\\QUANTAVO\\MORE.DAT", "more");
+        Commit();
+    });
+
+    EXPECT_EQ(setup::RunRemoval(Places(), drives_, profiles_, boxes), setup::kExitSuccess);
+    EXPECT_EQ(FolderTree(drive_), before_);
 }
 
 TEST_F(RemovalTest, AnUnreadableRecordIsAFatalEndSayingWhy) {
@@ -264,8 +317,18 @@ TEST_F(RemovalTest, ARecordThatIsALinkIsRefused) {
 }
 
 // How far a run had come when it was stopped, as its record shows it.
-// WinIniWriterKilled: the WIN.INI writer was killed after its write, leaving its lock file.
-enum class RunStage { FolderMade, BackupMade, FileReplaced, WinIniChanged, WinIniWriterKilled };
+// WinIniSaveCutShort: the WIN.INI writer was killed before its save took the file's place,
+// leaving its temporary. WinIniWriterKilled: it was killed after its write, leaving its lock file.
+// WinIniUndoKilled: then an undo put the file back and was killed holding the lock.
+enum class RunStage {
+    FolderMade,
+    BackupMade,
+    FileReplaced,
+    WinIniSaveCutShort,
+    WinIniChanged,
+    WinIniWriterKilled,
+    WinIniUndoKilled
+};
 
 struct UnfinishedCase {
     std::string_view name;
@@ -293,12 +356,19 @@ protected:
             fs::remove(Host("C:\\KEEP\\USER.TXT"));
             WriteWholeFile(Host("C:\\KEEP\\USER.TXT"), "the product's");
         }
+        if (reached == RunStage::WinIniSaveCutShort) {
+            ASSERT_TRUE(platform::KeepBackup(winIni));
+            WriteWholeFile(winIni.parent_path() / ".WIN.INI.tmp-k1L2m3", "[Btrieve]\r\nOPTI");
+        }
         if (reached >= RunStage::WinIniChanged) {
             ASSERT_TRUE(platform::KeepBackup(winIni));
             ASSERT_TRUE(profiles_.WriteString(winIni, "Btrieve", "OPTIONS", "/m:64"));
         }
         if (reached >= RunStage::WinIniWriterKilled) {
             WriteWholeFile(winIni.parent_path() / ".WIN.INI.lock", "");
+        }
+        if (reached >= RunStage::WinIniUndoKilled) {
+            fs::rename(winIni.parent_path() / platform::BackupName("WIN.INI"), winIni);
         }
     }
     [[nodiscard]] std::map<std::string, std::string> System() const {
@@ -336,15 +406,17 @@ TEST_P(UnfinishedRunUndo, LeavesEverythingAsItWas) {
     EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnfinishedRunUndo,
-                         ::testing::Values(UnfinishedCase{"folder_made", RunStage::FolderMade, false},
-                                           UnfinishedCase{"backup_made", RunStage::BackupMade, false},
-                                           UnfinishedCase{"file_replaced", RunStage::FileReplaced, false},
-                                           UnfinishedCase{"win_ini_changed", RunStage::WinIniChanged, false},
-                                           UnfinishedCase{"win_ini_writer_killed", RunStage::WinIniWriterKilled, false},
-                                           UnfinishedCase{"over_an_earlier_installation", RunStage::WinIniChanged,
-                                                          true}),
-                         quantavo::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnfinishedRunUndo,
+    ::testing::Values(UnfinishedCase{"folder_made", RunStage::FolderMade, false},
+                      UnfinishedCase{"backup_made", RunStage::BackupMade, false},
+                      UnfinishedCase{"file_replaced", RunStage::FileReplaced, false},
+                      UnfinishedCase{"win_ini_save_cut_short", RunStage::WinIniSaveCutShort, false},
+                      UnfinishedCase{"win_ini_changed", RunStage::WinIniChanged, false},
+                      UnfinishedCase{"win_ini_writer_killed", RunStage::WinIniWriterKilled, false},
+                      UnfinishedCase{"win_ini_undo_killed", RunStage::WinIniUndoKilled, false},
+                      UnfinishedCase{"over_an_earlier_installation", RunStage::WinIniChanged, true}),
+    quantavo::testing::CaseName());
 
 // A removal of a record that shows an unfinished run takes the run back first, and the
 // installation with it.
@@ -359,6 +431,70 @@ TEST_F(RemovalTest, ARemovalFinishesAnUnfinishedRunFirst) {
 
     ASSERT_TRUE(Remove());
     EXPECT_EQ(FolderTree(drive_), before);
+}
+
+// A run that wrote one file twice lists it twice: replaced (its backup kept) and then written
+// over again with no backup of its own. Taken back newest first, the file goes and then the
+// older one comes back; it is never the older file that goes.
+TEST_F(RemovalTest, AFileTheRunWroteTwiceComesBackAsItWas) {
+    const auto before = FolderTree(drive_);
+    ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+    fs::remove(Host("C:\\KEEP\\USER.TXT"));
+    WriteWholeFile(Host("C:\\KEEP\\USER.TXT"), "the product's, twice");
+    fs::create_directory(Host("C:\\QUANTAVO"));
+    record_.Unfinished = setup::UnfinishedRun{
+        {{"C:\\KEEP\\USER.TXT", "C:\\KEEP\\.USER.TXT.qsbak"}, {"C:\\KEEP\\USER.TXT", ""}}, {"C:\\QUANTAVO"}, {}, {}};
+    Commit();
+
+    ASSERT_TRUE(Remove());
+    EXPECT_EQ(FolderTree(drive_), before);
+}
+
+// Many files go together (more than are removed one by one): those the user changed stay,
+// named in the record's order, and so does the record that lists just them; a replaced file
+// among them gets its older self back.
+TEST_F(RemovalTest, ManyFilesGoAndTheChangedStayInOrder) {
+    Snapshot();
+    MakeFolder("C:\\QUANTAVO");
+    MakeFolder("C:\\QUANTAVO\\DATA");
+    ASSERT_TRUE(platform::KeepBackup(Host("C:\\KEEP\\USER.TXT")));
+    fs::remove(Host("C:\\KEEP\\USER.TXT"));
+    std::vector<std::string> changed;
+    for (int index = 0; index < 300; ++index) {
+        const std::string path = (index % 2 == 0 ? "C:\\QUANTAVO\\F" : "C:\\QUANTAVO\\DATA\\D") +
+                                 std::to_string(index) + ".DAT";
+        Install(path, "file " + std::to_string(index));
+        if (index % 97 == 5) {
+            changed.push_back(path);
+        }
+        if (index == 150) {
+            Install("C:\\KEEP\\USER.TXT", "newer", true);
+            record_.Files.back().Backup = "C:\\KEEP\\.USER.TXT.qsbak";
+        }
+    }
+    Commit();
+    for (const auto& path : changed) {
+        WriteWholeFile(Host(path), "the user's");
+    }
+
+    const auto outcome = Remove();
+    ASSERT_TRUE(outcome) << outcome.error().Describe();
+    EXPECT_EQ(outcome->keptChanged, changed);
+    const auto left = setup::ReadInstalledRecord(RecordFile());
+    ASSERT_TRUE(left);
+    std::vector<std::string> listed;
+    for (const auto& file : left->Files) {
+        listed.push_back(file.Path);
+    }
+    EXPECT_EQ(listed, changed);
+    auto after = FolderTree(drive_);
+    for (const auto& path : changed) {
+        EXPECT_EQ(after.erase(Host(path).lexically_relative(drive_).string()), 1U) << path;
+    }
+    EXPECT_EQ(after.erase("QUANTAVO/QUANTSET.REC"), 1U);
+    EXPECT_EQ(after.erase("QUANTAVO/DATA"), 1U);
+    EXPECT_EQ(after.erase("QUANTAVO"), 1U);
+    EXPECT_EQ(after, before_);
 }
 
 struct ShareLineCase {

@@ -218,11 +218,17 @@ TEST_F(DesktopMenuTest, APlantedFifoIconAndABrokenPrefixedFolderFailOnlyTheirPar
 TEST_F(DesktopMenuTest, EveryFileIsJournalledBeforeItIsWritten) {
     fs::create_directories(places_.configHome / "menus" / "gnome-applications-merged");
     std::vector<fs::path> journalled;
-    link_.JournalWrites([&](const fs::path& file) {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
-        journalled.push_back(file);
+    std::vector<std::size_t> entrySizes;  // files per journal entry
+    const auto journal = [&](const std::vector<fs::path>& files) {
+        for (const auto& file : files) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+            EXPECT_THAT(journalled, ::testing::Not(::testing::Contains(file)));  // each once
+            journalled.push_back(file);
+        }
+        entrySizes.push_back(files.size());
         return true;
-    });
+    };
+    link_.JournalWrites(journal);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(Send(platform::ShellVerb::CreateGroup, "Quantavo", "", ""));
     ASSERT_TRUE(Send(platform::ShellVerb::ShowGroup, "Quantavo", "", ""));
@@ -232,7 +238,22 @@ TEST_F(DesktopMenuTest, EveryFileIsJournalledBeforeItIsWritten) {
     }
     EXPECT_EQ(link_.FilesWritten().size(), 4U);  // directory, menu, its copy, the entry
 
-    link_.JournalWrites([](const fs::path&) { return false; });
+    // The icons of every size come in one entry: a record write each would cost as much again.
+    WriteWholeFile(app_ / "org.example.Q.svg", "<svg/>");
+    WriteWholeFile(app_ / "org.example.Q-48.png", "png 48");
+    WriteWholeFile(app_ / "org.example.Q-256.png", "png 256");
+    platform::DesktopMenuLink withIcons{*platform_, "quantavo", places_, kApplication};
+    withIcons.JournalWrites(journal);
+    ASSERT_TRUE(withIcons.SetTopic("PROGMAN|PROGMAN") && withIcons.StartManualLink(100));
+    entrySizes.clear();
+    platform::ShellCommand command{platform::ShellVerb::AddItem, "", "", "", "C:\\My Apps (new)\\QUANTAVO", "", "Q"};
+    ASSERT_TRUE(withIcons.Execute(command));
+    EXPECT_EQ(entrySizes, (std::vector<std::size_t>{3, 1}));  // the icons, then the entry
+    for (const auto& file : withIcons.FilesWritten()) {
+        EXPECT_THAT(journalled, ::testing::Contains(file));
+    }
+
+    link_.JournalWrites([](const std::vector<fs::path>&) { return false; });
     EXPECT_FALSE(Send(platform::ShellVerb::AddItem, "Quantavo", "C:\\My Apps (new)\\README.TXT", "Other"));
     EXPECT_FALSE(fs::exists(link_.EntryFile("Quantavo", "Other")));
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "setup/system/Drives.h"
+#include "setup/system/FileFacts.h"
 #include "setup/system/testing/TempDriveMap.h"
 #include "tests/setup/system/drives/ImageFixtures.h"
 
@@ -303,6 +304,31 @@ TEST_F(VerInstall, NewFilesTakeTheirNamesOnlyOnceTheirBatchIsDurable) {
     EXPECT_EQ(Content(dest / "README.TXT"), "new contents");
     EXPECT_EQ(Content(dest / "JOINED.DAT"), "joined");
     ExpectNoLeftovers();
+}
+
+// The digest of each new file is taken from the file as it is named, and agrees with a read of
+// it by its name; a file put in place over another is read by the record itself.
+TEST_F(VerInstall, NewFilesAreKnownByTheDigestOfWhatWasNamed) {
+    nameEachFile = false;
+    const std::string large(3u << 20, 'q');  // more than one read of the digest
+    fixtures::WriteFile(source / "README.TXT", std::string_view("read me"));
+    fixtures::WriteFile(source / "LARGE.DAT", std::string_view(large));
+    fixtures::WriteFile(source / "EMPTY.DAT", std::string_view());
+    fixtures::WriteFile(source / "ORDER.TXT", std::string_view("new order"));
+    fixtures::WriteFile(dest / "ORDER.TXT", std::string_view("old order"));
+    for (const char* name : {"README.TXT", "LARGE.DAT", "EMPTY.DAT", "ORDER.TXT"}) {
+        ASSERT_EQ(Install(0, name, name), 0u) << name;
+    }
+    EXPECT_FALSE(installer->MakeInstallsDurable());
+    const auto& named = installer->NamedFiles();
+    for (const char* name : {"README.TXT", "LARGE.DAT", "EMPTY.DAT"}) {
+        const auto found = named.find((dest / name).native());
+        ASSERT_NE(found, named.end()) << name;
+        const auto read = ReadFileFacts(dest / name);
+        ASSERT_TRUE(read) << name;
+        EXPECT_EQ(found->second.facts, *read) << name;
+    }
+    EXPECT_FALSE(named.contains((dest / "ORDER.TXT").native()));
 }
 
 // A batch's files share their directory's descriptor only while the path names that
