@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/LargePages.h"
 #include "platform/OwnedFd.h"
 
 namespace platform {
@@ -45,7 +46,10 @@ Result<std::string> ReadRegularFile(const std::filesystem::path& file, std::size
         return FailFromErrno(EFBIG, file.string());
     }
     // One byte more than allowed tells a file that grew past the limit meanwhile.
-    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    AdviseLargePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t filled = 0;
     while (filled <= mostBytes) {
         if (filled == bytes.size()) {

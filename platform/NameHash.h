@@ -4,6 +4,7 @@
 // hash sends them all to one slot would turn every lookup into a walk over all of them; SipHash
 // under a key drawn once per process spreads any set of names a file can hold.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -36,11 +37,30 @@ struct SipState {
     }
 };
 
+// The bytes from at, fewer than eight, in the low bytes of a word as memory holds them, with
+// no read past them: two loads that overlap rather than a byte at a time.
+inline std::uint64_t LoadShort(const char* at, std::size_t count) {
+    const auto load = [](const char* from, auto word) {
+        std::memcpy(&word, from, sizeof word);
+        return static_cast<std::uint64_t>(word);
+    };
+    if (count >= 4) {
+        return load(at, std::uint32_t{}) | (load(at + count - 4, std::uint32_t{}) << (8 * (count - 4)));
+    }
+    if (count >= 2) {
+        return load(at, std::uint16_t{}) | (load(at + count - 2, std::uint16_t{}) << (8 * (count - 2)));
+    }
+    return count == 1 ? static_cast<unsigned char>(*at) : 0;
+}
+
 }  // namespace detail
 
-// SipHash-c-d of the bytes as map turns each one (a letter-case fold, say), under key.
+// SipHash-c-d of the bytes under key, eight at a time, each word of them turned by map first
+// (a letter-case fold, say). map turns each byte of a word on its own and a zero byte into zero:
+// the last word is filled up with zero bytes before it is turned.
 template <int CompressionRounds, int FinalRounds, class Map>
 std::uint64_t SipHash(std::string_view bytes, Map map, const HashKey& key) {
+    static_assert(std::endian::native == std::endian::little, "words are read as memory holds them");
     detail::SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
                        key.k1 ^ 0x7465646279746573ull};
     const auto compress = [&](std::uint64_t word) {
@@ -50,17 +70,15 @@ std::uint64_t SipHash(std::string_view bytes, Map map, const HashKey& key) {
         }
         s.v0 ^= word;
     };
-    std::uint64_t word = 0;
-    std::size_t filled = 0;
-    for (const char c : bytes) {
-        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(map(c))) << (8 * filled);
-        if (++filled == 8) {
-            compress(word);
-            word = 0;
-            filled = 0;
-        }
+    const char* at = bytes.data();
+    const char* const whole = at + (bytes.size() & ~std::size_t{7});
+    for (; at != whole; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        compress(map(word));
     }
-    compress(word | (static_cast<std::uint64_t>(bytes.size() & 0xff) << 56));
+    const std::uint64_t last = map(detail::LoadShort(at, bytes.size() & 7));
+    compress(last | (static_cast<std::uint64_t>(bytes.size() & 0xff) << 56));
     s.v2 ^= 0xff;
     for (int i = 0; i < FinalRounds; ++i) {
         s.Round();

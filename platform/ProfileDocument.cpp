@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "platform/ProfileDocument.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <semaphore>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "platform/LargePages.h"
 #include "platform/NameHash.h"
 #include "platform/Trim.h"
 
@@ -52,8 +56,46 @@ bool SameFolded(std::string_view a, std::string_view b) {
            std::equal(a.rbegin(), a.rend(), b.rbegin(), [](char x, char y) { return FoldByte(x) == FoldByte(y); });
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+std::uint64_t LoadWord(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The top bit of each byte of the word that is the byte given, and no other bit.
+std::uint64_t BytesEqualTo(std::uint64_t word, char byte) {
+    constexpr std::uint64_t kLow7 = ~kHighBits;
+    const std::uint64_t zeroWhereEqual = word ^ (kOnes * static_cast<unsigned char>(byte));
+    // The top bit of a byte is set where that byte is not zero.
+    const std::uint64_t notZero = ((zeroWhereEqual & kLow7) + kLow7) | zeroWhereEqual;
+    return ~notZero & kHighBits;
+}
+
+[[gnu::noinline]] std::uint64_t FoldEachByte(std::uint64_t word) {
+    std::uint64_t folded = 0;
+    for (int shift = 0; shift < 64; shift += 8) {
+        const auto byte = static_cast<unsigned char>(word >> shift);
+        folded |= static_cast<std::uint64_t>(static_cast<unsigned char>(kFolded[byte])) << shift;
+    }
+    return folded;
+}
+
+// Eight bytes folded at once when all of them are ASCII, as names mostly are.
+inline std::uint64_t FoldWord(std::uint64_t word) {
+    if ((word & kHighBits) != 0) {
+        return FoldEachByte(word);
+    }
+    // Below 0x80 no byte carries into the next: the top bit says "at least A", "above Z".
+    const std::uint64_t fromA = word + kOnes * (0x80 - 'A');
+    const std::uint64_t aboveZ = word + kOnes * (0x80 - 'Z' - 1);
+    return word ^ ((fromA & ~aboveZ & kHighBits) >> 2);
+}
+
 std::uint64_t FoldedHash(std::string_view name) {
-    return NameHash(name, [](char c) { return FoldByte(c); });
+    return NameHash(name, [](std::uint64_t word) { return FoldWord(word); });
 }
 
 bool IsBlank(std::string_view text) { return text::TrimBlanks(text).empty(); }
@@ -133,18 +175,11 @@ std::size_t MostSlotsFor(std::size_t fileBytes) { return std::max<std::size_t>(1
 // How many times "[" occurs: eight bytes at a time, as std::count is not vectorised at the
 // optimisation level the programs are built with and takes a tenth of a second on 50 MB.
 std::size_t CountBrackets(std::string_view bytes) {
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     std::size_t count = 0;
     std::size_t at = 0;
     for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, sizeof word);
-        const std::uint64_t zeroWhereBracket = word ^ (kOnes * '[');
-        // The top bit of a byte is set where that byte is not zero; the product adds up the
-        // bytes that are into its top byte.
-        const std::uint64_t notZero = ((zeroWhereBracket & kLow7) + kLow7) | zeroWhereBracket;
-        count += static_cast<std::size_t>((((~notZero & ~kLow7) >> 7) * kOnes) >> 56);
+        // The product adds up the bytes found into its top byte.
+        count += static_cast<std::size_t>((((BytesEqualTo(LoadWord(bytes.data() + at), '[') >> 7) * kOnes) >> 56));
     }
     return count +
            static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), '['));
@@ -164,11 +199,9 @@ std::uint64_t TagOf(std::uint64_t hash) { return hash & 0xffffffff00000000ull; }
 std::size_t HomeOf(std::uint64_t hash, std::size_t mask) { return (hash >> 32) & mask; }
 bool Holds(std::uint64_t slot) { return slot != kEmpty && static_cast<std::uint32_t>(slot) != kRemoved; }
 
-// The name table holds the first entry of each folded name only: later duplicates are never
-// looked up, and a file of a million equal names cannot make one probe chain that long.
-template <class NameOf>
-std::optional<std::uint32_t> FindName(const ProfileNameSlots& index, std::string_view name, std::uint64_t hash,
-                                      NameOf nameOf) {
+// The entry of a slot with the hash's tag for which same(entry) holds.
+template <class Same>
+std::optional<std::uint32_t> FindEntry(const ProfileNameSlots& index, std::uint64_t hash, Same same) {
     if (index.slots.empty()) {
         return std::nullopt;
     }
@@ -178,15 +211,17 @@ std::optional<std::uint32_t> FindName(const ProfileNameSlots& index, std::string
         if (slot == kEmpty) {
             return std::nullopt;
         }
-        if (Holds(slot) && TagOf(slot) == TagOf(hash) && SameFolded(nameOf(EntryOf(slot)), name)) {
+        if (Holds(slot) && TagOf(slot) == TagOf(hash) && same(EntryOf(slot))) {
             return EntryOf(slot);
         }
     }
 }
 
+// The name table holds the first entry of each folded name only: later duplicates are never
+// looked up, and a file of a million equal names cannot make one probe chain that long.
 template <class NameOf>
 std::optional<std::uint32_t> FindName(const ProfileNameSlots& index, std::string_view name, NameOf nameOf) {
-    return FindName(index, name, FoldedHash(name), nameOf);
+    return FindEntry(index, FoldedHash(name), [&](std::uint32_t entry) { return SameFolded(nameOf(entry), name); });
 }
 
 void Place(ProfileNameSlots& index, std::uint32_t entry, std::uint64_t hash) {
@@ -213,10 +248,11 @@ void Grow(ProfileNameSlots& index) {
     }
 }
 
-// False when the name is there already (the entry is then a later duplicate).
+// False when an entry of the same name is there already (this one is then a later duplicate).
+// Names are looked at only where tags agree: on reading, that is rarely.
 template <class NameOf>
-bool AddName(ProfileNameSlots& index, std::uint32_t entry, std::string_view name, std::uint64_t hash, NameOf nameOf) {
-    if (FindName(index, name, hash, nameOf)) {
+bool AddEntry(ProfileNameSlots& index, std::uint32_t entry, std::uint64_t hash, NameOf nameOf) {
+    if (FindEntry(index, hash, [&](std::uint32_t other) { return SameFolded(nameOf(other), nameOf(entry)); })) {
         return false;
     }
     if ((index.used + 1) * 4 > index.slots.size() * 3) {
@@ -228,8 +264,7 @@ bool AddName(ProfileNameSlots& index, std::uint32_t entry, std::string_view name
 
 template <class NameOf>
 bool AddName(ProfileNameSlots& index, std::uint32_t entry, NameOf nameOf) {
-    const auto name = nameOf(entry);
-    return AddName(index, entry, name, FoldedHash(name), nameOf);
+    return AddEntry(index, entry, FoldedHash(nameOf(entry)), nameOf);
 }
 
 // Adds many names in order, a few behind: the slot where each one's probe starts is fetched
@@ -242,13 +277,15 @@ public:
     NameBatch(const NameBatch&) = delete;
     NameBatch& operator=(const NameBatch&) = delete;
 
-    void Add(std::uint32_t entry, std::string_view name) {
-        const auto hash = FoldedHash(name);
+    void Add(std::uint32_t entry, std::string_view name) { AddHashed(entry, FoldedHash(name)); }
+
+    // An entry whose name hashed so; only the hash's upper half counts.
+    void AddHashed(std::uint32_t entry, std::uint64_t hash) {
         __builtin_prefetch(&index_.slots[HomeOf(hash, index_.slots.size() - 1)]);
         if (waiting_ == kDepth) {
             PlaceOldest();
         }
-        queue_[(oldest_ + waiting_++) % kDepth] = {entry, name, hash};
+        queue_[(oldest_ + waiting_++) % kDepth] = {entry, hash};
     }
 
     // Places the names still waiting; until then lookups do not see them.
@@ -262,14 +299,13 @@ private:
     static constexpr std::size_t kDepth = 16;
     struct Waiting {
         std::uint32_t entry = 0;
-        std::string_view name;  // valid until placed
         std::uint64_t hash = 0;
     };
     void PlaceOldest() {
-        const auto [entry, name, hash] = queue_[oldest_];
+        const auto [entry, hash] = queue_[oldest_];
         oldest_ = (oldest_ + 1) % kDepth;
         --waiting_;
-        added_(entry, AddName(index_, entry, name, hash, nameOf_));
+        added_(entry, AddEntry(index_, entry, hash, nameOf_));
     }
 
     ProfileNameSlots& index_;
@@ -359,10 +395,7 @@ private:
     // The name as HeaderName has it, up to the first "]" or the end of the line's text, and
     // the line's end, in one pass over the line.
     void TakeNameAndEnd(std::size_t bracket) {
-        std::size_t at = bracket + 1;
-        while (at < bytes_.size() && bytes_[at] != ']' && !EndsLine(bytes_[at])) {
-            ++at;
-        }
+        const std::size_t at = NameStop(bracket + 1);
         if (at + 1 < bytes_.size() && bytes_[at] == ']' && bytes_[at + 1] == '\n') {
             pos_ = at + 2;  // the common ending "]" LF, found without a search
         } else {
@@ -373,6 +406,24 @@ private:
             nameEnd = bracket + 1 + LineText(bytes_.substr(bracket + 1, pos_ - bracket - 1)).size();
         }
         name_ = text::TrimBlanks(bytes_.substr(bracket + 1, nameEnd - bracket - 1));
+    }
+
+    // The first "]" or line end from at on, or the end: eight bytes at a time where there are.
+    [[nodiscard]] std::size_t NameStop(std::size_t at) const {
+        for (; at + 8 <= bytes_.size(); at += 8) {
+            const std::uint64_t word = LoadWord(bytes_.data() + at);
+            std::uint64_t stops = BytesEqualTo(word, ']') | BytesEqualTo(word, '\n');
+            if (lineEnds_ == ProfileLineEnds::AlsoLoneCr) {
+                stops |= BytesEqualTo(word, '\r');
+            }
+            if (stops != 0) {
+                return at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+            }
+        }
+        while (at < bytes_.size() && bytes_[at] != ']' && !EndsLine(bytes_[at])) {
+            ++at;
+        }
+        return at;
     }
 
     // A quick look before a whole comparison: the headers of a file mostly end differently.
@@ -439,22 +490,170 @@ private:
     std::string_view name_;
 };
 
+// Slots found and hashed on one thread, in order, for another: a ring of a few chunks, each
+// handed over whole. A zero slot ends a stretch of the file.
+class HashedHeaders {
+public:
+    static constexpr std::uint64_t kStretchEnd = kEmpty;
+
+    HashedHeaders() : chunks_(kChunks) {}
+
+    // On the finding thread. Put waits while every chunk is handed over and not yet taken.
+    void Put(std::uint64_t slot) {
+        auto& chunk = chunks_[written_ % kChunks];
+        chunk.slots[chunk.count++] = slot;
+        if (chunk.count == kChunkSlots) {
+            HandOver();
+        }
+    }
+    void Close() {
+        if (chunks_[written_ % kChunks].count > 0) {
+            HandOver();
+        }
+    }
+
+    // On the taking thread: visits the slots put up to the end of the next stretch.
+    template <class Visit>
+    void TakeStretch(Visit visit) {
+        for (;;) {
+            if (readInChunk_ == 0) {
+                filled_.acquire();
+            }
+            auto& chunk = chunks_[taken_ % kChunks];
+            while (readInChunk_ < chunk.count) {
+                const auto slot = chunk.slots[readInChunk_++];
+                if (slot == kStretchEnd) {
+                    if (readInChunk_ == chunk.count) {
+                        Release(chunk);
+                    }
+                    return;
+                }
+                visit(slot);
+            }
+            Release(chunk);
+        }
+    }
+
+    // Stops the finding thread at its next chunk, as the taking one stops early.
+    void Abandon() {
+        abandoned_ = true;
+        free_.release(kChunks);
+    }
+    [[nodiscard]] bool Abandoned() const { return abandoned_; }
+
+private:
+    static constexpr std::size_t kChunkSlots = std::size_t{1} << 13;
+    static constexpr std::ptrdiff_t kChunks = 8;
+    struct Chunk {
+        std::array<std::uint64_t, kChunkSlots> slots;
+        std::size_t count = 0;
+    };
+
+    void HandOver() {
+        ++written_;
+        filled_.release();
+        free_.acquire();
+    }
+    void Release(Chunk& chunk) {
+        chunk.count = 0;
+        readInChunk_ = 0;
+        ++taken_;
+        free_.release();
+    }
+
+    std::vector<Chunk> chunks_;
+    std::size_t written_ = 0;      // the finding thread's
+    std::size_t taken_ = 0;        // the taking thread's, with:
+    std::size_t readInChunk_ = 0;  // slots read of the chunk being taken; 0: none taken yet
+    // Room for what Abandon adds, and for the chunks the finding thread hands over after it.
+    std::counting_semaphore<2 * kChunks> filled_{0};
+    std::counting_semaphore<2 * kChunks> free_{kChunks - 1};  // the one being filled is not free
+    std::atomic<bool> abandoned_ = false;
+};
+
+// Smaller files are read on one thread.
+constexpr std::size_t kHashAsideFrom = std::size_t{4} << 20;
+
+// A file of millions of sections takes about twice as long to scan and hash as to enter into
+// the table. So two threads of their own scan and hash stretches of it in turn, while this
+// one makes the table, then enters the names hashed, stretch after stretch in file order, as
+// add(entry, hash). A stretch ends where a line starts: each header is read whole in one.
+// False, with nothing done, when the threads cannot start.
+template <class MakeTable, class Add>
+bool HashHeadersAside(std::string_view bytes, ProfileLineEnds lineEnds, MakeTable makeTable, Add add) {
+    constexpr std::size_t kFinders = 2;
+    constexpr std::size_t kStretches = 64;
+    // Where each stretch starts: after the first line end in its share of the file, or where
+    // the next one starts when its share has none. (Between the CR and LF of a list's CR LF is
+    // as good: a header's name ends before either.)
+    std::array<std::size_t, kStretches + 1> starts{};
+    starts[kStretches] = bytes.size();
+    const std::size_t share = bytes.size() / kStretches;
+    for (std::size_t stretch = kStretches - 1; stretch > 0; --stretch) {
+        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(share * stretch);
+        const auto end = std::find_if(from, from + static_cast<std::ptrdiff_t>(share), [lineEnds](char c) {
+            return c == '\n' || (c == '\r' && lineEnds == ProfileLineEnds::AlsoLoneCr);
+        });
+        starts[stretch] = end != from + static_cast<std::ptrdiff_t>(share)
+                              ? static_cast<std::size_t>(end - bytes.begin()) + 1
+                              : starts[stretch + 1];
+    }
+    ProcessHashKey();  // drawn, or failing, on this thread
+    std::array<HashedHeaders, kFinders> rings;
+    std::array<std::thread, kFinders> finders;
+    const auto stopAll = [&] {
+        for (std::size_t finder = 0; finder < kFinders; ++finder) {
+            rings[finder].Abandon();
+            if (finders[finder].joinable()) {
+                finders[finder].join();
+            }
+        }
+    };
+    try {
+        for (std::size_t finder = 0; finder < kFinders; ++finder) {
+            finders[finder] = std::thread([&, finder] {
+                auto& ring = rings[finder];
+                for (std::size_t stretch = finder; stretch < kStretches && !ring.Abandoned(); stretch += kFinders) {
+                    HeaderScan scan(bytes.substr(0, starts[stretch + 1]), lineEnds, starts[stretch]);
+                    while (const auto header = scan.NextOfAnotherName()) {
+                        const std::uint64_t block = header->offset + 1;
+                        ring.Put(TagOf(FoldedHash(header->name)) | (block + 1));  // as a table slot has it
+                    }
+                    ring.Put(HashedHeaders::kStretchEnd);
+                }
+                ring.Close();
+            });
+        }
+    } catch (const std::system_error&) {
+        stopAll();
+        return false;
+    }
+    try {
+        makeTable();
+        for (std::size_t stretch = 0; stretch < kStretches; ++stretch) {
+            // A slot stands for its hash: a probe takes its tag alone.
+            rings[stretch % kFinders].TakeStretch([&](std::uint64_t slot) { add(EntryOf(slot), slot); });
+        }
+    } catch (...) {
+        stopAll();
+        throw;
+    }
+    for (auto& finder : finders) {
+        finder.join();
+    }
+    return true;
+}
+
 }  // namespace
 
-// A table far larger than the cache is probed at random: in pages of 4 KiB nearly every probe
-// also misses the address cache. Large pages, where the system grants them, spare that.
+// A table far larger than the cache is probed at random: large pages spare it the misses of
+// the address cache.
 ZeroedSlots::ZeroedSlots(std::size_t count)
     : slots_(static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)))), size_(count) {
     if (count > 0 && !slots_) {
         throw std::bad_alloc();
     }
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(slots_.get());
-    const auto first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const auto last = (begin + count * sizeof(std::uint64_t)) & ~(kLargePage - 1);
-    if (last > first) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only: nothing to report
-    }
+    AdviseLargePages(slots_.get(), count * sizeof(std::uint64_t));
 }
 
 ZeroedSlots::ZeroedSlots(const ZeroedSlots& other) : ZeroedSlots(other.size_) {
@@ -494,7 +693,9 @@ void ProfileDocument::IndexSections() {
     if (bytes.size() > INT32_MAX) {
         throw std::length_error("profile file too large");
     }
-    MakeSlots(sections_, std::min(SlotsFor(CountBrackets(bytes)), MostSlotsFor(bytes.size())));
+    const auto makeTable = [&] {
+        MakeSlots(sections_, std::min(SlotsFor(CountBrackets(bytes)), MostSlotsFor(bytes.size())));
+    };
     const auto nameOf = [this](std::uint32_t entry) { return SectionNameOf(entry); };
     const auto added = [this](std::uint32_t block, bool first) {
         if (first) {
@@ -502,8 +703,12 @@ void ProfileDocument::IndexSections() {
         }
     };
     NameBatch batch(sections_, nameOf, added);
-    for (HeaderScan scan(bytes, lineEnds_); const auto header = scan.NextOfAnotherName();) {
-        batch.Add(static_cast<BlockId>(header->offset + 1), header->name);
+    const auto add = [&](std::uint32_t block, std::uint64_t hash) { batch.AddHashed(block, hash); };
+    if (bytes.size() < kHashAsideFrom || !HashHeadersAside(bytes, lineEnds_, makeTable, add)) {
+        makeTable();
+        for (HeaderScan scan(bytes, lineEnds_); const auto header = scan.NextOfAnotherName();) {
+            batch.Add(static_cast<BlockId>(header->offset + 1), header->name);
+        }
     }
     batch.Finish();
 }

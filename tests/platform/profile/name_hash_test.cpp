@@ -14,7 +14,7 @@
 
 namespace {
 
-char Same(char c) { return c; }
+std::uint64_t Same(std::uint64_t word) { return word; }
 
 // The reference vector of SipHash-2-4: key 00..0f, message 00..0e.
 TEST(NameHash, SipHashGivesTheReferenceValue) {
@@ -24,6 +24,28 @@ TEST(NameHash, SipHashGivesTheReferenceValue) {
     }
     const platform::HashKey key{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
     EXPECT_EQ((platform::SipHash<2, 4>(message, Same, key)), 0xa129ca6149be45e5ull);
+}
+
+// The reference values of SipHash-2-4 for messages 00, 00 01, ... of every length that ends a
+// message within its last word, and past the first two; the message also starts at an odd
+// address, as names inside a file do.
+TEST(NameHash, SipHashGivesTheReferenceValueForEveryLength) {
+    constexpr std::uint64_t kReference[] = {
+        0x726fdb47dd0e0e31ull, 0x74f839c593dc67fdull, 0x0d6c8009d9a94f5aull, 0x85676696d7fb7e2dull,
+        0xcf2794e0277187b7ull, 0x18765564cd99a68dull, 0xcbc9466e58fee3ceull, 0xab0200f58b01d137ull,
+        0x93f5f5799a932462ull, 0x9e0082df0ba9e4b0ull, 0x7a5dbbc594ddb9f3ull, 0xf4b32f46226bada7ull,
+        0x751e8fbc860ee5fbull, 0x14ea5627c0843d90ull, 0xf723ca908e7af2eeull, 0xa129ca6149be45e5ull,
+        0x3f2acc7f57c29bdbull, 0x699ae9f52cbe4794ull, 0x4bc1b3f0968dd39cull, 0xbb6dc91da77961bdull};
+    const platform::HashKey key{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+    const auto same = [](std::uint64_t word) { return word; };
+    std::string buffer(1, 'x');
+    for (int i = 0; i < 20; ++i) {
+        buffer += static_cast<char>(i);
+    }
+    for (std::size_t length = 0; length < std::size(kReference); ++length) {
+        const std::string_view message = std::string_view(buffer).substr(1, length);
+        EXPECT_EQ((platform::SipHash<2, 4>(message, same, key)), kReference[length]) << length;
+    }
 }
 
 TEST(NameHash, TheKeyIsDrawnOnceAndIsNotZero) {

@@ -183,7 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"[A]", "A|k=1", "[B]", "B|n=4"}},
         ShapeCase{"LinesWithAnEqualsSignThatAreNoKeys", "[A]\n;k=1\n=2\n  =3\n k = 4 \nj\n", {"[A]", "A|k=4"}},
         ShapeCase{"KeysBeforeAnyHeaderAreNone", "k=1\n[A]\nj=2\n", {"[A]", "A|j=2"}},
-        ShapeCase{"UnendedKeyLine", "[A]\nk=1", {"[A]", "A|k=1"}}),
+        ShapeCase{"UnendedKeyLine", "[A]\nk=1", {"[A]", "A|k=1"}},
+        // A header's name is read eight bytes at a time where eight are left.
+        ShapeCase{"NamesEndingInEveryByteOfAWord",
+                  "[abcdefg]\nk=1\n[abcdefgh]\nk=2\n[abcdefghi\r\nk=3\n[abcdefghijklmno] x\nk=4\n[abcdefghijklmnop\n",
+                  {"[abcdefg]", "abcdefg|k=1", "[abcdefgh]", "abcdefgh|k=2", "[abcdefghi]", "abcdefghi|k=3",
+                   "[abcdefghijklmno]", "abcdefghijklmno|k=4", "[abcdefghijklmnop]"}},
+        ShapeCase{"LineEndBeforeABracketInTheSameWord", "[ab\nk=1]\n[c]]\nj=2\n", {"[ab]", "ab|k=1]", "[c]", "c|j=2"}},
+        ShapeCase{"NulsInNames",
+                  std::string("[a\0b]\nk=1\n[\0\0\0\0\0\0\0\0\0]\nj=2\n", 26),
+                  {std::string("[a\0b]", 5), std::string("a\0b|k=1", 7), std::string("[\0\0\0\0\0\0\0\0\0]", 11),
+                   std::string("\0\0\0\0\0\0\0\0\0|j=2", 13)}},
+        ShapeCase{"BracketAtTheVeryEnd", "[A]\nk=1\n[", {"[A]", "A|k=1", "[]"}},
+        ShapeCase{"RunOfHeadersWithoutKeys",
+                  "[a]\n[b]\r\n[c\n[d]\n[abcdefghijk]\n[e]",
+                  {"[a]", "[b]", "[c]", "[d]", "[abcdefghijk]", "[e]"}}),
     quantavo::testing::CaseName());
 
 // A run of one header repeated is passed over in steps that grow and shrink again: whatever
@@ -266,6 +280,56 @@ TEST(DocumentShapes, ManySectionsAndTheirRepeatsAreEachFoundOnce) {
     EXPECT_EQ(document.Value("s17", "k"), "17");
     EXPECT_EQ(ProfileDocument(edited.Bytes()).Value("s17", "k"), "changed");
     EXPECT_EQ(edited.Bytes().size(), file.size() + std::string("changed").size() - 2);
+}
+
+// Names are folded eight bytes at a time, and ASCII-only words otherwise than the others: a
+// capital in any place of a name of any length, a Windows-1252 one too, finds its section.
+TEST(DocumentShapes, SectionsAreFoundInAnyLetterCaseWhateverTheirLength) {
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz\xe0\xfe\x9a\x9c\x9e\xff";
+    for (std::size_t length = 1; length <= 24; ++length) {
+        for (std::size_t capital = 0; capital < length; ++capital) {
+            std::string name;
+            for (std::size_t i = 0; i < length; ++i) {
+                name += lower[(i * 5 + capital) % lower.size()];
+            }
+            std::string upper = name;
+            const auto c = static_cast<unsigned char>(upper[capital]);
+            upper[capital] = static_cast<char>(c == 0xff ? 0x9f : c >= 0x9a && c <= 0x9e ? c - 0x10 : c - 0x20);
+            const ProfileDocument document("[x]\nk=0\n[" + upper + "]\nk=1\n");
+            EXPECT_EQ(document.Value(name, "K"), "1") << length << " " << capital;
+            EXPECT_EQ(document.Value(upper, "k"), "1") << length << " " << capital;
+            std::string other = name;
+            other[capital] = '_';
+            EXPECT_EQ(document.Value(other, "k"), std::nullopt) << length << " " << capital;
+        }
+    }
+}
+
+// A large file is read in stretches on threads of their own and entered in file order: a name
+// that comes again in a later stretch, or twice across the end of one, counts from its first
+// section; a file whose lines end in CR alone reads as one stretch.
+TEST(DocumentShapes, SectionsOfALargeFileCountFromTheirFirstOne) {
+    constexpr int kNames = 150000;
+    std::string file;
+    std::string list;
+    for (int i = 0; i < 2 * kNames; ++i) {
+        const int name = i < kNames ? i : kNames - 1 - (i - kNames);
+        const std::string header = "[s" + std::to_string(name) + "]";
+        file += header + (i % 3 == 0 ? "\r\n" : "\n") + "k=" + std::to_string(i) + "\n";
+        file += header + "\nk=again\n";
+        list += header + "\rk=" + std::to_string(i) + "\r";
+    }
+    ASSERT_GT(file.size(), std::size_t{4} << 20);
+    for (const auto& [bytes, lineEnds] :
+         {std::pair{file, ProfileLineEnds::LfOrCrLf}, std::pair{list, ProfileLineEnds::AlsoLoneCr}}) {
+        const ProfileDocument document(bytes, lineEnds);
+        const auto sections = document.Sections();
+        ASSERT_EQ(sections.size(), std::size_t{kNames});
+        for (int name = 0; name < kNames; ++name) {
+            ASSERT_EQ(sections[static_cast<std::size_t>(name)], "s" + std::to_string(name));
+            ASSERT_EQ(document.Value("S" + std::to_string(name), "k"), std::to_string(name)) << name;
+        }
+    }
 }
 
 // Removing a line between "a\r" and a blank "\n" would make them one CR LF, so a list reading
