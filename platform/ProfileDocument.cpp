@@ -165,12 +165,16 @@ std::string_view ValueOf(std::string_view line) {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// Room for entries at most three quarters full: linear probing stays short, and each slot
-// carries the upper half of its name's hash, so a probe rarely has to look at a name.
-std::size_t SlotsFor(std::size_t entries) { return std::max<std::size_t>(16, std::bit_ceil(entries * 4 / 3 + 1)); }
-// A table sized ahead for a file takes at most twice its bytes; more names than it has room
-// for grow it.
-std::size_t MostSlotsFor(std::size_t fileBytes) { return std::max<std::size_t>(16, std::bit_floor(fileBytes / 4)); }
+// Room for entries at most two thirds full: linear probing stays short, and each slot
+// carries the upper half of its name's hash, so a probe rarely has to look at a name. The
+// size need not be a power of two, so a table sized ahead takes no more than it needs.
+std::size_t SlotsFor(std::size_t entries) { return entries / 2 * 3 + 16; }
+// A table sized ahead for a file takes at most 1.82 times its bytes. Past the 65,793 names of
+// two bytes or fewer, a header line takes five bytes at least ("[abc" and its line end), so a
+// large file holds no more names than such a table takes before it is nine tenths full: the
+// table never grows while the one it would replace is still held.
+std::size_t MostSlotsFor(std::size_t fileBytes) { return std::max<std::size_t>(16, fileBytes / 22 * 5); }
+bool IsFullAfterOneMore(std::size_t used, std::size_t slots) { return (used + 1) * 10 > slots * 9; }
 
 // How many times "[" occurs: eight bytes at a time, as std::count is not vectorised at the
 // optimisation level the programs are built with and takes a tenth of a second on 50 MB.
@@ -196,7 +200,12 @@ void MakeSlots(ProfileNameSlots& index, std::size_t count) {
 std::uint32_t EntryOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
 std::uint64_t TagOf(std::uint64_t hash) { return hash & 0xffffffff00000000ull; }
 // Where a name's probe starts: from its tag alone, so growing the table reads no name again.
-std::size_t HomeOf(std::uint64_t hash, std::size_t mask) { return (hash >> 32) & mask; }
+// The tag is scaled to the table's size rather than masked.
+__extension__ typedef unsigned __int128 WideProduct;  // a table of 2^32 slots or more still fits
+std::size_t HomeOf(std::uint64_t hash, std::size_t slots) {
+    return static_cast<std::size_t>((static_cast<WideProduct>(hash >> 32) * slots) >> 32);
+}
+std::size_t NextSlot(std::size_t at, std::size_t slots) { return at + 1 == slots ? 0 : at + 1; }
 bool Holds(std::uint64_t slot) { return slot != kEmpty && static_cast<std::uint32_t>(slot) != kRemoved; }
 
 // The entry of a slot with the hash's tag for which same(entry) holds.
@@ -205,8 +214,8 @@ std::optional<std::uint32_t> FindEntry(const ProfileNameSlots& index, std::uint6
     if (index.slots.empty()) {
         return std::nullopt;
     }
-    const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = HomeOf(hash, mask);; at = (at + 1) & mask) {
+    const std::size_t slots = index.slots.size();
+    for (std::size_t at = HomeOf(hash, slots);; at = NextSlot(at, slots)) {
         const auto slot = index.slots[at];
         if (slot == kEmpty) {
             return std::nullopt;
@@ -225,10 +234,10 @@ std::optional<std::uint32_t> FindName(const ProfileNameSlots& index, std::string
 }
 
 void Place(ProfileNameSlots& index, std::uint32_t entry, std::uint64_t hash) {
-    const std::size_t mask = index.slots.size() - 1;
-    std::size_t at = HomeOf(hash, mask);
+    const std::size_t slots = index.slots.size();
+    std::size_t at = HomeOf(hash, slots);
     while (index.slots[at] != kEmpty) {
-        at = (at + 1) & mask;
+        at = NextSlot(at, slots);
     }
     index.slots[at] = TagOf(hash) | (static_cast<std::uint64_t>(entry) + 1);
     ++index.used;
@@ -255,7 +264,7 @@ bool AddEntry(ProfileNameSlots& index, std::uint32_t entry, std::uint64_t hash, 
     if (FindEntry(index, hash, [&](std::uint32_t other) { return SameFolded(nameOf(other), nameOf(entry)); })) {
         return false;
     }
-    if ((index.used + 1) * 4 > index.slots.size() * 3) {
+    if (IsFullAfterOneMore(index.used, index.slots.size())) {
         Grow(index);
     }
     Place(index, entry, hash);
@@ -281,7 +290,7 @@ public:
 
     // An entry whose name hashed so; only the hash's upper half counts.
     void AddHashed(std::uint32_t entry, std::uint64_t hash) {
-        __builtin_prefetch(&index_.slots[HomeOf(hash, index_.slots.size() - 1)]);
+        __builtin_prefetch(&index_.slots[HomeOf(hash, index_.slots.size())]);
         if (waiting_ == kDepth) {
             PlaceOldest();
         }
@@ -317,8 +326,8 @@ private:
 };
 
 void RemoveName(ProfileNameSlots& index, std::uint32_t entry, std::string_view name) {
-    const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = HomeOf(FoldedHash(name), mask); index.slots[at] != kEmpty; at = (at + 1) & mask) {
+    const std::size_t slots = index.slots.size();
+    for (std::size_t at = HomeOf(FoldedHash(name), slots); index.slots[at] != kEmpty; at = NextSlot(at, slots)) {
         if (Holds(index.slots[at]) && EntryOf(index.slots[at]) == entry) {
             index.slots[at] = kRemoved;
             return;
