@@ -150,14 +150,12 @@ Result<> SyncAndClose(OwnedFd& fd, const fs::path& file) {
     return {};
 }
 
-void SyncFolder(const fs::path& folder) {
-    const OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) {
-        ::fsync(fd.get());  // best effort: the rename itself has already succeeded
-    }
-}
-
 }  // namespace
+
+bool SyncFolder(const fs::path& folder) {
+    const OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && ::fsync(fd.get()) == 0;
+}
 
 OwnedFd HoldBlocks(const fs::path& file) { return OwnedFd(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)); }
 
@@ -261,7 +259,7 @@ Result<> AtomicFile::Commit() {
     temporary_.clear();
     fd_.Reset();  // flushed already: what close could report has been reported by fsync
     if (flushFolder_) {
-        SyncFolder(FolderOf(target_));
+        (void)SyncFolder(FolderOf(target_));  // best effort: the rename itself has already succeeded
     }
     return {};
 }

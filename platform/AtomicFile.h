@@ -70,6 +70,10 @@ private:
 [[nodiscard]] Result<> ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                              AtomicFileOptions options = {});
 
+// Flushes the folder's entries (names made, changed or removed in it) to the disk; false, with
+// errno set, when it cannot be opened or flushed.
+[[nodiscard]] bool SyncFolder(const std::filesystem::path& folder);
+
 // Where a file system hands a file's blocks back to the device as soon as its last name goes
 // (ext4 without a journal, mounted with discard, discards them there and then), a power cut
 // before the folder is flushed finds the old name still there and its bytes gone. Held open,

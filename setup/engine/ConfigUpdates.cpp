@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/engine/ConfigUpdates.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FileBytes.h"
-#include "platform/OwnedFd.h"
 #include "setup/system/Drives.h"
 #include "platform/TextCase.h"
 #include "platform/AtomicFile.h"
@@ -141,8 +139,7 @@ std::optional<std::string> WithoutShareDriverLine(std::string_view bytes) {
 
 bool SyncDirectoryOf(const fs::path& file) {
     const auto directory = file.parent_path();
-    const platform::OwnedFd fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && ::fsync(fd.get()) == 0;
+    return platform::SyncFolder(directory.empty() ? fs::path(".") : directory);
 }
 
 bool MoveFileAcrossVolumes(const fs::path& from, const fs::path& to) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/engine/Removal.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +15,6 @@
 #include "platform/ProfileFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
-#include "platform/OwnedFd.h"
 #include "platform/Profile.h"
 #include "platform/TextCase.h"
 #include "platform/MessageBox.h"
@@ -144,10 +142,7 @@ private:
     std::map<char, std::optional<fs::path>> driveFolders_;
 };
 
-bool SyncFolder(const fs::path& folder) {
-    const platform::OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && ::fsync(fd.get()) == 0;
-}
+using platform::SyncFolder;
 
 Result<> SyncFolders(const std::set<fs::path>& folders) {
     for (const auto& folder : folders) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Quantavo
 #include "setup/system/DesktopMenu.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,14 +123,6 @@ bool WriteMenuFile(const fs::path& file, const std::string& text) {
     AtomicFileOptions options;
     options.flushFolder = false;
     return ReplaceFileAtomically(file, text, options).has_value();
-}
-
-void FlushFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);  // as a save's own flush of its folder: the renames have succeeded already
-        ::close(fd);
-    }
 }
 
 bool IsExecutableFile(const fs::path& file) {
@@ -521,7 +512,7 @@ DesktopMenuLink::~DesktopMenuLink() { FlushFolders(); }
 
 void DesktopMenuLink::FlushFolders() {
     for (const auto& folder : unflushedFolders_) {
-        FlushFolder(folder);
+        (void)SyncFolder(folder);  // as a save's own flush of its folder: the renames have succeeded already
     }
     unflushedFolders_.clear();
 }

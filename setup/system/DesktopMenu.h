@@ -67,8 +67,8 @@ public:
     bool StartManualLink(int timeoutTenthsOfASecond) override;
     bool Execute(const ShellCommand& command) override;
     void EndLink() override;
-    // Refreshes the desktop's cache of entries when a link of the run wrote something.
-    // Flushes the folders the run's files went into, then refreshes the desktop's cache.
+    // Flushes the folders the run's files went into, then refreshes the desktop's cache of
+    // entries when a link of the run wrote something.
     void EndRun() override;
     [[nodiscard]] std::vector<std::filesystem::path> FilesWritten() const override;
     // Tells the desktop that entries came or went.

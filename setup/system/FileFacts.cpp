@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/AtomicFile.h"
 #include "platform/OwnedFd.h"
 
 namespace platform {
@@ -146,8 +147,7 @@ Result<bool> KeepBackup(const std::filesystem::path& file) {
             return FailFromErrno(errno, backup.string());
         }
     }
-    const OwnedFd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid() || ::fsync(folder.get()) != 0) {
+    if (!SyncFolder(file.parent_path())) {
         return FailFromErrno(errno, file.parent_path().string());
     }
     return true;
